@@ -1,0 +1,31 @@
+# Compiler settings shared by every target of the project.
+
+find_program(VESK_CCACHE ccache)
+if(VESK_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${VESK_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${VESK_CCACHE}")
+endif()
+
+# Floating-point results must not depend on whether the compiler fuses
+# multiply and add: golden images and save bytes rely on it.
+add_compile_options(-ffp-contract=off)
+
+set(VESK_WARNINGS
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
+  -Wimplicit-fallthrough -Wmisleading-indentation)
+if(VESK_WERROR)
+  list(APPEND VESK_WARNINGS -Werror)
+endif()
+
+if(VESK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# With clang and fuzzing on, every library carries the coverage the fuzzer
+# steers by; only the fuzzer binaries link libFuzzer's own main.
+if(VESK_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

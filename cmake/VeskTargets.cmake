@@ -1,0 +1,104 @@
+# Helpers that give every folder of the project the same shape.
+
+# vesk_add_library(<name> [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
+# One static library from the .cpp files of the calling folder (not its
+# subfolders: each folder is its own library, so work in one folder never
+# breaks the build of another). The include root is src/ (or the folder's own
+# top for tools), so headers are included as "kit/kit.h".
+function(vesk_add_library name)
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT _sources)
+    set(_empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+    if(NOT EXISTS "${_empty}")
+      file(WRITE "${_empty}" "// This library has no sources yet.\n")
+    endif()
+    set(_sources "${_empty}")
+  endif()
+  add_library(${name} STATIC ${_sources})
+  if(NOT ARG_INCLUDE_ROOT)
+    set(ARG_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}/src")
+  endif()
+  target_include_directories(${name} PUBLIC "${ARG_INCLUDE_ROOT}")
+  target_compile_options(${name} PRIVATE ${VESK_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# vesk_add_tests(<area> LIBS <libs>...)
+# One test program per tests/<area>/<topic>_test.cpp, named test_<area>_<topic>.
+# Test suites are named <area>_<topic> so that `ctest -R <area>_<topic>`
+# selects one topic. One program per file keeps unrelated work from breaking
+# each other's tests while it is being written.
+function(vesk_add_tests area)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
+  foreach(_test ${_tests})
+    get_filename_component(_topic "${_test}" NAME_WE)
+    string(REGEX REPLACE "_test$" "" _topic "${_topic}")
+    set(_target "test_${area}_${_topic}")
+    add_executable(${_target} "${_test}" ${_support})
+    target_compile_options(${_target} PRIVATE ${VESK_WARNINGS})
+    target_include_directories(${_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}"
+                               "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_definitions(${_target} PRIVATE
+      VESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      VESK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock
+                          GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
+  endforeach()
+endfunction()
+
+# vesk_add_bench(<name> SOURCES <files>... [LIBS <libs>...])
+# A Google Benchmark program. Figures are printed, never asserted.
+function(vesk_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_compile_options(bench_${name} PRIVATE ${VESK_WARNINGS})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark
+                        Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY VESK_BENCH_PROGRAMS bench_${name})
+endfunction()
+
+# vesk_add_fuzzer(<name> SOURCES <files>... [LIBS <libs>...])
+# The sources define LLVMFuzzerTestOneInput and VeskWriteSeedCorpus(dir),
+# which writes the seed corpus with the game builder. Every build gets a
+# replay program, registered as the test fuzz_replay.<name>, that writes the
+# corpus and runs each seed through the entry point (so the corpus runs under
+# the sanitizer build with any compiler); with clang a libFuzzer binary
+# fuzz_<name> is built too.
+function(vesk_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(_replay fuzz_${name}_replay)
+  add_executable(${_replay} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
+  target_compile_options(${_replay} PRIVATE ${VESK_WARNINGS})
+  target_include_directories(${_replay} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
+  target_link_libraries(${_replay} PRIVATE ${ARG_LIBS} Threads::Threads)
+  set(_corpus "${CMAKE_CURRENT_BINARY_DIR}/corpus/${name}")
+  add_test(NAME fuzz_replay.${name} COMMAND ${_replay} --seed-and-replay "${_corpus}")
+  set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
+  if(VESK_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_include_directories(fuzz_${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+  endif()
+endfunction()
+
+# vesk_add_child_folders()
+# Adds every direct subfolder of the calling folder that has a CMakeLists.txt,
+# in name order, so a new folder needs no line elsewhere.
+macro(vesk_add_child_folders)
+  file(GLOB _vesk_children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT _vesk_children)
+  foreach(_vesk_child ${_vesk_children})
+    if(IS_DIRECTORY "${_vesk_child}" AND EXISTS "${_vesk_child}/CMakeLists.txt")
+      add_subdirectory("${_vesk_child}")
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the demo need.
+# Idempotent: a second run finds everything installed and installs nothing.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+  # runtime libraries
+  libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libstb-dev
+  libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev libopus-dev
+  libopusfile-dev libtheora-dev libspeexdsp-dev libfluidsynth-dev libcurl4-openssl-dev
+  # fonts and SoundFont
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core timgm6mb-soundfont
+  # real-window smoke runs
+  xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "setup: all ${#packages[@]} packages already installed, nothing to install"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; else SUDO=; fi
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

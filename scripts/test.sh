@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds everything once with the sanitizers (tests, fuzz replays, the
+# player, the tools and the benchmark programs) and runs every test, then
+# runs each benchmark program once in smoke mode: its figures only show that
+# it still runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+build=build/ci
+werror=OFF
+[[ "${CI:-}" == "true" ]] && werror=ON
+
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DVESK_SANITIZE=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON \
+  -DVESK_WERROR="$werror"
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
+
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== benchmark smoke run (figures are not measurements) =="
+for bench in "$build"/bench/*/bench_* "$build"/bench/bench_*; do
+  [[ -x "$bench" && -f "$bench" ]] || continue
+  echo "-- $(basename "$bench")"
+  "$bench" --benchmark_min_time=0.001 2>&1 | tail -n +1
+done
