@@ -17,5 +17,6 @@ extern std::atomic<int> gMessageLanguage;
 // successful lookups of the same thread.
 const char* LocalizeMessage(std::string_view key);
 
-// UTF-16 text of the message, valid while the language stays the same.
+// UTF-16 text of the message, valid until this thread's first wide lookup
+// after the language has changed.
 const char16_t* LocalizeMessageW(std::string_view key);
