@@ -1,0 +1,43 @@
+// Modal message boxes, usable before the kit has opened its window. With no
+// display the text goes to standard error and the box answers OK at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class PlatformMessageButtons { kOk, kOkCancel };
+
+// The button the user pressed, numbered as Windows numbers them so callers
+// that compare against those values keep working.
+inline constexpr int kPlatformAnswerOk = 1;
+inline constexpr int kPlatformAnswerCancel = 2;
+
+// One request as a service receives it. `ownerWindowId` is the SDL window id
+// behind the kit's window handle, 0 for no owner.
+struct PlatformMessageBoxRequest {
+  std::string text;     // UTF-8; "\r\n" and "\n" both break lines
+  std::string caption;  // UTF-8
+  PlatformMessageButtons buttons = PlatformMessageButtons::kOk;
+  uint32_t ownerWindowId = 0;
+};
+
+class PlatformMessageBoxService {
+ public:
+  virtual ~PlatformMessageBoxService() = default;
+  // Shows the box and returns kPlatformAnswerOk or kPlatformAnswerCancel.
+  virtual int Show(const PlatformMessageBoxRequest& request) = 0;
+};
+
+// Shows a modal box and returns the button pressed.
+int PlatformShowMessageBox(std::string_view text, std::string_view caption,
+                           PlatformMessageButtons buttons = PlatformMessageButtons::kOk,
+                           uint32_t ownerWindowId = 0);
+
+// Installs the service every box goes through (tests install a recording
+// double); null restores the real one.
+void PlatformSetMessageBoxService(PlatformMessageBoxService* service);
+
+// The real service's fallback with no display: writes caption and text to
+// standard error and answers OK.
+int PlatformWriteMessageBoxToStandardError(const PlatformMessageBoxRequest& request);

@@ -1,0 +1,19 @@
+// The runtime's own version and the operating-system version record.
+#pragma once
+
+#include <cstdint>
+
+// The runtime version games compare their data's version against, as
+// major * 100 + minor (999 unless the build sets another value).
+extern int gRuntimeVersion;
+
+// The operating-system version as the game's state records it. Fixed values:
+// nothing the game does depends on them beyond storing them.
+struct OsVersionRecord {
+  uint32_t major = 0;
+  uint32_t minor = 0;
+  uint32_t build = 0;
+  uint32_t platformId = 0;
+};
+
+OsVersionRecord PlatformOsVersionRecord();

@@ -1,0 +1,32 @@
+// PNG files from raw pixels, written chunk by chunk over zlib so fixtures
+// need no image library and their bytes can be checked by hand.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "builder/image_gen.h"
+
+enum class PngPixelKind {
+  kRgba8,  // four bytes a pixel: R, G, B, A
+  kRgb8,   // three bytes a pixel: R, G, B
+  kGrey8,  // one byte a pixel
+};
+
+class PngWriter {
+ public:
+  // zlib's deflate level, 0 to 9. Level 0 gives stored blocks: the pixel
+  // bytes appear verbatim in the file.
+  explicit PngWriter(int deflateLevel = kDefaultDeflateLevel);
+
+  // One PNG image, rows top to bottom with no padding, every row given the
+  // filter byte "none". Sizes below 1 or a pixel buffer of the wrong length
+  // give an empty result.
+  std::vector<uint8_t> Write(const std::vector<uint8_t>& pixels, int width, int height, PngPixelKind kind) const;
+  std::vector<uint8_t> Write(const ImageRgba& image) const;
+
+  static constexpr int kDefaultDeflateLevel = 6;
+
+ private:
+  int deflateLevel_;
+};
