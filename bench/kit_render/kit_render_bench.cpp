@@ -1,0 +1,130 @@
+// A busy game frame and the unscaled alpha blit, single-threaded.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "builder/image_gen.h"
+#include "builder/png_writer.h"
+#include "kit/kit_handles.h"
+#include "kit/kit_surface.h"
+#include "kit/render/kit_render.h"
+
+namespace {
+
+int Load(const ImageRgba& image) {
+  const std::vector<uint8_t> png = PngWriter(1).Write(image);
+  return KitCreateImageFromMemory(png.data(), png.size());
+}
+
+// Half the pixels transparent with soft edges: a diagonal alpha ramp.
+ImageRgba HalfTransparentTile(int seed) {
+  ImageRgba t = MakeCheckerImage(32, 32, 8, TileColour(seed), TileColour(seed + 1));
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const int d = x + y - 31;
+      const int a = std::clamp(128 + d * 32, 0, 255);
+      t.pixels[(static_cast<size_t>(y) * 32 + x) * 4 + 3] = static_cast<uint8_t>(a);
+    }
+  }
+  return t;
+}
+
+struct Scene {
+  int ground, layer1, layer2, chip, window;
+  int pictures[20];
+};
+
+Scene MakeScene() {
+  Scene s;
+  s.ground = Load(MakeNumberedTiles(32, 32, 1, 1));
+  s.layer1 = Load(HalfTransparentTile(3));
+  s.layer2 = Load(HalfTransparentTile(7));
+  ImageRgba chip = MakeAlphaRamp(32, 48, ColourRgba{200, 80, 40, 255});
+  s.chip = Load(chip);
+  s.window = Load(MakeVerticalGradient(600, 150, ColourRgba{20, 40, 120, 230}, ColourRgba{10, 10, 60, 255}));
+  for (int i = 0; i < 20; ++i) {
+    s.pictures[i] = Load(MakeCheckerImage(200, 200, 25, TileColour(i), ColourRgba{255, 255, 255, 128}));
+  }
+  return s;
+}
+
+void DrawBusyFrame(const Scene& s, int w, int h) {
+  KitSetDrawTarget(kKitBackBufferTarget);
+  KitSetDrawTint(255, 255, 255);
+  KitClearDrawTarget();
+  KitSetBlendMode(0, 255);
+  const int layers[3] = {s.ground, s.layer1, s.layer2};
+  for (int layer : layers) {
+    for (int y = 0; y < h; y += 32)
+      for (int x = 0; x < w; x += 32) KitDrawImage(x, y, layer, 1);
+  }
+  for (int i = 0; i < 50; ++i) KitDrawImage((i * 97) % (w - 32), (i * 53) % (h - 48), s.chip, 1);
+  KitSetBlendMode(1, 255);
+  for (int i = 0; i < 10; ++i) {
+    const int x = (i * 61) % (w - 200), y = (i * 37) % (h - 200);
+    KitDrawImageStretched(x, y, x + 200, y + 200, s.pictures[i], 1);
+  }
+  KitSetSamplingMode(1);
+  KitSetBlendMode(1, 200);
+  for (int i = 0; i < 10; ++i) {
+    const double angle = (10.0 + 10.0 * i) * M_PI / 180.0;
+    KitDrawImageRotatedAtFast(100 + (i * 71) % (w - 200), 100 + (i * 43) % (h - 200), 100, 100, 1.5f, 1.5f,
+                              static_cast<float>(angle), s.pictures[10 + i], 1, 0, 0);
+  }
+  KitSetSamplingMode(0);
+  KitSetBlendMode(1, 230);
+  KitDrawImage((w - 600) / 2, h - 160, s.window, 1);
+  KitSetBlendMode(2, 255);
+  KitDrawRectangle(0, 0, w, h, KitMakeColor(40, 20, 0), 1);
+  KitSetBlendMode(0, 255);
+}
+
+void BusyFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  KitHandles().Clear();
+  KitBackBuffer().Resize(w, h);
+  const Scene scene = MakeScene();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    DrawBusyFrame(scene, w, h);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    benchmark::DoNotOptimize(KitBackBuffer().pixels.data());
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+  const double limit = w <= 640 ? 3.0 : 8.0;
+  std::printf("busy frame %dx%d: median %.3f ms%s\n", w, h, median,
+              median <= limit ? "" : (w <= 640 ? "  (target: at most 3 ms)" : "  (target: at most 8 ms)"));
+  state.counters["median_ms"] = median;
+  KitHandles().Clear();
+}
+BENCHMARK(BusyFrame)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+void UnscaledAlphaBlit(benchmark::State& state) {
+  KitHandles().Clear();
+  KitBackBuffer().Resize(640, 480);
+  const int img = Load(MakeAlphaRamp(256, 256, ColourRgba{90, 160, 220, 255}));
+  KitSetBlendMode(1, 255);
+  int64_t pixels = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    KitDrawImage(100, 100, img, 1);
+    pixels += 256 * 256;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double gpx = seconds > 0 ? pixels / seconds / 1e9 : 0;
+  std::printf("unscaled alpha blit: %.2f Gpx/s%s\n", gpx, gpx >= 1.0 ? "" : "  (target: at least 1)");
+  state.counters["Gpx/s"] = gpx;
+  KitSetBlendMode(0, 255);
+  KitHandles().Clear();
+}
+BENCHMARK(UnscaledAlphaBlit);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+// Bytes through the image loader, then a size query, one draw and one filter.
+#include <fstream>
+
+#include "builder/bmp_writer.h"
+#include "builder/gif_writer.h"
+#include "builder/image_gen.h"
+#include "builder/jpeg_writer.h"
+#include "builder/png_writer.h"
+#include "builder/tga_writer.h"
+#include "builder/tiff_writer.h"
+#include "fuzz_entry.h"
+#include "kit/kit_handles.h"
+#include "kit/kit_surface.h"
+#include "kit/render/kit_render.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (KitBackBuffer().width != 64) KitBackBuffer().Resize(64, 48);
+  const int h = KitCreateImageFromMemory(data, size);
+  if (h >= 1) {
+    int w = 0, ht = 0;
+    KitGetImageSize(h, &w, &ht);
+    KitSetBlendMode(1, 200);
+    KitDrawImageRotatedF(32, 24, 0.5, 0.3, h, 1, 0, 0);
+    KitFilterImage(h, kKitFilterBlur, 8, 120);
+    KitDeleteHandle(h);
+  }
+  return 0;
+}
+
+void VeskWriteSeedCorpus(const std::string& dir) {
+  const ImageRgba img = MakeNumberedTiles(8, 8, 3, 2);
+  const std::vector<std::vector<uint8_t>> seeds = {
+      PngWriter().Write(img),         BmpWriter(32).Write(img),      BmpWriter(24).Write(img),
+      TgaWriter(32, true).Write(img), TgaWriter(24, false).Write(img), GifWriter().Write(img),
+      TiffWriter(true).Write(img),    JpegWriter(80).Write(img),
+  };
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    std::ofstream(dir + "/seed" + std::to_string(i), std::ios::binary)
+        .write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
+  }
+}

@@ -1,0 +1,25 @@
+// The blend path every draw goes through: tint, source alpha, blend value,
+// mask weight and the seven blend modes, written once as integer formulas.
+#pragma once
+
+#include <cstdint>
+
+// Rounded division by 255 (round half up), exact for 0 <= x <= 65025.
+inline int KitDiv255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+struct KitBlendPass {
+  int mode = 1;        // normalised: 0, 1, 2, 3, 4, 10 or 11
+  int value = 255;     // 0..255
+  int tint[3] = {255, 255, 255};
+  bool neutralTint = true;
+  bool useSourceAlpha = true;  // the transparency flag (shapes: true, alpha 255)
+  bool targetAlpha = false;    // the target keeps alpha
+};
+
+// Builds the pass from the kit's current state.
+KitBlendPass KitCurrentBlendPass(bool useSourceAlpha, bool targetAlpha);
+
+// Blends n source pixels (RGBA) onto n target pixels. mask is null or n
+// bytes of the mask buffer (0 passes, 255 blocks).
+void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
+                 const KitBlendPass& pass);

@@ -1,0 +1,216 @@
+// Decoding every format, sub-images, handles and counts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "builder/bmp_writer.h"
+#include "builder/gif_writer.h"
+#include "builder/image_gen.h"
+#include "builder/jpeg_writer.h"
+#include "builder/png_writer.h"
+#include "builder/tga_writer.h"
+#include "builder/tiff_writer.h"
+#include "kit/kit_handles.h"
+#include "kit/kit_surface.h"
+#include "kit/render/kit_render.h"
+#include "kit/render/kit_render_objects.h"
+
+namespace {
+
+int Load(const std::vector<uint8_t>& bytes) { return KitCreateImageFromMemory(bytes.data(), bytes.size()); }
+
+// The image's pixels as stored (its view's rectangle).
+ImageRgba Pixels(int h) {
+  KitSurfaceView v;
+  ImageRgba out;
+  if (!KitResolveImage(h, v)) return out;
+  out.width = v.width;
+  out.height = v.height;
+  for (int y = 0; y < v.height; ++y) out.pixels.insert(out.pixels.end(), v.At(0, y), v.At(0, y) + v.width * 4);
+  return out;
+}
+
+ImageRgba Sample() {
+  ImageRgba img = MakeCheckerImage(5, 3, 1, ColourRgba{250, 10, 20, 255}, ColourRgba{5, 100, 200, 128});
+  SetPixel(img, 4, 2, ColourRgba{1, 2, 3, 0});
+  return img;
+}
+
+ImageRgba Opaque(ImageRgba img) {
+  for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  return img;
+}
+
+class kit_images : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitHandles().Clear();
+    KitSetDrawTarget(kKitBackBufferTarget);
+    KitSetBlendMode(0, 255);
+    KitSetDrawTint(255, 255, 255);
+    KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+  }
+  void TearDown() override { KitHandles().Clear(); }
+};
+
+TEST_F(kit_images, EveryFormatRoundTrips) {
+  const ImageRgba img = Sample();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    ImageRgba expected;
+  } cases[] = {
+      {"png", PngWriter().Write(img), img},
+      {"bmp 32", BmpWriter(32).Write(img), img},
+      {"bmp 24", BmpWriter(24).Write(img), Opaque(img)},
+      {"tga 32", TgaWriter(32, false).Write(img), img},
+      {"tga 32 rle", TgaWriter(32, true).Write(img), img},
+      {"tga 24 rle", TgaWriter(24, true).Write(img), Opaque(img)},
+      {"tiff rgb", TiffWriter(false).Write(img), Opaque(img)},
+  };
+  for (const Case& c : cases) {
+    const int h = Load(c.bytes);
+    ASSERT_GE(h, 1) << c.name;
+    EXPECT_EQ(Pixels(h).pixels, c.expected.pixels) << c.name;
+  }
+  // TIFF with alpha: the library premultiplies, so translucent colour comes
+  // back within rounding.
+  const ImageRgba tiff = Pixels(Load(TiffWriter(true).Write(img)));
+  ASSERT_EQ(tiff.pixels.size(), img.pixels.size());
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    if (img.pixels[i | 3] != 0) {
+      EXPECT_NEAR(tiff.pixels[i], img.pixels[i], 2) << i;
+    }
+  }
+  // GIF: palette colours exact, alpha below 128 transparent.
+  ImageRgba gif = Opaque(img);
+  SetPixel(gif, 4, 2, ColourRgba{0, 0, 0, 0});
+  const int g = Load(GifWriter().Write(img));
+  ASSERT_GE(g, 1);
+  ImageRgba got = Pixels(g);
+  EXPECT_EQ(PixelAt(got, 0, 0).r, 250);
+  EXPECT_EQ(PixelAt(got, 1, 0).b, 200);
+  EXPECT_EQ(PixelAt(got, 4, 2).a, 0);
+  // A GIF large enough to fill the LZW table and clear it.
+  ImageRgba big = MakeNumberedTiles(16, 16, 8, 4);
+  const int gb = Load(GifWriter().Write(big));
+  ASSERT_GE(gb, 1);
+  EXPECT_EQ(Pixels(gb).pixels, big.pixels);
+  // JPEG within a tolerance.
+  const ImageRgba smooth = MakeHorizontalGradient(32, 8, ColourRgba{0, 50, 100, 255}, ColourRgba{255, 200, 100, 255});
+  const int j = Load(JpegWriter(95).Write(smooth));
+  ASSERT_GE(j, 1);
+  const ImageRgba jp = Pixels(j);
+  for (size_t i = 0; i < jp.pixels.size(); ++i) ASSERT_NEAR(jp.pixels[i], smooth.pixels[i], 8) << i;
+  EXPECT_GE(Load(JpegWriter(90, true).Write(smooth)), 1);
+}
+
+TEST_F(kit_images, WritersMatchHandMadeBytes) {
+  ImageRgba img = MakeSolidImage(1, 1, ColourRgba{0x11, 0x22, 0x33, 0x44});
+  const std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0x28, 0x33, 0x22, 0x11, 0x44};
+  EXPECT_EQ(TgaWriter(32, false).Write(img), tga);
+  std::vector<uint8_t> bmp24 = BmpWriter(24).Write(img);
+  ASSERT_EQ(bmp24.size(), 58u);
+  EXPECT_EQ(bmp24[0], 'B');
+  EXPECT_EQ(bmp24[10], 54);
+  EXPECT_EQ(std::vector<uint8_t>(bmp24.begin() + 54, bmp24.end()), (std::vector<uint8_t>{0x33, 0x22, 0x11, 0}));
+  // A hand-made GIF: 1 x 1, two-colour table, codes clear(4), 0, end(5) at 3 bits.
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0xF0, 0, 0, 0x11, 0x22, 0x33, 0, 0, 0,
+                                    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  EXPECT_EQ(GifWriter().Write(MakeSolidImage(1, 1, ColourRgba{0x11, 0x22, 0x33, 255})), gif);
+  const int h = Load(gif);
+  ASSERT_GE(h, 1);
+  EXPECT_EQ(PixelAt(Pixels(h), 0, 0).g, 0x22);
+}
+
+TEST_F(kit_images, BadBytesFailCleanly) {
+  const std::vector<uint8_t> png = PngWriter().Write(Sample());
+  for (size_t cut : {size_t{0}, size_t{3}, size_t{20}, png.size() / 2, png.size() - 13}) {
+    std::vector<uint8_t> part(png.begin(), png.begin() + static_cast<ptrdiff_t>(cut));
+    EXPECT_EQ(KitCreateImageFromMemory(part.data(), part.size()), -1) << cut;
+  }
+  std::vector<uint8_t> jpeg = JpegWriter().Write(Sample());
+  jpeg.resize(jpeg.size() / 2);
+  EXPECT_EQ(Load(jpeg), -1);
+  std::vector<uint8_t> tiff = TiffWriter().Write(Sample());
+  tiff.resize(tiff.size() - 40);
+  EXPECT_EQ(Load(tiff), -1);
+  // A BMP claiming 100000 x 100000: refused before allocation.
+  std::vector<uint8_t> huge = BmpWriter(24).Write(Sample());
+  huge[18] = 0xA0, huge[19] = 0x86, huge[20] = 0x01, huge[21] = 0;
+  huge[22] = 0xA0, huge[23] = 0x86, huge[24] = 0x01, huge[25] = 0;
+  EXPECT_EQ(Load(huge), -1);
+  EXPECT_EQ(KitGetImageCount(), 0);
+  EXPECT_EQ(KitLoadImage("intro.mp4", 0), -1);
+  EXPECT_EQ(KitLoadImage("no such file.png", 0), -1);
+}
+
+TEST_F(kit_images, SubImagesShareTheStore) {
+  const int parent = Load(PngWriter().Write(MakeSolidImage(8, 8, ColourRgba{10, 20, 30, 255})));
+  const int sub = KitCreateSubImage(6, 6, 4, 4, parent);  // clipped to 2 x 2
+  int w = 0, h = 0;
+  EXPECT_EQ(KitGetImageSize(sub, &w, &h), 0);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 2);
+  const int subsub = KitCreateSubImage(1, 1, 5, 5, sub);
+  EXPECT_EQ(KitGetImageSize(subsub, &w, &h), 0);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(KitCreateSubImage(8, 0, 2, 2, parent), -1);
+  EXPECT_EQ(KitCreateSubImage(0, 0, 0, 2, parent), -1);
+  EXPECT_EQ(KitCreateSubImage(0, 0, 2, 2, 999), -1);
+  EXPECT_EQ(KitGetImageCount(), 3);
+  // A filter of the parent shows through.
+  KitFilterImage(parent, kKitFilterInvert);
+  EXPECT_EQ(PixelAt(Pixels(subsub), 0, 0).r, 245);
+  // A reload of the parent shows through; a failed reload keeps the pixels.
+  const std::vector<uint8_t> red = PngWriter().Write(MakeSolidImage(8, 8, ColourRgba{255, 0, 0, 255}));
+  EXPECT_EQ(KitReloadImageFromMemory(red.data(), red.size(), parent), 0);
+  EXPECT_EQ(PixelAt(Pixels(sub), 1, 1).r, 255);
+  const std::vector<uint8_t> junk = {1, 2, 3, 4, 5};
+  EXPECT_EQ(KitReloadImageFromMemory(junk.data(), junk.size(), parent), -1);
+  EXPECT_EQ(PixelAt(Pixels(sub), 1, 1).r, 255);
+  // A reload to a smaller size clips the views.
+  const std::vector<uint8_t> small = PngWriter().Write(MakeSolidImage(7, 7, ColourRgba{1, 1, 1, 255}));
+  KitReloadImageFromMemory(small.data(), small.size(), parent);
+  EXPECT_EQ(KitGetImageSize(sub, &w, &h), 0);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(KitGetImageSize(parent, &w, &h), 0);
+  EXPECT_EQ(w, 7);
+  // Freeing the parent leaves the sub-images drawing.
+  KitDeleteHandle(parent);
+  KitDrawImage(0, 0, sub, 0);
+  EXPECT_EQ(KitBackBuffer().At(0, 0)[0], 1);
+  // -1 after a failed sub-image: draws and deletes are no-ops.
+  EXPECT_EQ(KitDrawImage(0, 0, -1, 1), -1);
+  KitDeleteHandle(-1);
+  EXPECT_EQ(KitGetImageSize(-1, &w, &h), -1);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+}
+
+TEST_F(kit_images, TargetsCountAndDeleteAllReturnsToTheBackBuffer) {
+  const int a = KitCreateRenderTarget(4, 4, 1);
+  const int b = KitCreateRenderTarget(4, 4, 0);
+  const int blank = KitCreateBlankImage(4, 4, 0);
+  const int soft = KitCreateSoftImage(4, 4);
+  EXPECT_EQ(Pixels(a).pixels, std::vector<uint8_t>(64, 0));
+  EXPECT_EQ(PixelAt(Pixels(b), 0, 0).a, 255);
+  EXPECT_EQ(PixelAt(Pixels(blank), 3, 3).a, 255);
+  EXPECT_EQ(KitGetImageCount(), 3);
+  EXPECT_GE(soft, 1);
+  KitSetDrawTarget(a);
+  KitDeleteAllImages();
+  EXPECT_EQ(KitGetDrawTarget(), kKitBackBufferTarget);
+  EXPECT_EQ(KitGetImageCount(), 0);
+  // Deleting the current target one by one: drawing returns to the back buffer.
+  const int c = KitCreateRenderTarget(4, 4, 0);
+  KitSetDrawTarget(c);
+  KitDeleteHandle(c);
+  EXPECT_EQ(KitGetDrawTarget(), kKitBackBufferTarget);
+  KitDrawRectangle(0, 0, 1, 1, 0xFFFFFF, 1);
+  EXPECT_EQ(KitBackBuffer().At(0, 0)[0], 255);
+  EXPECT_EQ(KitCreateRenderTarget(0, 4, 0), -1);
+  EXPECT_EQ(KitCreateRenderTarget(20000, 4, 0), -1);
+}
+
+}  // namespace

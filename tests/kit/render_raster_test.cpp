@@ -1,0 +1,197 @@
+// Stretched, turned, four-point and tiled draws against hand-computed pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "builder/image_gen.h"
+#include "builder/png_writer.h"
+#include "kit/kit_handles.h"
+#include "kit/kit_surface.h"
+#include "kit/render/kit_render.h"
+
+namespace {
+
+int MakeImage(const ImageRgba& image) {
+  const std::vector<uint8_t> png = PngWriter().Write(image);
+  return KitCreateImageFromMemory(png.data(), png.size());
+}
+
+const uint8_t* Px(int x, int y) { return KitBackBuffer().At(x, y); }
+
+class kit_raster : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitHandles().Clear();
+    KitSetDrawTarget(kKitBackBufferTarget);
+    KitSetBlendMode(0, 255);
+    KitSetDrawTint(255, 255, 255);
+    KitSetSamplingMode(0);
+    KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+  }
+  void TearDown() override { KitHandles().Clear(); }
+  // 2 x 2: red values 0, 100 / 200, 40 (top-left, top-right / bottom row).
+  static int TwoByTwo() {
+    ImageRgba img = MakeSolidImage(2, 2, ColourRgba{0, 0, 0, 255});
+    SetPixel(img, 1, 0, ColourRgba{100, 0, 0, 255});
+    SetPixel(img, 0, 1, ColourRgba{200, 0, 0, 255});
+    SetPixel(img, 1, 1, ColourRgba{40, 0, 0, 255});
+    return MakeImage(img);
+  }
+};
+
+TEST_F(kit_raster, StretchNearestAndBilinear) {
+  const int img = TwoByTwo();
+  KitDrawImageStretched(0, 0, 4, 4, img, 0);
+  const int nearest[4][4] = {{0, 0, 100, 100}, {0, 0, 100, 100}, {200, 200, 40, 40}, {200, 200, 40, 40}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Px(x, y)[0], nearest[y][x]) << x << "," << y;
+  // Bilinear: centres at source 0.25 and 0.75 give weights 0 / 64 / 192 / 256
+  // (of 256) toward the right neighbour, rounding each direction.
+  KitSetSamplingMode(1);
+  KitDrawImageStretched(0, 0, 4, 4, img, 0);
+  const int bilinear[4][4] = {{0, 25, 75, 100}, {50, 59, 76, 85}, {150, 126, 79, 55}, {200, 160, 80, 40}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(Px(x, y)[0], bilinear[y][x]) << x << "," << y;
+}
+
+TEST_F(kit_raster, ReversedStretchMirrorsAndEmptyDrawsNothing) {
+  const int img = TwoByTwo();
+  KitDrawImageStretched(4, 0, 0, 4, img, 0);
+  EXPECT_EQ(Px(0, 0)[0], 100);
+  EXPECT_EQ(Px(3, 0)[0], 0);
+  EXPECT_EQ(Px(0, 3)[0], 40);
+  KitBackBuffer().Resize(16, 16, 7, 7, 7, 255);
+  KitDrawImageStretched(2, 2, 2, 9, img, 0);
+  KitDrawImageStretched(2, 2, 9, 2, img, 0);
+  for (size_t i = 0; i < KitBackBuffer().pixels.size(); i += 4) ASSERT_EQ(KitBackBuffer().pixels[i], 7);
+}
+
+TEST_F(kit_raster, QuarterTurnOfTwoByOneIsExact) {
+  ImageRgba src = MakeSolidImage(2, 1, ColourRgba{10, 0, 0, 255});
+  SetPixel(src, 1, 0, ColourRgba{20, 0, 0, 255});
+  const int img = MakeImage(src);
+  KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+  // Centre at (10.5, 10): the turned image covers x 10, y 9..10. Clockwise:
+  // the left pixel goes to the top.
+  KitDrawImageRotatedF(10.5f, 10.0f, 1.0, M_PI / 2, img, 0, 0, 0);
+  EXPECT_EQ(Px(10, 9)[0], 10);
+  EXPECT_EQ(Px(10, 10)[0], 20);
+  int drawn = 0;
+  for (size_t i = 0; i < KitBackBuffer().pixels.size(); i += 4) drawn += KitBackBuffer().pixels[i] != 0;
+  EXPECT_EQ(drawn, 2);
+}
+
+TEST_F(kit_raster, QuadSplitsAlongTopRightToBottomLeft) {
+  // A kite (bottom-right corner pulled out) textured with a 1 x 2 image:
+  // top row red 50, bottom row red 150. At pixel (7, 6) the triangle
+  // (TR, BR, BL) gives v = 0.5 - 0.05 x + 0.15 y = 1.1 (bottom row); the
+  // TL-BR split would give v = 2 y / 15 = 0.87 (top row).
+  ImageRgba src = MakeSolidImage(1, 2, ColourRgba{50, 0, 0, 255});
+  SetPixel(src, 0, 1, ColourRgba{150, 0, 0, 255});
+  const int img = MakeImage(src);
+  KitDrawImageQuadF(0, 0, 10, 0, 15, 15, 0, 10, img, 0);
+  EXPECT_EQ(Px(7, 6)[0], 150);
+  EXPECT_EQ(Px(2, 2)[0], 50);
+  EXPECT_EQ(Px(14, 5)[0], 0);  // outside
+}
+
+TEST_F(kit_raster, SharedEdgesCoverEveryPixelOnce) {
+  const int img = MakeImage(MakeSolidImage(4, 4, ColourRgba{255, 255, 255, 255}));
+  KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+  KitSetBlendMode(2, 1);
+  KitSetSamplingMode(1);
+  // Quads whose diagonals and outer edges pass through pixel centres.
+  KitDrawImageQuadF(1.5f, 1.5f, 13.5f, 2.5f, 12.5f, 14.5f, 0.5f, 11.5f, img, 0);
+  KitDrawImageQuadF(13.5f, 2.5f, 15.5f, 2.5f, 15.5f, 14.5f, 12.5f, 14.5f, img, 0);
+  KitDrawTriangleShape(0, 0, 16, 0, 0, 16, KitMakeColor(255, 255, 255), 1);
+  KitDrawTriangleShape(16, 0, 16, 16, 0, 16, KitMakeColor(255, 255, 255), 1);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const int v = Px(x, y)[1];
+      ASSERT_TRUE(v == 1 || v == 2) << x << "," << y << " = " << v;
+    }
+  }
+  // The two triangles tile the screen: every pixel exactly once from them,
+  // so the quads added at most one more.
+  KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+  KitDrawTriangleShape(0, 0, 16, 0, 0, 16, KitMakeColor(255, 255, 255), 1);
+  KitDrawTriangleShape(16, 0, 16, 16, 0, 16, KitMakeColor(255, 255, 255), 1);
+  for (size_t i = 0; i < KitBackBuffer().pixels.size(); i += 4) ASSERT_EQ(KitBackBuffer().pixels[i], 1);
+}
+
+TEST_F(kit_raster, BilinearStretchOfSubImageNeverBleeds) {
+  ImageRgba sheet = MakeSolidImage(8, 4, ColourRgba{0, 0, 255, 255});
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x) SetPixel(sheet, x, y, ColourRgba{255, 0, 0, 255});
+  const int parent = MakeImage(sheet);
+  const int cell = KitCreateSubImage(0, 0, 4, 4, parent);
+  KitSetSamplingMode(1);
+  KitDrawImageStretched(0, 0, 16, 16, cell, 0);
+  for (size_t i = 0; i < KitBackBuffer().pixels.size(); i += 4) {
+    ASSERT_EQ(KitBackBuffer().pixels[i], 0);
+    ASSERT_EQ(KitBackBuffer().pixels[i + 2], 255);
+  }
+}
+
+TEST_F(kit_raster, TiledWindowEdgeShowsPartialTilesAtBothEnds) {
+  KitBackBuffer().Resize(120, 4, 0, 0, 0, 255);
+  // A 16-pixel piece whose red value is its column.
+  ImageRgba piece = MakeSolidImage(16, 1, ColourRgba{0, 0, 0, 255});
+  for (int x = 0; x < 16; ++x) SetPixel(piece, x, 0, ColourRgba{static_cast<uint8_t>(x + 1), 0, 0, 255});
+  const int img = MakeImage(piece);
+  KitDrawImageTiled(10, 0, 110, 1, 10, 0, 1.0, 0.0, img, 0);
+  EXPECT_EQ(Px(9, 0)[0], 0);
+  EXPECT_EQ(Px(10, 0)[0], 7);    // column 6: a 10-pixel partial tile
+  EXPECT_EQ(Px(19, 0)[0], 16);
+  EXPECT_EQ(Px(20, 0)[0], 1);    // first whole tile
+  EXPECT_EQ(Px(100, 0)[0], 1);   // last, partial tile starts
+  EXPECT_EQ(Px(109, 0)[0], 10);  // 10 pixels of it
+  EXPECT_EQ(Px(110, 0)[0], 0);
+}
+
+TEST_F(kit_raster, RegionIsClippedToTheImageAndMirrors) {
+  ImageRgba src = MakeSolidImage(4, 1, ColourRgba{0, 0, 0, 255});
+  for (int x = 0; x < 4; ++x) SetPixel(src, x, 0, ColourRgba{static_cast<uint8_t>(10 * (x + 1)), 0, 0, 255});
+  const int img = MakeImage(src);
+  // Columns -2..1 asked; only 0 and 1 exist and keep their places.
+  KitDrawImageRegion(5, 0, -2, 0, 4, 1, img, 0, 0, 0);
+  EXPECT_EQ(Px(6, 0)[0], 0);
+  EXPECT_EQ(Px(7, 0)[0], 10);
+  EXPECT_EQ(Px(8, 0)[0], 20);
+  EXPECT_EQ(Px(9, 0)[0], 0);
+  // Mirrored: the region's columns reversed in place.
+  KitDrawImageRegion(0, 2, 1, 0, 3, 1, img, 0, 1, 0);
+  EXPECT_EQ(Px(0, 2)[0], 40);
+  EXPECT_EQ(Px(2, 2)[0], 20);
+  // Zero width or height: nothing.
+  KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+  KitDrawImageRegion(0, 0, 0, 0, 0, 1, img, 0, 0, 0);
+  KitDrawImageRegion(0, 0, 0, 0, 4, 0, img, 0, 0, 0);
+  for (size_t i = 0; i < KitBackBuffer().pixels.size(); i += 4) ASSERT_EQ(KitBackBuffer().pixels[i], 0);
+}
+
+TEST_F(kit_raster, HugeAndNonFiniteArgumentsAreSafe) {
+  const int img = TwoByTwo();
+  KitDrawImage(2000000000, -2000000000, img, 1);
+  KitDrawImageStretched(-2000000000, -2000000000, 2000000000, 2000000000, img, 1);
+  KitDrawImageRotatedF(NAN, 3, 1, 0, img, 1, 0, 0);
+  KitDrawImageRotatedF(3, 3, INFINITY, 0, img, 1, 0, 0);
+  KitDrawImageRotatedF(3, 3, 1e30, 1, img, 1, 0, 0);
+  KitDrawImageQuadF(-1e30f, 0, 1e30f, 0, 5, 5, NAN, 3, img, 1);
+  KitDrawImageTiled(-2000000000, 0, 2000000000, 16, 0, 0, 1e-30, 0, img, 1);
+  KitDrawImageTiled(0, 0, 16, 16, 2000000000, -2000000000, 1e9, 7, img, 1);
+  KitDrawImageRotatedAtFast(5, 5, 1e30f, -1e30f, 1e-30f, 1e30f, 3, img, 1, 1, 1);
+  SUCCEED();
+}
+
+TEST_F(kit_raster, UnscaledFastPathEqualsGeneralPath) {
+  const int img = MakeImage(MakeNumberedTiles(5, 7, 2, 1));
+  KitDrawImage(3, 4, img, 1);
+  const std::vector<uint8_t> fast = KitBackBuffer().pixels;
+  KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+  // A quad is always the general path.
+  KitDrawImageQuadF(3, 4, 13, 4, 13, 11, 3, 11, img, 1);
+  EXPECT_EQ(KitBackBuffer().pixels, fast);
+}
+
+}  // namespace

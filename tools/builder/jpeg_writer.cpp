@@ -1,0 +1,60 @@
+#include "builder/jpeg_writer.h"
+
+#include <stdio.h>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdlib>
+
+namespace {
+
+struct JpegFailure {
+  jpeg_error_mgr base;
+  jmp_buf jump;
+};
+void Fail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegFailure*>(cinfo->err)->jump, 1); }
+
+}  // namespace
+
+std::vector<uint8_t> JpegWriter::Write(const ImageRgba& image) const {
+  if (image.width <= 0 || image.height <= 0) return {};
+  std::vector<uint8_t> rowData(static_cast<size_t>(image.width) * 3);
+  jpeg_compress_struct cinfo{};
+  JpegFailure err{};
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  cinfo.err = jpeg_std_error(&err.base);
+  err.base.error_exit = Fail;
+  std::vector<uint8_t> out;
+  if (setjmp(err.jump) == 0) {
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.input_components = grey_ ? 1 : 3;
+    cinfo.in_color_space = grey_ ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality_, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+      const int y = static_cast<int>(cinfo.next_scanline);
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+        if (grey_) {
+          rowData[static_cast<size_t>(x)] = static_cast<uint8_t>((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8);
+        } else {
+          rowData[static_cast<size_t>(x) * 3] = p[0];
+          rowData[static_cast<size_t>(x) * 3 + 1] = p[1];
+          rowData[static_cast<size_t>(x) * 3 + 2] = p[2];
+        }
+      }
+      JSAMPROW row = rowData.data();
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    if (buffer) out.assign(buffer, buffer + size);
+  }
+  jpeg_destroy_compress(&cinfo);
+  free(buffer);
+  return out;
+}
