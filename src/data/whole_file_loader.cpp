@@ -1,0 +1,25 @@
+#include "data/whole_file_loader.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "kit/kit_file_source.h"
+
+bool LoadWholeFile(std::string_view path, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!KitGetFileSource().ReadWholeFile(path, out)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool IsPlainDiskFile(std::string_view path) {
+  std::string native(path);
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  struct stat info {};
+  return ::lstat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
