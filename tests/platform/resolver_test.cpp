@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "builder/temp_game_folder.h"
+#include "platform/fs/folder_listing.h"
+#include "platform/fs/path_resolver.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(platform_resolver, MixedCaseAndBackslashAtEveryLevel) {
+  TempGameFolder game;
+  game.WriteFile("Data/BasicData/Game.dat", "game");
+  const std::string base = game.Path() + "/";
+  for (const char* spelling : {"Data/BasicData/Game.dat", "DATA\\basicdata\\GAME.DAT", "data/BASICDATA\\game.dat",
+                               "dAtA//BasicData/./gAmE.dAt"}) {
+    std::string out;
+    ASSERT_TRUE(PlatformResolveExisting(base + spelling, out)) << spelling;
+    EXPECT_EQ(ReadAll(out), "game") << spelling;
+  }
+  std::string out;
+  EXPECT_TRUE(PlatformResolveExisting(base + "DATA/BASICDATA/GAME.DAT", out));
+  EXPECT_EQ(out, base + "Data/BasicData/Game.dat");
+  EXPECT_TRUE(PlatformFolderExists(base + "data\\basicdata\\"));
+  EXPECT_FALSE(PlatformFolderExists(base + "data/basicdata/game.dat"));
+}
+
+TEST(platform_resolver, MissingPathKeepsResolvedFolders) {
+  TempGameFolder game;
+  game.MakeFolder("Save");
+  std::string out;
+  EXPECT_FALSE(PlatformResolveExisting(game.Path() + "/SAVE/New/x.sav", out));
+  EXPECT_EQ(out, game.Path() + "/Save/New/x.sav");
+  EXPECT_FALSE(PlatformResolveExisting(game.Path() + "\\save\\y.sav", out));
+  EXPECT_EQ(out, game.Path() + "/Save/y.sav");
+}
+
+TEST(platform_resolver, ExactSpellingWinsElseFirstInByteOrder) {
+  TempGameFolder game;
+  game.WriteFile("a.txt", "lower");
+  game.WriteFile("A.TXT", "upper");
+  game.WriteFile("A.txt", "mixed");
+  std::string out;
+  ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/a.txt", out));
+  EXPECT_EQ(ReadAll(out), "lower");
+  ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/A.txt", out));
+  EXPECT_EQ(ReadAll(out), "mixed");
+  // No exact spelling: "A.TXT" < "A.txt" < "a.txt" in byte order.
+  ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/a.TXT", out));
+  EXPECT_EQ(ReadAll(out), "upper");
+}
+
+TEST(platform_resolver, NameCreatedAfterFirstLookupIsFound) {
+  TempGameFolder game;
+  game.WriteFile("Pic/one.png", "1");
+  EXPECT_FALSE(PlatformPathExists(game.Path() + "/pic/TWO.PNG"));
+  game.WriteFile("Pic/two.png", "2");
+  // Found without anyone telling the resolver: the listing was read in the
+  // same tick the folder changed, so a miss reads it again.
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/pic/TWO.PNG"));
+  game.WriteFile("Pic/Three.png", "3");
+  PlatformForgetFolder(game.Path() + "/pic");
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/PIC/three.PNG"));
+}
+
+TEST(platform_resolver, CachedListingIsReadOncePerFolder) {
+  TempGameFolder game;
+  game.WriteFile("Data/x.dat", "x");
+  std::string out;
+  ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/DATA/X.DAT", out));
+  long reads = PlatformFolderReadCountForTest();
+  ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/DATA/X.DAT", out));
+  EXPECT_EQ(PlatformFolderReadCountForTest(), reads);
+}
+
+TEST(platform_resolver, ListingsAreSortedIgnoringCase) {
+  TempGameFolder game;
+  for (const char* name : {"b.png", "A.png", "c.PNG", "a.png", "_x", "B"}) game.WriteFile(name, "x");
+  game.MakeFolder("Sub");
+  std::vector<std::string> names;
+  for (const PlatformFolderEntry& entry : PlatformListFolder(game.Path())) {
+    names.push_back(entry.name);
+    EXPECT_EQ(entry.isFolder, entry.name == "Sub");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"_x", "A.png", "a.png", "B", "b.png", "c.PNG", "Sub"}));
+  EXPECT_EQ(PlatformListFolder(game.Path() + "/SUB").size(), 0u);
+  EXPECT_TRUE(PlatformListFolder(game.Path() + "/none").empty());
+}
+
+TEST(platform_resolver, HostilePathsDoNotCrash) {
+  std::vector<std::string> paths = {"", "/", "//", "\\\\server\\x", std::string(4000, 'a'),
+                                    std::string(4000, '/'), "\x01\x02/\xff\xfe", "..", "./..//.", "a\\..\\..\\b"};
+  for (const std::string& path : paths) {
+    std::string out;
+    PlatformResolveExisting(path, out);
+    PlatformListFolder(path);
+    PlatformForgetFolder(path);
+  }
+  SUCCEED();
+}
+
+}  // namespace
