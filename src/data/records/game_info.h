@@ -1,0 +1,55 @@
+// The basic game data of Game.dat: setting bytes, 16-bit setting values and
+// strings addressed by index, and whether its strings were UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kGameInfoSettingByteCount = 35;
+inline constexpr int kGameInfoSettingValueCount = 22;
+inline constexpr int kGameInfoStringCount = 13;
+
+// Indexes the rest of the program reads by name.
+inline constexpr int kSettingByteChipSize = 0;
+inline constexpr int kSettingByteDataEncoding = 17;
+inline constexpr int kSettingByteMessageLanguage = 20;
+inline constexpr int kSettingByteScreenSizeStored = 21;
+inline constexpr int kSettingValueDataVersion = 15;
+inline constexpr int kSettingValueScreenWidth = 16;
+inline constexpr int kSettingValueScreenHeight = 17;
+inline constexpr int kSettingValueRuntimeVersion = 18;
+inline constexpr int kSettingValueEditorVersion = 21;
+inline constexpr int kGameStringTitle = 0;
+
+struct GameInfo {
+  std::vector<uint8_t> settingBytes;
+  std::vector<int16_t> settingValues;
+  // -1 until Game.dat is read, then 1 when its strings were UTF-8, else 0.
+  int stringsAreUtf8 = -1;
+  std::vector<std::string> strings;
+};
+
+// Built with its defaults when the program starts.
+extern GameInfo gGameInfo;
+
+// The editor version the data was saved with (setting value 21), set by
+// every good load.
+extern int gEditorVersion;
+
+// The data's version word, setting value 15 of gGameInfo. Read through
+// this accessor, never through a pointer into the vector, which a load may
+// grow: `gDataVersion > 230` reads the current value.
+struct DataVersionAccessor {
+  operator int() const;  // NOLINT: reads like the plain global it stands for
+};
+inline constexpr DataVersionAccessor gDataVersion{};
+
+// Sizes the vectors to 35, 22 and 13 entries and writes every default.
+void ResetGameInfo();
+
+// Reads Game.dat at path (full UTF-8 path) into gGameInfo. 1 when loaded;
+// 0 when the file is missing (a box when showMessages) or damaged (a
+// runtime error report; what was read before the damage stays).
+int LoadGameInfo(std::string_view path, bool showMessages);

@@ -1,0 +1,53 @@
+// Writes a game's data files into a temporary game folder: Game.dat, the
+// tilesets, the common events and map files, plain, scrambled, or packed
+// into the data folder's archive.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "builder/common_event_writer.h"
+#include "builder/game_dat_writer.h"
+#include "builder/map_writer.h"
+#include "builder/temp_game_folder.h"
+#include "builder/tileset_writer.h"
+
+enum class GameFolderForm {
+  kPlain,      // the plain-form letters, seeds 0: no check
+  kScrambled,  // scrambled with fixed seeds, checked
+  kArchive,    // the plain files packed into <data folder>.vesk with our key
+};
+
+struct GameMapFile {
+  std::string path;  // relative to the data folder, e.g. "MapData/Map000.mps"
+  MapDef map;
+  MapWriteOptions options;
+};
+
+struct GameFolderContent {
+  GameDatContent gameDat = DefaultGameDat();
+  std::optional<TileSetFileContent> tileSets;
+  std::optional<CommonEventFileContent> commonEvents;
+  std::vector<GameMapFile> maps;
+  // Further files of the data folder, written as they are.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> extraFiles;
+  bool utf8 = true;
+};
+
+// Where each file goes below the data folder.
+inline constexpr const char* kGameDatPath = "BasicData/Game.dat";
+inline constexpr const char* kTileSetDataPath = "BasicData/TileSetData.dat";
+inline constexpr const char* kCommonEventDataPath = "BasicData/CommonEvent.dat";
+
+// The files of the data folder in the given form (the archive form gives
+// the plain files), by path relative to the data folder.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildGameFiles(const GameFolderContent& content,
+                                                                          GameFolderForm form);
+
+// Writes the game into folder: the data folder dataFolder ("Data" by
+// default, no trailing "/") with the files, or dataFolder + ".vesk" beside
+// where the folder would be.
+void BuildGameFolder(const TempGameFolder& folder, const GameFolderContent& content, GameFolderForm form,
+                     const std::string& dataFolder = "Data");

@@ -1,0 +1,337 @@
+#include "vesk_dump/game_dump.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "builder/reader_capture.h"
+#include "data/archive/archive_key_strings.h"
+#include "data/files/archive_layer.h"
+#include "data/files/archive_settings.h"
+#include "data/files/archive_stream_table.h"
+#include "data/files/start_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
+#include "data/records/map_def.h"
+#include "data/records/record_stream.h"
+#include "data/records/tileset_def.h"
+#include "data/data_encoding.h"
+#include "data/runtime_services.h"
+#include "catalogue/message_catalogue.h"
+#include "kit/file/kit_file.h"
+#include "kit/file/kit_file_path.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: vesk-dump [--data <folder>] [--summary] [--cells] <game folder>\n";
+constexpr uint32_t kFnvOffset = 2166136261u;
+constexpr uint32_t kFnvPrime = 16777619u;
+
+struct Options {
+  std::string gameFolder;
+  std::string dataFolder = "Data";
+  bool summary = false;
+  bool cells = false;
+};
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte < 0x20) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+template <typename T>
+std::string List(const std::vector<T>& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ", ";
+    out += std::to_string(values[i]);
+  }
+  return out + "]";
+}
+
+std::string QuotedList(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ", ";
+    out += Quote(texts[i]);
+  }
+  return out + "]";
+}
+
+std::string Hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+std::string RouteText(const MoveRoute& r) {
+  std::string out = "type=" + std::to_string(r.movementType) + " anim=" + std::to_string(r.animSpeed) +
+                    " move=" + std::to_string(r.moveSpeed) + " frequency=" + std::to_string(r.frequency) +
+                    " options=" + std::to_string(r.options) + " flags=" + std::to_string(r.routeFlags) +
+                    " commands=[";
+  for (size_t i = 0; i < r.commands.size(); ++i) {
+    if (i) out += ", ";
+    const MoveRouteCommand& c = r.commands[i];
+    out += "(" + std::to_string(c.code) + " " + List(c.args) + " " + Quote(c.text) + ")";
+  }
+  return out + "]";
+}
+
+void DumpLines(std::string& out, const std::vector<EventLine>& lines, const std::string& indent) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const EventLine& line = lines[i];
+    out += indent + std::to_string(i) + " " + List(line.args) + " indent=" + std::to_string(line.indent);
+    if (!line.strings.empty()) out += " strings=" + QuotedList(line.strings);
+    if (!line.routes.empty()) out += " route={" + RouteText(line.routes[0]) + "}";
+    out += "\n";
+  }
+}
+
+class Dumper {
+ public:
+  Dumper(const Options& options, std::string& out, std::string& err) : o_(options), out_(out), err_(err) {}
+
+  int Run() {
+    DumpGame();
+    DumpTileSets();
+    DumpCommonEvents();
+    DumpMaps();
+    return failed_ ? 1 : 0;
+  }
+
+ private:
+  void Fail(const std::string& file, const std::string& problem) {
+    failed_ = true;
+    err_ += "vesk-dump: " + file + ": " + problem + "\n";
+  }
+
+  void DumpGame() {
+    const std::string path = gPathPrefix + "BasicData/Game.dat";
+    if (LoadGameInfo(path, false) != 1) {
+      Fail("BasicData/Game.dat", "cannot be read");
+      return;
+    }
+    const GameInfo& g = gGameInfo;
+    out_ += "[game] Game.dat utf8=" + std::to_string(g.stringsAreUtf8) + " encoding=" +
+            std::to_string(gDataEncoding.load()) + " language=" + std::to_string(gMessageLanguage.load()) +
+            " editor=" + std::to_string(gEditorVersion) + " version=" + std::to_string(int(gDataVersion)) + "\n";
+    out_ += "  title " + Quote(g.strings[kGameStringTitle]) + " screen=" +
+            std::to_string(g.settingValues[kSettingValueScreenWidth]) + "x" +
+            std::to_string(g.settingValues[kSettingValueScreenHeight]) + " chip=" +
+            std::to_string(g.settingBytes[0]) + " fps=" + std::to_string(g.settingBytes[4]) + "\n";
+    if (o_.summary) return;
+    out_ += "  bytes=" + List(std::vector<int>(g.settingBytes.begin(), g.settingBytes.end())) + "\n";
+    out_ += "  values=" + List(std::vector<int>(g.settingValues.begin(), g.settingValues.end())) + "\n";
+    out_ += "  strings=" + QuotedList(g.strings) + "\n";
+  }
+
+  void DumpTileSets() {
+    gTileSets = InitTileSetList();
+    if (LoadTileSets() != 1) {
+      Fail(kTileSetFileName, "cannot be read");
+      return;
+    }
+    out_ += "[tilesets] TileSetData.dat format=" + std::to_string(gTileSetFormat) +
+            " count=" + std::to_string(gTileSets.size()) + "\n";
+    for (size_t i = 0; i < gTileSets.size(); ++i) {
+      const TileSetDef& t = gTileSets[i];
+      out_ += "  " + std::to_string(i) + " " + Quote(t.name) + " chips=" + std::to_string(t.chipTags.size()) +
+              "\n";
+      if (o_.summary) continue;
+      std::vector<std::string> images(t.imageNames.begin(), t.imageNames.end());
+      while (!images.empty() && images.back().empty()) images.pop_back();
+      out_ += "    images=" + QuotedList(images) + "\n";
+      out_ += "    tags=" + List(std::vector<int>(t.chipTags.begin(), t.chipTags.end())) + "\n";
+      out_ += "    flags=" + List(t.chipFlags) + "\n";
+    }
+  }
+
+  void DumpCommonEvents() {
+    gCommonEvents = InitCommonEventList();
+    if (!LoadCommonEvents(kCommonEventFileName)) {
+      Fail(kCommonEventFileName, "cannot be read");
+      return;
+    }
+    out_ += "[common-events] CommonEvent.dat version=" + std::to_string(gCommonEventFileVersion) +
+            " count=" + std::to_string(gCommonEvents.size()) + "\n";
+    for (const CommonEventDef& c : gCommonEvents) {
+      out_ += "  " + std::to_string(c.id) + " " + Quote(c.name) + " start=" + Hex(c.startCondition, 2) +
+              " variable=" + std::to_string(c.conditionVariable) + " value=" + std::to_string(c.conditionValue) +
+              " return=" + std::to_string(c.returnSelfVariable) + " lines=" + std::to_string(c.lines.size()) + "\n";
+      if (!o_.summary) DumpLines(out_, c.lines, "    ");
+    }
+  }
+
+  // Every ".mps" file below the data folder, through the kit's search, so
+  // archives are searched too.
+  void FindMaps(const std::string& sub, std::vector<std::string>& found, int depth) {
+    if (depth > 32) return;
+    KitFindRecord record;
+    const std::string folder = gDataFolder + sub;
+    const int search = KitFindFirst(folder + "*", &record);
+    if (search == -1) return;
+    do {
+      if (record.name == "." || record.name == "..") continue;
+      if (record.isFolder) {
+        FindMaps(sub + record.name + "/", found, depth + 1);
+        continue;
+      }
+      std::string lower = record.name;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".mps") == 0) found.push_back(sub + record.name);
+    } while (KitFindNext(search, &record) == 0);
+    KitFindClose(search);
+  }
+
+  void DumpMaps() {
+    std::vector<std::string> names;
+    FindMaps("", names, 0);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    out_ += "[maps] count=" + std::to_string(names.size()) + "\n";
+    for (const std::string& name : names) {
+      MapDef map;
+      if (!LoadMapFile(map, name)) {
+        Fail(name, "cannot be read");
+        continue;
+      }
+      const MapProperties& p = map.properties;
+      out_ += "  " + Quote(name) + " " + Quote(p.name) + " tileset=" + std::to_string(p.tileSetId) +
+              " size=" + std::to_string(p.width) + "x" + std::to_string(p.height) +
+              " events=" + std::to_string(map.events.size()) + "\n";
+      if (o_.summary) continue;
+      for (int layer = 0; layer < kMapLayerCount; ++layer) {
+        uint32_t hash = kFnvOffset;
+        int filled = 0;
+        std::vector<int32_t> cells;
+        for (const auto& column : map.layers[layer]) {
+          for (int32_t cell : column) {
+            if (cell != kEmptyMapCell) ++filled;
+            for (int k = 0; k < 4; ++k) {
+              hash ^= static_cast<uint8_t>(static_cast<uint32_t>(cell) >> (8 * k));
+              hash *= kFnvPrime;
+            }
+            cells.push_back(cell);
+          }
+        }
+        out_ += "    layer " + std::to_string(layer) + " filled=" + std::to_string(filled) + " hash=" + Hex(hash, 8);
+        if (o_.cells) out_ += " cells=" + List(cells);
+        out_ += "\n";
+      }
+      for (const MapEventDef& e : map.events) {
+        out_ += "    event " + std::to_string(e.id) + " " + Quote(e.name) + " at=" + std::to_string(e.x) + "," +
+                std::to_string(e.y) + " pages=" + std::to_string(e.pages.size()) +
+                " extra=" + List(std::vector<int>(e.extraBytes.begin(), e.extraBytes.end())) + "\n";
+        for (size_t j = 0; j < e.pages.size(); ++j) {
+          const EventPage& pg = e.pages[j];
+          out_ += "      page " + std::to_string(j) + " graphic=" + std::to_string(pg.graphicIndex) + " " +
+                  Quote(pg.graphicName) + " direction=" + std::to_string(pg.direction) +
+                  " pattern=" + std::to_string(pg.pattern) + " opacity=" + std::to_string(pg.opacity) +
+                  " blend=" + std::to_string(pg.blendMode) + " trigger=" + std::to_string(pg.trigger) +
+                  " options=" + List(std::vector<int>(pg.pageOptions.begin(), pg.pageOptions.end())) + "\n";
+          out_ += "        conditions=";
+          for (int i = 0; i < kPageConditionCount; ++i) {
+            out_ += (i ? " " : "") + Hex(pg.conditionFlags[i], 2) + ":" + std::to_string(pg.conditionLeft[i]) +
+                    ":" + std::to_string(pg.conditionRight[i]);
+          }
+          out_ += "\n        route={" + RouteText(pg.route) + "}\n";
+          DumpLines(out_, pg.lines, "        ");
+        }
+      }
+    }
+  }
+
+  const Options& o_;
+  std::string& out_;
+  std::string& err_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--summary") {
+      options.summary = true;
+    } else if (a == "--cells") {
+      options.cells = true;
+    } else if (a == "--data" && i + 1 < args.size()) {
+      options.dataFolder = args[++i];
+    } else if (!a.empty() && a[0] != '-' && options.gameFolder.empty()) {
+      options.gameFolder = a;
+    } else {
+      err += kUsage;
+      return 2;
+    }
+  }
+  while (options.dataFolder.size() > 1 && options.dataFolder.back() == '/') options.dataFolder.pop_back();
+  if (options.gameFolder.empty() || options.dataFolder.empty()) {
+    err += kUsage;
+    return 2;
+  }
+  std::error_code error;
+  const std::filesystem::path game = std::filesystem::absolute(options.gameFolder, error);
+  if (error || !std::filesystem::is_directory(game)) {
+    err += "vesk-dump: " + options.gameFolder + ": not a folder\n";
+    return 2;
+  }
+
+  // Messages go to the error text; nothing renames, exits or waits.
+  ReaderCapture capture;
+  capture.boxes.onShow = [&err](const PlatformMessageBoxRequest& box) {
+    err += "[" + box.caption + "] " + box.text + "\n";
+  };
+  SetRuntimeErrorHandler([&err](bool, std::string_view line1, std::string_view, std::string_view) {
+    err += std::string(line1) + "\n";
+  });
+  SetDataCheckFailureHandler([&err](std::string_view path) {
+    err += "check byte mismatch: " + std::string(path) + "\n";
+  });
+
+  const std::string savedFolder = KitGetCurrentFolder();
+  const std::string savedExe = gExeFolder;
+  const std::string savedData = gDataFolder;
+  const std::string savedPrefix = gPathPrefix;
+  ArchiveLayerTerminate();
+  ArchiveSetEnabled(true);
+  ArchiveSetPriority(0);
+  ArchiveSetExtension(kArchiveDefaultExtension);
+  ArchiveSetKeyString(std::string_view(kArchiveKeyString));
+  ArchiveSelectStreamTable(nullptr);
+  KitSetCurrentFolder(game.string());
+  gExeFolder = game.string() + "/";
+  gDataFolder = options.dataFolder + "/";
+  gPathPrefix = gExeFolder + gDataFolder;
+
+  const int code = Dumper(options, out, err).Run();
+
+  ArchiveLayerTerminate();
+  SetDataCheckFailureHandler(nullptr);
+  KitSetCurrentFolder(savedFolder);
+  gExeFolder = savedExe;
+  gDataFolder = savedData;
+  gPathPrefix = savedPrefix;
+  return code;
+}

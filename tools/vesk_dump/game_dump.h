@@ -1,0 +1,10 @@
+// vesk-dump's work: reads a game folder as the runtime does and prints it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the tool with its arguments (without the program name). out gets
+// the dump, err the messages; the result is the exit code: 0 everything
+// read, 1 a file failed, 2 a usage error. The game folder is never changed.
+int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::string& err);
