@@ -1,0 +1,54 @@
+// Rendered glyphs kept per font: least recently used out first, at most a
+// number of glyphs per font and a byte budget over all fonts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// One rendered glyph. Bitmaps are padded by the edge size on every side, so
+// coverage and edge share one frame.
+struct GlyphBitmap {
+  int left = 0;    // from the pen to the bitmap's first column
+  int top = 0;     // from the baseline up to the bitmap's first row
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> coverage;  // width * height, 0..255
+  std::vector<uint8_t> edge;      // width * height, or empty without edge
+  size_t Bytes() const { return sizeof(GlyphBitmap) + coverage.capacity() + edge.capacity(); }
+};
+using GlyphPtr = std::shared_ptr<const GlyphBitmap>;
+
+// The byte budget over all fonts.
+inline constexpr size_t kGlyphCacheBudgetBytes = size_t{64} * 1024 * 1024;
+// The least number of glyphs a font keeps, whatever the hint.
+inline constexpr int kMinGlyphsPerFont = 256;
+
+class GlyphCache {
+ public:
+  explicit GlyphCache(int maxGlyphs);
+  ~GlyphCache();
+  GlyphCache(const GlyphCache&) = delete;
+  GlyphCache& operator=(const GlyphCache&) = delete;
+
+  // The cached glyph (now the most recently used), or null.
+  GlyphPtr Find(uint32_t codePoint);
+  // Adds a glyph, then evicts: this cache past its count, then any cache
+  // while all of them together are past the budget.
+  void Insert(uint32_t codePoint, GlyphPtr glyph);
+  void Clear();
+  int Count() const { return static_cast<int>(order_.size()); }
+
+  // Bytes held by every cache together.
+  static size_t TotalBytes();
+
+ private:
+  bool EvictOldest();
+  size_t maxGlyphs_;
+  size_t bytes_ = 0;
+  std::list<std::pair<uint32_t, GlyphPtr>> order_;  // front: most recent
+  std::unordered_map<uint32_t, std::list<std::pair<uint32_t, GlyphPtr>>::iterator> index_;
+};

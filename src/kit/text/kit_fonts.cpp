@@ -1,0 +1,134 @@
+// Font handles and the default font.
+#include <algorithm>
+#include <memory>
+
+#include "kit/kit_handles.h"
+#include "kit/text/kit_font.h"
+#include "kit/text/kit_text.h"
+#include "kit/text/kit_text_probe.h"
+#include "kit/text/default_font.h"
+
+namespace {
+
+// The face, size, thickness and type of the default font before anything
+// is set.
+constexpr const char* kInitialDefaultFace = "MS Gothic";
+constexpr int kInitialDefaultSize = 16;
+constexpr int kInitialDefaultThickness = 5;
+
+struct DefaultFontState {
+  FontRequest request{kInitialDefaultFace, kInitialDefaultSize, kInitialDefaultThickness, 0, kDefaultEdgeSize, 0};
+  std::unique_ptr<KitFont> font;  // made again only after a setting changed
+  bool failed = false;
+  int cacheHint = 0;
+};
+DefaultFontState& DefaultState() {
+  static DefaultFontState state;
+  return state;
+}
+
+template <class T>
+void ChangeDefault(T& field, T value) {
+  if (field == value) return;
+  field = value;
+  DefaultState().font.reset();
+  DefaultState().failed = false;
+}
+
+}  // namespace
+
+KitFont* DefaultFont() {
+  DefaultFontState& st = DefaultState();
+  if (!st.font && !st.failed) {
+    FontRequest request = st.request;
+    request.cacheHint = st.cacheHint;
+    st.font = KitFont::Create(request);
+    st.failed = !st.font;
+  }
+  return st.font.get();
+}
+
+const std::string& DefaultFontFace() { return DefaultState().request.face; }
+int DefaultFontType() { return DefaultState().request.type; }
+
+KitFont* FindFont(int handle) { return KitHandles().FindAs<KitFont>(KitHandleKind::kFont, handle); }
+
+int KitSetDefaultFontFace(std::string_view face, int /*charset*/) {
+  ChangeDefault(DefaultState().request.face, std::string(face));
+  return 0;
+}
+
+int KitSetDefaultFontSize(int px) {
+  ChangeDefault(DefaultState().request.size, std::clamp(px, 1, kMaxFontSize));
+  return 0;
+}
+
+int KitSetDefaultFontThickness(int thickness) {
+  ChangeDefault(DefaultState().request.thickness, std::clamp(thickness, 0, kMaxThickness));
+  return 0;
+}
+
+int KitSetDefaultFontType(int type) {
+  ChangeDefault(DefaultState().request.type, type);
+  return 0;
+}
+
+int KitSetFontCacheSize(int glyphs) {
+  DefaultState().cacheHint = std::max(glyphs, 0);
+  return 0;
+}
+
+int KitCreateFont(std::string_view face, int size, int thickness, int type, int /*charset*/, int edge,
+                  int /*italic*/, int /*reuse*/) {
+  if (size < 1) return -1;
+  FontRequest request;
+  request.face = face.empty() ? DefaultState().request.face : std::string(face);
+  request.size = size;
+  request.thickness = thickness < 0 ? DefaultState().request.thickness : thickness;
+  request.type = type;
+  request.edge = edge < 0 ? kDefaultEdgeSize : edge;
+  request.cacheHint = DefaultState().cacheHint;
+  std::unique_ptr<KitFont> font = KitFont::Create(request);
+  if (!font) return -1;
+  return KitHandles().Add(KitHandleKind::kFont, std::move(font));
+}
+
+int KitFontExists(std::string_view face, int /*charset*/) {
+  FaceLocation location;
+  return FindExactFace(face, false, &location) ? 1 : 0;
+}
+
+int KitIsFontValid(int font) { return FindFont(font) ? 1 : 0; }
+int KitIsFontCachedInTexture(int font) { return FindFont(font) ? 1 : 0; }
+
+int KitDeleteAllFonts() {
+  KitHandles().RemoveAll(KitHandleKind::kFont);
+  return 0;
+}
+
+// ---- Probes ----------------------------------------------------------------
+namespace {
+KitFont* ProbedFont(int font) { return font == 0 ? DefaultFont() : FindFont(font); }
+}  // namespace
+
+std::string KitFontFaceForCharacter(int font, uint32_t codePoint) {
+  KitFont* f = ProbedFont(font);
+  return f ? f->FamilyOf(f->ChooseFace(codePoint)) : std::string();
+}
+
+bool KitFontLacksCharacter(int font, uint32_t codePoint) {
+  KitFont* f = ProbedFont(font);
+  return f && f->ChooseFace(codePoint).glyphIndex == 0;
+}
+
+int KitFontCachedGlyphCount(int font) {
+  KitFont* f = ProbedFont(font);
+  return f ? f->Cache().Count() : 0;
+}
+
+size_t KitFontCacheBytes() { return GlyphCache::TotalBytes(); }
+
+int KitFontBaseline(int font) {
+  KitFont* f = ProbedFont(font);
+  return f ? f->Baseline() : -1;
+}

@@ -1,0 +1,297 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "builder/temp_game_folder.h"
+#include "builder/truetype_writer.h"
+#include "kit/kit_handles.h"
+#include "kit/kit_surface.h"
+#include "kit/render/kit_render.h"
+#include "kit/text/kit_text.h"
+#include "kit/text/kit_text_probe.h"
+
+namespace {
+
+constexpr unsigned int kWhite = 0xFFFFFF;
+
+class KitFontsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitBackBuffer().Resize(320, 120, 0, 0, 0);
+    KitSetDrawTarget(kKitBackBufferTarget);
+    KitSetBlendMode(kKitBlendNone, 255);
+    KitSetDrawTint(255, 255, 255);
+  }
+  void TearDown() override { KitDeleteAllFonts(); }
+
+  static void Clear() { KitBackBuffer().Resize(320, 120, 0, 0, 0); }
+  // Red channel of every pixel: white text on black gives its coverage.
+  static std::vector<int> Reds() {
+    std::vector<int> reds;
+    const KitPixelStore& bb = KitBackBuffer();
+    for (size_t i = 0; i < bb.pixels.size(); i += 4) reds.push_back(bb.pixels[i]);
+    return reds;
+  }
+  static int LitPixels() {
+    auto reds = Reds();
+    return static_cast<int>(std::count_if(reds.begin(), reds.end(), [](int v) { return v > 0; }));
+  }
+  struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  };
+  static Box LitBox() {
+    Box b;
+    const KitPixelStore& bb = KitBackBuffer();
+    for (int y = 0; y < bb.height; ++y) {
+      for (int x = 0; x < bb.width; ++x) {
+        if (bb.At(x, y)[0] == 0) continue;
+        b.left = std::min(b.left, x);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x);
+        b.bottom = std::max(b.bottom, y);
+      }
+    }
+    return b;
+  }
+};
+
+// Suites are named for ctest's -R selection.
+using kit_fonts = KitFontsTest;
+
+TEST_F(kit_fonts, ExistenceIsExactAndIgnoresLetterCase) {
+  EXPECT_EQ(KitFontExists("IPAGothic", -1), 1);
+  EXPECT_EQ(KitFontExists("ipagothic", -1), 1);
+  EXPECT_EQ(KitFontExists("IPAゴシック", 7), 1);
+  EXPECT_EQ(KitFontExists("DejaVu Sans", -1), 1);
+  // Windows names only reach an installed face through the alias table,
+  // which never makes them exist.
+  for (const char* name : {"MS Gothic", "ms gothic", "ＭＳ ゴシック", "Meiryo", "Yu Gothic UI", "NoSuchFace", ""}) {
+    EXPECT_EQ(KitFontExists(name, -1), 0) << name;
+  }
+}
+
+TEST_F(kit_fonts, PrivateFontIsFoundByEveryFamilyNameUntilRemoved) {
+  TempGameFolder folder("vesk-fonts");
+  TrueTypeWriter writer = TrueTypeWriter::MakeTestFace();
+  writer.AddLocalName(0x0411, "ベスク試験書体");
+  folder.WriteFile("Data/Fonts/test.ttf", writer.Build());
+  folder.WriteFile("Data/Fonts/broken.ttf", std::string("not a font at all"));
+  const std::string path = folder.PathOf("Data/Fonts/test.ttf");
+
+  EXPECT_EQ(KitFontExists("Vesk Test Face", -1), 0);
+  EXPECT_EQ(KitAddPrivateFont(path), 1);
+  EXPECT_EQ(KitFontExists("Vesk Test Face", -1), 1);
+  EXPECT_EQ(KitFontExists("VESK TEST FACE", -1), 1);
+  EXPECT_EQ(KitFontExists("ベスク試験書体", -1), 1);
+  int font = KitCreateFont("Vesk Test Face", 20, 5, 0);
+  ASSERT_GT(font, 0);
+  EXPECT_EQ(KitFontFaceForCharacter(font, 'A'), "Vesk Test Face");
+  EXPECT_EQ(KitMeasureTextWithFont("AB", font), 20);
+
+  EXPECT_EQ(KitRemovePrivateFont(path), 1);
+  EXPECT_EQ(KitFontExists("Vesk Test Face", -1), 0);
+  EXPECT_EQ(KitRemovePrivateFont(path), 0);
+  // A font made before the removal keeps drawing.
+  EXPECT_EQ(KitDrawTextWithFont(0, 0, "AB", kWhite, font), 0);
+  EXPECT_GT(LitPixels(), 0);
+
+  EXPECT_EQ(KitAddPrivateFont(folder.PathOf("Data/Fonts/broken.ttf")), 0);
+  EXPECT_EQ(KitAddPrivateFont(folder.PathOf("Data/Fonts/missing.ttf")), 0);
+}
+
+TEST_F(kit_fonts, HostileFontFilesRegisterNothing) {
+  TempGameFolder folder("vesk-fonts");
+  std::vector<uint8_t> good = TrueTypeWriter::MakeTestFace().Build();
+  std::vector<std::vector<uint8_t>> bad;
+  for (size_t cut : {size_t{4}, size_t{12}, size_t{100}, good.size() / 2}) {
+    bad.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+  }
+  std::vector<uint8_t> scrambled = good;
+  for (size_t i = 12; i < scrambled.size(); i += 7) scrambled[i] ^= 0x5A;
+  bad.push_back(scrambled);
+  // A collection header claiming 2^31 faces.
+  bad.push_back({'t', 't', 'c', 'f', 0, 1, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 12});
+  for (size_t i = 0; i < bad.size(); ++i) {
+    std::string name = "bad" + std::to_string(i) + ".ttf";
+    folder.WriteFile(name, bad[i]);
+    int faces = KitAddPrivateFont(folder.PathOf(name));
+    EXPECT_GE(faces, 0);
+    if (faces > 0) {
+      // Whatever FreeType accepted must draw without fault.
+      int font = KitCreateFont("Vesk Test Face", 16, 5, 35, -1, 2);
+      KitDrawTextWithFont(0, 0, "AあB", kWhite, font, kWhite);
+      KitMeasureTextWithFont("AあB", font);
+    }
+    KitRemovePrivateFont(folder.PathOf(name));
+  }
+}
+
+TEST_F(kit_fonts, WindowsNamesDrawWithTheirAliasAndUnknownNamesStillGiveAFont) {
+  int gothic = KitCreateFont("MS Gothic", 16, 5, 0);
+  ASSERT_GT(gothic, 0);
+  EXPECT_EQ(KitFontFaceForCharacter(gothic, U'あ'), "IPAGothic");
+  int fullWidth = KitCreateFont("ＭＳ 明朝", 16, 5, 0);
+  EXPECT_EQ(KitFontFaceForCharacter(fullWidth, U'あ'), "IPAMincho");
+  int meiryo = KitCreateFont("Meiryo", 16, 5, 0);
+  EXPECT_EQ(KitFontFaceForCharacter(meiryo, U'あ'), "IPAPGothic");
+  int unknown = KitCreateFont("NoSuchFace", 16, 5, 0);
+  ASSERT_GT(unknown, 0);
+  EXPECT_FALSE(KitFontLacksCharacter(unknown, U'あ'));
+  int empty = KitCreateFont("", 12, -1, 0, -1, -1, 0, -1);
+  EXPECT_GT(empty, 0);
+  EXPECT_NE(empty, gothic);
+  EXPECT_EQ(KitCreateFont("MS Gothic", 0, 5, 0), -1);
+  EXPECT_EQ(KitCreateFont("MS Gothic", -5, 5, 0), -1);
+}
+
+TEST_F(kit_fonts, CharactersAFaceLacksComeFromTheFallback) {
+  int dejavu = KitCreateFont("DejaVu Sans", 16, 5, 34);
+  ASSERT_GT(dejavu, 0);
+  EXPECT_EQ(KitFontFaceForCharacter(dejavu, 'a'), "DejaVu Sans");
+  EXPECT_NE(KitFontFaceForCharacter(dejavu, U'あ'), "DejaVu Sans");
+  EXPECT_FALSE(KitFontLacksCharacter(dejavu, U'あ'));
+  EXPECT_GT(KitMeasureTextWithFont("あ", dejavu), 0);
+  // No installed face has a private-use character: the missing-glyph box.
+  EXPECT_TRUE(KitFontLacksCharacter(dejavu, 0x10FFFD));
+  EXPECT_EQ(KitDrawTextWithFont(0, 0, "\xF4\x8F\xBF\xBD", kWhite, dejavu), 0);
+}
+
+TEST_F(kit_fonts, GothicAdvancesAreWholeEmsAndHalfEms) {
+  int gothic = KitCreateFont("MS Gothic", 16, 5, 0);
+  EXPECT_EQ(KitMeasureTextWithFont("あいう", gothic), 48);
+  EXPECT_EQ(KitMeasureTextWithFont("abc", gothic), 24);
+  EXPECT_EQ(KitMeasureTextWithFont("日本語abc", gothic), 72);
+  // Edge and anti-aliasing do not change advances.
+  int edged = KitCreateFont("MS Gothic", 16, 5, 35, -1, 3);
+  EXPECT_EQ(KitMeasureTextWithFont("あいうabc", edged), 72);
+  EXPECT_EQ(KitMeasureTextWithFont("abc", 987654), 0);
+}
+
+TEST_F(kit_fonts, IpaFacesHaveTheirEmAsAscentPlusDescent) {
+  // The cell rule relies on this: a glyph fills its cell as the Windows
+  // Gothic faces do.
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  for (const char* file : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                           "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"}) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, file, 0, &face) != 0) {
+      ADD_FAILURE() << "missing " << file;
+      continue;
+    }
+    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    ASSERT_NE(hhea, nullptr);
+    EXPECT_EQ(hhea->Ascender - hhea->Descender, face->units_per_EM) << file;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  int gothic = KitCreateFont("MS Gothic", 16, 5, 0);
+  EXPECT_EQ(KitFontBaseline(gothic), 14);  // 16 * 1802 / 2048 = 14.08
+  // The builder's face: 800 / (800 + 200) of the size.
+  TempGameFolder folder("vesk-fonts");
+  folder.WriteFile("t.ttf", TrueTypeWriter::MakeTestFace().Build());
+  ASSERT_EQ(KitAddPrivateFont(folder.PathOf("t.ttf")), 1);
+  EXPECT_EQ(KitFontBaseline(KitCreateFont("Vesk Test Face", 20, 5, 0)), 16);
+  KitRemovePrivateFont(folder.PathOf("t.ttf"));
+}
+
+TEST_F(kit_fonts, TypesEdgesAndThicknessShapeTheCoverage) {
+  int mono = KitCreateFont("MS Gothic", 24, 5, 0);
+  KitDrawTextWithFont(4, 4, "あAg", kWhite, mono);
+  for (int v : Reds()) ASSERT_TRUE(v == 0 || v == 255) << v;
+  const Box plain = LitBox();
+  const int plainLit = LitPixels();
+
+  Clear();
+  int smooth = KitCreateFont("MS Gothic", 24, 5, 34);
+  KitDrawTextWithFont(4, 4, "あAg", kWhite, smooth);
+  auto reds = Reds();
+  EXPECT_TRUE(std::any_of(reds.begin(), reds.end(), [](int v) { return v > 0 && v < 255; }));
+
+  Clear();
+  int edged = KitCreateFont("MS Gothic", 24, 5, 1, -1, 2);
+  KitDrawTextWithFont(4, 4, "あAg", kWhite, edged, kWhite);
+  const Box wide = LitBox();
+  EXPECT_EQ(wide.left, plain.left - 2);
+  EXPECT_EQ(wide.right, plain.right + 2);
+  EXPECT_EQ(wide.top, plain.top - 2);
+  EXPECT_EQ(wide.bottom, plain.bottom + 2);
+
+  // The edge is drawn under the glyph in its own colour.
+  Clear();
+  KitDrawTextWithFont(4, 4, "あ", 0xFF0000, edged, 0x0000FF);
+  const KitPixelStore& bb = KitBackBuffer();
+  int red = 0, blue = 0;
+  for (size_t i = 0; i < bb.pixels.size(); i += 4) {
+    red += bb.pixels[i] == 255;
+    blue += bb.pixels[i + 2] == 255;
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(blue, 0);
+
+  Clear();
+  int bold = KitCreateFont("MS Gothic", 24, 7, 0);
+  KitDrawTextWithFont(4, 4, "あAg", kWhite, bold);
+  EXPECT_GT(LitPixels(), plainLit);
+  // Thickness widens the advance by size / 24 (synthetic bold).
+  EXPECT_EQ(KitMeasureTextWithFont("あ", bold), 25);
+}
+
+TEST_F(kit_fonts, GlyphCacheStaysWithinItsBound) {
+  KitSetFontCacheSize(170);
+  int font = KitCreateFont("MS Gothic", 8, 5, 34);
+  std::string text;
+  for (uint32_t cp = 0x4E00; cp < 0x4E00 + 20000; ++cp) {
+    text.clear();
+    text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    KitDrawTextWithFont(0, 0, text, kWhite, font);
+    ASSERT_LE(KitFontCachedGlyphCount(font), 256);
+  }
+  EXPECT_EQ(KitFontCachedGlyphCount(font), 256);
+  EXPECT_LE(KitFontCacheBytes(), size_t{64} * 1024 * 1024);
+  KitSetFontCacheSize(0);
+}
+
+TEST_F(kit_fonts, DeletingFontsFreesHandlesAndGlyphs) {
+  int a = KitCreateFont("MS Gothic", 16, 5, 0);
+  int b = KitCreateFont("IPAMincho", 16, 5, 35, -1, 2);
+  KitDrawTextWithFont(0, 0, "日本語", kWhite, a);
+  KitDrawTextWithFont(0, 0, "日本語", kWhite, b);
+  EXPECT_EQ(KitIsFontValid(a), 1);
+  EXPECT_EQ(KitIsFontCachedInTexture(b), 1);
+  const size_t before = KitFontCacheBytes();
+  KitDeleteHandle(b);
+  EXPECT_EQ(KitIsFontValid(b), 0);
+  EXPECT_LT(KitFontCacheBytes(), before);
+  KitDeleteAllFonts();
+  EXPECT_EQ(KitIsFontValid(a), 0);
+  EXPECT_EQ(KitIsFontCachedInTexture(a), 0);
+  EXPECT_EQ(KitDrawTextWithFont(0, 0, "x", kWhite, a), -1);
+  EXPECT_EQ(KitIsFontValid(-1), 0);
+}
+
+TEST_F(kit_fonts, DefaultFontFollowsItsSettings) {
+  KitSetDefaultFontFace("MS Gothic", 7);
+  KitSetDefaultFontSize(16);
+  EXPECT_EQ(KitMeasureText("あa"), 24);
+  KitSetDefaultFontSize(20);
+  EXPECT_EQ(KitMeasureText("あa"), 30);
+  KitSetDefaultFontSize(0);  // becomes 1
+  EXPECT_EQ(KitMeasureText("あ"), 1);
+  KitSetDefaultFontSize(16);
+  // The default font survives KitDeleteAllFonts: it is no handle.
+  KitDeleteAllFonts();
+  EXPECT_EQ(KitMeasureText("あ"), 16);
+  int viaDefault = KitCreateFont("", 16, -1, 0);
+  EXPECT_EQ(KitFontFaceForCharacter(viaDefault, U'あ'), "IPAGothic");
+}
+
+}  // namespace
