@@ -20,7 +20,7 @@ std::vector<uint8_t> TgaWriter::Write(const ImageRgba& image) const {
   w.U8(0);  // no image id
   w.U8(0);  // no colour map
   w.U8(runLength_ ? kTypeTrueColourRle : kTypeTrueColour);
-  w.Zeros(5);  // colour map specification
+  w.Zeros(5);  // colour map fields (no colour map)
   w.U16(0);
   w.U16(0);
   w.U16(static_cast<uint16_t>(image.width));
