@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "builder/archive_writer.h"
 
@@ -20,7 +22,59 @@ ScrambledFileOptions OptionsFor(const GameFolderContent& content, GameFolderForm
   return options;
 }
 
+void AddDatabaseFiles(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files, const std::string& name,
+                      const GameDatabaseFiles& database, const ScrambledFileOptions& options) {
+  files.emplace_back(name + ".dat", WriteDatabaseDat(database.dat, options));
+  files.emplace_back(name + ".project", WriteDatabaseProject(database.definitions, database.projectOptions));
+}
+
+DatabaseDatType DatType(DatabaseTypeContent content) {
+  DatabaseDatType type;
+  type.content = std::move(content);
+  return type;
+}
+
 }  // namespace
+
+GameDatabases DefaultGameDatabases(const std::vector<std::string>& mapFiles) {
+  GameDatabases databases;
+  GameDatabaseFiles& system = databases.systemDb;
+  std::vector<DatabaseDataEntry> mapRows;
+  std::vector<std::string> mapNames;
+  for (size_t i = 0; i < mapFiles.size(); ++i) {
+    DatabaseDataEntry row;
+    row.strings = {mapFiles[i]};
+    mapRows.push_back(row);
+    mapNames.push_back("Map" + std::to_string(i));
+  }
+  system.dat.types.push_back(DatType(MakeDatabaseContent({2000}, mapRows)));
+  system.definitions.push_back(MakeDatabaseType("Maps", {"File"}, mapNames));
+  const char* const soundTypes[3] = {"BGM", "BGS", "SE"};
+  for (int t = 0; t < 3; ++t) {
+    const std::string kind = soundTypes[t];
+    DatabaseDataEntry first;
+    first.numbers = {100};
+    first.strings = {kind + "/first.ogg"};
+    DatabaseDataEntry second;
+    second.numbers = {80};
+    second.strings = {kind + "/second.ogg"};
+    system.dat.types.push_back(DatType(MakeDatabaseContent({2000, 1000}, {first, second})));
+    DatabaseType definition = MakeDatabaseType(kind, {"File", "Volume"}, {"First", "Second"});
+    definition.fieldDefaults = {0, 100};
+    system.definitions.push_back(definition);
+  }
+  DatabaseDataEntry hero;
+  hero.numbers = {12};
+  hero.strings = {"Hero"};
+  databases.userDb.dat.types.push_back(DatType(MakeDatabaseContent({2000, 1000}, {hero})));
+  databases.userDb.definitions.push_back(MakeDatabaseType("Actors", {"Name", "Level"}, {"Hero"}));
+  DatabaseDataEntry counter;
+  counter.numbers = {3};
+  counter.strings = {};
+  databases.variableDb.dat.types.push_back(DatType(MakeDatabaseContent({1000}, {counter})));
+  databases.variableDb.definitions.push_back(MakeDatabaseType("Counters", {"Count"}, {"Steps"}));
+  return databases;
+}
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildGameFiles(const GameFolderContent& content,
                                                                           GameFolderForm form) {
@@ -33,6 +87,11 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildGameFiles(const G
   }
   for (const GameMapFile& map : content.maps) {
     files.emplace_back(map.path, WriteMapFile(map.map, options, map.options));
+  }
+  if (content.databases) {
+    AddDatabaseFiles(files, kSystemDbPath, content.databases->systemDb, options);
+    AddDatabaseFiles(files, kUserDbPath, content.databases->userDb, options);
+    AddDatabaseFiles(files, kVariableDbPath, content.databases->variableDb, options);
   }
   for (const auto& extra : content.extraFiles) files.push_back(extra);
   return files;

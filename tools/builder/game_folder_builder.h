@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builder/common_event_writer.h"
+#include "builder/database_writer.h"
 #include "builder/game_dat_writer.h"
 #include "builder/map_writer.h"
 #include "builder/temp_game_folder.h"
@@ -26,11 +27,32 @@ struct GameMapFile {
   MapWriteOptions options;
 };
 
+// One database: its ".dat" types and its ".project" definitions.
+struct GameDatabaseFiles {
+  DatabaseDatContent dat;
+  std::vector<DatabaseType> definitions;
+  DatabaseProjectOptions projectOptions;
+};
+
+// The three databases of a game.
+struct GameDatabases {
+  GameDatabaseFiles systemDb;
+  GameDatabaseFiles userDb;
+  GameDatabaseFiles variableDb;
+};
+
+// A System DB whose type 0 names the map files (field 0, the file below the
+// data folder) and whose types 1-3 (BGM, BGS, SE) hold two sound rows each
+// (file name, volume); a User DB and a Variable DB with one small type each.
+GameDatabases DefaultGameDatabases(const std::vector<std::string>& mapFiles);
+
 struct GameFolderContent {
   GameDatContent gameDat = DefaultGameDat();
   std::optional<TileSetFileContent> tileSets;
   std::optional<CommonEventFileContent> commonEvents;
   std::vector<GameMapFile> maps;
+  // The three database file pairs, when the game has them.
+  std::optional<GameDatabases> databases;
   // Further files of the data folder, written as they are.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> extraFiles;
   bool utf8 = true;
@@ -40,6 +62,9 @@ struct GameFolderContent {
 inline constexpr const char* kGameDatPath = "BasicData/Game.dat";
 inline constexpr const char* kTileSetDataPath = "BasicData/TileSetData.dat";
 inline constexpr const char* kCommonEventDataPath = "BasicData/CommonEvent.dat";
+inline constexpr const char* kSystemDbPath = "BasicData/SysDataBase";
+inline constexpr const char* kUserDbPath = "BasicData/DataBase";
+inline constexpr const char* kVariableDbPath = "BasicData/CDataBase";
 
 // The files of the data folder in the given form (the archive form gives
 // the plain files), by path relative to the data folder.
