@@ -1,0 +1,36 @@
+// The input as a whole Game.ini file, read as start-up reads it.
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "builder/game_ini_writer.h"
+#include "fuzz_entry.h"
+#include "shell/game_ini.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int32_t start = 0, soft = 0, window = 0, sound = 0, frameSkip = 0;
+  ApplyGameIniBytes(std::string_view(reinterpret_cast<const char*>(data), size), start, soft, window, sound,
+                    frameSkip);
+  return 0;
+}
+
+void VeskWriteSeedCorpus(const std::string& dir) {
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  };
+  gProxy = "proxy.example.com";
+  gProxyPort = "8080";
+  write("written", GameIniBytes(1, 2));
+  gProxy.clear();
+  gProxyPort.clear();
+  write("defaults", GameIniBytes(0, 0));
+  HandMadeGameIni ini;
+  ini.entries = {{"FrameSkip", "12"}, {"Proxy", ""}, {"Start", "99999999999"}, {"WindowModeFlag", "-1"}};
+  ini.header = false;
+  ini.bareLineFeeds = true;
+  ini.spacesAroundEquals = true;
+  ini.comments = true;
+  write("hand_made", HandMadeGameIniBytes(ini));
+  write("key_at_end", "SoftModeFlag=");
+  write("long_proxy", "Proxy=" + std::string(4000, 'p'));
+}

@@ -1,0 +1,25 @@
+#include "presentation/system_state.h"
+
+#include <algorithm>
+
+SystemState gSystemState;
+
+namespace {
+
+constexpr int32_t kMaxFrameSkipMode = 2;
+constexpr float kDrawFactors[kMaxFrameSkipMode + 1] = {1.0f, 0.5f, 0.25f};
+
+}  // namespace
+
+void ApplyFrameSkipLevel(SystemState& state, int32_t mode) {
+  mode = std::clamp(mode, 0, kMaxFrameSkipMode);
+  state.frameSkipLevel = mode;
+  state.drawFactor = kDrawFactors[mode];
+}
+
+void SystemState::Reset(int32_t& frameSkipMode) {
+  *this = SystemState{};
+  frameSkipLevel = frameSkipMode;
+  frameSkipMode = std::clamp(frameSkipMode, 0, kMaxFrameSkipMode);
+  ApplyFrameSkipLevel(*this, frameSkipMode);
+}

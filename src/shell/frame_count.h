@@ -1,0 +1,15 @@
+// The frame counter with its frames-per-second figure and play time, and
+// the frame-skip mode.
+#pragma once
+
+#include <cstdint>
+
+// With count, one frame is counted. Frames are counted in half-second
+// slots; the frames per second are the two last complete slots; whole
+// seconds are added to the play time.
+void CountFrames(bool count);
+// Starts counting afresh at the next CountFrames, as at program start.
+void RestartFrameCounting();
+// Clamps the mode to 0-2 and applies it: gFrameSkipMode, the system state's
+// mode and its draw factor (1.0, 0.5, 0.25).
+void SetFrameSkipMode(int32_t mode);

@@ -1,0 +1,142 @@
+// The run-time state the subsystems share and that is never saved: the
+// scene, the requests between the interpreter and the message and choice
+// windows, the pending player transfer, the screen transition, frame
+// timings, the last choice's item texts, the last error text and flags.
+// One live instance, gRuntimeState, replaced by a fresh record at every
+// reset. The message, choice and transition groups carry working names
+// until the windows and transitions that use them are built.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime_version.h"
+
+class EventInterpreter;
+class MapDrawer;
+class ScrollLayer;
+
+// The data version the record assumes before any Game.dat was read.
+inline constexpr int kDefaultDataVersionWord = 10000;
+// Data of this version or older gets the old-data values.
+inline constexpr int kLastOldDataVersion = 202;
+inline constexpr int kChoiceItemTextCount = 10;
+inline constexpr int kMapDrawRangeCount = 6;
+inline constexpr int32_t kMapDrawRangeUnset = -99999;
+inline constexpr int kSoundSpareRowCount = 6;
+inline constexpr int kFrameStartSlots = 5;
+
+class RuntimeState {
+ public:
+  // Reads the data version of the loaded Game.dat (through an accessor that
+  // is safe before the game data exists).
+  RuntimeState();
+  // Takes the data version as given, reading nothing: the static instance
+  // is built this way, before the game data exists.
+  explicit RuntimeState(int dataVersion);
+  ~RuntimeState() = default;
+  RuntimeState(const RuntimeState&) = default;
+  RuntimeState& operator=(const RuntimeState&) = default;
+
+  // Takes the source's strings over (leaving them empty) and copies every
+  // other field.
+  void MoveAssign(RuntimeState& source);
+
+  // 1 the game scene runs, 0 return to the title (reset), -1 quit.
+  int32_t scene = 0;
+  std::string messageText;
+  std::string messageAuxText;
+  std::string choiceText;
+  // Message and choice state.
+  int32_t messageValue = -1;
+  int32_t messageLimit = 99;
+  int32_t choiceItemCount = 0;
+  int32_t choiceCancelIndex = 0;
+  int32_t choiceValue = 0;
+  int32_t choiceResult = -1;
+  int32_t gPendingCommonEvent = -1;
+  uint8_t messageOpen = 0;
+  uint8_t messageFlags[4] = {};
+  uint8_t transferRequested = 0;
+  uint8_t transitionRunning = 0;
+  // The pending transfer: map number, x and y in half tiles.
+  int32_t transferMap = 0;
+  int32_t transferX = 0;
+  int32_t transferY = 0;
+  int32_t transferMessageValues[7] = {};
+  uint8_t messageWindowFlags[2] = {};
+  // Nothing is drawn while it is set.
+  uint8_t screenHold = 0;
+  uint8_t playerStepFlag = 0;
+  uint8_t transitionKind = 1;
+  int32_t transitionCountdown = 20;
+  int32_t transitionDuration = 20;
+  int32_t transitionRuleImage = 0;
+  int32_t transitionScreenImage = 0;
+  uint8_t transitionRecapture = 0;
+  uint8_t gRestartFlag = 0;
+  int32_t savedScreenImage = 0;
+  int32_t messageValues[2] = {};
+  uint8_t messageLateFlags[2] = {};
+  // What the window title shows: 1 information, 0 title, -10/-11 pending.
+  int32_t infoMode = 0;
+  int32_t choiceCursor = -1;
+  uint8_t choiceFlags[2] = {};
+  uint8_t graphicsReloadRequest = 0;
+  int64_t frameStartUs[kFrameStartSlots] = {};
+  int64_t drawDurationUs = 0;
+  OsVersionRecord systemVersion;
+  std::string systemTexts[3];
+  uint8_t refreshEventGraphics = 0;
+  std::string choiceItemTexts[kChoiceItemTextCount];
+  int32_t soundValue = 0;
+  int32_t soundChannel = -1;
+  uint8_t soundFlag = 0;
+  int32_t inputValues[2] = {};
+  // First spare row of System DB types 1-3, then the next spare row per type.
+  int32_t SoundSpareRows[kSoundSpareRowCount] = {};
+  uint8_t panoramaFlag = 0;
+  uint8_t fogFlag = 0;
+  int32_t soundValues[2] = {};
+  int32_t gFrameLineCount = 0;
+  // 1 and -1 for data of version 202 or older, else 0 and 0.
+  int32_t oldDataFlag = 0;
+  int32_t oldDataFontRemap = 0;
+  int32_t soundLateValue = 0;
+  int32_t cursorLockOn = 1;
+  // The cursor is confined to the window only while this is not 0.
+  int32_t cursorLockAvailable = 0;
+  // HTTP status of the last download (-1 while a request runs).
+  int32_t downloadStatus = 0;
+  uint8_t reloadMapLayers = 0;
+  std::string lastErrorText;
+  uint8_t pictureFlag = 1;
+  EventInterpreter* gRunningInterpreter = nullptr;
+  MapDrawer* gMapDrawer = nullptr;
+  int32_t owedWaitMs = 0;
+  // Start column, start row, end column, end row, column and row offset.
+  int32_t gMapDrawRange[kMapDrawRangeCount] = {kMapDrawRangeUnset, kMapDrawRangeUnset,
+                                               kMapDrawRangeUnset, kMapDrawRangeUnset,
+                                               kMapDrawRangeUnset, kMapDrawRangeUnset};
+  // KitGetMilliseconds when the current play second began.
+  int32_t playTimeSecondStart = 0;
+  int32_t runningTransitionKind = -1;
+  int32_t runningTransitionRule = -1;
+  int32_t transitionFramesLeft = -1;
+  int32_t transitionTotalFrames = -1;
+  int32_t presentClearedScreen = 0;
+  ScrollLayer* panoramaLayer = nullptr;
+  ScrollLayer* fogLayer = nullptr;
+  int32_t messageWaitValue = 0;
+
+ private:
+  static constexpr int kStringCount = 3 + 3 + kChoiceItemTextCount + 1;
+  std::array<std::string*, kStringCount> Strings();
+};
+
+extern RuntimeState gRuntimeState;
+
+// The data version word of the loaded Game.dat, or kDefaultDataVersionWord
+// while the game data holds no settings yet.
+int CurrentDataVersionWord();

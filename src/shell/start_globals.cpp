@@ -1,0 +1,15 @@
+#include "shell/start_globals.h"
+
+namespace {
+
+constexpr int32_t kDefaultScreenWidth = 640;
+constexpr int32_t kDefaultScreenHeight = 480;
+
+}  // namespace
+
+// Constant-initialised, so other globals may read them while they are built.
+constinit int32_t gTestPlay = 0;
+constinit int32_t gFrameStep = 1;
+constinit int32_t gScreenScale = 1;
+constinit int32_t gScreenWidth = kDefaultScreenWidth;
+constinit int32_t gScreenHeight = kDefaultScreenHeight;

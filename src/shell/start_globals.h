@@ -1,0 +1,15 @@
+// Globals that start-up fills and many parts of the runtime read. They hold
+// these defaults until start-up has read the game's data.
+#pragma once
+
+#include <cstdint>
+
+// 1 while the game runs as a test play started from the editor.
+extern int32_t gTestPlay;
+// Game ticks per frame: 60 / the game's frame rate.
+extern int32_t gFrameStep;
+// 2 when a 320 x 240 game is drawn doubled, else 1.
+extern int32_t gScreenScale;
+// The game screen in window pixels (game size x gScreenScale).
+extern int32_t gScreenWidth;
+extern int32_t gScreenHeight;

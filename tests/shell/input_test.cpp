@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include "kit/headless_fixture.h"
+#include "kit/input/kit_pads.h"
+#include "kit/input/scancode_table.h"
+#include "presentation/system_state.h"
+#include "shell/input_state.h"
+#include "shell/replay_recorder.h"
+#include "shell/start_globals.h"
+
+namespace {
+
+class shell_input : public HeadlessKitTest {
+ protected:
+  void SetUp() override {
+    HeadlessKitTest::SetUp();
+    gSystemState = SystemState{};
+    gInput = InputState{};
+    ForgetInputPollHistory();
+    ResetInputState();
+    gReplayPlaying = gReplayEnded = 0;
+    Open();
+  }
+  void TearDown() override {
+    gScreenScale = 1;
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    gFrameStep = 1;
+    gReplayPlaying = gReplayEnded = 0;
+    HeadlessKitTest::TearDown();
+  }
+  static void Poll() { gInput.Poll(); }
+};
+
+TEST_F(shell_input, DirectionsFollowTheLastPressed) {
+  KitHeadlessKeyDown(kit_sc::kRight);
+  Poll();
+  EXPECT_EQ(gInput.fourWay, 6);
+  KitHeadlessKeyDown(kit_sc::kUp);
+  Poll();
+  EXPECT_EQ(gInput.eightWay, 9);
+  EXPECT_EQ(gInput.fourWay, 8);
+  KitHeadlessKeyUp(kit_sc::kUp);
+  Poll();
+  EXPECT_EQ(gInput.fourWay, 6);
+  EXPECT_EQ(gInput.eightWay, 6);
+  KitHeadlessKeyUp(kit_sc::kRight);
+  Poll();
+  KitHeadlessKeyDown(kit_sc::kUp);
+  Poll();
+  KitHeadlessKeyDown(kit_sc::kDown);
+  Poll();
+  EXPECT_EQ(gInput.vertical, 2);
+  EXPECT_EQ(gInput.fourWay, 2);
+  KitHeadlessKeyUp(kit_sc::kDown);
+  Poll();
+  EXPECT_EQ(gInput.vertical, 8) << "the held one takes over";
+  EXPECT_EQ(gInput.fourWay, 8);
+}
+
+TEST_F(shell_input, BothPressedAtOnceDownWins) {
+  KitHeadlessKeyDown(kit_sc::kUp);
+  KitHeadlessKeyDown(kit_sc::kDown);
+  Poll();
+  EXPECT_EQ(gInput.vertical, 2);
+  EXPECT_EQ(gInput.fourWay, 2);
+  EXPECT_EQ(gInput.newlyPressedDirection, 2);
+}
+
+TEST_F(shell_input, ConfirmKeysAndTheReplaysLiveConfirm) {
+  for (int sc : {kit_sc::kZ, kit_sc::kReturn, kit_sc::kSpace, kit_sc::kKpEnter}) {
+    KitHeadlessKeyDown(sc);
+    Poll();
+    EXPECT_TRUE(gInput.confirm) << sc;
+    EXPECT_TRUE(gInput.confirmPressed) << sc;
+    KitHeadlessKeyUp(sc);
+    Poll();
+    EXPECT_FALSE(gInput.confirm);
+  }
+  ReplayRecorder log;
+  log.runBytes = {10};
+  log.values = {0};
+  gReplayRecorder.MoveAssign(log);
+  gReplayPlaying = 1;
+  KitHeadlessKeyDown(kit_sc::kKpEnter);
+  Poll();
+  EXPECT_FALSE(gInput.liveConfirm) << "numeric Enter does not speed a replay up";
+  KitHeadlessKeyUp(kit_sc::kKpEnter);
+  KitHeadlessKeyDown(kit_sc::kReturn);
+  Poll();
+  EXPECT_TRUE(gInput.liveConfirm);
+  EXPECT_FALSE(gInput.confirm) << "the game reads the log";
+}
+
+TEST_F(shell_input, TheMouseStaysHeldOnlyForPressesInside) {
+  KitHeadlessMouseMove(100, 100);
+  KitHeadlessMouseButton(kKitMouseLeft, true);
+  Poll();
+  EXPECT_TRUE(gInput.mouseLeft);
+  EXPECT_TRUE(gInput.mouseLeftPressed);
+  KitHeadlessMouseMove(900, 700);
+  Poll();
+  EXPECT_TRUE(gInput.mouseLeft) << "dragged outside stays held";
+  EXPECT_EQ(gInput.mouseX, 640);
+  EXPECT_EQ(gInput.mouseY, 480);
+  KitHeadlessMouseButton(kKitMouseLeft, false);
+  Poll();
+  KitHeadlessMouseButton(kKitMouseLeft, true);
+  Poll();
+  EXPECT_FALSE(gInput.mouseLeft) << "a press outside is ignored";
+}
+
+TEST_F(shell_input, TheMagnificationGivesGamePixels) {
+  gScreenScale = 2;
+  KitHeadlessMouseMove(10, 10);
+  Poll();
+  KitHeadlessMouseMove(639, 479);
+  Poll();
+  EXPECT_EQ(gInput.mouseX, 319);
+  EXPECT_EQ(gInput.mouseY, 239);
+  EXPECT_EQ(gInput.mouseDx, 319 - 5);
+  EXPECT_EQ(gInput.mouseDy, 239 - 5);
+  EXPECT_EQ(gInput.rawMouseX, 639);
+}
+
+TEST_F(shell_input, RepeatPulsesInFramesOfTheFrameStep) {
+  struct Case {
+    int frameStep;
+    std::vector<int> pulses;
+  } cases[] = {{1, {0, 16, 21, 26}}, {2, {0, 8, 10, 12}}};
+  for (const Case& c : cases) {
+    ForgetInputPollHistory();
+    ResetInputState();
+    gFrameStep = c.frameStep;
+    KitHeadlessKeyDown(kit_sc::kLeft);
+    std::vector<int> pulses;
+    for (int frame = 0; frame <= c.pulses.back(); ++frame) {
+      Poll();
+      if (gInput.fourWayRepeat == 4) pulses.push_back(frame);
+    }
+    EXPECT_EQ(pulses, c.pulses) << c.frameStep;
+    KitHeadlessKeyUp(kit_sc::kLeft);
+    Poll();
+  }
+}
+
+TEST_F(shell_input, GatesPermissionsAndOneShotInjections) {
+  KitHeadlessKeyDown(kit_sc::kZ);
+  gInput.SetGroupPermission(kGroupConfirm, false);
+  Poll();
+  EXPECT_FALSE(gInput.confirm) << "a blocked group";
+  gInput.SetGroupPermission(kGroupConfirm, true);
+  gInput.SetKeyPermission(144, false);
+  Poll();
+  EXPECT_FALSE(gInput.confirm) << "a blocked key";
+  EXPECT_EQ(gInput.keys[44], 0);
+  gInput.SetKeyPermission(144, true);
+  KitHeadlessKeyUp(kit_sc::kZ);
+  gInput.SetKeyPermission(99, false);
+  gInput.SetKeyPermission(356, false);
+  gInput.SetInjectedKey(1000, true);
+  for (uint8_t allowed : gInput.keyCodeEnabled) EXPECT_EQ(allowed, 1) << "out-of-range setters do nothing";
+
+  gInput.SetInjectedGroup(kGroupCancel, true);
+  gInput.SetInjectedKey(128, true);  // Enter
+  gInput.injectedMouseX = 50;
+  gInput.injectedMouseY = 60;
+  Poll();
+  EXPECT_TRUE(gInput.cancel);
+  EXPECT_TRUE(gInput.confirm) << "the injected Enter";
+  EXPECT_TRUE(gInput.injectedEnter);
+  EXPECT_EQ(gInput.mouseX, 50);
+  EXPECT_EQ(gInput.injectedMouseX, kNoInjectedValue);
+  Poll();
+  EXPECT_FALSE(gInput.cancel) << "an injection lasts one poll";
+  EXPECT_FALSE(gInput.confirm);
+
+  gInput.mouseEnabled = 0;
+  KitHeadlessMouseMove(10, 10);
+  KitHeadlessMouseButton(kKitMouseLeft, true);
+  Poll();
+  EXPECT_FALSE(gInput.mouseLeft) << "the mouse gate";
+}
+
+TEST_F(shell_input, AnInactiveWindowReadsNothing) {
+  KitHeadlessWheel(1.0);
+  Poll();
+  Poll();
+  Poll();
+  KitHeadlessFocus(false);
+  KitHeadlessKeyDown(kit_sc::kZ);
+  KitHeadlessKeyDown(kit_sc::kF5);
+  Poll();
+  EXPECT_FALSE(gInput.confirm);
+  EXPECT_FALSE(gInput.f5);
+  EXPECT_EQ(gInput.keys[44], 0);
+  EXPECT_EQ(gInput.rawKeys[44], 1) << "the raw table is read even so";
+  KitHeadlessFocus(true);
+  for (int poll = 0; poll < 2; ++poll) {
+    KitHeadlessWheel(2.0);
+    Poll();
+    EXPECT_EQ(gInput.wheel, 0) << poll;
+  }
+  KitHeadlessWheel(2.0);
+  Poll();
+  EXPECT_EQ(gInput.wheel, 2);
+  EXPECT_TRUE(gInput.f5);
+  EXPECT_TRUE(gInput.confirm);
+}
+
+TEST_F(shell_input, FunctionKeysHaveEdges) {
+  KitHeadlessKeyDown(kit_sc::kF10);
+  Poll();
+  EXPECT_TRUE(gInput.f10 && gInput.f10Pressed);
+  Poll();
+  EXPECT_TRUE(gInput.f10 && !gInput.f10Pressed);
+  KitHeadlessKeyUp(kit_sc::kF10);
+  Poll();
+  EXPECT_TRUE(gInput.f10Released);
+}
+
+// The raw axis value the kit scales to value (before any dead zone).
+int RawFor(int value) {
+  for (int raw = -32768; raw <= 32767; ++raw) {
+    if (KitScalePadAxis(raw) == value) return raw;
+  }
+  return 0;
+}
+
+TEST_F(shell_input, TheStickNeedsADistanceOfFifty) {
+  const int slot = KitHeadlessAddPad(kKitPadUnknown, "pad");
+  ASSERT_EQ(slot, 0);
+  Poll();
+  KitSetPadDeadZone(kKitFirstPad, 0.0);
+  struct Case {
+    int axis;
+    bool held;
+  } cases[] = {{36, true}, {35, false}};  // distances 50 and 49 at 45 degrees
+  for (const Case& c : cases) {
+    KitHeadlessPadAxis(slot, 0, RawFor(c.axis));
+    KitHeadlessPadAxis(slot, 1, RawFor(c.axis));
+    Poll();
+    EXPECT_EQ(gInput.leftStickX, c.axis);
+    EXPECT_EQ(gInput.down, c.held) << c.axis;
+    EXPECT_EQ(gInput.right, c.held) << c.axis;
+    EXPECT_FALSE(gInput.up || gInput.left);
+  }
+}
+
+TEST_F(shell_input, HatDiagonalsFollowTheLastCardinal) {
+  const int slot = KitHeadlessAddPad(kKitPadUnknown, "pad");
+  struct Case {
+    int before, diagonal, fourWay;
+  } cases[] = {{0, 4500, 9000}, {9000, 4500, 0}, {18000, 22500, 27000}, {9000, 13500, 18000}};
+  for (const Case& c : cases) {
+    KitHeadlessPadHat(slot, c.before);
+    Poll();
+    KitHeadlessPadHat(slot, c.diagonal);
+    Poll();
+    EXPECT_EQ(gInput.hatAngle, c.diagonal);
+    EXPECT_EQ(gInput.fourWayHatAngle, c.fourWay) << c.before << " then " << c.diagonal;
+  }
+  KitHeadlessPadHat(slot, 4500);
+  Poll();
+  EXPECT_TRUE(gInput.up && gInput.right) << "a diagonal holds two directions";
+}
+
+TEST_F(shell_input, XInputTriggersSetTheirBitsAndTheFourthButton) {
+  const int slot = KitHeadlessAddPad(kKitPadXbox360, "xbox");
+  KitHeadlessPadAxis(slot, kit_pad::kAxisLeftTrigger, 32767);
+  Poll();
+  EXPECT_NE(gInput.padMask & kPadLeftTriggerBit, 0u);
+  EXPECT_EQ(gInput.padMask & kPadRightTriggerBit, 0u);
+  EXPECT_EQ(gInput.leftTrigger, 1000);
+  EXPECT_TRUE(gInput.fourth);
+  gInput.padEnabled = 0;
+  Poll();
+  EXPECT_EQ(gInput.padMask, 0u) << "the pad gate";
+  EXPECT_FALSE(gInput.fourth);
+  EXPECT_EQ(gInput.leftTrigger, -1);
+}
+
+TEST_F(shell_input, PadTypesMapTheSecondStickAndTriggers) {
+  struct Case {
+    int type;
+    int rightStickAxis;  // the record field the second stick comes from: 0 Rx, 1 Z
+    bool playStation;
+  } cases[] = {{kKitPadDualShock4, 1, true}, {kKitPadSwitchPro, 0, false}, {kKitPadUnknown, 1, false}};
+  for (const Case& c : cases) {
+    KitHeadlessResetAll();
+    KitHeadlessForce(true);
+    Open();
+    ForgetInputPollHistory();
+    ResetInputState();
+    const int slot = KitHeadlessAddPad(c.type, "pad");
+    KitHeadlessPadAxis(slot, kit_pad::kAxisRightX, 20000);
+    KitHeadlessPadAxis(slot, kit_pad::kAxisLeftTrigger, 32767);
+    Poll();
+    KitPadStateDirectInput record{};
+    KitGetPadStateDirectInput(kKitFirstPad, &record);
+    EXPECT_EQ(gInput.rightStickX, c.rightStickAxis == 0 ? record.rx : record.z) << c.type;
+    EXPECT_EQ(gInput.rightStickY, c.rightStickAxis == 0 ? record.ry : record.rz) << c.type;
+    const bool leftDown = record.buttons[6] != 0;
+    int expected = 0;
+    if (leftDown) {
+      expected = c.rightStickAxis == 0 ? 1000 : c.playStation ? (record.rx + 1000) / 2 : (record.rx == 0 ? 1000 : record.rx);
+    }
+    EXPECT_EQ(gInput.leftTrigger, expected) << c.type;
+  }
+}
+
+}  // namespace

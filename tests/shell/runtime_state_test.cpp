@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/records/game_info.h"
+#include "shell/runtime_state.h"
+
+namespace {
+
+TEST(shell_runtime_state, EveryFieldStartsAtItsDefault) {
+  const RuntimeState s(kDefaultDataVersionWord);
+  struct Case {
+    const char* field;
+    int64_t value;
+    int64_t expected;
+  } cases[] = {
+      {"scene", s.scene, 0},
+      {"messageValue", s.messageValue, -1},
+      {"messageLimit", s.messageLimit, 99},
+      {"choiceItemCount", s.choiceItemCount, 0},
+      {"choiceCancelIndex", s.choiceCancelIndex, 0},
+      {"choiceValue", s.choiceValue, 0},
+      {"choiceResult", s.choiceResult, -1},
+      {"gPendingCommonEvent", s.gPendingCommonEvent, -1},
+      {"messageOpen", s.messageOpen, 0},
+      {"transferRequested", s.transferRequested, 0},
+      {"transitionRunning", s.transitionRunning, 0},
+      {"transferMap", s.transferMap, 0},
+      {"transferX", s.transferX, 0},
+      {"transferY", s.transferY, 0},
+      {"screenHold", s.screenHold, 0},
+      {"transitionKind", s.transitionKind, 1},
+      {"transitionCountdown", s.transitionCountdown, 20},
+      {"transitionDuration", s.transitionDuration, 20},
+      {"transitionRuleImage", s.transitionRuleImage, 0},
+      {"transitionScreenImage", s.transitionScreenImage, 0},
+      {"transitionRecapture", s.transitionRecapture, 0},
+      {"gRestartFlag", s.gRestartFlag, 0},
+      {"savedScreenImage", s.savedScreenImage, 0},
+      {"infoMode", s.infoMode, 0},
+      {"choiceCursor", s.choiceCursor, -1},
+      {"graphicsReloadRequest", s.graphicsReloadRequest, 0},
+      {"drawDurationUs", s.drawDurationUs, 0},
+      {"refreshEventGraphics", s.refreshEventGraphics, 0},
+      {"soundValue", s.soundValue, 0},
+      {"soundChannel", s.soundChannel, -1},
+      {"soundFlag", s.soundFlag, 0},
+      {"gFrameLineCount", s.gFrameLineCount, 0},
+      {"oldDataFlag", s.oldDataFlag, 0},
+      {"oldDataFontRemap", s.oldDataFontRemap, 0},
+      {"soundLateValue", s.soundLateValue, 0},
+      {"cursorLockOn", s.cursorLockOn, 1},
+      {"cursorLockAvailable", s.cursorLockAvailable, 0},
+      {"downloadStatus", s.downloadStatus, 0},
+      {"reloadMapLayers", s.reloadMapLayers, 0},
+      {"pictureFlag", s.pictureFlag, 1},
+      {"owedWaitMs", s.owedWaitMs, 0},
+      {"playTimeSecondStart", s.playTimeSecondStart, 0},
+      {"runningTransitionKind", s.runningTransitionKind, -1},
+      {"runningTransitionRule", s.runningTransitionRule, -1},
+      {"transitionFramesLeft", s.transitionFramesLeft, -1},
+      {"transitionTotalFrames", s.transitionTotalFrames, -1},
+      {"presentClearedScreen", s.presentClearedScreen, 0},
+      {"messageWaitValue", s.messageWaitValue, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.value, c.expected) << c.field;
+  for (int32_t v : s.gMapDrawRange) EXPECT_EQ(v, -99999);
+  for (int32_t v : s.SoundSpareRows) EXPECT_EQ(v, 0) << "the constructor zeroes the spare rows";
+  for (int64_t v : s.frameStartUs) EXPECT_EQ(v, 0);
+  for (const std::string& text : s.choiceItemTexts) EXPECT_TRUE(text.empty());
+  EXPECT_TRUE(s.messageText.empty() && s.lastErrorText.empty() && s.choiceText.empty());
+  EXPECT_EQ(s.gRunningInterpreter, nullptr);
+  EXPECT_EQ(s.gMapDrawer, nullptr);
+  EXPECT_EQ(s.panoramaLayer, nullptr);
+  const OsVersionRecord os = PlatformOsVersionRecord();
+  EXPECT_EQ(s.systemVersion.major, os.major);
+  EXPECT_EQ(s.systemVersion.build, os.build);
+}
+
+TEST(shell_runtime_state, OldDataValuesFollowTheDataVersion) {
+  struct Case {
+    int version;
+    int flag;
+    int remap;
+  } cases[] = {{202, 1, -1}, {100, 1, -1}, {203, 0, 0}, {10000, 0, 0}};
+  for (const Case& c : cases) {
+    const RuntimeState s(c.version);
+    EXPECT_EQ(s.oldDataFlag, c.flag) << c.version;
+    EXPECT_EQ(s.oldDataFontRemap, c.remap) << c.version;
+  }
+  ResetGameInfo();
+  gGameInfo.settingValues[kSettingValueDataVersion] = 202;
+  EXPECT_EQ(RuntimeState().oldDataFlag, 1) << "a fresh record reads the loaded data's version";
+  gGameInfo.settingValues[kSettingValueDataVersion] = 203;
+  EXPECT_EQ(RuntimeState().oldDataFlag, 0);
+  ResetGameInfo();
+}
+
+TEST(shell_runtime_state, ARecordBuiltBeforeTheGameDataDoesNotReadIt) {
+  // The game data as it is before its own construction has run: no
+  // settings at all. A fresh record then takes the default version.
+  GameInfo saved = gGameInfo;
+  gGameInfo.settingValues.clear();
+  const RuntimeState s;
+  EXPECT_EQ(s.oldDataFlag, 0);
+  EXPECT_EQ(CurrentDataVersionWord(), kDefaultDataVersionWord);
+  gGameInfo = saved;
+  // The static instance was built with the default version.
+  EXPECT_EQ(gRuntimeState.oldDataFlag, 0);
+  EXPECT_EQ(gRuntimeState.messageLimit, 99);
+}
+
+TEST(shell_runtime_state, MoveAssignTakesTheStringsAndCopiesTheRest) {
+  RuntimeState source(150);
+  source.scene = 1;
+  source.messageText = "message";
+  source.choiceItemTexts[9] = "last item";
+  source.systemTexts[2] = "system";
+  source.lastErrorText = "error";
+  source.transferX = 12;
+  source.gMapDrawRange[3] = 7;
+  source.SoundSpareRows[5] = 42;
+  RuntimeState target(kDefaultDataVersionWord);
+  target.choiceText = "old";
+  target.MoveAssign(source);
+  EXPECT_EQ(target.messageText, "message");
+  EXPECT_EQ(target.choiceItemTexts[9], "last item");
+  EXPECT_EQ(target.systemTexts[2], "system");
+  EXPECT_EQ(target.lastErrorText, "error");
+  EXPECT_TRUE(target.choiceText.empty()) << "the source's empty text replaces the old one";
+  EXPECT_EQ(target.scene, 1);
+  EXPECT_EQ(target.transferX, 12);
+  EXPECT_EQ(target.gMapDrawRange[3], 7);
+  EXPECT_EQ(target.SoundSpareRows[5], 42);
+  EXPECT_EQ(target.oldDataFlag, 1);
+  EXPECT_TRUE(source.messageText.empty());
+  EXPECT_TRUE(source.choiceItemTexts[9].empty());
+  EXPECT_TRUE(source.systemTexts[2].empty());
+  EXPECT_TRUE(source.lastErrorText.empty());
+  EXPECT_EQ(source.transferX, 12) << "other fields stay in the source";
+  target.MoveAssign(target);
+  EXPECT_EQ(target.messageText, "message") << "assigning to itself changes nothing";
+}
+
+}  // namespace
