@@ -1,0 +1,45 @@
+#include "map/map_state.h"
+
+#include <string>
+
+#include "interpreter/stand_in_call_log.h"
+
+MapState gMapState;
+uint8_t gRestoringMap = 0;
+Game_Player gPlayer;
+
+void MapState::Update(MapState&) { RecordStandInCall(gRestoringMap ? "MapState::Update(restoring)" : "MapState::Update"); }
+
+bool MapState::SetupMap(MapState& map, int32_t mapNumber) {
+  RecordStandInCall("MapState::SetupMap");
+  map.currentMap = mapNumber;
+  return true;
+}
+
+void MapState::PlayMapSound(MapState&) { RecordStandInCall("MapState::PlayMapSound"); }
+
+void Game_Player::Update(Game_Player&, int inputStep, int movementStep) {
+  RecordStandInCall("Game_Player::Update(" + std::to_string(inputStep) + "," + std::to_string(movementStep) + ")");
+}
+
+void Game_Player::MoveTo(Game_Player& player, int32_t x, int32_t y) {
+  player.x = x;
+  player.y = y;
+  RecordStandInCall("Game_Player::MoveTo");
+}
+
+void Game_Player::GatherFollowers(Game_Player&) { RecordStandInCall("Game_Player::GatherFollowers"); }
+void Game_Player::ResetAnimation(Game_Player&) { RecordStandInCall("Game_Player::ResetAnimation"); }
+void MapDrawer::Reload(MapDrawer&) { RecordStandInCall("MapDrawer::Reload"); }
+void MapDrawer::LoadTilesetImages(MapDrawer&) { RecordStandInCall("MapDrawer::LoadTilesetImages"); }
+void MapDrawer::DrawLayers(MapDrawer&, int part, int row) {
+  RecordStandInCall("DrawLayers(" + std::to_string(part) + "," + std::to_string(row) + ")");
+}
+void ScrollLayer::UpdatePanorama(ScrollLayer&) { RecordStandInCall("ScrollLayer::UpdatePanorama"); }
+void ScrollLayer::UpdateFog(ScrollLayer&) { RecordStandInCall("ScrollLayer::UpdateFog"); }
+void CharacterChipView::RefreshGraphic(CharacterChipView&) { RecordStandInCall("CharacterChipView::RefreshGraphic"); }
+void CharacterChipView::Draw(CharacterChipView&, int code) {
+  RecordStandInCall("CharacterChipView::Draw(" + std::to_string(code) + ")");
+}
+void DrawPanorama(ScrollLayer&) { RecordStandInCall("DrawPanorama"); }
+void DrawFog(ScrollLayer&) { RecordStandInCall("DrawFog"); }

@@ -1,0 +1,79 @@
+// The map and its characters as far as the shell drives them. Stand-ins:
+// the current map's number and size, the scroll, the player with five
+// followers and the parallel common-event slots; each call is recorded
+// (interpreter/stand_in_call_log.h).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "interpreter/event_interpreter.h"
+
+struct ParallelCommonEventSlot {
+  int32_t commonEventId = -1;
+  EventInterpreter interpreter;
+};
+
+class MapState {
+ public:
+  int32_t currentMap = -1;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool loopsHorizontally = false;
+  bool loopsVertically = false;
+  // Scroll in quarter pixels.
+  int32_t scrollX = 0;
+  int32_t scrollY = 0;
+  int32_t zoomPercent = 100;
+  bool pageRefreshRequested = false;
+  std::vector<ParallelCommonEventSlot> parallelSlots;
+
+  static void Update(MapState& map);
+  // Loads the map file that System DB type 0 names for the map number;
+  // false (and the scene -1) when it cannot be loaded.
+  static bool SetupMap(MapState& map, int32_t mapNumber);
+  static void PlayMapSound(MapState& map);
+};
+
+extern MapState gMapState;
+// Set around the map update of a restore after a reset or load.
+extern uint8_t gRestoringMap;
+
+class Game_Player {
+ public:
+  // Position in half tiles.
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t followerCount = 5;
+
+  static void Update(Game_Player& player, int inputStep, int movementStep);
+  static void MoveTo(Game_Player& player, int32_t x, int32_t y);
+  static void GatherFollowers(Game_Player& player);
+  static void ResetAnimation(Game_Player& player);
+};
+
+extern Game_Player gPlayer;
+
+class MapDrawer {
+ public:
+  static void Reload(MapDrawer& drawer);
+  static void LoadTilesetImages(MapDrawer& drawer);
+  static void DrawLayers(MapDrawer& drawer, int part, int row);
+};
+
+class ScrollLayer {
+ public:
+  int32_t image = -1;
+  int32_t scrollX = 0;
+  int32_t scrollY = 0;
+  static void UpdatePanorama(ScrollLayer& layer);
+  static void UpdateFog(ScrollLayer& layer);
+};
+
+class CharacterChipView {
+ public:
+  static void RefreshGraphic(CharacterChipView& view);
+  static void Draw(CharacterChipView& view, int code);
+};
+
+void DrawPanorama(ScrollLayer& layer);
+void DrawFog(ScrollLayer& layer);

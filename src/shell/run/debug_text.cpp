@@ -1,0 +1,13 @@
+#include "shell/run/debug_text.h"
+
+#include "interpreter/stand_in_call_log.h"
+
+std::string gDebugText;
+bool gDebugTextChanged = false;
+
+void RefreshDebugTextWindow() {
+  RecordStandInCall("RefreshDebugTextWindow");
+  gDebugTextChanged = false;
+}
+
+std::string TraceEventCall(const EventInterpreter&) { return {}; }

@@ -1,0 +1,29 @@
+#include "shell/run/game_services.h"
+
+#include <string>
+
+#include "data/records/game_info.h"
+#include "interpreter/stand_in_call_log.h"
+#include "kit/kit_window.h"
+
+SaveCache gSaveCache;
+
+void StopDownload() { RecordStandInCall("StopDownload"); }
+void PollDownload() { RecordStandInCall("PollDownload"); }
+
+void UpdateWindowTitle(int step) {
+  RecordStandInCall("UpdateWindowTitle(" + std::to_string(step) + ")");
+  if (gGameInfo.strings.size() > static_cast<size_t>(kGameStringTitle)) {
+    KitSetWindowTitle(gGameInfo.strings[kGameStringTitle].c_str());
+  }
+}
+
+void UpdateTitleAndInfo() { RecordStandInCall("UpdateTitleAndInfo"); }
+void CloseDebugTextWindow() { RecordStandInCall("CloseDebugTextWindow"); }
+void OnGraphicsRestored() { RecordStandInCall("OnGraphicsRestored"); }
+
+bool FlushPendingSaves() {
+  RecordStandInCall("FlushPendingSaves");
+  gSaveCache.pendingWrites = 0;
+  return true;
+}

@@ -1,0 +1,84 @@
+#include "shell/run/presentation_services.h"
+
+#include "interpreter/stand_in_call_log.h"
+#include "kit/kit_window.h"
+#include "kit/render/kit_render.h"
+#include "shell/start_globals.h"
+
+SceneEffects gSceneEffects;
+MessageWindow* gMessageWindow = nullptr;
+ChoiceWindow* gChoiceWindow = nullptr;
+PictureManager gPictureManager;
+bool gMaskScreenOn = false;
+
+namespace {
+
+constexpr int kNarrowScreenWidth = 640;
+constexpr int kWideScreenWidth = 1280;
+constexpr int kSmallFontSize = 12;
+constexpr int kNormalFontSize = 22;
+constexpr int kLargeFontSize = 28;
+
+}  // namespace
+
+int MessageFontSizeForWidth(int screenWidth) {
+  if (screenWidth < kNarrowScreenWidth) return kSmallFontSize;
+  if (screenWidth >= kWideScreenWidth) return kLargeFontSize;
+  return kNormalFontSize;
+}
+
+void MessageWindow::LoadSkin() { RecordStandInCall("MessageWindow::LoadSkin"); }
+void MessageWindow::Close() { RecordStandInCall("MessageWindow::Close"); }
+void MessageWindow::Update() { RecordStandInCall("MessageWindow::Update"); }
+void MessageWindow::Draw() { RecordStandInCall("MessageWindow::Draw"); }
+void ChoiceWindow::LoadSkin() { RecordStandInCall("ChoiceWindow::LoadSkin"); }
+void ChoiceWindow::Close() { RecordStandInCall("ChoiceWindow::Close"); }
+void ChoiceWindow::Update() { RecordStandInCall("ChoiceWindow::Update"); }
+void ChoiceWindow::Draw() { RecordStandInCall("ChoiceWindow::Draw"); }
+void ChoiceWindow::ReleaseImages() { RecordStandInCall("ChoiceWindow::ReleaseImages"); }
+
+void PictureManager::Clear(PictureManager& manager, bool all) {
+  manager.pictureCount = 0;
+  RecordStandInCall(all ? "PictureManager::Clear(all)" : "PictureManager::Clear");
+}
+
+void UpdatePictures() { RecordStandInCall("UpdatePictures"); }
+void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
+void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
+void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }
+void ReleaseCachedGraphics() { RecordStandInCall("ReleaseCachedGraphics"); }
+void ClearMasks() {
+  gMaskScreenOn = false;
+  RecordStandInCall("ClearMasks");
+}
+void ChooseFontFaces() { RecordStandInCall("ChooseFontFaces"); }
+void LoadIconList() { RecordStandInCall("LoadIconList"); }
+void ResetFontCache() { RecordStandInCall("FontCache::Reset"); }
+void UpdateScreenEffects() { RecordStandInCall("UpdateScreenEffects"); }
+
+void ApplyScreenTone(int mode, int, int* tint) {
+  if (tint != nullptr) *tint = 255;
+  RecordStandInCall("ApplyScreenTone(" + std::to_string(mode) + ")");
+}
+
+void ApplyScreenFilters(int pass) { RecordStandInCall("ApplyScreenFilters(" + std::to_string(pass) + ")"); }
+
+int CaptureScreen(int) {
+  RecordStandInCall("CaptureScreen");
+  return 0;
+}
+
+void CreateTransitionBuffers(RuntimeState& state) {
+  // Two screen-sized images: the transition's and the held screen's.
+  state.transitionScreenImage = KitCreateRenderTarget(gScreenWidth, gScreenHeight, 0);
+  state.savedScreenImage = KitCreateRenderTarget(gScreenWidth, gScreenHeight, 0);
+  state.gPendingCommonEvent = -1;
+  RecordStandInCall("CreateTransitionBuffers");
+}
+
+void DrawTransition(RuntimeState&) { RecordStandInCall("DrawTransition"); }
+
+void ClipCursorToWindow(RuntimeState&, int) {
+  KitSetCursorClip(nullptr);
+  RecordStandInCall("ClipCursorToWindow");
+}

@@ -1,0 +1,356 @@
+#include "shell/run/scene_manager.h"
+
+#include <algorithm>
+
+#include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/stand_in_call_log.h"
+#include "kit/kit_lifecycle.h"
+#include "kit/kit_present.h"
+#include "kit/kit_time.h"
+#include "kit/kit_window.h"
+#include "kit/render/kit_render.h"
+#include "presentation/system_state.h"
+#include "shell/frame_count.h"
+#include "shell/input_state.h"
+#include "shell/replay_recorder.h"
+#include "shell/run/function_keys.h"
+#include "shell/run/game_services.h"
+#include "shell/run/start_up_globals.h"
+#include "shell/runtime_state.h"
+#include "shell/start_globals.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+constexpr int kFullTint = 255;
+constexpr int kMapDrawingRowUnset = -99999;
+constexpr const char* kMapScreenshotName = "<MAP_SCREENSHOT>";
+
+void CloseWindows(SceneManager& scene) {
+  scene.messageWindow.Close();
+  scene.choiceWindow.Close();
+}
+
+void ApplyToneTint() {
+  const SceneEffects& e = gSceneEffects;
+  if (e.toneR > 0 && e.toneG > 0 && e.toneB > 0) return;
+  KitSetDrawTint(kFullTint + std::min<int>(e.toneR, 0), kFullTint + std::min<int>(e.toneG, 0),
+                 kFullTint + std::min<int>(e.toneB, 0));
+}
+
+void RunParallelCommonEvents() {
+  for (ParallelCommonEventSlot& slot : gMapState.parallelSlots) {
+    if (slot.interpreter.lines == nullptr) {
+      EventInterpreter::Reset(slot.interpreter);
+      slot.interpreter.mapNumber = gMapState.currentMap;
+      slot.interpreter.mapEventId = -1;
+      slot.interpreter.commonEventId = slot.commonEventId;
+      slot.interpreter.line = 0;
+      slot.interpreter.branchState.clear();
+      if (slot.commonEventId >= 0 && static_cast<size_t>(slot.commonEventId) < gCommonEvents.size()) {
+        slot.interpreter.lines = &gCommonEvents[slot.commonEventId].lines;
+      }
+    }
+    EventInterpreter::RunFrame(slot.interpreter);
+  }
+}
+
+bool FrameCutShort() {
+  return gLoadedByEvent != 0 || gRuntimeState.gRestartFlag != 0 || gRuntimeState.scene == -1;
+}
+
+void CountDownTransitions() {
+  gRuntimeState.transitionCountdown =
+      std::max(kTransitionCountdownFloor, gRuntimeState.transitionCountdown - gFrameStep);
+  gRuntimeState.transitionFramesLeft =
+      std::max(kTransitionCountdownFloor, gRuntimeState.transitionFramesLeft - gFrameStep);
+}
+
+void ClipCursorWhenActive() {
+  if (KitIsWindowActive() != 0) ClipCursorToWindow(gRuntimeState, -1);
+}
+
+}  // namespace
+
+int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops) {
+  const int32_t scroll = (2 * target + 2) * tileSize - 2 * screenSize - 4 * offset;
+  if (loops) return scroll;
+  const int32_t maximum = (mapSize * tileSize - screenSize) * 4;
+  if (maximum < 0) return 0;
+  return std::clamp(scroll, 0, maximum);
+}
+
+SceneManager::SceneManager() : followerViews(kFollowerViewCount) {
+  ResetState();
+  messageWindow.LoadSkin();
+  choiceWindow.LoadSkin();
+  pacing.drawCredit = gSystemState.drawFactor;
+  gMessageWindow = &messageWindow;
+  gChoiceWindow = &choiceWindow;
+}
+
+SceneManager::~SceneManager() {
+  choiceWindow.ReleaseImages();
+  if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
+  if (gChoiceWindow == &choiceWindow) gChoiceWindow = nullptr;
+}
+
+void SceneManager::InitWindows() {
+  messageWindow.LoadSkin();
+  choiceWindow.LoadSkin();
+  KitCreateMaskBuffer();
+  KitEnableMaskBuffer(0);
+}
+
+void SceneManager::ResetState() {
+  RecordStandInCall("SceneManager::ResetState");
+  playerView = CharacterChipView();
+  followerViews.assign(kFollowerViewCount, CharacterChipView());
+  eventViews.clear();
+  panorama = ScrollLayer();
+  fog = ScrollLayer();
+  gSceneEffects.panoramaValue = 0;
+  gRuntimeState.panoramaLayer = &panorama;
+  gRuntimeState.fogLayer = &fog;
+}
+
+void SceneManager::RunScene(int scene) {
+  if (scene == 1) RunFrameLoop();
+}
+
+void SceneManager::RunFrameLoop() {
+  StartFramePacing(pacing, gFrameStep);
+  ResetState();
+  for (;;) {
+    if (KitPumpMessages() != 0) return;
+    pacing.drawDue = 0;
+    pacing.drawCredit += gSystemState.drawFactor;
+    PaceFrame(pacing, gSystemState.internalFps, gRuntimeState.owedWaitMs);
+    pacing.lastFrameMs = KitGetMilliseconds();
+    pacing.lastFrameUs = KitGetMicroseconds();
+    if (pacing.drewLastPass != 0) KitPresent();
+    gInput.Poll();
+    if (gReplayPlaying != 0 && gReplayEnded != 0) {
+      gReplayPlaying = 0;
+      gReplayEnded = 0;
+      gRuntimeState.scene = 0;
+      CloseWindows(*this);
+      return;
+    }
+    int64_t* starts = gRuntimeState.frameStartUs;
+    std::copy_backward(starts, starts + kFrameStartSlots - 1, starts + kFrameStartSlots);
+    starts[0] = KitGetMicroseconds();
+    UpdateFrame();
+    if (gRuntimeState.scene == -1) return;
+    HandleFunctionKeys();
+    CountFrames(true);
+    if (gRuntimeState.scene != 1) {
+      CloseWindows(*this);
+      if (gMidiAvailable != 0) GGS4Stop(0);
+      SoundManager::StopSe(gSoundManager, 0);
+      SoundManager::ReleaseSounds(gSoundManager, true);
+      return;
+    }
+    // The live buttons steer a replay, not the replayed ones the game sees.
+    if (gReplayPlaying != 0 && gInput.liveConfirm != 0) {
+      pacing.frameIntervalMs = gInput.liveSubKey != 0 ? kReplayFastestIntervalMs : kReplayFastIntervalMs;
+    } else {
+      pacing.frameIntervalMs = pacing.baseFrameIntervalMs;
+    }
+    if (gReplayPlaying != 0 && gInput.liveCancel != 0) gReplayEnded = 1;
+  }
+}
+
+void SceneManager::UpdateFrame() {
+  if (gMapState.currentMap == -1) {
+    TransferPlayer();
+    if (gRuntimeState.scene == -1) return;
+  }
+  if (gRuntimeState.gRestartFlag != 0) {
+    RecordStandInCall("Restore");
+    gRuntimeState.inputValues[0] = 0;
+    gSceneEffects.textEntryFlag = -1;
+    choiceWindow.Close();
+    ReleaseCachedGraphics();
+    ResetState();
+    choiceWindow.LoadSkin();
+    messageWindow.Close();
+    messageWindow.LoadSkin();
+    const int bgm = gSceneEffects.bgmIndex;
+    const int bgs = gSceneEffects.bgsIndex;
+    gSceneEffects.bgmIndex = -100;
+    gSceneEffects.bgsIndex = -100;
+    gRuntimeState.gRestartFlag = 0;
+    gLoadedByEvent = 0;
+    PlaySoundEntry(gSoundManager, kSoundBgm, bgm, 20, 0, -1);
+    PlaySoundEntry(gSoundManager, kSoundBgs, bgs, 20, 0, -1);
+    if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
+    LoadCommonEvents(kCommonEventFileName);
+    SpeedUpCommonEvents();
+    EventInterpreter::Start(gMainInterpreter, true);
+    gRestoringMap = 1;
+    MapState::Update(gMapState);
+    gRestoringMap = 0;
+    if (gRuntimeState.presentClearedScreen != 0) {
+      KitClearDrawTarget();
+      KitPresent();
+      gRuntimeState.presentClearedScreen = 0;
+    }
+  }
+  gSystemState.frameCounter = (gSystemState.frameCounter + 1) % kFrameCounterWrap;
+  if (gRuntimeState.graphicsReloadRequest != 0) {
+    gRuntimeState.graphicsReloadRequest = 0;
+    MapDrawer::Reload(mapDrawer);
+    if (gSceneEffects.mapViewMode == 1) MapDrawer::LoadTilesetImages(mapDrawer);
+  }
+
+  if (gDataVersion > kPlayerFirstDataVersion) {
+    MapState::Update(gMapState);
+    Game_Player::Update(gPlayer, 0, 1);
+    ScrollLayer::UpdatePanorama(panorama);
+    ScrollLayer::UpdateFog(fog);
+    PollDownload();
+    EventInterpreter::RunFrame(gMainInterpreter);
+    RunParallelCommonEvents();
+    if (FrameCutShort()) return;
+    Game_Player::Update(gPlayer, 1, 0);
+    if (gRuntimeState.transferRequested != 0) TransferPlayer();
+    choiceWindow.Update();
+    messageWindow.Update();
+    UpdatePictures();
+    SoundManager::UpdateFades(gSoundManager);
+    CountDownTransitions();
+    ClipCursorWhenActive();
+    UpdateScreenEffects();
+  } else {
+    MapState::Update(gMapState);
+    EventInterpreter::RunFrame(gMainInterpreter);
+    RunParallelCommonEvents();
+    if (FrameCutShort()) return;
+    Game_Player::Update(gPlayer, 1, 1);
+    if (gRuntimeState.transferRequested != 0) TransferPlayer();
+    choiceWindow.Update();
+    messageWindow.Update();
+    UpdatePictures();
+    SoundManager::UpdateFades(gSoundManager);
+    CountDownTransitions();
+    ClipCursorWhenActive();
+    UpdateScreenEffects();
+    ScrollLayer::UpdatePanorama(panorama);
+    ScrollLayer::UpdateFog(fog);
+    PollDownload();
+  }
+  FlushPendingSaves();
+  gRuntimeState.frameStartUs[0] = KitGetMicroseconds() - gRuntimeState.frameStartUs[0];
+  scrollPixelsX = gMapState.scrollX / 4;
+  scrollPixelsY = gMapState.scrollY / 4;
+  if (gRuntimeState.refreshEventGraphics != 0) {
+    for (CharacterChipView& view : eventViews) CharacterChipView::RefreshGraphic(view);
+  }
+  pacing.drewLastPass = 0;
+  if (pacing.drawDue != 0 && gRuntimeState.screenHold == 0) {
+    DrawFrame();
+    pacing.drewLastPass = 1;
+  }
+}
+
+void SceneManager::TransferPlayer() {
+  gRuntimeState.transferRequested = 0;
+  bool mapChanged = false;
+  if (gRuntimeState.transferMap != gMapState.currentMap) {
+    SoundManager::ReleaseSounds(gSoundManager, false);
+    if (!MapState::SetupMap(gMapState, gRuntimeState.transferMap) || gRuntimeState.scene == -1) {
+      gRuntimeState.scene = -1;
+      return;
+    }
+    mapChanged = true;
+    MapState::PlayMapSound(gMapState);
+  }
+  Game_Player::MoveTo(gPlayer, gRuntimeState.transferX, gRuntimeState.transferY);
+  const int scale = std::max(1, static_cast<int>(gScreenScale));
+  gMapState.scrollX = TransferScroll(gRuntimeState.transferX, gChipSize, gScreenWidth / scale, gMapState.width,
+                                     gSceneEffects.screenOffsetX, gMapState.loopsHorizontally);
+  gMapState.scrollY = TransferScroll(gRuntimeState.transferY, gChipSize, gScreenHeight / scale, gMapState.height,
+                                     gSceneEffects.screenOffsetY, gMapState.loopsVertically);
+  Game_Player::ResetAnimation(gPlayer);
+  gMapState.pageRefreshRequested = true;
+  MapState::Update(gMapState);
+  if (mapChanged) {
+    ReleaseCachedGraphics();
+    ResetState();
+  }
+  Game_Player::GatherFollowers(gPlayer);
+}
+
+void SceneManager::DrawFrame() {
+  const int64_t started = KitGetMicroseconds();
+  ApplyScreenFilters(0);
+  KitClearDrawTarget();
+  pacing.drawCredit = 0.0f;
+  KitSetSamplingMode(0);
+  if (gRuntimeState.transitionRecapture != 0) {
+    DrawTransition(gRuntimeState);
+  } else {
+    ApplyToneTint();
+    if (gSceneEffects.mapDrawing != 0) {
+      DrawScene();
+    } else {
+      KitSetBlendMode(kKitBlendNone, 255);
+      KitDrawImage(0, 0, gRuntimeState.savedScreenImage, 0);
+    }
+    ApplyScreenTone(1, 0, nullptr);
+    KitSetDrawTint(kFullTint, kFullTint, kFullTint);
+    KitSetSamplingMode(gSmoothingMode);
+    ApplyScreenFilters(1);
+    if (CaptureScreen(1) != 0) ReloadPicturesOfFile(kMapScreenshotName);
+    DrawPictureLayer(0);
+    KitSetDrawTint(kFullTint, kFullTint, kFullTint);
+    messageWindow.Draw();
+    choiceWindow.Draw();
+    DrawPictureLayer(1);
+    KitSetSamplingMode(0);
+    SceneEffects& e = gSceneEffects;
+    if (e.flashFramesLeft > 0) {
+      // A flash whose duration was never set (-1) must not divide by zero.
+      const int alpha = e.flashFramesLeft * 255 / std::max(1, e.flashDuration);
+      KitSetBlendMode(kKitBlendAlpha, std::clamp(alpha, 0, 255));
+      KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight,
+                       KitMakeColor(std::clamp<int>(e.flashR, 0, 255), std::clamp<int>(e.flashG, 0, 255),
+                                    std::clamp<int>(e.flashB, 0, 255)),
+                       1);
+      KitSetBlendMode(kKitBlendNone, 255);
+    }
+    DrawTransition(gRuntimeState);
+    DrawTextEntryBox(gMainInterpreter);
+    for (ParallelCommonEventSlot& slot : gMapState.parallelSlots) DrawTextEntryBox(slot.interpreter);
+  }
+  UpdateTitleAndInfo();
+  ApplyScreenFilters(2);
+  gRuntimeState.refreshEventGraphics = 0;
+  gRuntimeState.drawDurationUs = KitGetMicroseconds() - started;
+}
+
+void SceneManager::DrawScene() {
+  RecordStandInCall("DrawScene");
+  ApplyToneTint();
+  DrawPanorama(panorama);
+  DrawPicturesBelowMap();
+  if (gMaskScreenOn) KitEnableMaskBuffer(0);
+  ApplyToneTint();
+  KitSetSamplingMode(gSceneEffects.mapSampling != 0 ? 2 : 0);
+  gRuntimeState.gMapDrawRange[0] = kMapDrawingRowUnset;
+  MapDrawer::DrawLayers(mapDrawer, 0, -1);
+  KitSetSamplingMode(gSmoothingMode);
+  DrawPictureLayer(-1);
+  KitSetSamplingMode(gSceneEffects.mapSampling != 0 ? 1 : 0);
+  ApplyToneTint();
+  int tint = kFullTint;
+  ApplyScreenTone(0, 0, &tint);
+  // The character draw order arrives with the map's characters; until then
+  // the player is the one character drawn.
+  CharacterChipView::Draw(playerView, -10);
+  MapDrawer::DrawLayers(mapDrawer, 2, -1);
+  DrawFog(fog);
+}

@@ -1,0 +1,55 @@
+// The scene object: the draw records of the map scene, the message and
+// choice windows, the frame pacing and the scene table. Its game scene is
+// the frame loop: pump, pace, present the frame drawn in the previous
+// pass, poll input, update (and when due draw) one frame, function keys.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "map/map_state.h"
+#include "shell/run/frame_pacing.h"
+#include "shell/run/presentation_services.h"
+
+// Followers of the player with a draw record.
+inline constexpr int kFollowerViewCount = 5;
+// The frame counter wraps here.
+inline constexpr int32_t kFrameCounterWrap = 10'000'000;
+// Transition countdowns stop here.
+inline constexpr int32_t kTransitionCountdownFloor = -10;
+// The data version from which the player moves before the interpreters run.
+inline constexpr int kPlayerFirstDataVersion = 230;
+
+class SceneManager {
+ public:
+  SceneManager();
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  void InitWindows();
+  void ResetState();
+  void RunFrameLoop();
+  void UpdateFrame();
+  void TransferPlayer();
+  void DrawFrame();
+  void DrawScene();
+  // The scene table: 0 idle, 1 the game scene.
+  void RunScene(int scene);
+
+  CharacterChipView playerView;
+  std::vector<CharacterChipView> followerViews;
+  MapDrawer mapDrawer;
+  int32_t scrollPixelsX = 0;
+  int32_t scrollPixelsY = 0;
+  ScrollLayer panorama;
+  ScrollLayer fog;
+  std::vector<CharacterChipView> eventViews;
+  MessageWindow messageWindow;
+  ChoiceWindow choiceWindow;
+  FramePacing pacing;
+};
+
+// The scroll in quarter pixels that puts a target (half tiles) in the
+// middle of a screen of screenSize pixels: kept on a looping map, else
+// clamped to the map (0 when the map is smaller than the screen).
+int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops);

@@ -1,0 +1,26 @@
+#include "sound/sound_manager.h"
+
+#include <string>
+
+#include "interpreter/stand_in_call_log.h"
+
+SoundManager gSoundManager;
+
+void SoundManager::UpdateFades(SoundManager&) { RecordStandInCall("SoundManager::UpdateFades"); }
+void SoundManager::StopSe(SoundManager&, int) { RecordStandInCall("SoundManager::StopSe"); }
+void SoundManager::ReleaseSounds(SoundManager&, bool all) {
+  RecordStandInCall(all ? "SoundManager::ReleaseSounds(all)" : "SoundManager::ReleaseSounds");
+}
+void SoundManager::ResizeHandleTables(SoundManager&) { RecordStandInCall("SoundManager::ResizeHandleTables"); }
+
+void PlaySoundEntry(SoundManager&, int kind, int index, int, int, int) {
+  RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + "," + std::to_string(index) + ")");
+}
+
+int LoadMidiPlayerLibrary() {
+  RecordStandInCall("LoadMidiPlayerLibrary");
+  return 0;
+}
+void OpenMidiDevice(int) { RecordStandInCall("OpenMidiDevice"); }
+void ClearMidiList() { RecordStandInCall("ClearMidiList"); }
+void GGS4Stop(int) { RecordStandInCall("GGS4Stop"); }

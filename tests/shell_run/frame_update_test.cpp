@@ -1,0 +1,103 @@
+// One frame's update: the order by data version, the cut-short frame, the
+// countdowns and the frame counter.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "scene_fixture.h"
+#include "shell/run/scene_manager.h"
+
+namespace {
+
+class shell_frame_update : public SceneFixture {};
+
+TEST_F(shell_frame_update, OrderByDataVersion) {
+  SceneManager scene;
+  gGameInfo.settingValues[kSettingValueDataVersion] = 231;
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  const std::vector<std::string> v231 = {
+      "MapState::Update", "Game_Player::Update(0,1)", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog",
+      "PollDownload", "EventInterpreter::RunFrame", "Game_Player::Update(1,0)", "ChoiceWindow::Update",
+      "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
+      "UpdateScreenEffects", "FlushPendingSaves"};
+  EXPECT_EQ(gStandInCalls.calls, v231);
+
+  gGameInfo.settingValues[kSettingValueDataVersion] = 230;
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  const std::vector<std::string> v230 = {
+      "MapState::Update", "EventInterpreter::RunFrame", "Game_Player::Update(1,1)", "ChoiceWindow::Update",
+      "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
+      "UpdateScreenEffects", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog", "PollDownload",
+      "FlushPendingSaves"};
+  EXPECT_EQ(gStandInCalls.calls, v230);
+}
+
+TEST_F(shell_frame_update, ALoadByAnEventCutsTheFrame) {
+  SceneManager scene;
+  scene.pacing.drawDue = 1;
+  SetStandInHook("EventInterpreter::RunFrame", [] { gLoadedByEvent = 1; });
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  const auto& calls = gStandInCalls.calls;
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "FlushPendingSaves"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "DrawScene"), calls.end());
+  EXPECT_EQ(calls.back(), "EventInterpreter::RunFrame");
+}
+
+TEST_F(shell_frame_update, CountdownsStopAtMinusTenAndTheCounterWraps) {
+  SceneManager scene;
+  gFrameStep = 3;
+  gRuntimeState.transitionCountdown = 1;
+  gRuntimeState.transitionFramesLeft = -9;
+  gSystemState.frameCounter = kFrameCounterWrap - 1;
+  scene.UpdateFrame();
+  EXPECT_EQ(gRuntimeState.transitionCountdown, -2);
+  EXPECT_EQ(gRuntimeState.transitionFramesLeft, -10);
+  EXPECT_EQ(gSystemState.frameCounter, 0);
+  scene.UpdateFrame();
+  scene.UpdateFrame();
+  scene.UpdateFrame();
+  EXPECT_EQ(gRuntimeState.transitionCountdown, -10);
+}
+
+TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
+  SceneManager scene;
+  scene.pacing.drawDue = 1;
+  gSceneEffects.toneR = -55;
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  EXPECT_EQ(scene.pacing.drewLastPass, 1);
+  const auto calls = gStandInCalls.calls;
+  auto at = [&](const std::string& name) { return std::find(calls.begin(), calls.end(), name) - calls.begin(); };
+  EXPECT_LT(at("FlushPendingSaves"), at("ApplyScreenFilters(0)"));
+  EXPECT_LT(at("ApplyScreenFilters(0)"), at("DrawScene"));
+  EXPECT_LT(at("DrawScene"), at("DrawPictureLayer(0)"));
+  EXPECT_LT(at("DrawPictureLayer(0)"), at("MessageWindow::Draw"));
+  EXPECT_LT(at("ChoiceWindow::Draw"), at("DrawPictureLayer(1)"));
+  EXPECT_LT(at("DrawPictureLayer(1)"), at("DrawTransition"));
+  EXPECT_LT(at("DrawTransition"), at("UpdateTitleAndInfo"));
+  EXPECT_LT(at("UpdateTitleAndInfo"), at("ApplyScreenFilters(2)"));
+  gSceneEffects = SceneEffects();
+
+  // The recapture path draws only the transition.
+  gRuntimeState.transitionRecapture = 1;
+  scene.pacing.drawDue = 1;
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  const auto recapture = gStandInCalls.calls;
+  EXPECT_EQ(std::find(recapture.begin(), recapture.end(), "DrawScene"), recapture.end());
+  EXPECT_NE(std::find(recapture.begin(), recapture.end(), "DrawTransition"), recapture.end());
+}
+
+TEST_F(shell_frame_update, TransferScrollTable) {
+  // target 10 half tiles, 32-pixel tiles, 640 wide screen, 40-tile map.
+  EXPECT_EQ(TransferScroll(10, 32, 640, 40, 0, false), 0);
+  EXPECT_EQ(TransferScroll(50, 32, 640, 40, 0, false), (50 * 2 + 2) * 32 - 1280);
+  EXPECT_EQ(TransferScroll(79, 32, 640, 40, 0, false), (40 * 32 - 640) * 4);
+  EXPECT_EQ(TransferScroll(10, 32, 640, 40, 0, true), 22 * 32 - 1280);
+  EXPECT_EQ(TransferScroll(10, 32, 640, 10, 0, false), 0);  // negative maximum
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// A headless kit and a fresh shell state for the scene and frame-loop
+// tests, with the stand-ins' call log on.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "data/records/game_info.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/stand_in_call_log.h"
+#include "kit/headless/kit_headless.h"
+#include "kit/kit.h"
+#include "map/map_state.h"
+#include "presentation/system_state.h"
+#include "shell/frame_count.h"
+#include "shell/input_state.h"
+#include "shell/replay_recorder.h"
+#include "shell/run/function_keys.h"
+#include "shell/runtime_state.h"
+#include "shell/start_globals.h"
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitHeadlessForce(true);
+    KitHeadlessResetAll();
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    gScreenScale = 1;
+    gFrameStep = 1;
+    KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
+    ASSERT_EQ(KitInitialize(), 0);
+    ResetGameInfo();
+    RuntimeState fresh(kDefaultDataVersionWord);
+    gRuntimeState.MoveAssign(fresh);
+    gRuntimeState.scene = 1;
+    gSystemState = SystemState();
+    ResetInputState();
+    RestartFrameCounting();
+    gMapState = MapState();
+    gMapState.currentMap = 0;
+    gLoadedByEvent = 0;
+    gReplayPlaying = 0;
+    gReplayEnded = 0;
+    ClearDeferredFunctionKeyWork();
+    gStandInCalls = {};
+    gStandInCalls.enabled = true;
+  }
+  void TearDown() override {
+    ClearStandInHooks();
+    gStandInCalls = {};
+    KitHeadlessResetAll();
+  }
+};
