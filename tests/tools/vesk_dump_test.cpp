@@ -1,8 +1,9 @@
 // vesk-dump on a generated game: the text it prints, the same in every
-// form of the game, and its failures.
+// form of the game, the databases it prints with --db, and its failures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,7 +87,11 @@ GameFolderContent FixtureGame() {
   sign.name = "Sign";
   field1.events = {sign};
   game.maps = {{"MapData/Town.mps", town1, {}},
-               {"MapData/field.MPS", field1, {.versionLetter = 'f', .writeLayers = false, .eventCount = {}}}};
+               {"MapData/field.MPS", field1, {.versionLetter = 'f', .writeLayers = false, .eventCount = {}}},
+               {"MapData/Unnamed.mps", MapDef(), {}}};
+  // The maps are the files System DB type 0 names, in row order: not
+  // sorted, a row naming no file skipped, a map file no row names unseen.
+  game.databases = DefaultGameDatabases({"MapData/field.MPS", "", "MapData/Town.mps"});
   return game;
 }
 
@@ -126,9 +131,8 @@ const char kExpectedCommonEvents[] =
     "    0 [111, 1] indent=1\n"
     "    1 [-1] indent=0\n";
 
-const char kExpectedMaps[] =
-    "[maps] count=2\n"
-    "  \"MapData/Town.mps\" \"Town\" tileset=0 size=2x2 events=1\n";
+const char kExpectedFieldMap[] = "[maps] count=2\n  0 \"MapData/field.MPS\" \"Field\" tileset=0 size=1x1 events=1\n";
+const char kExpectedTownMap[] = "\n  2 \"MapData/Town.mps\" \"Town\" tileset=0 size=2x2 events=1\n";
 
 TEST(tools_vesk_dump, PrintsTheGameAlikeInEveryForm) {
   TempGameFolder plain{"vesk-dump-plain"};
@@ -138,13 +142,17 @@ TEST(tools_vesk_dump, PrintsTheGameAlikeInEveryForm) {
   EXPECT_EQ(first.err, "");
   EXPECT_EQ(first.out.rfind(kExpectedStart, 0), 0u) << first.out;
   EXPECT_NE(first.out.find(kExpectedCommonEvents), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find(kExpectedMaps), std::string::npos) << first.out;
+  const size_t fieldMap = first.out.find(kExpectedFieldMap);
+  EXPECT_NE(fieldMap, std::string::npos) << first.out;
+  EXPECT_GT(first.out.find(kExpectedTownMap), fieldMap) << first.out;
+  EXPECT_EQ(first.out.find("Unnamed"), std::string::npos);
+  EXPECT_EQ(first.out.find("[system-db]"), std::string::npos);
+  EXPECT_LT(first.out.find(kExpectedCommonEvents), fieldMap);
   EXPECT_NE(first.out.find("[tilesets] TileSetData.dat format=2 count=2\n  0 \"Field\" chips=33\n"),
             std::string::npos);
   EXPECT_NE(first.out.find("        0 [101] indent=0 strings=[\"Tab\\there \\\"q\\\" \\\\\"]\n"), std::string::npos);
   EXPECT_NE(first.out.find("route={type=0 anim=3 move=3 frequency=3 options=3 flags=2 commands=[(4 [2] \"t\")]}"),
             std::string::npos);
-  EXPECT_NE(first.out.find("  \"MapData/field.MPS\" \"Field\" tileset=0 size=1x1 events=1\n"), std::string::npos);
 
   TempGameFolder scrambled{"vesk-dump-scrambled"};
   BuildGameFolder(scrambled, FixtureGame(), GameFolderForm::kScrambled);
@@ -180,7 +188,7 @@ TEST(tools_vesk_dump, DamagedMapFailsAloneAndChangesNothing) {
   const Result r = Dump({folder.Path()});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find(kExpectedCommonEvents), std::string::npos);
-  EXPECT_NE(r.out.find("[maps] count=2\n"), std::string::npos);
+  EXPECT_NE(r.out.find("[maps] count=2\n"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("vesk-dump: MapData/Town.mps: cannot be read\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("vesk-dump: MapData/field.MPS: cannot be read\n"), std::string::npos) << r.err;
   EXPECT_EQ(Snapshot(folder), before);
@@ -200,6 +208,202 @@ TEST(tools_vesk_dump, OtherDataFolder) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind(kExpectedStart, 0), 0u);
   EXPECT_EQ(Dump({folder.Path()}).code, 1);
+}
+
+// Failures of the databases and of the map list: each an error line naming
+// the file, the rest still printed, the folder untouched, never an end.
+TEST(tools_vesk_dump, DatabaseAndMapListFailures) {
+  struct Case {
+    const char* what;
+    std::function<void(GameFolderContent&)> changeGame;
+    std::function<void(const TempGameFolder&)> changeFolder;
+    std::vector<std::string> errLines;
+    const char* outPart;
+  };
+  const std::vector<Case> cases = {
+      {"a named map file is missing",
+       [](GameFolderContent& game) {
+         game.databases = DefaultGameDatabases({"MapData/field.MPS", "MapData/Gone.mps", "MapData/Town.mps"});
+       },
+       nullptr, {"vesk-dump: MapData/Gone.mps: is missing\n"}, kExpectedTownMap},
+      {"the System DB project is missing", nullptr,
+       [](const TempGameFolder& folder) {
+         std::filesystem::remove(folder.PathOf("Data/BasicData/SysDataBase.project"));
+       },
+       {"vesk-dump: BasicData/SysDataBase.project: is missing\n"}, "[maps] count=0\n"},
+      {"a User DB check byte mismatch", nullptr,
+       [](const TempGameFolder& folder) {
+         std::vector<uint8_t> bytes = folder.ReadFile("Data/BasicData/DataBase.dat");
+         bytes[2] ^= 1;
+         folder.WriteFile("Data/BasicData/DataBase.dat", bytes);
+       },
+       {"check byte mismatch: ", "vesk-dump: BasicData/DataBase: database cannot be read\n"}, kExpectedFieldMap},
+      {"a wrong leading version byte",
+       [](GameFolderContent& game) { game.databases->variableDb.dat.version = 0xBF; }, nullptr,
+       {"vesk-dump: BasicData/CDataBase: database cannot be read\n"}, kExpectedFieldMap},
+      {"a wrong trailing version byte",
+       [](GameFolderContent& game) { game.databases->userDb.dat.trailingVersion = 0; }, nullptr,
+       {"[MsgBox] ", "vesk-dump: BasicData/DataBase: database cannot be read\n"}, kExpectedFieldMap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempGameFolder folder{"vesk-dump-db-failure"};
+    GameFolderContent game = FixtureGame();
+    if (c.changeGame) c.changeGame(game);
+    BuildGameFolder(folder, game, GameFolderForm::kScrambled);
+    if (c.changeFolder) c.changeFolder(folder);
+    const auto before = Snapshot(folder);
+    const Result r = Dump({"--db", folder.Path()});
+    EXPECT_EQ(r.code, 1);
+    for (const std::string& line : c.errLines) EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(c.outPart), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[variable-db] CDataBase "), std::string::npos);
+    EXPECT_EQ(Snapshot(folder), before);
+  }
+}
+
+// The small databases of the --db test: every record form, a kind without
+// a value, Data names from the definition, the first string, an earlier
+// type and another database, and strings that need escaping.
+GameDatabases SmallDatabases() {
+  GameDatabases db;
+  DatabaseDataEntry none;
+  none.strings = {""};
+  DatabaseDataEntry town;
+  town.strings = {"MapData/Town.mps"};
+  db.systemDb.dat.types.push_back({MakeDatabaseContent({2000}, {none, town}), false});
+  db.systemDb.definitions.push_back(MakeDatabaseType("Maps", {"File"}, {"None", "Town"}));
+  for (const char* kind : {"BGM", "BGS", "SE"}) {
+    DatabaseDataEntry theme;
+    theme.numbers = {90};
+    theme.strings = {std::string(kind) + "/a.ogg"};
+    db.systemDb.dat.types.push_back({MakeDatabaseContent({2000, 1000}, {theme}), false});
+    DatabaseType definition = MakeDatabaseType(kind, {"File", "Volume"}, {"Theme"});
+    definition.fieldDefaults = {0, 100};
+    db.systemDb.definitions.push_back(definition);
+  }
+
+  DatabaseDataEntry hero;
+  hero.numbers = {12, 90};
+  hero.strings = {"Hero"};
+  DatabaseDataEntry mage;
+  mage.numbers = {3, 40};
+  mage.strings = {"Mage \"M\"\x01" "c\n"};
+  db.userDb.dat.types.push_back({MakeDatabaseContent({2000, 1000, 3000, 1001}, {hero, mage}), true});
+  DatabaseType actors = MakeDatabaseType("Actors", {"Name", "Level", "Note", "HP"}, {"Hero", "Mage"});
+  actors.fieldDefaults = {0, 1, 0, 50};
+  db.userDb.definitions.push_back(actors);
+  DatabaseDataEntry potion;
+  potion.numbers = {-5};
+  DatabaseTypeContent items = MakeDatabaseContent({1000}, {potion});
+  items.formatMarker = -1;
+  db.userDb.dat.types.push_back({items, false});
+  db.userDb.definitions.push_back(MakeDatabaseType("Items", {"Price"}, {"Potion"}));
+  DatabaseDataEntry sir;
+  sir.strings = {"Sir"};
+  DatabaseDataEntry lady;
+  lady.strings = {"Lady"};
+  DatabaseTypeContent titles = MakeDatabaseContent({2000}, {sir, lady});
+  titles.formatMarker = -3;
+  titles.nameSource = 1;
+  db.userDb.dat.types.push_back({titles, false});
+  db.userDb.definitions.push_back(MakeDatabaseType("Titles", {"Text"}, {"t0", "t1"}));
+
+  DatabaseDataEntry three;
+  three.numbers = {3};
+  DatabaseDataEntry four;
+  four.numbers = {4};
+  DatabaseTypeContent counters = MakeDatabaseContent({1000}, {three, four});
+  counters.nameSource = 20000;
+  db.variableDb.dat.types.push_back({counters, false});
+  db.variableDb.definitions.push_back(MakeDatabaseType("Counters", {"Count"}, {"", ""}));
+  DatabaseDataEntry copy;
+  copy.numbers = {7};
+  copy.strings = {"tab\there"};
+  DatabaseTypeContent copies = MakeDatabaseContent({1000, 2000}, {copy});
+  copies.nameSource = 2;
+  db.variableDb.dat.types.push_back({copies, false});
+  db.variableDb.definitions.push_back(MakeDatabaseType("Copies", {"N", "S"}, {""}));
+  return db;
+}
+
+// The ten rows the runtime adds to a sound type, numbered from first.
+std::string SpareSoundRows(int first) {
+  std::string rows;
+  for (int d = first; d < first + 10; ++d) rows += "    data " + std::to_string(d) + " \"\" [\"\", 100]\n";
+  return rows;
+}
+
+std::string SoundType(int type, const std::string& kind) {
+  return "  " + std::to_string(type) + " \"" + kind + "\" fields=2 data=11 format=-2 source=0\n" +
+         "    field 0 \"File\" kind=2000 default=0\n"
+         "    field 1 \"Volume\" kind=1000 default=100\n"
+         "    data 0 \"Theme\" [\"" + kind + "/a.ogg\", 90]\n" + SpareSoundRows(1);
+}
+
+TEST(tools_vesk_dump_db, PrintsTheDatabasesAlikeInEveryForm) {
+  const std::string expected =
+      "[system-db] SysDataBase types=4 definitions=4\n"
+      "  0 \"Maps\" fields=1 data=2 format=-2 source=0\n"
+      "    field 0 \"File\" kind=2000 default=0\n"
+      "    data 0 \"None\" [\"\"]\n"
+      "    data 1 \"Town\" [\"MapData/Town.mps\"]\n" +
+      SoundType(1, "BGM") + SoundType(2, "BGS") + SoundType(3, "SE") +
+      "[user-db] DataBase types=3 definitions=3\n"
+      "  0 \"Actors\" fields=4 data=2 format=-2 source=0\n"
+      "    field 0 \"Name\" kind=2000 default=0\n"
+      "    field 1 \"Level\" kind=1000 default=1\n"
+      "    field 2 \"Note\" kind=3000 default=0\n"
+      "    field 3 \"HP\" kind=1001 default=50\n"
+      "    data 0 \"Hero\" [\"Hero\", 12, -, 90]\n"
+      "    data 1 \"Mage\" [\"Mage \\\"M\\\"\\x01c\\n\", 3, -, 40]\n"
+      "  1 \"Items\" fields=1 data=1 format=-1 source=0\n"
+      "    field 0 \"Price\" kind=1000 default=0\n"
+      "    data 0 \"Potion\" [-5]\n"
+      "  2 \"Titles\" fields=1 data=2 format=-3 source=1\n"
+      "    field 0 \"Text\" kind=2000 default=0\n"
+      "    data 0 \"Sir\" [\"Sir\"]\n"
+      "    data 1 \"Lady\" [\"Lady\"]\n"
+      "[variable-db] CDataBase types=2 definitions=2\n"
+      "  0 \"Counters\" fields=1 data=2 format=-2 source=20000\n"
+      "    field 0 \"Count\" kind=1000 default=0\n"
+      "    data 0 \"Hero\" [3]\n"
+      "    data 1 \"Mage\" [4]\n"
+      "  1 \"Copies\" fields=2 data=1 format=-2 source=2\n"
+      "    field 0 \"N\" kind=1000 default=0\n"
+      "    field 1 \"S\" kind=2000 default=0\n"
+      "    data 0 \"Hero\" [7, \"tab\\there\"]\n"
+      "[maps] count=1\n"
+      "  1 \"MapData/Town.mps\" \"Town\" tileset=0 size=2x2 events=1\n";
+
+  GameFolderContent game = FixtureGame();
+  game.databases = SmallDatabases();
+  std::string first;
+  for (const GameFolderForm form : {GameFolderForm::kPlain, GameFolderForm::kScrambled, GameFolderForm::kArchive}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    TempGameFolder folder{"vesk-dump-db"};
+    BuildGameFolder(folder, game, form);
+    const Result r = Dump({"--db", folder.Path()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const size_t start = r.out.find("[system-db]");
+    ASSERT_NE(start, std::string::npos) << r.out;
+    EXPECT_GT(start, r.out.find(kExpectedCommonEvents));
+    EXPECT_EQ(r.out.substr(start, expected.size()), expected);
+    if (first.empty()) first = r.out;
+    EXPECT_EQ(r.out, first);
+  }
+
+  TempGameFolder folder{"vesk-dump-db-summary"};
+  BuildGameFolder(folder, game, GameFolderForm::kPlain);
+  const Result summary = Dump({"--db", "--summary", folder.Path()});
+  EXPECT_EQ(summary.code, 0) << summary.err;
+  EXPECT_NE(summary.out.find("[user-db] DataBase types=3 definitions=3\n"
+                             "  0 \"Actors\" fields=4 data=2 format=-2 source=0\n"
+                             "  1 \"Items\" fields=1 data=1 format=-1 source=0\n"),
+            std::string::npos)
+      << summary.out;
+  EXPECT_EQ(summary.out.find("    data "), std::string::npos);
 }
 
 }  // namespace

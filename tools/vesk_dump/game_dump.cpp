@@ -1,12 +1,15 @@
 #include "vesk_dump/game_dump.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "builder/reader_capture.h"
 #include "data/archive/archive_key_strings.h"
+#include "data/database/database.h"
+#include "data/database/database_loading.h"
+#include "data/database/database_services.h"
 #include "data/files/archive_layer.h"
 #include "data/files/archive_settings.h"
 #include "data/files/archive_stream_table.h"
@@ -24,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: vesk-dump [--data <folder>] [--summary] [--cells] <game folder>\n";
+constexpr const char* kUsage = "usage: vesk-dump [--data <folder>] [--summary] [--cells] [--db] <game folder>\n";
 constexpr uint32_t kFnvOffset = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 
@@ -33,6 +36,7 @@ struct Options {
   std::string dataFolder = "Data";
   bool summary = false;
   bool cells = false;
+  bool databases = false;
 };
 
 std::string Quote(std::string_view text) {
@@ -114,6 +118,12 @@ class Dumper {
     DumpGame();
     DumpTileSets();
     DumpCommonEvents();
+    LoadDatabases();
+    if (o_.databases) {
+      DumpDatabase("system-db", kSystemDbName, gSystemDb);
+      DumpDatabase("user-db", kUserDbName, gUserDb);
+      DumpDatabase("variable-db", kVariableDbName, gVariableDb);
+    }
     DumpMaps();
     return failed_ ? 1 : 0;
   }
@@ -181,42 +191,108 @@ class Dumper {
     }
   }
 
-  // Every ".mps" file below the data folder, through the kit's search, so
-  // archives are searched too.
-  void FindMaps(const std::string& sub, std::vector<std::string>& found, int depth) {
-    if (depth > 32) return;
-    KitFindRecord record;
-    const std::string folder = gDataFolder + sub;
-    const int search = KitFindFirst(folder + "*", &record);
-    if (search == -1) return;
-    do {
-      if (record.name == "." || record.name == "..") continue;
-      if (record.isFolder) {
-        FindMaps(sub + record.name + "/", found, depth + 1);
-        continue;
+  // A database as the runtime loads it, except that a missing file is an
+  // error line and the database stays empty (the runtime would end).
+  bool LoadDatabase(Database& db, int kind, const std::string& name) {
+    db = Database();
+    db.kind = kind;
+    bool missing = false;
+    for (const char* extension : {kDatabaseDataExtension, kDatabaseProjectExtension}) {
+      if (KitGetFileSize(gPathPrefix + name + extension) < 0) {
+        Fail(name + extension, "is missing");
+        missing = true;
       }
-      std::string lower = record.name;
-      std::transform(lower.begin(), lower.end(), lower.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".mps") == 0) found.push_back(sub + record.name);
-    } while (KitFindNext(search, &record) == 0);
-    KitFindClose(search);
+    }
+    if (missing) return false;
+    if (!db.Load(name)) {
+      Fail(name, "database cannot be read");
+      return false;
+    }
+    return true;
+  }
+
+  // The three databases, in the runtime's order, with the System DB's spare
+  // sound rows and the links between them (Data names may come from another
+  // database).
+  void LoadDatabases() {
+    if (LoadDatabase(gSystemDb, kSystemDbKind, kSystemDbName)) {
+      for (int t = kFirstSoundType; t < kFirstSoundType + kSoundTypeCount; ++t) {
+        gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowCount);
+      }
+    }
+    LoadDatabase(gUserDb, kUserDbKind, kUserDbName);
+    LoadDatabase(gVariableDb, kVariableDbKind, kVariableDbName);
+    LinkDatabases();
+  }
+
+  void DumpDatabase(const std::string& section, const std::string& name, const Database& db) {
+    out_ += "[" + section + "] " + name.substr(name.rfind('/') + 1) + " types=" +
+            std::to_string(db.contents.size()) + " definitions=" + std::to_string(db.types.size()) + "\n";
+    for (size_t t = 0; t < db.contents.size(); ++t) {
+      const int type = static_cast<int>(t);
+      const DatabaseTypeContent& content = db.contents[t];
+      out_ += "  " + std::to_string(t) + " " + Quote(db.GetTypeName(type)) + " fields=" +
+              std::to_string(db.CountFields(type)) + " data=" + std::to_string(db.CountData(type)) +
+              " format=" + std::to_string(content.formatMarker) + " source=" + std::to_string(content.nameSource) +
+              "\n";
+      if (o_.summary) continue;
+      const DatabaseType* definition = db.TypeOf(type);
+      for (size_t f = 0; f < content.fieldKinds.size(); ++f) {
+        const int field = static_cast<int>(f);
+        out_ += "    field " + std::to_string(f) + " " + Quote(db.GetFieldName(type, field)) +
+                " kind=" + std::to_string(content.fieldKinds[f]) +
+                " default=" + std::to_string(definition ? definition->DefaultOf(field) : 0) + "\n";
+      }
+      for (size_t d = 0; d < content.entries.size(); ++d) {
+        const DatabaseDataEntry& entry = content.entries[d];
+        out_ += "    data " + std::to_string(d) + " " + Quote(db.GetDataName(type, static_cast<int>(d), 0)) + " [";
+        for (size_t f = 0; f < content.fieldKinds.size(); ++f) {
+          if (f) out_ += ", ";
+          const int32_t code = content.fieldKinds[f];
+          if (IsNumberFieldCode(code)) {
+            const auto i = static_cast<size_t>(code - kFirstNumberFieldCode);
+            out_ += std::to_string(i < entry.numbers.size() ? entry.numbers[i] : 0);
+          } else if (IsStringFieldCode(code)) {
+            const auto i = static_cast<size_t>(code - kFirstStringFieldCode);
+            out_ += Quote(i < entry.strings.size() ? entry.strings[i] : std::string());
+          } else {
+            out_ += "-";  // a field without a value
+          }
+        }
+        out_ += "]\n";
+      }
+    }
+  }
+
+  // The map files: field 0 of each row of System DB type 0 that names one,
+  // with its row (the map's number).
+  std::vector<std::pair<int, std::string>> MapFilesOfSystemDb() const {
+    std::vector<std::pair<int, std::string>> maps;
+    const DatabaseTypeContent* content = gSystemDb.ContentOf(0);
+    if (!content || content->fieldKinds.empty() || !IsStringFieldCode(content->fieldKinds[0])) return maps;
+    const auto index = static_cast<size_t>(content->fieldKinds[0] - kFirstStringFieldCode);
+    for (size_t row = 0; row < content->entries.size(); ++row) {
+      const std::vector<std::string>& strings = content->entries[row].strings;
+      if (index < strings.size() && !strings[index].empty()) maps.emplace_back(static_cast<int>(row), strings[index]);
+    }
+    return maps;
   }
 
   void DumpMaps() {
-    std::vector<std::string> names;
-    FindMaps("", names, 0);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    out_ += "[maps] count=" + std::to_string(names.size()) + "\n";
-    for (const std::string& name : names) {
+    const std::vector<std::pair<int, std::string>> maps = MapFilesOfSystemDb();
+    out_ += "[maps] count=" + std::to_string(maps.size()) + "\n";
+    for (const auto& [row, name] : maps) {
+      if (KitGetFileSize(gPathPrefix + name) < 0) {
+        Fail(name, "is missing");
+        continue;
+      }
       MapDef map;
       if (!LoadMapFile(map, name)) {
         Fail(name, "cannot be read");
         continue;
       }
       const MapProperties& p = map.properties;
-      out_ += "  " + Quote(name) + " " + Quote(p.name) + " tileset=" + std::to_string(p.tileSetId) +
+      out_ += "  " + std::to_string(row) + " " + Quote(name) + " " + Quote(p.name) + " tileset=" + std::to_string(p.tileSetId) +
               " size=" + std::to_string(p.width) + "x" + std::to_string(p.height) +
               " events=" + std::to_string(map.events.size()) + "\n";
       if (o_.summary) continue;
@@ -277,6 +353,8 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
       options.summary = true;
     } else if (a == "--cells") {
       options.cells = true;
+    } else if (a == "--db") {
+      options.databases = true;
     } else if (a == "--data" && i + 1 < args.size()) {
       options.dataFolder = args[++i];
     } else if (!a.empty() && a[0] != '-' && options.gameFolder.empty()) {
@@ -309,6 +387,7 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
   SetDataCheckFailureHandler([&err](std::string_view path) {
     err += "check byte mismatch: " + std::string(path) + "\n";
   });
+  SetKitEndHandler([] {});
 
   const std::string savedFolder = KitGetCurrentFolder();
   const std::string savedExe = gExeFolder;
@@ -329,6 +408,7 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
 
   ArchiveLayerTerminate();
   SetDataCheckFailureHandler(nullptr);
+  SetKitEndHandler(nullptr);
   KitSetCurrentFolder(savedFolder);
   gExeFolder = savedExe;
   gDataFolder = savedData;
