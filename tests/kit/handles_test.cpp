@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "kit/headless/kit_headless.h"
+#include "kit/kit.h"
 #include "kit/kit_handles.h"
 
 namespace {
@@ -73,6 +75,33 @@ TEST(kit_handles, PastTheLargestNumberTheLowestFreeNumbersFollow) {
   table.Remove(first);
   EXPECT_EQ(table.Add(KitHandleKind::kTest, std::make_unique<Probe>()), 1);
   EXPECT_EQ(table.Add(KitHandleKind::kTest, std::make_unique<Probe>()), 3);
+}
+
+TEST(kit_handles, DeleteHandleFreesTheToolWindowKind) {
+  KitHeadlessForce(true);
+  KitHeadlessResetAll();
+  ASSERT_EQ(KitInitialize(), 0);
+  KitWindow tool = KitCreateToolWindow("tool", 64, 32, KitGetMainWindow());
+  ASSERT_GT(tool, 0);
+  EXPECT_EQ(KitHandles().KindOf(tool), KitHandleKind::kToolWindow);
+  EXPECT_EQ(KitHandles().Count(KitHandleKind::kToolWindow), 1);
+  KitDeleteHandle(tool);
+  EXPECT_EQ(KitHeadlessToolWindow(tool), nullptr);
+  EXPECT_EQ(KitHandles().Count(KitHandleKind::kToolWindow), 0);
+  EXPECT_TRUE(KitHeadlessToolWindows().empty()) << "the backend's window went with the handle";
+  // Calls with a stale tool window are harmless no-ops.
+  KitShowToolWindow(tool, 1);
+  KitSetWindowPosition(tool, 1, 2);
+  KitFocusWindow(tool);
+  KitPixelStore surface;
+  KitPresentToolWindow(tool, surface);
+  KitRect rect;
+  EXPECT_FALSE(KitGetWindowRect(tool, &rect));
+  KitDestroyToolWindow(-1);
+  KitDeleteHandle(-1);
+  KitDeleteHandle(KitGetMainWindow());  // the main window is no handle
+  EXPECT_EQ(KitGetMainWindow(), kKitMainWindowId);
+  KitHeadlessResetAll();
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// The headless backend's test API: what tests, benchmarks and fuzz targets
+// may set up and inspect. The headless backend has a desktop of
+// configurable monitors (default one 1920 x 1080 with a 1920 x 1040 work
+// area), the same window state machine as the real window, a virtual clock
+// and scripted input (kit_input_script.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/headless/kit_input_script.h"
+#include "kit/kit_core.h"
+
+// The next KitInitialize uses the headless backend whatever the
+// environment, and the clock turns virtual at once (tests, benchmarks and
+// fuzz targets).
+void KitHeadlessForce(bool on);
+// Terminates the kit and restores every setting, the desktop, the pads,
+// the input state, the scheduled script and the counters to their
+// defaults: a fresh start for the next test case.
+void KitHeadlessResetAll();
+// Is the running backend the headless one?
+bool KitHeadlessIsRunning();
+
+// The desktop (before KitInitialize; later calls take effect at the next).
+void KitHeadlessSetDesktop(const std::vector<KitDesktopMonitor>& monitors);
+// Frame sizes of the headless windows: framed 1, 30, 1, 1 (left, top,
+// right, bottom); frameless none.
+KitBorders KitHeadlessBorders(bool frameless);
+
+// The window record: mode, style, scale, client rectangle, position,
+// maximised, title, cursor shown, cursor clip, active.
+const KitWindowRecord& KitHeadlessWindow();
+int64_t KitHeadlessPresentCount();
+int64_t KitHeadlessPumpCount();
+int64_t KitHeadlessHoldCount();  // pumps that held the game while inactive
+// Where the last present showed the back buffer in the client area.
+KitRect KitHeadlessShownLetterbox();
+
+// Tool windows, in creation order; null for an unknown window.
+std::vector<KitWindow> KitHeadlessToolWindows();
+const KitToolWindow* KitHeadlessToolWindow(KitWindow window);
+KitWindow KitHeadlessFocusedWindow();
+
+// The virtual clock (advancing it makes the clock virtual if it was not).
+void KitHeadlessAdvanceClock(int64_t microseconds);
+int64_t KitHeadlessClock();  // without the 1 us a read costs
+
+// Scripted input. Load/Schedule queue events by their present number;
+// Deliver applies one at once (as the pump would).
+bool KitHeadlessLoadScript(std::string_view text, std::string_view name, std::string* error);
+bool KitHeadlessLoadScriptFile(const std::string& path, std::string* error);
+void KitHeadlessSchedule(const KitScriptEvent& event);
+void KitHeadlessDeliver(const KitScriptEvent& event);
+size_t KitHeadlessPendingEvents();
+void KitHeadlessClearScript();
+
+// Shorthands for KitHeadlessDeliver.
+void KitHeadlessKeyDown(int scancode);
+void KitHeadlessKeyUp(int scancode);
+void KitHeadlessLayout(bool jis);
+void KitHeadlessMouseMove(int clientX, int clientY);
+void KitHeadlessMouseButton(int button, bool down);  // kKitMouseLeft, ...
+void KitHeadlessWheel(double notches, bool flipped = false);
+void KitHeadlessText(std::string_view utf8);
+void KitHeadlessCompose(std::string_view utf8, int cursor);
+// Returns the new pad's slot, -1 when full. type: KitPadType, or
+// kKitScriptJoystick for a plain joystick.
+int KitHeadlessAddPad(int type, std::string_view name);
+void KitHeadlessRemovePad(int slot);
+void KitHeadlessPadAxis(int slot, int axis, int value);
+void KitHeadlessPadButton(int slot, int button, bool down);
+void KitHeadlessPadHat(int slot, int hundredths);
+void KitHeadlessTouchDown(int id, int clientX, int clientY);
+void KitHeadlessTouchMove(int id, int clientX, int clientY);
+void KitHeadlessTouchUp(int id);
+void KitHeadlessFocus(bool active);
+void KitHeadlessUserMaximise();
+void KitHeadlessUserRestore();
+void KitHeadlessUserResize(int clientW, int clientH);
+void KitHeadlessUserClose();
+void KitHeadlessToolClose();
+void KitHeadlessToolClick(int clientX, int clientY);

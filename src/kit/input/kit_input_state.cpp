@@ -1,0 +1,220 @@
+// Keyboard, mouse, wheel, touch and text state, fed by the backends through
+// kit_input_core.h and read by the game through kit_input.h.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/input/kit_input_core.h"
+#include "kit/input/scancode_table.h"
+#include "kit/kit_core.h"
+#include "kit/kit_input.h"
+
+namespace {
+
+struct Touch {
+  int64_t finger = 0;
+  int x = 0;  // client pixels
+  int y = 0;
+};
+
+struct InputState {
+  std::array<uint8_t, kit_sc::kCount> scancodes{};
+  bool jis = false;
+  int mouseX = 0;  // client pixels, last known
+  int mouseY = 0;
+  int buttons = 0;
+  double wheel = 0.0;
+  std::vector<Touch> touches;
+  KitTextEventHook textHook = nullptr;
+};
+
+InputState& State() {
+  static InputState state;
+  return state;
+}
+
+// No allocation grows without bound: the system reports at most a handful
+// of fingers, and a script cannot add more than this.
+constexpr size_t kMaxTouches = 32;
+
+}  // namespace
+
+void KitInputKey(int scancode, bool down) {
+  if (scancode < 0 || scancode >= kit_sc::kCount) return;
+  State().scancodes[static_cast<size_t>(scancode)] = down ? 1 : 0;
+}
+
+void KitInputSetJisLayout(bool jis) { State().jis = jis; }
+bool KitInputIsJisLayout() { return State().jis; }
+
+bool KitInputIsScancodeDown(int scancode) {
+  if (scancode < 0 || scancode >= kit_sc::kCount) return false;
+  return State().scancodes[static_cast<size_t>(scancode)] != 0;
+}
+
+void KitInputMouseMove(int clientX, int clientY) {
+  State().mouseX = clientX;
+  State().mouseY = clientY;
+}
+
+void KitInputLastMouse(int* clientX, int* clientY) {
+  *clientX = State().mouseX;
+  *clientY = State().mouseY;
+}
+
+void KitInputMouseButton(int button, bool down) {
+  button &= kKitMouseLeft | kKitMouseRight | kKitMouseMiddle;
+  if (down) {
+    State().buttons |= button;
+  } else {
+    State().buttons &= ~button;
+  }
+}
+
+void KitInputWheel(double notches, bool flipped) {
+  if (!std::isfinite(notches)) return;
+  double& wheel = State().wheel;
+  wheel += flipped ? -notches : notches;
+  // A wheel left unread for a long time stays within int range.
+  wheel = std::clamp(wheel, -1.0e6, 1.0e6);
+}
+
+void KitInputTouchDown(int64_t fingerId, int clientX, int clientY) {
+  auto& touches = State().touches;
+  for (Touch& t : touches) {
+    if (t.finger == fingerId) {
+      t.x = clientX;
+      t.y = clientY;
+      return;
+    }
+  }
+  if (touches.size() >= kMaxTouches) return;
+  touches.push_back(Touch{fingerId, clientX, clientY});
+}
+
+void KitInputTouchMove(int64_t fingerId, int clientX, int clientY) {
+  for (Touch& t : State().touches) {
+    if (t.finger == fingerId) {
+      t.x = clientX;
+      t.y = clientY;
+    }
+  }
+}
+
+void KitInputTouchUp(int64_t fingerId) {
+  auto& touches = State().touches;
+  touches.erase(std::remove_if(touches.begin(), touches.end(),
+                               [&](const Touch& t) { return t.finger == fingerId; }),
+                touches.end());
+}
+
+void KitInputText(std::string_view utf8) {
+  KitTextEventHook hook = State().textHook;
+  if (!hook) return;
+  std::string text(utf8);
+  KitTextEvent event;
+  event.kind = KitTextEvent::kText;
+  event.utf8 = text.c_str();
+  hook(event);
+}
+
+void KitInputComposition(std::string_view utf8, int cursor) {
+  KitTextEventHook hook = State().textHook;
+  if (!hook) return;
+  std::string text(utf8);
+  KitTextEvent event;
+  event.kind = KitTextEvent::kComposition;
+  event.utf8 = text.c_str();
+  event.cursor = cursor;
+  hook(event);
+}
+
+void KitInputReleaseAll() {
+  State().scancodes.fill(0);
+  State().buttons = 0;
+  State().touches.clear();
+}
+
+void KitInputReset() {
+  KitTextEventHook hook = State().textHook;
+  State() = InputState{};
+  State().textHook = hook;  // the hook belongs to the text layer, not to a run
+}
+
+// --- Public calls ------------------------------------------------------------
+
+void KitGetKeyboardState(uint8_t table[256]) {
+  if (!table) return;
+  std::memset(table, 0, 256);
+  const InputState& s = State();
+  for (int sc = 0; sc < kit_sc::kCount; ++sc) {
+    if (!s.scancodes[static_cast<size_t>(sc)]) continue;
+    int code = KitScancodeToDirectInput(sc, s.jis);
+    if (code > 0 && code < 256) table[code] = 1;
+  }
+}
+
+int KitIsPrintScreenDown() { return KitInputIsScancodeDown(kit_sc::kPrintScreen) ? 1 : 0; }
+
+void KitGetMousePosition(int* x, int* y) {
+  int cx = State().mouseX;
+  int cy = State().mouseY;
+  // Outside the client area the system sends no motion: the global pointer
+  // minus the window position tells where it is (piece-01.md:966 needs a
+  // negative y above the client area).
+  if (KitBackend* backend = KitCurrentBackend()) {
+    int gx = 0, gy = 0;
+    if (backend->GlobalMouseInClient(&gx, &gy)) {
+      cx = gx;
+      cy = gy;
+    }
+  }
+  int bx = 0, by = 0;
+  KitClientToBackBuffer(cx, cy, &bx, &by);
+  if (x) *x = bx;
+  if (y) *y = by;
+}
+
+void KitSetMousePosition(int x, int y) {
+  int cx = 0, cy = 0;
+  KitBackBufferToClient(x, y, &cx, &cy);
+  State().mouseX = cx;
+  State().mouseY = cy;
+  if (KitBackend* backend = KitCurrentBackend()) backend->WarpMouse(cx, cy);
+}
+
+int KitGetMouseButtons() { return State().buttons; }
+
+int KitGetMouseWheel(int reset) {
+  double& wheel = State().wheel;
+  int whole = static_cast<int>(std::trunc(wheel));
+  if (reset) wheel -= whole;  // the fraction of precise steps stays
+  return whole;
+}
+
+int KitGetMouseVisible() { return KitWindowState().cursorShown ? 1 : 0; }
+
+void KitSetMouseVisible(int visible) {
+  KitWindowState().cursorShown = visible != 0;
+  if (KitBackend* backend = KitCurrentBackend()) backend->SetCursorShown(visible != 0);
+}
+
+int KitGetTouchCount() { return static_cast<int>(State().touches.size()); }
+
+int KitGetTouchPoint(int index, int* x, int* y, int* id) {
+  const auto& touches = State().touches;
+  if (index < 0 || index >= static_cast<int>(touches.size())) return -1;
+  const Touch& t = touches[static_cast<size_t>(index)];
+  int bx = 0, by = 0;
+  KitClientToBackBuffer(t.x, t.y, &bx, &by);
+  if (x) *x = bx;
+  if (y) *y = by;
+  if (id) *id = static_cast<int>(static_cast<uint64_t>(t.finger) & 0x7FFFFFFFu);
+  return 0;
+}
+
+void KitSetTextEventHook(KitTextEventHook hook) { State().textHook = hook; }
+KitTextEventHook KitGetTextEventHook() { return State().textHook; }

@@ -1,0 +1,11 @@
+#include "kit/kit_present.h"
+
+#include "kit/kit_core_state.h"
+
+int KitPresent() {
+  KitCoreState& c = KitCore();
+  if (!KitIsOpen() || c.window.closing) return 0;
+  ++c.counters.presents;
+  c.backend->Present(KitBackBuffer(), KitCurrentLetterbox(), c.window.nearest);
+  return 0;
+}
