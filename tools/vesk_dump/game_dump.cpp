@@ -217,7 +217,7 @@ class Dumper {
   void LoadDatabases() {
     if (LoadDatabase(gSystemDb, kSystemDbKind, kSystemDbName)) {
       for (int t = kFirstSoundType; t < kFirstSoundType + kSoundTypeCount; ++t) {
-        gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowCount);
+        gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowsPerType);
       }
     }
     LoadDatabase(gUserDb, kUserDbKind, kUserDbName);

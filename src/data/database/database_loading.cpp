@@ -52,7 +52,7 @@ void LoadAllDatabases(bool skipVariableDb) {
   gSystemDb.Load(kSystemDbName);
   gUserDb.Load(kUserDbName);
   for (int t = kFirstSoundType; t < kFirstSoundType + kSoundTypeCount; ++t) {
-    gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowCount);
+    gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowsPerType);
   }
   if (skipVariableDb) return;
   gVariableDb = Database();
@@ -91,7 +91,7 @@ void LinkDatabases() {
 
 void SetSoundSpareRows() {
   for (int i = 0; i < kSoundTypeCount; ++i) {
-    gSoundSpareRows.firstSpareRow[i] = gSystemDb.CountData(kFirstSoundType + i) - kSoundSpareRowCount;
+    gSoundSpareRows.firstSpareRow[i] = gSystemDb.CountData(kFirstSoundType + i) - kSoundSpareRowsPerType;
     gSoundSpareRows.nextSpareRow[i] = 0;
   }
 }

@@ -21,7 +21,7 @@ inline constexpr int kDatabaseSelectorCount = 3;
 // file's own, for sounds played by file name.
 inline constexpr int kFirstSoundType = 1;
 inline constexpr int kSoundTypeCount = 3;
-inline constexpr int kSoundSpareRowCount = 10;
+inline constexpr int kSoundSpareRowsPerType = 10;
 
 using NameIndex = std::map<std::string, int>;
 // Per selector: type name -> type; per type, Data name -> Data and field
