@@ -1,11 +1,11 @@
 // Keyboard, mouse, wheel, pads and touch, mapped to the values the game
-// reads (Part 1.106, design.md section 4.4).
+// reads.
 #pragma once
 
 #include <cstdint>
 
 // --- Keyboard -------------------------------------------------------------
-// Indexed by DirectInput key codes (piece-01.md:873); non-zero = down.
+// Indexed by DirectInput key codes; non-zero = down.
 void KitGetKeyboardState(uint8_t table[256]);
 // GetAsyncKeyState(VK_SNAPSHOT).
 int KitIsPrintScreenDown();

@@ -1,5 +1,5 @@
 // Starting and stopping the kit, its message pump, and the settings the
-// start-up sequence makes before the window opens (piece-01.md:333-404).
+// start-up sequence makes before the window opens.
 //
 // Settings made before KitInitialize are stored and applied when the window
 // opens; every setter also works after it. Everything runs on the main
@@ -48,7 +48,7 @@ void KitSetTextCodePage(int codePage);
 int KitGetTextCodePage();
 
 // Rendering switches of the original. Only the hardware flag is kept, for
-// the renderer system value (piece-02.md:1904): 1 unless 0 was set.
+// the system value that tells games the renderer: 1 unless 0 was set.
 void KitSetUseHardwareRendering(int on);
 int KitIsHardwareRendering();
 void KitSetUseDirectInputMouse(int on);

@@ -1,5 +1,5 @@
 // Monotonic time. These functions are thread-safe (the download worker
-// calls KitWaitMs and KitGetMilliseconds, piece-01.md:1270).
+// calls KitWaitMs and KitGetMilliseconds).
 //
 // The epoch is the first use in the process. On the headless backend the
 // clock is virtual: it advances only by KitWaitMs on the main thread (the

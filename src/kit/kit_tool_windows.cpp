@@ -1,5 +1,5 @@
 // Tool windows: small extra windows served by the kit's pump (the debug
-// text window of Part 1.111 stands on them). Each is a handle of kind
+// text window stands on them). Each is a handle of kind
 // kToolWindow, so KitDeleteHandle destroys it like any kit object.
 #include <algorithm>
 

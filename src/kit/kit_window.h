@@ -68,7 +68,7 @@ void KitSetCursorClip(const KitRect* clientRect);
 bool KitGetWindowRect(KitWindow window, KitRect* rect);
 bool KitGetClientRect(KitWindow window, KitRect* rect);
 
-// Tool windows (the debug text window of Part 1.111). Created hidden; 0 on
+// Tool windows (the debug text window stands on them). Created hidden; 0 on
 // failure. A tool window is a handle: KitDeleteHandle destroys it too.
 KitWindow KitCreateToolWindow(const char* utf8Title, int clientWidth, int clientHeight, KitWindow owner);
 void KitShowToolWindow(KitWindow window, int show);

@@ -109,8 +109,8 @@ TEST_F(kit_input, TheMouseIsMappedBackThroughTheScale) {
   KitGetMousePosition(&x, &y);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
-  // Above the client area: negative, floor division (piece-01.md:966 needs
-  // y < -1 there).
+  // Above the client area: negative, floor division (the game needs y < -1
+  // there).
   KitHeadlessMouseMove(100, -10);
   KitGetMousePosition(&x, &y);
   EXPECT_EQ(x, 50);

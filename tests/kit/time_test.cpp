@@ -31,7 +31,7 @@ TEST_F(kit_time, TheVirtualClockAdvancesAsSpecified) {
 
 TEST_F(kit_time, AFrameLoopBusyWaitEnds) {
   Open();
-  // The fast branch of piece-01.md:522: pump while waiting for 16,651 us.
+  // The frame loop's fast branch: pump while waiting for 16,651 us.
   int64_t last = KitGetMicroseconds();
   int passes = 0;
   while (KitGetMicroseconds() - last < 16651) {

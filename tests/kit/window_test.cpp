@@ -68,7 +68,7 @@ TEST_F(kit_window, ScaleTwoGivesA1280By960Client) {
   EXPECT_EQ(KitHeadlessWindow().clientW, 1280);
   EXPECT_EQ(KitHeadlessWindow().clientH, 960);
   EXPECT_DOUBLE_EQ(KitGetWindowScale(), 2.0);
-  // The game forces a size change with 1.001 before 1.0 (piece-01.md:1481).
+  // The game forces a size change with 1.001 before 1.0.
   KitSetWindowScale(1.001, -1.0);
   EXPECT_EQ(KitHeadlessWindow().clientW, 641);
   KitSetWindowScale(1.0, -1.0);
@@ -220,7 +220,7 @@ TEST_F(kit_window, ANegativeTopLeftIsReadAndCorrected) {
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, -20) << "the title bar is above the screen";
   EXPECT_EQ(KitHeadlessWindow().clientY, 10);
-  // The correction of piece-01.md:1476.
+  // The game's correction of a title bar above the screen.
   if (y < 0) KitMoveWindow(x, 0);
   KitGetWindowTopLeft(&x, &y);
   EXPECT_EQ(x, 100);

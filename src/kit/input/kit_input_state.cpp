@@ -163,8 +163,8 @@ void KitGetMousePosition(int* x, int* y) {
   int cx = State().mouseX;
   int cy = State().mouseY;
   // Outside the client area the system sends no motion: the global pointer
-  // minus the window position tells where it is (piece-01.md:966 needs a
-  // negative y above the client area).
+  // minus the window position tells where it is (the game tells a pointer
+  // above the client area by its negative y).
   if (KitBackend* backend = KitCurrentBackend()) {
     int gx = 0, gy = 0;
     if (backend->GlobalMouseInClient(&gx, &gy)) {

@@ -61,7 +61,7 @@ void MapController(const KitPadDevice& pad, KitPadStateDirectInput* s) {
     int lt = KitScalePadAxis(TriggerRaw(pad, kAxisLeftTrigger));
     int rt = KitScalePadAxis(TriggerRaw(pad, kAxisRightTrigger));
     // Z = right trigger - left trigger; the right stick on Rx, Ry is what
-    // piece-01.md:959 reads for XInput pads.
+    // game reads for XInput pads.
     s->rx = KitScalePadAxis(pad.axes[kAxisRightX]);
     s->ry = KitScalePadAxis(pad.axes[kAxisRightY]);
     s->z = Clamp1000(rt - lt);
@@ -96,7 +96,7 @@ void MapController(const KitPadDevice& pad, KitPadStateDirectInput* s) {
   } else {
     // PlayStation and recognised controllers of unknown type: right stick
     // on Z, Rz; the L2, R2 triggers on Rx, Ry from -1000 (released) to 1000
-    // (piece-01.md:959 maps them as (Rx + 1000) / 2).
+    // (the game maps them as (Rx + 1000) / 2).
     s->z = KitScalePadAxis(pad.axes[kAxisRightX]);
     s->rz = KitScalePadAxis(pad.axes[kAxisRightY]);
     s->rx = Clamp1000(TriggerRaw(pad, kAxisLeftTrigger) * 2000 / 32767 - 1000);

@@ -76,7 +76,7 @@ struct Tables {
     }
     jis = us;
     // On a Japanese layout the keys carry the JIS legends, and the codes are
-    // those KeyCodeName names (piece-01.md:985-1018).
+    // those the game's key names use for them.
     jis[kit_sc::kEquals] = 144;          // ^
     jis[kit_sc::kLeftBracket] = 145;     // @
     jis[kit_sc::kRightBracket] = 26;     // [
