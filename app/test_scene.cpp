@@ -9,11 +9,14 @@
 
 #include "kit/kit.h"
 #include "kit/kit_surface.h"
+#include "renderer_showcase.h"
+#include "text_showcase.h"
 
 namespace {
 
 // DirectInput codes of the keys the scene reads.
 constexpr int kKeyEscape = 1;
+constexpr int kKeyTab = 15;
 constexpr int kKeyZ = 44;
 constexpr int kKeyX = 45;
 constexpr int kKeyC = 46;
@@ -64,10 +67,12 @@ void DrawBackground(Scene& scene) {
   }
 }
 
-void DrawFrame(const Scene& scene) {
+void DrawFrame(const Scene& scene, int frame) {
   KitPixelStore& back = KitBackBuffer();
   if (back.width != kTestSceneWidth || back.height != kTestSceneHeight) return;
   std::memcpy(back.pixels.data(), scene.background.data(), scene.background.size());
+  DrawRendererShowcase(frame);
+  DrawTextShowcase(frame);
   const TestSceneColour& c = kTestSceneMarkerColours[scene.colour];
   for (int y = scene.y; y < scene.y + kTestSceneMarkerSize; ++y) {
     for (int x = scene.x; x < scene.x + kTestSceneMarkerSize; ++x) {
@@ -97,7 +102,11 @@ void HandleKeys(Scene& scene) {
     UpdateTitle(scene);
     switch (code) {
       case kKeyEscape:
-        scene.quit = true;
+        // While the entry box is open, Escape belongs to it.
+        if (!TextShowcaseEntryOpen()) scene.quit = true;
+        break;
+      case kKeyTab:
+        TextShowcaseOnTab();
         break;
       case kKeyZ:
         scene.colour = 1;
@@ -162,7 +171,7 @@ int RunTestScene() {
     if (KitPumpMessages() != 0) break;
     HandleKeys(scene);
     if (scene.quit) break;
-    DrawFrame(scene);
+    DrawFrame(scene, presents);
     KitPresent();
     ++presents;
     if (presents == 1) {

@@ -123,6 +123,21 @@ TEST_F(kit_images, WritersMatchHandMadeBytes) {
   EXPECT_EQ(PixelAt(Pixels(h), 0, 0).g, 0x22);
 }
 
+TEST_F(kit_images, TopDownBmpDecodesTheRightWayUp) {
+  // A 1 x 2 32-bit BMP stored top-down (negative height): red above blue.
+  std::vector<uint8_t> bmp = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0,
+                              0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 32, 0, 0, 0, 0, 0, 8, 0, 0, 0};
+  bmp.resize(54, 0);
+  const uint8_t rows[] = {0, 0, 255, 255, 255, 0, 0, 255};  // B, G, R, A per pixel
+  bmp.insert(bmp.end(), rows, rows + sizeof rows);
+  const int h = Load(bmp);
+  ASSERT_GE(h, 1);
+  const ImageRgba px = Pixels(h);
+  ASSERT_EQ(px.height, 2);
+  EXPECT_EQ(PixelAt(px, 0, 0).r, 255);
+  EXPECT_EQ(PixelAt(px, 0, 1).b, 255);
+}
+
 TEST_F(kit_images, BadBytesFailCleanly) {
   const std::vector<uint8_t> png = PngWriter().Write(Sample());
   for (size_t cut : {size_t{0}, size_t{3}, size_t{20}, png.size() / 2, png.size() - 13}) {

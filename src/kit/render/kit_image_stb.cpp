@@ -43,6 +43,9 @@ bool KitDecodeWithStb(const uint8_t* bytes, size_t count, KitPixelStore& out, st
     reason = std::string("not a known image format") + (why ? std::string(" (") + why + ")" : "");
     return false;
   }
+  // stb reports a top-down BMP's stored (negative) height here; its decoder
+  // gives the rows the right way up, so only the size matters.
+  if (h < 0 && h != INT_MIN) h = -h;
   if (!KitImageSizeAllowed(w, h)) {
     reason = "size " + std::to_string(w) + "x" + std::to_string(h) + " refused";
     return false;
