@@ -71,7 +71,7 @@ void DrawRendererShowcase(int frame) {
   KitSetSamplingMode(0);
   // The blend-mode strip over a gradient band.
   const int modes[] = {0, 1, 2, 3, 4, 10, 11};
-  const int top = bb.height - 44;
+  const int top = 8;
   for (int i = 0; i < 7; ++i) {
     const int x = 8 + i * 40;
     KitSetBlendMode(0, 255);
@@ -85,7 +85,7 @@ void DrawRendererShowcase(int frame) {
     std::vector<uint8_t> bmp = MakeBmp(100, 70, Disc);
     gMask = KitCreateMaskImageFromMemory(bmp.data(), bmp.size());
   }
-  const int mx = bb.width - 130, my = bb.height - 120;
+  const int mx = bb.width - 130, my = 130;
   KitCreateMaskBuffer();
   KitFillMaskBuffer(1);
   KitDrawMaskImage(mx, my, gMask, 0);  // white pixels stay blocked
