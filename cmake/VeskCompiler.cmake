@@ -19,6 +19,12 @@ if(VESK_WERROR)
 endif()
 
 if(VESK_SANITIZE)
+  # GCC's flow-based warnings misfire on the sanitizers' instrumented code
+  # (bounds of 2^64 - 51 inside the standard library's memset, and the like).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND VESK_WARNINGS -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds
+         -Wno-maybe-uninitialized)
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)

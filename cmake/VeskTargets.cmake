@@ -48,7 +48,7 @@ function(vesk_add_tests area)
                           GTest::gtest_main Threads::Threads)
     gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\\;VESK_HEADLESS=1")
   endforeach()
 endfunction()
 
