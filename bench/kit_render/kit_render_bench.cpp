@@ -1,10 +1,17 @@
-// A busy game frame and the unscaled alpha blit, single-threaded.
+// A busy game frame and the unscaled alpha blit, single-threaded. Times are
+// the program's CPU time (it draws on one thread), so other work on a
+// shared machine does not inflate them; the wall-clock median is printed
+// beside the frame figure. Each figure is printed once, from the final
+// (longest) run, when the program ends.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "builder/image_gen.h"
@@ -14,6 +21,23 @@
 #include "kit/render/kit_render.h"
 
 namespace {
+
+// CPU time of the process, which runs the drawing on one thread.
+double ThreadSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The last run's report line per figure, printed once when the program ends.
+struct FigureReport {
+  std::map<std::string, std::string> lines;
+  ~FigureReport() {
+    for (const char* key : {"640", "1280", "blit"}) {
+      const auto it = lines.find(key);
+      if (it != lines.end()) std::printf("%s\n", it->second.c_str());
+    }
+  }
+};
+FigureReport gFigures;
+
+std::map<std::string, std::string>& Reports() { return gFigures.lines; }
 
 int Load(const ImageRgba& image) {
   const std::vector<uint8_t> png = PngWriter(1).Write(image);
@@ -88,18 +112,25 @@ void BusyFrame(benchmark::State& state) {
   KitHandles().Clear();
   KitBackBuffer().Resize(w, h);
   const Scene scene = MakeScene();
-  std::vector<double> ms;
+  std::vector<double> ms, wallMs;
   for (auto _ : state) {
+    const double c0 = ThreadSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     DrawBusyFrame(scene, w, h);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back((ThreadSeconds() - c0) * 1000.0);
     benchmark::DoNotOptimize(KitBackBuffer().pixels.data());
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(wallMs.begin(), wallMs.end());
   const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+  const double wallMedian = wallMs.empty() ? 0 : wallMs[wallMs.size() / 2];
   const double limit = w <= 640 ? 3.0 : 8.0;
-  std::printf("busy frame %dx%d: median %.3f ms%s\n", w, h, median,
-              median <= limit ? "" : (w <= 640 ? "  (target: at most 3 ms)" : "  (target: at most 8 ms)"));
+  char line[200];
+  std::snprintf(line, sizeof line, "busy frame %dx%d: median %.3f ms (wall %.3f ms, %zu frames)%s", w, h,
+                median, wallMedian, ms.size(),
+                median <= limit ? "" : (w <= 640 ? "  (target: at most 3 ms)" : "  (target: at most 8 ms)"));
+  Reports()[std::to_string(w)] = line;
   state.counters["median_ms"] = median;
   KitHandles().Clear();
 }
@@ -111,14 +142,16 @@ void UnscaledAlphaBlit(benchmark::State& state) {
   const int img = Load(MakeAlphaRamp(256, 256, ColourRgba{90, 160, 220, 255}));
   KitSetBlendMode(1, 255);
   int64_t pixels = 0;
-  const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = ThreadSeconds();
   for (auto _ : state) {
     KitDrawImage(100, 100, img, 1);
     pixels += 256 * 256;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  const double gpx = seconds > 0 ? pixels / seconds / 1e9 : 0;
-  std::printf("unscaled alpha blit: %.2f Gpx/s%s\n", gpx, gpx >= 1.0 ? "" : "  (target: at least 1)");
+  const double seconds = ThreadSeconds() - c0;
+  const double gpx = seconds > 0 ? static_cast<double>(pixels) / seconds / 1e9 : 0;
+  char line[120];
+  std::snprintf(line, sizeof line, "unscaled alpha blit: %.2f Gpx/s%s", gpx, gpx >= 1.0 ? "" : "  (target: at least 1)");
+  Reports()["blit"] = line;
   state.counters["Gpx/s"] = gpx;
   KitSetBlendMode(0, 255);
   KitHandles().Clear();

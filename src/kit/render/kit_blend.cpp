@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 KitBlendPass KitCurrentBlendPass(bool useSourceAlpha, bool targetAlpha) {
   const KitRenderState& st = KitRender();
@@ -117,9 +120,83 @@ inline __m128i BroadcastAlpha(__m128i v) {
 }
 #endif
 
-// Modes 0, 1 and 10 onto an opaque target without mask: div255(d*(255-a) + s*a).
-void BlendOverOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
+#if defined(__x86_64__) || defined(__i386__)
+// The same loop eight pixels at a time on machines with AVX2, chosen at run
+// time. Unpacking and packing work per 128-bit lane and undo each other, so
+// every lane computes exactly the SSE2 path's integers.
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
+  const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int BlendOverOpaqueAvx2(uint8_t* dst, const uint8_t* src, int n,
+                                                        const KitBlendPass& p) {
   int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i tint = _mm256_setr_epi16(
+      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255,
+      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255,
+      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255,
+      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255);
+  const __m256i value = _mm256_set1_epi16(static_cast<short>(p.value));
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i invertMask = _mm256_setr_epi16(255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
+                                               255, 255, 255, 0);
+  const bool weighted = p.mode != 0 && p.value != 255;
+  const bool opaqueCopies = !weighted && p.neutralTint && p.mode != 10;
+  // Locals, not reads through p: stores to dst (bytes) could alias p, which
+  // would make the compiler reload every flag per pixel group.
+  const bool tinted = !p.neutralTint, sourceAlpha = p.useSourceAlpha, inverted = p.mode == 10;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
+    if (sourceAlpha) {
+      const __m256i alpha = _mm256_and_si256(s, alphaBytes);
+      const unsigned clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, zero)));
+      if ((clear & 0x88888888u) == 0x88888888u) continue;
+      if (opaqueCopies) {
+        const unsigned solid = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, alphaBytes)));
+        if ((solid & 0x88888888u) == 0x88888888u) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), s);
+          continue;
+        }
+      }
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i * 4));
+    __m256i out[2];
+    for (int half = 0; half < 2; ++half) {
+      __m256i sv = half == 0 ? _mm256_unpacklo_epi8(s, zero) : _mm256_unpackhi_epi8(s, zero);
+      const __m256i dv = half == 0 ? _mm256_unpacklo_epi8(d, zero) : _mm256_unpackhi_epi8(d, zero);
+      if (tinted) sv = Div255x16(_mm256_mullo_epi16(sv, tint));
+      __m256i a = full;
+      if (sourceAlpha) {
+        a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+      }
+      if (inverted) sv = _mm256_xor_si256(sv, invertMask);
+      if (weighted) a = Div255x16(_mm256_mullo_epi16(a, value));
+      out[half] = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(dv, _mm256_sub_epi16(full, a)),
+                                          _mm256_mullo_epi16(sv, a)));
+    }
+    const __m256i r = _mm256_or_si256(_mm256_packus_epi16(out[0], out[1]), alphaBytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), r);
+  }
+  return i;
+}
+
+#endif
+
+bool gAllowAvx2 = true;
+
+// Modes 0, 1 and 10 onto an opaque target: div255(d*(255-a) + s*a), the
+// mask (when given) weighing a by div255(a * (255 - b)). Four source pixels
+// whose alpha is 0 leave the target alone; four opaque ones at full weight
+// without tint, inversion or mask replace it (a = 255 gives
+// div255(s * 255) = s exactly).
+void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n, const KitBlendPass& p) {
+  int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (!mask && n >= 8 && KitUseAvx2()) i = BlendOverOpaqueAvx2(dst, src, n, p);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i tint = _mm_setr_epi16(static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]),
@@ -130,21 +207,40 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i invertMask = _mm_setr_epi16(255, 255, 255, 0, 255, 255, 255, 0);
   const bool weighted = p.mode != 0 && p.value != 255;
+  const bool opaqueCopies = !weighted && p.neutralTint && p.mode != 10;
+  // Locals, not reads through p: stores to dst (bytes) could alias p, which
+  // would make the compiler reload every flag per pixel group.
+  const bool tinted = !p.neutralTint, sourceAlpha = p.useSourceAlpha, inverted = p.mode == 10;
   for (; i + 4 <= n; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
-    if (p.useSourceAlpha) {
-      const int alphaBits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(s, alphaBytes), zero));
-      if ((alphaBits & 0x8888) == 0x8888) continue;  // four transparent pixels
+    if (sourceAlpha) {
+      const __m128i alpha = _mm_and_si128(s, alphaBytes);
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(alpha, zero)) & 0x8888) == 0x8888) continue;  // all clear
+      if (opaqueCopies && !mask && (_mm_movemask_epi8(_mm_cmpeq_epi8(alpha, alphaBytes)) & 0x8888) == 0x8888) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), s);
+        continue;
+      }
     }
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
+    // The mask's pass weights 255 - b, each repeated over its pixel's lanes.
+    __m128i passLanes[2] = {full, full};
+    if (mask) {
+      int32_t bytes;
+      std::memcpy(&bytes, mask + i, 4);
+      const __m128i pass = _mm_sub_epi16(full, _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero));
+      const __m128i pairs = _mm_unpacklo_epi16(pass, pass);
+      passLanes[0] = _mm_unpacklo_epi32(pairs, pairs);
+      passLanes[1] = _mm_unpackhi_epi32(pairs, pairs);
+    }
     __m128i out[2];
     for (int half = 0; half < 2; ++half) {
       __m128i sv = half == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
       __m128i dv = half == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
-      if (!p.neutralTint) sv = Div255x8(_mm_mullo_epi16(sv, tint));
-      __m128i a = p.useSourceAlpha ? BroadcastAlpha(sv) : full;
-      if (p.mode == 10) sv = _mm_xor_si128(sv, invertMask);  // 255 - s on colour lanes
+      if (tinted) sv = Div255x8(_mm_mullo_epi16(sv, tint));
+      __m128i a = sourceAlpha ? BroadcastAlpha(sv) : full;
+      if (inverted) sv = _mm_xor_si128(sv, invertMask);  // 255 - s on colour lanes
       if (weighted) a = Div255x8(_mm_mullo_epi16(a, value));
+      if (mask) a = Div255x8(_mm_mullo_epi16(a, passLanes[half]));
       __m128i sum = _mm_add_epi16(_mm_mullo_epi16(dv, _mm_sub_epi16(full, a)), _mm_mullo_epi16(sv, a));
       out[half] = Div255x8(sum);
     }
@@ -152,7 +248,7 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), r);
   }
 #endif
-  if (i < n) BlendGeneral(dst + i * 4, src + i * 4, nullptr, n - i, p);
+  if (i < n) BlendGeneral(dst + i * 4, src + i * 4, mask ? mask + i : nullptr, n - i, p);
 }
 
 // Mode 2 onto an opaque target without mask: min(255, d + div255(s*a)).
@@ -186,11 +282,30 @@ void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass&
 
 }  // namespace
 
+bool KitUseAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have && gAllowAvx2;
+#else
+  return false;
+#endif
+}
+
+void KitAllowAvx2(bool allow) { gAllowAvx2 = allow; }
+
 void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
                  const KitBlendPass& p) {
   if (n <= 0) return;
-  if (mask || p.targetAlpha) {
+  if (p.targetAlpha) {
     BlendGeneral(dst, src, mask, n, p);
+    return;
+  }
+  if (mask) {
+    if (p.mode == 0 || p.mode == 1 || p.mode == 10) {
+      BlendOverOpaque(dst, src, mask, n, p);
+    } else {
+      BlendGeneral(dst, src, mask, n, p);
+    }
     return;
   }
   switch (p.mode) {
@@ -201,11 +316,17 @@ void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
         for (int i = 0; i < n; ++i) dst[i * 4 + 3] = 255;
         return;
       }
-      BlendOverOpaque(dst, src, n, p);
+      BlendOverOpaque(dst, src, nullptr, n, p);
       return;
     case 1: case 10:
       if (p.value == 0) return;
-      BlendOverOpaque(dst, src, n, p);
+      if (p.mode == 1 && p.value == 255 && !p.useSourceAlpha && p.neutralTint) {
+        // a = 255 everywhere: the same plain copy as mode 0.
+        std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+        for (int i = 0; i < n; ++i) dst[i * 4 + 3] = 255;
+        return;
+      }
+      BlendOverOpaque(dst, src, nullptr, n, p);
       return;
     case 2:
       BlendAddOpaque(dst, src, n, p);
@@ -214,4 +335,70 @@ void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
       BlendGeneral(dst, src, nullptr, n, p);
       return;
   }
+}
+
+bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const KitBlendPass& p) {
+  if (p.targetAlpha || (p.mode != 0 && p.mode != 1 && p.mode != 2 && p.mode != 3 && p.mode != 10)) return false;
+  if (n <= 0) return true;
+  // The per-pixel quantities of the general path, once for the whole run.
+  int s[3];
+  for (int c = 0; c < 3; ++c) s[c] = p.neutralTint ? colour[c] : KitDiv255(colour[c] * p.tint[c]);
+  if (p.mode == 10) {
+    for (int c = 0; c < 3; ++c) s[c] = 255 - s[c];
+  }
+  const int sa = p.useSourceAlpha ? colour[3] : 255;
+  const int a = p.mode == 0 ? sa : KitDiv255(sa * p.value);
+  if (a == 0) return true;  // every formula leaves the target as it is
+  int i = 0;
+  if (p.mode == 2 || p.mode == 3) {
+    // min(255, d + div255(s*a)) and max(0, d - div255(s*a)): saturating
+    // byte adds of a fixed amount; the alpha byte gets 0.
+    uint8_t k[4] = {static_cast<uint8_t>(KitDiv255(s[0] * a)), static_cast<uint8_t>(KitDiv255(s[1] * a)),
+                    static_cast<uint8_t>(KitDiv255(s[2] * a)), 0};
+#if defined(__SSE2__)
+    int32_t pattern;
+    std::memcpy(&pattern, k, 4);
+    const __m128i kv = _mm_set1_epi32(pattern);
+    for (; i + 4 <= n; i += 4) {
+      __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
+      const __m128i d = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, p.mode == 2 ? _mm_adds_epu8(d, kv) : _mm_subs_epu8(d, kv));
+    }
+#endif
+    for (; i < n; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        const int d = dst[i * 4 + c];
+        dst[i * 4 + c] = static_cast<uint8_t>(p.mode == 2 ? std::min(255, d + k[c]) : std::max(0, d - k[c]));
+      }
+    }
+    return true;
+  }
+  // Modes 0, 1, 10: div255(d*(255-a) + s*a) with s*a fixed; alpha stays 255.
+  if (a == 255) {
+    const uint8_t px[4] = {static_cast<uint8_t>(s[0]), static_cast<uint8_t>(s[1]), static_cast<uint8_t>(s[2]), 255};
+    for (; i < n; ++i) std::memcpy(dst + i * 4, px, 4);
+    return true;
+  }
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weighted = _mm_setr_epi16(static_cast<short>(s[0] * a), static_cast<short>(s[1] * a),
+                                          static_cast<short>(s[2] * a), 0, static_cast<short>(s[0] * a),
+                                          static_cast<short>(s[1] * a), static_cast<short>(s[2] * a), 0);
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
+  const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; i + 4 <= n; i += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
+    const __m128i d = _mm_loadu_si128(at);
+    // d*(255-a) + s*a <= 255*255 fits the unsigned 16-bit lanes.
+    const __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), weighted));
+    const __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), weighted));
+    _mm_storeu_si128(at, _mm_or_si128(_mm_packus_epi16(lo, hi), alphaBytes));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint8_t* d = dst + i * 4;
+    for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(KitDiv255(d[c] * (255 - a) + s[c] * a));
+    d[3] = 255;
+  }
+  return true;
 }

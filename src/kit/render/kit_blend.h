@@ -23,3 +23,15 @@ KitBlendPass KitCurrentBlendPass(bool useSourceAlpha, bool targetAlpha);
 // bytes of the mask buffer (0 passes, 255 blocks).
 void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
                  const KitBlendPass& pass);
+
+// Blends one colour (RGBA, the same for every pixel) onto n target pixels
+// without mask, as KitBlendRow would with a row of that colour. Returns
+// false, touching nothing, when no constant path applies (alpha targets,
+// modes 4 and 11); the caller then blends a filled row.
+bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const KitBlendPass& pass);
+
+// Whether the AVX2 paths run: the machine has AVX2 and they are allowed.
+// Every AVX2 path gives the same bytes as the SSE2 one; tests turn them off
+// to compare the two.
+bool KitUseAvx2();
+void KitAllowAvx2(bool allow);

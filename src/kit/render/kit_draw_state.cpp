@@ -1,5 +1,6 @@
 // Draw targets and the draw state: blend mode, tint, sampling.
 #include <algorithm>
+#include <cstring>
 
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
@@ -104,13 +105,12 @@ int KitGetDrawTarget() {
 int KitClearDrawTarget() {
   KitSurfaceView t;
   if (!KitResolveDrawTarget(t)) return -1;
-  const uint8_t alpha = t.hasAlpha ? 0 : 255;
+  // Whole pixels (R, G, B = 0, A) as 4-byte copies, which the compiler
+  // turns into wide stores.
+  const uint8_t black[4] = {0, 0, 0, static_cast<uint8_t>(t.hasAlpha ? 0 : 255)};
   for (int y = 0; y < t.height; ++y) {
     uint8_t* row = t.At(0, y);
-    for (int x = 0; x < t.width; ++x) {
-      row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = 0;
-      row[x * 4 + 3] = alpha;
-    }
+    for (int x = 0; x < t.width; ++x) std::memcpy(row + static_cast<ptrdiff_t>(x) * 4, black, 4);
   }
   return 0;
 }

@@ -4,6 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Corners are taken in fixed point with 8 fractional bits and limited to
@@ -157,6 +164,205 @@ inline void Bilerp(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01, c
   }
 }
 
+// The four neighbours of one bilinear sample and its weights.
+struct BilinearTaps {
+  const uint8_t* p00;
+  const uint8_t* p10;
+  const uint8_t* p01;
+  const uint8_t* p11;
+  int fx, fy;
+};
+
+// Position u, v (16.16) to taps: the sample point is moved by half a pixel
+// so that integer positions are source pixel centres; neighbours wrap when
+// tiled and are otherwise clamped to the view, so a sub-image never reads
+// its neighbour's pixels.
+inline BilinearTaps TapsAt(const KitTexture& tex, int64_t u, int64_t v) {
+  const KitSurfaceView& s = tex.view;
+  const int w = s.width, h = s.height;
+  const int64_t uu = u - 32768, vv = v - 32768;
+  const int fx = static_cast<int>((uu >> 8) & 255), fy = static_cast<int>((vv >> 8) & 255);
+  const int64_t x0 = uu >> 16, y0 = vv >> 16;
+  int ax, bx, ay, by;
+  if (tex.wrap) {
+    ax = Wrap(x0, w);
+    bx = ax + 1 == w ? 0 : ax + 1;
+    ay = Wrap(y0, h);
+    by = ay + 1 == h ? 0 : ay + 1;
+  } else if (x0 >= 0 && x0 < w - 1 && y0 >= 0 && y0 < h - 1) {
+    ax = static_cast<int>(x0);
+    bx = ax + 1;
+    ay = static_cast<int>(y0);
+    by = ay + 1;
+  } else {
+    ax = static_cast<int>(std::clamp<int64_t>(x0, 0, w - 1));
+    bx = static_cast<int>(std::clamp<int64_t>(x0 + 1, 0, w - 1));
+    ay = static_cast<int>(std::clamp<int64_t>(y0, 0, h - 1));
+    by = static_cast<int>(std::clamp<int64_t>(y0 + 1, 0, h - 1));
+  }
+  return {s.At(ax, ay), s.At(bx, ay), s.At(ax, by), s.At(bx, by), fx, fy};
+}
+
+#if defined(__SSE2__)
+// Bilerp for two samples whose four neighbours lie inside the view, in
+// 16-bit lanes: every intermediate is at most 255 * 256 + 128 < 65536, so
+// unsigned 16-bit products and logical shifts give exactly the scalar
+// formula's integers. The top pair and the bottom pair of each sample are
+// one 8-byte load each. wx and wy hold sample a's weight in lanes 0-3 and
+// sample b's in lanes 4-7.
+inline __m128i Bilerp2Interior(const uint8_t* a, const uint8_t* b, __m128i wx, __m128i wy, int stride) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i topPairs = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+  const __m128i bottomPairs =
+      _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
+  // topPairs bytes: p00(a) p00(b) p10(a) p10(b).
+  const __m128i l0 = _mm_unpacklo_epi8(topPairs, zero), r0 = _mm_unpackhi_epi8(topPairs, zero);
+  const __m128i l1 = _mm_unpacklo_epi8(bottomPairs, zero), r1 = _mm_unpackhi_epi8(bottomPairs, zero);
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i round = _mm_set1_epi16(128);
+  const __m128i wx0 = _mm_sub_epi16(full, wx), wy0 = _mm_sub_epi16(full, wy);
+  const __m128i top = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(l0, wx0), _mm_mullo_epi16(r0, wx)), round), 8);
+  const __m128i bottom = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(l1, wx0), _mm_mullo_epi16(r1, wx)), round), 8);
+  return _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy)), round), 8);
+}
+
+// Four interior samples starting at (u, v) with steps (du, dv), all 16.16.
+// Inside the view every shifted position u - 1/2 lies in [0, 2^30), and so
+// do the differences between the four, so 32-bit lanes (wrapping sums of
+// exact values that fit) give the same integers as the 64-bit scalar path:
+//   x0 = (u - 1/2) >> 16, fx = ((u - 1/2) >> 8) & 255, likewise y0 and fy.
+inline __m128i Bilerp4Interior(const uint8_t* base, int stride, int64_t u, int64_t v, int64_t du,
+                               int64_t dv) {
+  const int32_t du32 = static_cast<int32_t>(du), dv32 = static_cast<int32_t>(dv);
+  const __m128i uu = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(u - 32768)),
+                                   _mm_setr_epi32(0, du32, static_cast<int32_t>(2 * du), static_cast<int32_t>(3 * du)));
+  const __m128i vv = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(v - 32768)),
+                                   _mm_setr_epi32(0, dv32, static_cast<int32_t>(2 * dv), static_cast<int32_t>(3 * dv)));
+  const __m128i byte = _mm_set1_epi32(255);
+  const __m128i fx = _mm_and_si128(_mm_srli_epi32(uu, 8), byte);
+  const __m128i fy = _mm_and_si128(_mm_srli_epi32(vv, 8), byte);
+  const __m128i x0 = _mm_srli_epi32(uu, 16), y0 = _mm_srli_epi32(vv, 16);
+  // offset = y0 * stride + x0 * 4; y0 * stride < 2^30, multiplied in two
+  // halves because SSE2 has only the even-lane 32 x 32 -> 64 product.
+  const __m128i strideV = _mm_set1_epi32(stride);
+  const __m128i even = _mm_mul_epu32(y0, strideV);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(y0, 32), strideV);
+  const __m128i rowOffset = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+  alignas(16) int32_t offset[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset), _mm_add_epi32(rowOffset, _mm_slli_epi32(x0, 2)));
+  // Weights to 16-bit lanes, each repeated over a pixel's four channels.
+  const __m128i weights = _mm_packs_epi32(fx, fy);               // fx0..3 fy0..3
+  const __m128i wxPairs = _mm_unpacklo_epi16(weights, weights);  // fx0 fx0 fx1 fx1 ...
+  const __m128i wyPairs = _mm_unpackhi_epi16(weights, weights);
+  const __m128i lo = Bilerp2Interior(base + offset[0], base + offset[1], _mm_unpacklo_epi32(wxPairs, wxPairs),
+                                     _mm_unpacklo_epi32(wyPairs, wyPairs), stride);
+  const __m128i hi = Bilerp2Interior(base + offset[2], base + offset[3], _mm_unpackhi_epi32(wxPairs, wxPairs),
+                                     _mm_unpackhi_epi32(wyPairs, wyPairs), stride);
+  return _mm_packus_epi16(lo, hi);
+}
+
+#endif
+
+// Narrows [lo, hi) to the steps i with 0 <= p + i * dp < limit (the sample
+// at step i has both neighbours inside along this axis). Exact integer
+// bounds: for dp > 0, i >= ceil(-p / dp) and i <= floor((limit - 1 - p) / dp).
+void InteriorRun(int64_t p, int64_t dp, int64_t limit, int64_t& lo, int64_t& hi) {
+  auto floorDiv = [](int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+  };
+  if (dp == 0) {
+    if (p < 0 || p >= limit) hi = lo;
+    return;
+  }
+  int64_t first, last;
+  if (dp > 0) {
+    first = -floorDiv(p, dp);  // ceil(-p / dp)
+    last = floorDiv(limit - 1 - p, dp);
+  } else {
+    first = -floorDiv(limit - 1 - p, -dp);  // ceil((p - limit + 1) / -dp)
+    last = floorDiv(p, -dp);
+  }
+  lo = std::max(lo, first);
+  hi = std::min(hi, last + 1);
+  if (hi < lo) hi = lo;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Two 128-bit lanes of Bilerp2Interior at once: samples a, b in the low
+// lane and c, d in the high one.
+__attribute__((target("avx2"))) inline __m256i Bilerp4Avx2(const uint8_t* base, int32_t a, int32_t b,
+                                                          int32_t c, int32_t d, int stride, __m256i wx,
+                                                          __m256i wy) {
+  auto pairs = [base](int32_t p, int32_t q) {
+    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + p)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + q)));
+  };
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi16(256);
+  const __m256i round = _mm256_set1_epi16(128);
+  const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(a, b)), pairs(c, d), 1);
+  const __m256i bottom =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(a + stride, b + stride)), pairs(c + stride, d + stride), 1);
+  const __m256i wx0 = _mm256_sub_epi16(full, wx), wy0 = _mm256_sub_epi16(full, wy);
+  const __m256i l0 = _mm256_unpacklo_epi8(top, zero), r0 = _mm256_unpackhi_epi8(top, zero);
+  const __m256i l1 = _mm256_unpacklo_epi8(bottom, zero), r1 = _mm256_unpackhi_epi8(bottom, zero);
+  const __m256i t = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l0, wx0), _mm256_mullo_epi16(r0, wx)), round), 8);
+  const __m256i bt = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l1, wx0), _mm256_mullo_epi16(r1, wx)), round), 8);
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, wy0), _mm256_mullo_epi16(bt, wy)), round), 8);
+}
+
+// Bilinear samples for count (a multiple of 8) interior positions, eight at
+// a time with AVX2: the same integers as Bilerp4Interior. 128-bit lanes
+// hold samples (0, 1 | 4, 5) and (2, 3 | 6, 7), so the final per-lane pack
+// puts the eight pixels back in order.
+__attribute__((target("avx2"))) void SampleInteriorAvx2(const uint8_t* base, int stride, int64_t u,
+                                                        int64_t v, int64_t du, int64_t dv, int count,
+                                                        uint8_t* out) {
+  const __m256i byte = _mm256_set1_epi32(255);
+  const __m256i strideV = _mm256_set1_epi32(stride);
+  // Within the run every u - 1/2 and every difference of two of the eight
+  // lies in [0, 2^30): wrapping 32-bit sums are exact. The steps k * du are
+  // the same for every group of eight.
+  const __m256i stepU = _mm256_setr_epi32(0, static_cast<int32_t>(du), static_cast<int32_t>(2 * du),
+                                          static_cast<int32_t>(3 * du), static_cast<int32_t>(4 * du),
+                                          static_cast<int32_t>(5 * du), static_cast<int32_t>(6 * du),
+                                          static_cast<int32_t>(7 * du));
+  const __m256i stepV = _mm256_setr_epi32(0, static_cast<int32_t>(dv), static_cast<int32_t>(2 * dv),
+                                          static_cast<int32_t>(3 * dv), static_cast<int32_t>(4 * dv),
+                                          static_cast<int32_t>(5 * dv), static_cast<int32_t>(6 * dv),
+                                          static_cast<int32_t>(7 * dv));
+  for (int i = 0; i < count; i += 8, u += 8 * du, v += 8 * dv) {
+    const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
+    const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
+    const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), strideV),
+                                             _mm256_slli_epi32(_mm256_srli_epi32(uu, 16), 2));
+    alignas(32) int32_t offset[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
+    const __m256i weights = _mm256_packs_epi32(fx, fy);  // per lane: fx0..3 fy0..3
+    const __m256i wxPairs = _mm256_unpacklo_epi16(weights, weights);
+    const __m256i wyPairs = _mm256_unpackhi_epi16(weights, weights);
+    const __m256i wxLo = _mm256_unpacklo_epi32(wxPairs, wxPairs), wxHi = _mm256_unpackhi_epi32(wxPairs, wxPairs);
+    const __m256i wyLo = _mm256_unpacklo_epi32(wyPairs, wyPairs), wyHi = _mm256_unpackhi_epi32(wyPairs, wyPairs);
+    const __m256i lo = Bilerp4Avx2(base, offset[0], offset[1], offset[4], offset[5], stride, wxLo, wyLo);
+    const __m256i hi = Bilerp4Avx2(base, offset[2], offset[3], offset[6], offset[7], stride, wxHi, wyHi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
+  }
+}
+#endif
+
 }  // namespace
 
 void KitSampleRow(const KitTexture& tex, const KitAffine& map, int x, int y, int n, uint8_t* out) {
@@ -180,24 +386,46 @@ void KitSampleRow(const KitTexture& tex, const KitAffine& map, int x, int y, int
     }
     return;
   }
-  for (int i = 0; i < n; ++i, u += du, v += dv) {
-    const int64_t uu = u - 32768, vv = v - 32768;  // centres of source pixels
-    const int fx = static_cast<int>((uu >> 8) & 255), fy = static_cast<int>((vv >> 8) & 255);
-    const int64_t x0 = uu >> 16, y0 = vv >> 16;
-    int ax, bx, ay, by;
-    if (tex.wrap) {
-      ax = Wrap(x0, w);
-      bx = ax + 1 == w ? 0 : ax + 1;
-      ay = Wrap(y0, h);
-      by = ay + 1 == h ? 0 : ay + 1;
-    } else {
-      // Neighbours are clamped to the view: never read outside a sub-image.
-      ax = static_cast<int>(std::clamp<int64_t>(x0, 0, w - 1));
-      bx = static_cast<int>(std::clamp<int64_t>(x0 + 1, 0, w - 1));
-      ay = static_cast<int>(std::clamp<int64_t>(y0, 0, h - 1));
-      by = static_cast<int>(std::clamp<int64_t>(y0 + 1, 0, h - 1));
+  // Samples with all four neighbours inside the view (no clamping) form one
+  // run [inBegin, inEnd) of the row, since positions move linearly; the run
+  // takes the vector paths, the ends the general one. Tiled draws wrap and
+  // always take the general path.
+  int inBegin = n, inEnd = n;
+  // The vector paths keep positions in 32 bits, which holds for views up to
+  // the largest image side.
+  if (!tex.wrap && w >= 2 && h >= 2 && w <= kKitMaxImageSide && h <= kKitMaxImageSide) {
+    int64_t lo = 0, hi = n;
+    InteriorRun(u - 32768, du, int64_t{w - 1} * 65536, lo, hi);
+    InteriorRun(v - 32768, dv, int64_t{h - 1} * 65536, lo, hi);
+    if (lo < hi) {
+      inBegin = static_cast<int>(lo);
+      inEnd = static_cast<int>(hi);
     }
-    Bilerp(s.At(ax, ay), s.At(bx, ay), s.At(ax, by), s.At(bx, by), fx, fy, out + i * 4);
+  }
+  int i = 0;
+  for (; i < inBegin; ++i, u += du, v += dv) {
+    const BilinearTaps t = TapsAt(tex, u, v);
+    Bilerp(t.p00, t.p10, t.p01, t.p11, t.fx, t.fy, out + i * 4);
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  if (inEnd - i >= 8 && KitUseAvx2()) {
+    const int count = (inEnd - i) & ~7;
+    SampleInteriorAvx2(s.base, s.stride, u, v, du, dv, count, out + i * 4);
+    i += count;
+    u += count * du;
+    v += count * dv;
+  }
+#endif
+#if defined(__SSE2__)
+  for (; i + 4 <= inEnd; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), Bilerp4Interior(s.base, s.stride, u, v, du, dv));
+    u += 4 * du;
+    v += 4 * dv;
+  }
+#endif
+  for (; i < n; ++i, u += du, v += dv) {
+    const BilinearTaps t = TapsAt(tex, u, v);
+    Bilerp(t.p00, t.p10, t.p01, t.p11, t.fx, t.fy, out + i * 4);
   }
 }
 

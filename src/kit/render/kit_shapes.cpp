@@ -35,6 +35,11 @@ void FillSpan(const ShapeDraw& d, int64_t y, int64_t x0, int64_t x1) {
   x1 = std::min<int64_t>(x1, d.target.width);
   if (x0 >= x1) return;
   const int n = static_cast<int>(x1 - x0);
+  thread_local std::vector<uint8_t> maskScratch;
+  if (!KitMaskRow(static_cast<int>(x0), static_cast<int>(y), n, maskScratch) &&
+      KitBlendConstantRow(d.target.At(static_cast<int>(x0), static_cast<int>(y)), d.colour, n, d.pass)) {
+    return;  // one colour, unmasked: the constant path gives the same bytes
+  }
   uint8_t* row = KitScratchRow(n, 2);
   for (int i = 0; i < n; ++i) std::memcpy(row + i * 4, d.colour, 4);
   KitBlendOntoTarget(d.target, static_cast<int>(x0), static_cast<int>(y), row, n, d.pass);
