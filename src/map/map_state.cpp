@@ -10,6 +10,8 @@ Game_Player gPlayer;
 
 void MapState::Update(MapState&) { RecordStandInCall(gRestoringMap ? "MapState::Update(restoring)" : "MapState::Update"); }
 
+void MapState::LoadMapLayers(MapState&, int32_t) { RecordStandInCall("MapState::LoadMapLayers"); }
+
 bool MapState::SetupMap(MapState& map, int32_t mapNumber) {
   RecordStandInCall("MapState::SetupMap");
   map.currentMap = mapNumber;
@@ -17,6 +19,9 @@ bool MapState::SetupMap(MapState& map, int32_t mapNumber) {
 }
 
 void MapState::PlayMapSound(MapState&) { RecordStandInCall("MapState::PlayMapSound"); }
+
+void Game_Character::SetGraphic(Game_Character&, std::string_view) { RecordStandInCall("Game_Character::SetGraphic"); }
+void Game_Character::ApplySettings(Game_Character&) { RecordStandInCall("Game_Character::ApplySettings"); }
 
 void Game_Player::Update(Game_Player&, int inputStep, int movementStep) {
   RecordStandInCall("Game_Player::Update(" + std::to_string(inputStep) + "," + std::to_string(movementStep) + ")");

@@ -3,15 +3,39 @@
 // followers and the parallel common-event slots; each call is recorded
 // (interpreter/stand_in_call_log.h).
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "interpreter/event_interpreter.h"
+
+// The player's followers.
+inline constexpr int kFollowerCount = 5;
 
 struct ParallelCommonEventSlot {
   int32_t commonEventId = -1;
   EventInterpreter interpreter;
 };
+
+// What the draw order reads of a character: where its base lies on the
+// screen, how tall its chip is and whether it draws below or above the
+// others.
+class Game_Character {
+ public:
+  // The screen row of the character's base, in pixels from the top.
+  int32_t screenBaseRow = 0;
+  int32_t chipHeight = 32;
+  bool drawsBelow = false;
+  bool drawsAbove = false;
+
+  static void SetGraphic(Game_Character& character, std::string_view fileName);
+  // Takes the movement and display settings of Game.dat.
+  static void ApplySettings(Game_Character& character);
+};
+
+// A live map event, in the order of the map's event list.
+class Game_Event : public Game_Character {};
 
 class MapState {
  public:
@@ -26,8 +50,11 @@ class MapState {
   int32_t zoomPercent = 100;
   bool pageRefreshRequested = false;
   std::vector<ParallelCommonEventSlot> parallelSlots;
+  std::vector<Game_Event> events;
 
   static void Update(MapState& map);
+  // Reloads the tile layers of a map whose file changed under a load.
+  static void LoadMapLayers(MapState& map, int32_t mapNumber);
   // Loads the map file that System DB type 0 names for the map number;
   // false (and the scene -1) when it cannot be loaded.
   static bool SetupMap(MapState& map, int32_t mapNumber);
@@ -38,12 +65,13 @@ extern MapState gMapState;
 // Set around the map update of a restore after a reset or load.
 extern uint8_t gRestoringMap;
 
-class Game_Player {
+class Game_Player : public Game_Character {
  public:
   // Position in half tiles.
   int32_t x = 0;
   int32_t y = 0;
   int32_t followerCount = 5;
+  std::array<Game_Character, kFollowerCount> followers;
 
   static void Update(Game_Player& player, int inputStep, int movementStep);
   static void MoveTo(Game_Player& player, int32_t x, int32_t y);

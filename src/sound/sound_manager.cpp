@@ -5,6 +5,7 @@
 #include "interpreter/stand_in_call_log.h"
 
 SoundManager gSoundManager;
+std::map<std::string, int, std::less<>> gSoundNameCache;
 
 void SoundManager::UpdateFades(SoundManager&) { RecordStandInCall("SoundManager::UpdateFades"); }
 void SoundManager::StopSe(SoundManager&, int) { RecordStandInCall("SoundManager::StopSe"); }
@@ -12,6 +13,16 @@ void SoundManager::ReleaseSounds(SoundManager&, bool all) {
   RecordStandInCall(all ? "SoundManager::ReleaseSounds(all)" : "SoundManager::ReleaseSounds");
 }
 void SoundManager::ResizeHandleTables(SoundManager&) { RecordStandInCall("SoundManager::ResizeHandleTables"); }
+
+int SoundManager::LoadSoundFile(SoundManager& manager, std::string_view, int kind) {
+  RecordStandInCall("SoundManager::LoadSoundFile(" + std::to_string(kind) + ")");
+  return manager.nextHandle++;
+}
+
+void KitDeleteAllSounds() {
+  gSoundNameCache.clear();
+  RecordStandInCall("KitDeleteAllSounds");
+}
 
 void PlaySoundEntry(SoundManager&, int kind, int index, int, int, int) {
   RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + "," + std::to_string(index) + ")");

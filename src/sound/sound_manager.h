@@ -1,6 +1,9 @@
 // The sound manager as far as the shell drives it. A stand-in: it plays
 // nothing and records its calls (interpreter/stand_in_call_log.h).
 #pragma once
+#include <map>
+#include <string>
+#include <string_view>
 
 inline constexpr int kSoundBgm = 0;
 inline constexpr int kSoundBgs = 1;
@@ -13,9 +16,22 @@ class SoundManager {
   // all false: only the sounds that are not playing.
   static void ReleaseSounds(SoundManager& manager, bool all);
   static void ResizeHandleTables(SoundManager& manager);
+  // Loads a sound file of the data folder for a kind; its handle (the
+  // stand-in hands out numbers from 1 and plays nothing).
+  static int LoadSoundFile(SoundManager& manager, std::string_view name, int kind);
+
+  // The loaded sound of each System DB row, by kind (BGM and BGS).
+  std::map<int, int> bgmHandles;
+  std::map<int, int> bgsHandles;
+  int nextHandle = 1;
 };
 
 extern SoundManager gSoundManager;
+// The loaded sounds by data-folder path, shared by every sound manager.
+extern std::map<std::string, int, std::less<>> gSoundNameCache;
+
+// Frees every sound the kit holds.
+void KitDeleteAllSounds();
 
 // Plays System DB sound entry index of the kind; -1 stops that channel.
 void PlaySoundEntry(SoundManager& manager, int kind, int index, int fadeFrames = 0, int flag = 0, int tag = -1);

@@ -5,11 +5,15 @@
 #include "data/records/game_info.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_window.h"
+#include "shell/run/startup_frame_limit.h"
 
 SaveCache gSaveCache;
 
 void StopDownload() { RecordStandInCall("StopDownload"); }
-void PollDownload() { RecordStandInCall("PollDownload"); }
+void PollDownload() {
+  RecordStandInCall("PollDownload");
+  EndRunAtFrameLimit();
+}
 
 void UpdateWindowTitle(int step) {
   RecordStandInCall("UpdateWindowTitle(" + std::to_string(step) + ")");
@@ -19,6 +23,7 @@ void UpdateWindowTitle(int step) {
 }
 
 void UpdateTitleAndInfo() { RecordStandInCall("UpdateTitleAndInfo"); }
+void OpenDebugTextWindow() { RecordStandInCall("OpenDebugTextWindow"); }
 void CloseDebugTextWindow() { RecordStandInCall("CloseDebugTextWindow"); }
 void OnGraphicsRestored() { RecordStandInCall("OnGraphicsRestored"); }
 

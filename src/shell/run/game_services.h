@@ -5,10 +5,13 @@
 #pragma once
 
 void StopDownload();
+// Once a frame; until downloads exist it only ends a run that VESK_FRAMES
+// limits (startup_frame_limit.h).
 void PollDownload();
 // The start-up progress (step) and later the game's title as window title.
 void UpdateWindowTitle(int step);
 void UpdateTitleAndInfo();
+void OpenDebugTextWindow();
 void CloseDebugTextWindow();
 void OnGraphicsRestored();
 // Writes pending saved-variable changes; true when all were written.

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "data/database/database.h"
+#include "data/database/database_services.h"
+#include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
+#include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_present.h"
 #include "kit/kit_time.h"
@@ -22,9 +26,22 @@
 #include "shell/start_globals.h"
 #include "sound/sound_manager.h"
 
+SceneManager* gSceneManager = nullptr;
+
 namespace {
 
 constexpr int kFullTint = 255;
+// The index the system state keeps for a sound played by file name.
+constexpr int kSoundPlayedByName = -3;
+// Taken from the system state while the restore replays the sounds.
+constexpr int kSoundIndexRestoring = -100;
+constexpr int kRestoreFadeFrames = 20;
+// System DB types of BGM and BGS; each sound row holds the file name in
+// field 0 and three values after it.
+constexpr int kSystemDbBgmType = 1;
+constexpr int kSystemDbBgsType = 2;
+constexpr int kSavedSoundValueCount = 3;
+constexpr int kHatCentred = -1;
 constexpr int kMapDrawingRowUnset = -99999;
 constexpr const char* kMapScreenshotName = "<MAP_SCREENSHOT>";
 
@@ -57,6 +74,27 @@ void RunParallelCommonEvents() {
   }
 }
 
+// A BGM or BGS that was played by file name goes into the first spare row
+// of its System DB type and is loaded there; the index to play (-1 when
+// the saved name is empty, the index unchanged when it names a row).
+int RestoreSoundPlayedByName(int index, int kind) {
+  const int slot = kind == kSoundBgm ? 0 : 1;
+  if (index != kSoundPlayedByName && index < gSoundSpareRows.firstSpareRow[slot]) return index;
+  const std::string& name = kind == kSoundBgm ? gSceneEffects.savedBgmName : gSceneEffects.savedBgsName;
+  if (name.empty()) return -1;
+  const int32_t* values = kind == kSoundBgm ? gSceneEffects.savedBgmValues : gSceneEffects.savedBgsValues;
+  const int type = kind == kSoundBgm ? kSystemDbBgmType : kSystemDbBgsType;
+  const int row = gSoundSpareRows.firstSpareRow[slot];
+  gSystemDb.WriteString(type, row, 0, name);
+  for (int i = 0; i < kSavedSoundValueCount; ++i) gSystemDb.WriteInt(type, row, i + 1, values[i]);
+  const int handle = SoundManager::LoadSoundFile(gSoundManager, name, kind);
+  gSoundNameCache[gDataFolder + name] = handle;
+  (kind == kSoundBgm ? gSoundManager.bgmHandles : gSoundManager.bgsHandles)[row] = handle;
+  // The counter only rises: the first spare row is the one played.
+  ++gSoundSpareRows.nextSpareRow[slot];
+  return row;
+}
+
 bool FrameCutShort() {
   return gLoadedByEvent != 0 || gRuntimeState.gRestartFlag != 0 || gRuntimeState.scene == -1;
 }
@@ -74,6 +112,20 @@ void ClipCursorWhenActive() {
 
 }  // namespace
 
+int32_t DrawRowOffset(int32_t scrollPixelsY, int mapHeight, int tileSize, int screenHeight, int viewMode) {
+  const int32_t mapPixels = mapHeight * tileSize;
+  // A map without rows has no offset (and nothing to divide by).
+  if (mapPixels <= 0) return 0;
+  int32_t offset = scrollPixelsY % mapPixels;
+  if (viewMode == 1) {
+    const int32_t lastTop = (mapHeight - screenHeight / tileSize) * tileSize;
+    while (offset > lastTop) offset -= mapPixels;
+  } else if (offset < 0) {
+    offset += mapPixels;
+  }
+  return offset;
+}
+
 int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops) {
   const int32_t scroll = (2 * target + 2) * tileSize - 2 * screenSize - 4 * offset;
   if (loops) return scroll;
@@ -87,14 +139,17 @@ SceneManager::SceneManager() : followerViews(kFollowerViewCount) {
   messageWindow.LoadSkin();
   choiceWindow.LoadSkin();
   pacing.drawCredit = gSystemState.drawFactor;
+  drawOrder.rowUnit = RowUnitForChipSize(gChipSize);
   gMessageWindow = &messageWindow;
   gChoiceWindow = &choiceWindow;
+  gSceneManager = this;
 }
 
 SceneManager::~SceneManager() {
   choiceWindow.ReleaseImages();
   if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
   if (gChoiceWindow == &choiceWindow) gChoiceWindow = nullptr;
+  if (gSceneManager == this) gSceneManager = nullptr;
 }
 
 void SceneManager::InitWindows() {
@@ -108,7 +163,7 @@ void SceneManager::ResetState() {
   RecordStandInCall("SceneManager::ResetState");
   playerView = CharacterChipView();
   followerViews.assign(kFollowerViewCount, CharacterChipView());
-  eventViews.clear();
+  eventViews.assign(gMapState.events.size(), CharacterChipView());
   panorama = ScrollLayer();
   fog = ScrollLayer();
   gSceneEffects.panoramaValue = 0;
@@ -123,6 +178,14 @@ void SceneManager::RunScene(int scene) {
 void SceneManager::RunFrameLoop() {
   StartFramePacing(pacing, gFrameStep);
   ResetState();
+  // The pad's first hat counts as directions only once it has been seen
+  // centred: a hat held at the start would otherwise walk the player.
+  KitPumpMessages();
+  gInput.hatSeenCentred = 1;
+  KitPumpMessages();
+  KitPadStateDirectInput pad{};
+  KitGetPadStateDirectInput(kKitFirstPad, &pad);
+  if (pad.pov[0] != kHatCentred) gInput.hatSeenCentred = 0;
   for (;;) {
     if (KitPumpMessages() != 0) return;
     pacing.drawDue = 0;
@@ -180,15 +243,21 @@ void SceneManager::UpdateFrame() {
     messageWindow.LoadSkin();
     const int bgm = gSceneEffects.bgmIndex;
     const int bgs = gSceneEffects.bgsIndex;
-    gSceneEffects.bgmIndex = -100;
-    gSceneEffects.bgsIndex = -100;
+    gSceneEffects.bgmIndex = kSoundIndexRestoring;
+    gSceneEffects.bgsIndex = kSoundIndexRestoring;
     gRuntimeState.gRestartFlag = 0;
     gLoadedByEvent = 0;
-    PlaySoundEntry(gSoundManager, kSoundBgm, bgm, 20, 0, -1);
-    PlaySoundEntry(gSoundManager, kSoundBgs, bgs, 20, 0, -1);
+    const int bgmToPlay = RestoreSoundPlayedByName(bgm, kSoundBgm);
+    const int bgsToPlay = RestoreSoundPlayedByName(bgs, kSoundBgs);
+    PlaySoundEntry(gSoundManager, kSoundBgm, bgmToPlay, kRestoreFadeFrames, 0, -1);
+    PlaySoundEntry(gSoundManager, kSoundBgs, bgsToPlay, kRestoreFadeFrames, 0, -1);
+    gVariableDb.systemDb = &gSystemDb;
+    gVariableDb.userDb = &gUserDb;
+    gVariableDb.variableDb = &gVariableDb;
     if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
     LoadCommonEvents(kCommonEventFileName);
     SpeedUpCommonEvents();
+    if (gRuntimeState.reloadMapLayers != 0) MapState::LoadMapLayers(gMapState, gMapState.currentMap);
     EventInterpreter::Start(gMainInterpreter, true);
     gRestoringMap = 1;
     MapState::Update(gMapState);
@@ -346,11 +415,32 @@ void SceneManager::DrawScene() {
   DrawPictureLayer(-1);
   KitSetSamplingMode(gSceneEffects.mapSampling != 0 ? 1 : 0);
   ApplyToneTint();
+  CharacterDrawOrder::Start(drawOrder);
   int tint = kFullTint;
   ApplyScreenTone(0, 0, &tint);
-  // The character draw order arrives with the map's characters; until then
-  // the player is the one character drawn.
-  CharacterChipView::Draw(playerView, -10);
-  MapDrawer::DrawLayers(mapDrawer, 2, -1);
-  DrawFog(fog);
+  const int tile = std::max(1, static_cast<int>(gChipSize));
+  const int32_t offset = DrawRowOffset(scrollPixelsY, gMapState.height, tile,
+                                       gScreenHeight / std::max(1, static_cast<int>(gScreenScale)),
+                                       gSceneEffects.mapViewMode);
+  KitSetDrawTint(tint, tint, tint);
+  for (;;) {
+    const int32_t code = CharacterDrawOrder::Next(drawOrder, offset);
+    if (code >= 0) {
+      if (static_cast<size_t>(code) < eventViews.size()) {
+        CharacterChipView::Draw(eventViews[static_cast<size_t>(code)], code);
+      }
+    } else if (code == kDrawCodePlayer) {
+      CharacterChipView::Draw(playerView, code);
+    } else if (code <= kDrawCodeFirstFollower && code >= kDrawCodeLastFollower) {
+      // Codes past the fifth follower have no view.
+      const size_t k = static_cast<size_t>(kDrawCodeFirstFollower - code);
+      if (k < followerViews.size()) CharacterChipView::Draw(followerViews[k], code);
+    } else if (code <= kDrawCodeFirstRowMarker) {
+      MapDrawer::DrawLayers(mapDrawer, 1, kDrawCodeRowMarkerBase - code);
+    } else if (code == kDrawCodeEnd) {
+      MapDrawer::DrawLayers(mapDrawer, 2, -1);
+      DrawFog(fog);
+      return;
+    }
+  }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/map_state.h"
+#include "shell/run/character_draw_order.h"
 #include "shell/run/frame_pacing.h"
 #include "shell/run/presentation_services.h"
 
@@ -44,10 +45,20 @@ class SceneManager {
   ScrollLayer panorama;
   ScrollLayer fog;
   std::vector<CharacterChipView> eventViews;
+  CharacterDrawOrder drawOrder;
   MessageWindow messageWindow;
   ChoiceWindow choiceWindow;
   FramePacing pacing;
 };
+
+// The scene object while one exists; it registers itself (the reset
+// reloads its windows).
+extern SceneManager* gSceneManager;
+
+// The pixel row of the map at the top of the screen, for the draw order:
+// the scroll brought into the map (view mode 0), or kept above the map's
+// last screenful (view mode 1). 0 for a map without rows.
+int32_t DrawRowOffset(int32_t scrollPixelsY, int mapHeight, int tileSize, int screenHeight, int viewMode);
 
 // The scroll in quarter pixels that puts a target (half tiles) in the
 // middle of a screen of screenSize pixels: kept on a looping map, else

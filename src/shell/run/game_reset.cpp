@@ -1,0 +1,255 @@
+#include "shell/run/game_reset.h"
+
+#include <algorithm>
+#include <string>
+
+#include "catalogue/message_catalogue.h"
+#include "data/database/database.h"
+#include "data/database/database_loading.h"
+#include "data/files/start_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
+#include "data/records/tileset_def.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_store.h"
+#include "kit/kit_input.h"
+#include "kit/kit_lifecycle.h"
+#include "kit/render/kit_render.h"
+#include "map/map_state.h"
+#include "presentation/system_state.h"
+#include "shell/frame_count.h"
+#include "shell/game_ini.h"
+#include "shell/game_random.h"
+#include "shell/input_state.h"
+#include "shell/replay_recorder.h"
+#include "shell/run/common_event_index.h"
+#include "shell/run/function_keys.h"
+#include "shell/run/game_services.h"
+#include "shell/run/presentation_services.h"
+#include "shell/run/scene_manager.h"
+#include "shell/run/shutdown.h"
+#include "shell/run/start_up_globals.h"
+#include "shell/run/system_language.h"
+#include "shell/runtime_state.h"
+
+#include "shell/start_globals.h"
+#include "sound/sound_manager.h"
+
+int32_t gResetsSinceStartup = 0;
+
+namespace {
+
+constexpr const char* kGameDatInBasicData = "BasicData/Game.dat";
+constexpr const char* kGameDatBesideExe = "Game.dat";
+constexpr const char* kJapaneseLanguageName = "Japanese";
+constexpr int kSettingByteSmoothing = 18;
+constexpr int kSettingByteRunWhileInactive = 19;
+// GameInfo string 7: the player's graphic.
+constexpr int kGameStringPlayerGraphic = 7;
+// System values 1-4: the message window's layout; -1 asks for the defaults.
+constexpr int kFirstLayoutSystemValue = 1;
+constexpr int kLastLayoutSystemValue = 4;
+constexpr int32_t kDefaultSystemValue = -1;
+// System DB type 7, Data 0: the start position (map, x and y in tiles).
+constexpr int kStartPositionType = 7;
+constexpr int kStartPositionData = 0;
+constexpr int kStartMapField = 0;
+constexpr int kStartXField = 1;
+constexpr int kStartYField = 2;
+// Transfers address half tiles.
+constexpr int kHalfTilesPerTile = 2;
+constexpr int kInfoModeTestPlay = 1;
+constexpr int kInfoModePending = -10;
+// The window title's start-up progress steps the reset reports.
+constexpr int kTitleStepCommonEvents = 2;
+constexpr int kTitleStepBeforeSpeedUp = 3;
+constexpr int kTitleStepDone = 4;
+
+// The real functions the reset calls are named in the call log too, so the
+// order of every step can be read back next to the stand-ins'.
+void Log(const char* name) { RecordStandInCall(name); }
+
+int SettingByte(int index) {
+  const auto& bytes = gGameInfo.settingBytes;
+  return static_cast<size_t>(index) < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
+}
+
+void LinkToAllDatabases(Database& db) {
+  db.systemDb = &gSystemDb;
+  db.userDb = &gUserDb;
+  db.variableDb = &gVariableDb;
+}
+
+// Step 1: the graphics of the old game go; the windows reload their skins.
+void ReleaseGraphics() {
+  Log("KitSetDrawTarget");
+  KitSetDrawTarget(kKitBackBufferTarget);
+  ReleaseCachedGraphics();
+  Log("KitDeleteAllImages");
+  KitDeleteAllImages();
+  Log("KitDeleteAllSoftImages");
+  KitDeleteAllSoftImages();
+  ClearMasks();
+  CreateTransitionBuffers(gRuntimeState);
+  PictureManager::Clear(gPictureManager, true);
+  if (gSceneManager != nullptr) {
+    Log("SceneManager::InitWindows");
+    gSceneManager->InitWindows();
+  }
+}
+
+// Step 2: Game.dat of the data folder, else the one beside the executable.
+void LoadBasicSettings() {
+  Log("LoadGameInfo");
+  if (LoadGameInfo(gExeFolder + gDataFolder + kGameDatInBasicData, false) == 0) {
+    Log("LoadGameInfo");
+    LoadGameInfo(gExeFolder + kGameDatBesideExe, true);
+  }
+}
+
+// Step 5; false when CommonEvent.dat cannot be read (the program ends).
+bool LoadCommonEventList() {
+  gImportedCommonEventFiles.clear();
+  gCommonEventIndexByName.clear();
+  gCommonEvents = InitCommonEventList();
+  Log("LoadCommonEvents");
+  if (!LoadCommonEvents(kCommonEventFileName)) {
+    Shutdown(kExitStartupFailed);
+    return false;
+  }
+  gCommonEventIndexByName = BuildCommonEventIndexByName(gCommonEvents);
+  return true;
+}
+
+// Step 7: every channel stops and a fresh sound manager takes over.
+void RestartSound() {
+  PlaySoundEntry(gSoundManager, kSoundBgm, -1);
+  PlaySoundEntry(gSoundManager, kSoundBgs, -1);
+  PlaySoundEntry(gSoundManager, kSoundSe, -1);
+  for (int i = 0; i < 3; ++i) SoundManager::UpdateFades(gSoundManager);
+  KitDeleteAllSounds();
+  gSoundManager = SoundManager();
+  SoundManager::ResizeHandleTables(gSoundManager);
+  SoundManager::UpdateFades(gSoundManager);
+}
+
+// Step 8: a replay starts from the seed it was recorded with; otherwise a
+// fresh log records the new game.
+void RestartReplayOrRecording() {
+  gLoadedByEvent = 0;
+  if (gReplayPlaying != 0) {
+    // An empty log has no seed to give: the current seed stays.
+    if (!gReplayRecorder.values.empty()) GameRandom(kGameRandomSet, gReplayRecorder.values.front());
+    return;
+  }
+  ReplayRecorder fresh;
+  gReplayRecorder.MoveAssign(fresh);
+}
+
+// Step 13: the records of the running game, each built afresh.
+void RenewGameRecords() {
+  gVariableStore = VariableStore();
+  gSystemState = SystemState();
+  // The parts of the system state kept beside it here.
+  gSceneEffects = SceneEffects();
+  gMainInterpreter = EventInterpreter();
+  gPlayer = Game_Player();
+  const auto& strings = gGameInfo.strings;
+  Game_Character::SetGraphic(gPlayer, static_cast<size_t>(kGameStringPlayerGraphic) < strings.size()
+                                          ? std::string_view(strings[kGameStringPlayerGraphic])
+                                          : std::string_view());
+  gMapState = MapState();
+  gPictureManager = PictureManager();
+}
+
+// Step 19: the scene runs and the first frame enters the start position.
+void RequestStartPosition() {
+  gRuntimeState.scene = 1;
+  gMapState.currentMap = -1;
+  gRuntimeState.transferRequested = 0;
+  Log("Database::ReadInt");
+  gRuntimeState.transferMap = gSystemDb.ReadInt(kStartPositionType, kStartPositionData, kStartMapField);
+  gRuntimeState.transferX =
+      gSystemDb.ReadInt(kStartPositionType, kStartPositionData, kStartXField) * kHalfTilesPerTile;
+  gRuntimeState.transferY =
+      gSystemDb.ReadInt(kStartPositionType, kStartPositionData, kStartYField) * kHalfTilesPerTile;
+}
+
+}  // namespace
+
+void RunGameReset() {
+  // The dispatch and F12 set the restart flag on the record the reset
+  // replaces; it is carried over to the fresh one at the end, so the first
+  // frame restores sound, windows and common events.
+  const bool followsTitleReturn = gRuntimeState.gRestartFlag != 0;
+  const bool firstAfterStartup = gResetsSinceStartup == 0;
+  // The releases a deferred F12 would make are the reset's own first step.
+  ClearDeferredFunctionKeyWork();
+
+  ReleaseGraphics();                                                     // 1
+  LoadBasicSettings();                                                   // 2
+  if (!gSystemLanguageName.empty() && gSystemLanguageName != kJapaneseLanguageName) {
+    gMessageLanguage = 1;                                                // 3
+  }
+  gSmoothingMode = SettingByte(kSettingByteSmoothing);                   // 4
+  Log("KitSetRunWhileInactive");
+  KitSetRunWhileInactive(SettingByte(kSettingByteRunWhileInactive));
+  gRunWhileInactive = SettingByte(kSettingByteRunWhileInactive);
+  KitSetMouseVisible(gSystemState.cursorMode);
+  if (!LoadCommonEventList()) return;                                    // 5
+  UpdateWindowTitle(kTitleStepCommonEvents);                             // 6
+  RestartSound();                                                        // 7
+  RestartReplayOrRecording();                                            // 8
+  if (!firstAfterStartup || gTestPlay != 0) {                            // 9
+    // Start-up has just loaded them, except for test play.
+    Log("LoadAllDatabases");
+    LoadAllDatabases(false);
+  }
+  ChooseFontFaces();                                                     // 10
+  LoadIconList();
+  CreateTransitionBuffers(gRuntimeState);                                // 11
+  RuntimeState freshState;
+  gRuntimeState.MoveAssign(freshState);
+  Log("SetSoundSpareRows");
+  SetSoundSpareRows();
+  gVariableDb = Database();                                              // 12
+  Log("Database::Load");
+  gVariableDb.Load(kVariableDbName);
+  RenewGameRecords();                                                    // 13
+  Log("ResetInputState");
+  ResetInputState();                                                     // 14
+  gVariableStore.systemState = &gSystemState;                            // 15
+  for (int i = kFirstLayoutSystemValue; i <= kLastLayoutSystemValue; ++i) {
+    ApplySystemVariable(gVariableStore, i, kDefaultSystemValue);
+  }
+  Game_Character::ApplySettings(gPlayer);                                // 16
+  gSystemState.frameSkipLevel = gFrameSkipMode;                          // 17
+  Log("SetFrameSkipMode");
+  SetFrameSkipMode(gFrameSkipMode);
+  gShutdownFacts.firstResetDone = true;
+  gSaveCache = SaveCache();                                              // 18
+  RequestStartPosition();                                                // 19
+  CreateTransitionBuffers(gRuntimeState);                                // 20
+  Log("LoadTileSets");
+  LoadTileSets();
+  if (gTestPlay != 0) {                                                  // 21
+    Log("LinkDatabases");
+    LinkDatabases();
+    gRuntimeState.infoMode = kInfoModeTestPlay;
+  } else {
+    gRuntimeState.infoMode = kInfoModePending;
+  }
+  UpdateWindowTitle(kTitleStepBeforeSpeedUp);                            // 22
+  SpeedUpCommonEvents();
+  UpdateWindowTitle(kTitleStepDone);
+  gFirstStartupPass = false;
+  EventInterpreter::Start(gMainInterpreter, true);                       // 23
+  Log("LinkToAllDatabases");                                             // 24
+  LinkToAllDatabases(gSystemDb);
+  LinkToAllDatabases(gUserDb);
+  LinkToAllDatabases(gVariableDb);
+
+  ++gResetsSinceStartup;
+  if (followsTitleReturn) gRuntimeState.gRestartFlag = 1;
+}

@@ -1,0 +1,69 @@
+#include "shell/run/shutdown.h"
+
+#include "data/files/archive_layer.h"
+#include "interpreter/stand_in_call_log.h"
+#include "data/runtime_services.h"
+#include "kit/kit_lifecycle.h"
+#include "kit/kit_time.h"
+#include "kit/render/kit_render.h"
+#include "kit/text/kit_text.h"
+#include "presentation/system_state.h"
+#include "shell/game_ini.h"
+#include "shell/run/game_services.h"
+#include "shell/run/preload_plan.h"
+#include "shell/run/startup_fonts.h"
+#include "shell/run/start_up_globals.h"
+#include "sound/sound_manager.h"
+
+ShutdownFacts gShutdownFacts;
+
+namespace {
+
+// Lets the kit's worker threads settle before the kit ends.
+constexpr int kShutdownSettleMs = 100;
+
+// The kit's sounds: until the kit plays sound there are none to delete,
+// so only the call is recorded.
+void DeleteAllSounds() { RecordStandInCall("KitDeleteAllSounds"); }
+
+}  // namespace
+
+void Shutdown(int exitCode) {
+  ShutdownFacts& facts = gShutdownFacts;
+  // The end-game command and a fatal load call Shutdown from inside the
+  // frame; a second call (the dispatch returning afterwards) only exits.
+  if (facts.shutdownStarted) {
+    ExitProgram(exitCode);
+    return;
+  }
+  facts.shutdownStarted = true;
+
+  // Saved-variable writes of the last frame are written before anything
+  // is released, whatever way the program ends.
+  FlushPendingSaves();
+  CloseDebugTextWindow();
+  StopDownload();
+  for (const std::string& path : gPreloadedArchives) ArchiveRelease(path);
+  gPreloadedArchives.clear();
+  if (facts.kitStarted) {
+    KitDeleteMaskBuffer();
+    KitDeleteAllImages();
+    KitDeleteAllSoftImages();
+    KitDeleteAllFonts();
+    DeleteAllSounds();
+  }
+  if (gMidiAvailable == 1) ClearMidiList();
+  // A start that failed before Game.ini was read must not overwrite the
+  // player's settings with the defaults; before the first reset the
+  // system state does not hold the player's frame-skip mode yet.
+  if (facts.gameIniRead) {
+    WriteGameIni(0, facts.firstResetDone ? gSystemState.frameSkipLevel : facts.frameSkipModeAsRead);
+  }
+  if (facts.kitStarted) KitWaitMs(kShutdownSettleMs);
+  RemovePrivateFonts();
+  if (facts.kitStarted) {
+    KitTerminate();
+    facts.kitStarted = false;
+  }
+  ExitProgram(exitCode);
+}

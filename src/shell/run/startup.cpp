@@ -1,0 +1,296 @@
+#include "shell/run/startup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/message_catalogue.h"
+#include "data/archive/archive_key_strings.h"
+#include "data/database/database_loading.h"
+#include "data/database/database_services.h"
+#include "data/files/archive_settings.h"
+#include "data/files/download_merge.h"
+#include "data/files/error_log.h"
+#include "data/files/start_paths.h"
+#include "data/records/game_info.h"
+#include "kit/kit_lifecycle.h"
+#include "kit/kit_log.h"
+#include "kit/kit_time.h"
+#include "kit/kit_window.h"
+#include "platform/game_folder.h"
+#include "presentation/system_state.h"
+#include "shell/game_ini.h"
+#include "shell/run/archive_check.h"
+#include "shell/run/command_line.h"
+#include "shell/run/dispatch.h"
+#include "shell/run/game_reset.h"
+#include "shell/run/game_services.h"
+#include "shell/run/preload_plan.h"
+#include "shell/run/runtime_error_report.h"
+#include "shell/run/screen_layout.h"
+#include "shell/run/shutdown.h"
+#include "shell/run/start_up_globals.h"
+#include "shell/run/startup_fonts.h"
+#include "shell/run/startup_frame_limit.h"
+#include "shell/run/startup_messages.h"
+#include "shell/run/system_language.h"
+#include "shell/start_globals.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+// Game.dat's setting bytes and values that start-up reads.
+constexpr int kSettingByteMidi = 3;
+constexpr int kSettingByteFrameRate = 4;
+constexpr int kSettingByteMidiDevice = 6;
+constexpr int kSettingByteRaisedFirst = 15;
+constexpr int kSettingByteRaisedLast = 16;
+constexpr int kRaisedSettingMinimum = 4;
+constexpr int kSettingByteSmoothing = 18;
+constexpr int kSettingByteKeyEnablesFirst = 22;
+constexpr int kSettingByteKeyEnablesLast = 31;
+
+constexpr int kUtf8CodePage = 65001;
+constexpr int kWindowIconId = 100;
+constexpr int kWindowStyleWithMaximise = 7;
+constexpr int kDesktopResolutionFullScreen = 2;
+constexpr int kScreenRefreshRate = 60;
+constexpr int kDesktopDepth16 = 16;
+constexpr int kDesktopDepth24 = 24;
+// Eleven short waits after the window opened let it settle.
+constexpr int kSettleWaits = 11;
+constexpr int kSettleWaitMs = 16;
+constexpr int kMidiDeviceDefault = -1;
+constexpr int kMidiDeviceAlternative = -1100;
+constexpr const char* kPositionErrorStopFile = "Game_PosErrorStop.txt";
+constexpr int32_t kSilenceWarningPositionError = 1;
+
+std::function<int()> gDesktopColourDepthSource;
+std::function<int()> gKitInitializer;
+
+int DesktopColourDepth() { return gDesktopColourDepthSource ? gDesktopColourDepthSource() : KitGetDesktopColourDepth(); }
+
+int StartKit() { return gKitInitializer ? gKitInitializer() : KitInitialize(); }
+
+void LogInTestPlay(std::string_view line) {
+  if (gTestPlay != 0) KitLogLine(LocalizeMessage(line));
+}
+
+uint8_t SettingByte(int index) {
+  const auto& bytes = gGameInfo.settingBytes;
+  return static_cast<size_t>(index) < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
+}
+
+int16_t SettingValue(int index) {
+  const auto& values = gGameInfo.settingValues;
+  return static_cast<size_t>(index) < values.size() ? values[static_cast<size_t>(index)] : 0;
+}
+
+// Step 1: the command line, the game folder and the first kit settings.
+// False when the data folder named leaves the game folder.
+bool ReadCommandLineAndFolders(std::string_view commandLine, std::string_view argv0, int& desktopDepth) {
+  gCommandLine = std::string(commandLine);
+  gTestPlay = 0;
+  const CommandLineOptions options = ParseCommandLine(SplitCommandLine(gCommandLine));
+  gTestPlay = options.testPlay ? 1 : 0;
+  gDataFolder = options.dataFolder;
+  // The game folder is where the data is; the process moves into it once,
+  // before the kit log (a file of the current folder) gets its first line.
+  gExeFolder = PlatformFindGameFolder(PlatformExecutablePath(argv0), gDataFolder);
+  PlatformEnterGameFolder(gExeFolder);
+  gPathPrefix = gExeFolder + gDataFolder;
+
+  KitSetLogEnabled(gTestPlay);
+  KitSetTextCodePage(kUtf8CodePage);
+  gMessageLanguage = 1;
+  if (PlatformSystemLanguageName() == "Japanese") gMessageLanguage = 0;
+  desktopDepth = DesktopColourDepth();
+  LogInTestPlay(kLogLineStartupBegun);
+  KitSetUseDirectInputMouse(1);
+  KitSetWindowIcon(kWindowIconId);
+  KitSetUseHardwareRendering(1);
+  if (gTestPlay != 0 && std::filesystem::exists(gExeFolder + kPositionErrorStopFile)) {
+    gSilencedWarnings |= kSilenceWarningPositionError;
+  }
+  if (!options.refusedDataFolder.empty()) {
+    ShowStartupBox(RefusedDataFolderMessage(options.refusedDataFolder), kDataCheckCaption);
+    return false;
+  }
+  return true;
+}
+
+// Step 2: the data folder or its archives. False after a stop's box.
+bool CheckGameData() {
+  ArchiveSetEnabled(true);
+  ApplyDownloadedFiles();
+  const ArchiveCheckDecision decision = CheckGameArchives();
+  if (decision.stop != ArchiveCheckStop::kNone) {
+    ShowStartupBox(ArchiveCheckMessage(decision), kDataCheckCaption);
+    return false;
+  }
+  std::string extension(kArchiveExtension);
+  ArchiveSetExtension(std::string_view(extension).substr(1));
+  ArchiveSetKeyString(std::string_view(kArchiveKeyString));
+  ArchiveSetPriority(0);
+  return true;
+}
+
+// Step 3: Game.dat and the screen. False when the screen has no size.
+bool ReadGameInfoAndScreen(int desktopDepth) {
+  const std::string gameDatPath = gExeFolder + gDataFolder + "BasicData/Game.dat";
+  // A Game.dat that cannot be read keeps the defaults.
+  LoadGameInfo(gameDatPath, true);
+  KitSetImageCreationFlag1(0);
+  gSystemLanguageName = PlatformSystemLanguageName();
+  KitSetRunWhileInactive(1);
+  gMidiAvailable = 1;
+  auto& bytes = gGameInfo.settingBytes;
+  for (int i = kSettingByteRaisedFirst; i <= kSettingByteRaisedLast && static_cast<size_t>(i) < bytes.size(); ++i) {
+    bytes[static_cast<size_t>(i)] = std::max<uint8_t>(bytes[static_cast<size_t>(i)], kRaisedSettingMinimum);
+  }
+  LogInTestPlay(kLogLineGameInfoRead);
+  const int depth = desktopDepth == kDesktopDepth16 ? kDesktopDepth16 : 32;
+  gChipSize = ChipSizeFromSetting(SettingByte(kSettingByteChipSize), gChipSize);
+  const ScreenLayout layout = ComputeScreenLayout(SettingValue(kSettingValueScreenWidth),
+                                                  SettingValue(kSettingValueScreenHeight),
+                                                  SettingByte(kSettingByteScreenSizeStored) >= 1);
+  if (layout.width <= 0 || layout.height <= 0) {
+    ShowStartupBox(EmptyScreenMessage(gameDatPath, layout.width, layout.height), kDataCheckCaption);
+    return false;
+  }
+  gScreenScale = layout.scale;
+  gScreenWidth = layout.width;
+  gScreenHeight = layout.height;
+  for (int i = kSettingByteKeyEnablesFirst; i <= kSettingByteKeyEnablesLast && static_cast<size_t>(i) < bytes.size();
+       ++i) {
+    bytes[static_cast<size_t>(i)] = 1;
+  }
+  KitSetScreenMode(gScreenWidth, gScreenHeight, depth, kScreenRefreshRate);
+  KitSetWindowResizable(1, 1);
+  KitSetFullScreenScaling(SettingByte(kSettingByteSmoothing) != 1 ? 1 : 0, 0);
+  gFrameStep = FrameStepFromRate(static_cast<int8_t>(SettingByte(kSettingByteFrameRate)));
+  gSystemState.Reset(gFrameSkipMode);
+  return true;
+}
+
+// Step 4: Game.ini, the window settings and the kit. False when the kit
+// failed (Shutdown has then run).
+bool ApplySettingsAndOpenWindow(int desktopDepth) {
+  int32_t start = 0;
+  ReadGameIni(start, gSoftMode, gWindowMode, gSoundMode, gFrameSkipMode);
+  gShutdownFacts.gameIniRead = true;
+  gShutdownFacts.frameSkipModeAsRead = gFrameSkipMode;
+  if (desktopDepth == kDesktopDepth24 && gWindowMode == 1) {
+    gWindowMode = 0;
+    ShowStartupBox(LocalizeMessage("24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。\r\n強制的に全"
+                                   "画面で起動します。"),
+                   LocalizeMessage("画面モード調整"));
+  }
+  KitGetDisplayCount();
+  KitSetDisplayIndex(gDisplayNumber > 0 ? gDisplayNumber - 1 : -1);
+  if (gWindowMode == -1) KitSetFullScreenResolution(kDesktopResolutionFullScreen);
+  KitSetWindowed(gWindowMode == 1 ? 1 : 0);
+  if (gOldDirectX == 1) KitSelectDirect3DVersion(1);
+  if (start == 1) {
+    gWindowMode = 1;
+    KitSetWindowed(1);
+    ShowStartupBox(
+        LocalizeMessage("前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちら"
+                        "かをお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」"
+                        "にする。\r\n\r\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。"),
+        LocalizeMessage("起動中です、初期化処理を行っています"));
+  }
+  if (gSoftMode == 1) {
+    KitSetUseHardwareRendering(0);
+    KitSetAllowDirect3D11(0);
+    KitSetImageCreationFlag2(0);
+  } else {
+    // A start under way: a crash before the window works is noticed at
+    // the next start.
+    WriteGameIni(1, 0);
+  }
+  KitSetWindowStyle(kWindowStyleWithMaximise);
+  gFirstStartupPass = true;
+  UpdateWindowTitle(-1);
+  KitSetWindowScale(1.0, -1.0);
+  if (StartKit() == -1) {
+    ShowStartupBox(LocalizeMessage("起動に失敗しました。\r\nすでにPelvor.exeが実行されている可能性があります。\r\n\r\n※"
+                                   "タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」か"
+                                   "らGameプロセスを切ってください。"),
+                   LocalizeMessage("エラー"));
+    WriteGameIni(0, 0);
+    Shutdown(kExitStartupFailed);
+    return false;
+  }
+  gShutdownFacts.kitStarted = true;
+  UpdateWindowTitle(0);
+  for (int i = 0; i < kSettleWaits; ++i) KitWaitMs(kSettleWaitMs);
+  return true;
+}
+
+// Step 5: fonts, archives, the hook, MIDI and the databases.
+void PrepareGame() {
+  AddPrivateFonts();
+  PreloadGameArchives();
+  gMainWindow = KitGetMainWindow();
+  KitSetWindowHook(OnMainWindowMessage);
+  KitSetUseColourKey(0);
+  std::error_code ignored;
+  std::filesystem::remove(gExeFolder + std::string(kErrorLogFileName), ignored);
+  KitSetHookResultUsed(0);
+  UpdateWindowTitle(1);
+  if (gWindowMode != 0 && CommandLineAsksForDebugWindow(SplitCommandLine(gCommandLine))) OpenDebugTextWindow();
+  if (SettingByte(kSettingByteMidi) == 1) {
+    if (LoadMidiPlayerLibrary() != 0) {
+      ShowStartupBox(LocalizeMessage("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起"
+                                     "動します。"),
+                     LocalizeMessage("初期化失敗"), true);
+      gMidiAvailable = 0;
+    } else {
+      OpenMidiDevice(SettingByte(kSettingByteMidiDevice) == 0 ? kMidiDeviceDefault : kMidiDeviceAlternative);
+    }
+  }
+  // The start has succeeded.
+  WriteGameIni(0, 0);
+  LoadAllDatabases(false);
+  LinkDatabases();
+}
+
+}  // namespace
+
+int OnMainWindowMessage(KitWindow, unsigned message, uintptr_t wParam, intptr_t) {
+  if (message == kKitMsgSysCommand) {
+    if (wParam == kKitSysRestore) gMaximised = 0;
+    if (wParam == kKitSysMaximise) gMaximised = 1;
+  }
+  return 0;
+}
+
+void SetDesktopColourDepthSource(std::function<int()> source) { gDesktopColourDepthSource = std::move(source); }
+void SetKitInitializer(std::function<int()> initializer) { gKitInitializer = std::move(initializer); }
+
+int RunStartup(std::string_view commandLine, std::string_view argv0) {
+  // The data layer's fatal errors end the kit first, and its reports are
+  // shown by the shell from now on.
+  SetKitEndHandler([] { KitTerminate(); });
+  InstallRuntimeErrorReport();
+  SetDatabaseErrorPlaceSource([] { return AppendErrorLocation(); });
+
+  int desktopDepth = 32;
+  if (!ReadCommandLineAndFolders(commandLine, argv0, desktopDepth)) return kExitStartupFailed;
+  if (!CheckGameData()) return kExitStartupFailed;
+  if (!ReadGameInfoAndScreen(desktopDepth)) return kExitStartupFailed;
+  if (!ApplySettingsAndOpenWindow(desktopDepth)) return kExitStartupFailed;
+  ArmFrameLimitFromEnvironment();
+  PrepareGame();
+  return RunSceneDispatch();
+}
+
+int RunPlayer(int argc, char** argv) {
+  const int status = RunStartup(JoinArguments(argc, argv), argc > 0 ? argv[0] : "");
+  Shutdown(status);
+  return status;
+}

@@ -1,0 +1,35 @@
+// Start-up: the command line, the data check, the screen from Game.dat,
+// the settings and the window, the game's fonts and archives, the
+// databases, the first reset and the scene dispatch.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "kit/kit_types.h"
+
+// Runs start-up, the first reset and the scene dispatch. argv0 helps find
+// the executable when /proc cannot say. kExitSuccess when the game ended
+// normally (the caller then calls Shutdown), kExitStartupFailed when
+// start-up stopped after its box.
+int RunStartup(std::string_view commandLine, std::string_view argv0 = {});
+
+// The whole program: RunStartup with the arguments joined, then Shutdown.
+// Returns the exit code only when the exit seam returns.
+int RunPlayer(int argc, char** argv);
+
+// The window hook: keeps gMaximised from the maximise and restore system
+// commands; never claims a message.
+int OnMainWindowMessage(KitWindow window, unsigned message, uintptr_t wParam, intptr_t lParam);
+
+// Seams for tests: the desktop's colour depth as start-up reads it (24
+// shows the window-mode box), and the kit's start (-1 fails). Null
+// restores the real ones.
+void SetDesktopColourDepthSource(std::function<int()> source);
+void SetKitInitializer(std::function<int()> initializer);
+
+// The kit log lines of a test play, in order (through the catalogue).
+inline constexpr std::string_view kLogLineStartupBegun = "Main 初期化開始\n";
+inline constexpr std::string_view kLogLineGameInfoRead = "ゲーム基本情報ファイル読み込み完了\n";
+inline constexpr std::string_view kLogLineTitleBegun = "タイトル処理開始\n";

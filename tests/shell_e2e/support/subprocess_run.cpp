@@ -1,0 +1,52 @@
+#include "support/subprocess_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+SubprocessResult RunSubprocess(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& folder,
+                               const std::vector<std::pair<std::string, std::string>>& environment,
+                               unsigned timeoutSeconds) {
+  const std::string errorPath = folder + "/.e2e-stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    for (const auto& [key, value] : environment) {
+      if (value.empty()) {
+        unsetenv(key.c_str());
+      } else {
+        setenv(key.c_str(), value.c_str(), 1);
+      }
+    }
+    alarm(timeoutSeconds);
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  SubprocessResult result;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exited = WIFEXITED(status);
+  result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
+  result.standardError = ReadWholeFile(errorPath);
+  unlink(errorPath.c_str());
+  return result;
+}

@@ -1,0 +1,21 @@
+// Runs the end-to-end player binary in a game folder with an environment.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SubprocessResult {
+  bool exited = false;
+  int exitCode = -1;
+  std::string standardError;
+};
+
+// Runs program with arguments in folder; the environment is the test's own
+// plus the given pairs (an empty value unsets). Killed after timeoutSeconds.
+SubprocessResult RunSubprocess(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& folder,
+                               const std::vector<std::pair<std::string, std::string>>& environment,
+                               unsigned timeoutSeconds);
+
+std::string ReadWholeFile(const std::string& path);

@@ -1,0 +1,105 @@
+// The player on a real X display (Xvfb, 24-bit) with the sdl backend: the
+// demo game in test play, plain and from Data.vesk, runs 180 frames, logs
+// the backend and a 640 x 480 client, shows no box and writes Game.ini
+// back. Skipped when Xvfb is missing, unless VESK_REQUIRE_XVFB=1.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "builder/startup_game_builder.h"
+#include "builder/temp_game_folder.h"
+#include "support/subprocess_run.h"
+
+namespace {
+
+constexpr int kDisplayWaitMs = 10000;
+
+std::string FindXvfb() {
+  for (const char* candidate : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"}) {
+    if (access(candidate, X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// One Xvfb server for the suite's runs; it picks a free display number.
+class XvfbServer {
+ public:
+  bool Start(const std::string& program) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    std::string number;
+    if (poll(&p, 1, kDisplayWaitMs) > 0) {
+      char buffer[32] = {};
+      const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+      if (n > 0) number.assign(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    display_ = number.empty() ? "" : ":" + number;
+    return !display_.empty();
+  }
+  ~XvfbServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+void RunOnXvfb(GameFolderForm form) {
+  const std::string xvfb = FindXvfb();
+  if (xvfb.empty()) {
+    const char* require = std::getenv("VESK_REQUIRE_XVFB");
+    if (require != nullptr && std::string(require) == "1") FAIL() << "Xvfb is missing and VESK_REQUIRE_XVFB=1";
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  XvfbServer server;
+  ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+  TempGameFolder folder("vesk-xvfb");
+  BuildStartupGame(folder, {}, form);
+  const SubprocessResult run =
+      RunSubprocess(VESK_PLAYER_E2E, {"Test_Of_Main"}, folder.Path(),
+                    {{"DISPLAY", server.Display()},
+                     {"VESK_HEADLESS", ""},
+                     {"SDL_VIDEODRIVER", "x11"},
+                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"VESK_FRAMES", "180"},
+                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
+                    120);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  const std::string log = ReadWholeFile(folder.PathOf("vesk-log.txt"));
+  EXPECT_NE(log.find("backend sdl"), std::string::npos) << log;
+  EXPECT_NE(log.find("client 640x480"), std::string::npos) << log;
+  // A box would have been shown as a window and logged nowhere; with the
+  // window mode kept none comes, so the run ends by its frame limit.
+  const std::string ini = ReadWholeFile(folder.PathOf("Game.ini"));
+  EXPECT_NE(ini.find("Start=0"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("WindowModeFlag=1"), std::string::npos) << ini;
+}
+
+TEST(shell_e2e_xvfb, DemoGameOnTheSdlBackend) { RunOnXvfb(GameFolderForm::kPlain); }
+TEST(shell_e2e_xvfb, DemoGameFromDataVesk) { RunOnXvfb(GameFolderForm::kArchive); }
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The character draw order over synthetic characters, the draw row offset,
+// the scene's use of both, and the scroll a transfer sets.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "scene_fixture.h"
+#include "shell/run/character_draw_order.h"
+#include "shell/run/scene_manager.h"
+#include "shell/run/start_up_globals.h"
+
+namespace {
+
+class shell_draw_order : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    gChipSize = 32;
+    gSceneEffects = SceneEffects();
+    gPlayer = Game_Player();
+    gMapState.height = 20;
+    order.rowUnit = RowUnitForChipSize(gChipSize);
+  }
+  void TearDown() override {
+    gChipSize = 32;
+    gSceneEffects = SceneEffects();
+    gPlayer = Game_Player();
+    SceneFixture::TearDown();
+  }
+
+  static Game_Event Event(int baseRow, bool below, bool above) {
+    Game_Event e;
+    e.screenBaseRow = baseRow;
+    e.drawsBelow = below;
+    e.drawsAbove = above;
+    return e;
+  }
+  void PlaceParty(int baseRow) {
+    gPlayer.screenBaseRow = baseRow;
+    for (auto& f : gPlayer.followers) f.screenBaseRow = baseRow;
+  }
+  // The whole walk at an offset, up to and including the end code.
+  std::vector<int32_t> Walk(int32_t offset, bool withMarkers) {
+    CharacterDrawOrder::Start(order);
+    std::vector<int32_t> codes;
+    for (int guard = 0; guard < 100000; ++guard) {
+      const int32_t code = CharacterDrawOrder::Next(order, offset);
+      if (withMarkers || code > kDrawCodeFirstRowMarker) codes.push_back(code);
+      if (code == kDrawCodeEnd) break;
+    }
+    return codes;
+  }
+  std::vector<int32_t> Markers(int32_t offset, size_t count) {
+    std::vector<int32_t> all = Walk(offset, true);
+    std::vector<int32_t> markers;
+    for (int32_t c : all) {
+      if (c <= kDrawCodeFirstRowMarker && markers.size() < count) markers.push_back(c);
+    }
+    return markers;
+  }
+
+  CharacterDrawOrder order;
+};
+
+TEST_F(shell_draw_order, RowUnitByTileSize) {
+  EXPECT_EQ(RowUnitForChipSize(16), 2);
+  EXPECT_EQ(RowUnitForChipSize(32), 4);
+  EXPECT_EQ(RowUnitForChipSize(40), 5);
+  EXPECT_EQ(RowUnitForChipSize(48), 4);
+}
+
+TEST_F(shell_draw_order, LayersThenRowsFollowersBeforeThePlayer) {
+  gMapState.events = {Event(64, false, true), Event(64, false, false), Event(64, true, false),
+                      Event(20, false, false)};
+  PlaceParty(100);
+  // Below layer, then the normal layer by rows (event 3 above event 1, the
+  // party lower down), then the above layer, then the end.
+  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{2, 3, 1, -15, -14, -13, -12, -11, -10, 0, kDrawCodeEnd}));
+  // A party that draws above joins the above layer after its events' rows.
+  gPlayer.drawsAbove = true;
+  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{2, 3, 1, 0, -15, -14, -13, -12, -11, -10, kDrawCodeEnd}));
+  // The walk stays at its end.
+  EXPECT_EQ(CharacterDrawOrder::Next(order, 0), kDrawCodeEnd);
+}
+
+TEST_F(shell_draw_order, ThePlayerIsNeverCulled) {
+  // Bucket 150 lies past the 18 rows the screen walks (8 buckets each).
+  gMapState.events = {Event(600, false, false), Event(560, false, false)};
+  PlaceParty(600);
+  gPlayer.followers[0].screenBaseRow = 560;
+  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{1, -11, -10, kDrawCodeEnd}));
+  // A negative base row of the party counts as row 0; an event's is dropped.
+  gMapState.events = {Event(-8, false, false)};
+  PlaceParty(-40);
+  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{-15, -14, -13, -12, -11, -10, kDrawCodeEnd}));
+  EXPECT_EQ(order.buckets[1][0], (std::vector<int32_t>{-15, -14, -13, -12, -11, -10}));
+}
+
+TEST_F(shell_draw_order, AMapShorterThanTheScreenGetsTwoMoreRowsOfBuckets) {
+  gMapState.height = 20;
+  CharacterDrawOrder::Start(order);
+  EXPECT_EQ(order.buckets[0].size(), 8u * 21 + 1);
+  EXPECT_EQ(order.rowsToWalk, 480 / 32 + 2 + 1);
+  gMapState.height = 10;  // 10 rows of a 15-row screen
+  gMapState.events = {Event(400, false, false)};
+  PlaceParty(0);
+  CharacterDrawOrder::Start(order);
+  ASSERT_EQ(order.buckets[1].size(), 8u * 11 + 16 + 1);
+  // Base row 400 is bucket 100, inside the extra rows (no wrap to bucket 12).
+  EXPECT_EQ(order.buckets[1][100], std::vector<int32_t>{0});
+  // A map of height 0 still walks.
+  gMapState.height = 0;
+  EXPECT_EQ(Walk(0, false).back(), kDrawCodeEnd);
+}
+
+TEST_F(shell_draw_order, RowMarkersNameTheRowAboveAndFollowTheOffset) {
+  PlaceParty(0);
+  // Offset 0: a marker before every 8th bucket, the first for the row above.
+  EXPECT_EQ(Markers(0, 3), (std::vector<int32_t>{-998, -1000, -1001}));
+  // Offset 40 (10 buckets, 1 tile + 8 px): markers shift to buckets 6, 14...
+  CharacterDrawOrder::Start(order);
+  std::vector<int32_t> walk;
+  int bucketOfFirstMarker = -1;
+  for (int i = 0; i < 200; ++i) {
+    const int32_t code = CharacterDrawOrder::Next(order, 40);
+    if (code <= kDrawCodeFirstRowMarker) {
+      if (bucketOfFirstMarker < 0) bucketOfFirstMarker = order.cursorBucket;
+      walk.push_back(code);
+      if (walk.size() == 2) break;
+    }
+  }
+  EXPECT_EQ(bucketOfFirstMarker, 6);
+  EXPECT_EQ(walk, (std::vector<int32_t>{-1001, -1002}));
+  // The markers sit between the rows' characters.
+  gMapState.events = {Event(0, false, false), Event(32, false, false)};
+  const std::vector<int32_t> head = Walk(0, true);
+  EXPECT_EQ(std::vector<int32_t>(head.begin(), head.begin() + 5),
+            (std::vector<int32_t>{-998, 0, -15, -14, -13}));
+  const auto at1000 = std::find(head.begin(), head.end(), -1000);
+  ASSERT_NE(at1000, head.end());
+  EXPECT_EQ(*(at1000 + 1), 1);
+}
+
+TEST_F(shell_draw_order, ALoopingMapRaisesTheRowAboveToItsLastRow) {
+  PlaceParty(0);
+  gMapState.loopsVertically = true;
+  EXPECT_EQ(Markers(0, 2), (std::vector<int32_t>{-1019, -1000}));
+}
+
+TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
+  PlaceParty(0);
+  gSceneEffects.zoomSwitch = 1;
+  gMapState.zoomPercent = 50;
+  gRuntimeState.gMapDrawRange[1] = 0;  // lowered to -1
+  gMapState.events = {Event(600, false, false)};
+  CharacterDrawOrder::Start(order);
+  EXPECT_EQ(gRuntimeState.gMapDrawRange[1], -1);
+  EXPECT_EQ(order.rowOffset, 8);
+  EXPECT_EQ(order.rowsToWalk, std::max(17, 480 * 100 / 50 / 32 + 200 / 50) + 1);
+  ASSERT_EQ(order.buckets[1].size(), 8u * 21 + 1 + 8);
+  // 600 / 4 = 150, plus the offset: placed though past the culling rows.
+  EXPECT_EQ(order.buckets[1][158], std::vector<int32_t>{0});
+  // Rows before row 0 all mark the row above.
+  EXPECT_EQ(Markers(0, 3), (std::vector<int32_t>{-998, -998, -1000}));
+
+  // At 100 % the culling holds again.
+  gMapState.zoomPercent = 100;
+  CharacterDrawOrder::Start(order);
+  EXPECT_TRUE(order.buckets[1][158].empty());
+
+  // View mode 1 with a zoom of 0 percent divides by 1.
+  gSceneEffects.zoomSwitch = 0;
+  gSceneEffects.mapViewMode = 1;
+  gMapState.zoomPercent = 0;
+  gRuntimeState.gMapDrawRange[1] = -2;
+  CharacterDrawOrder::Start(order);
+  EXPECT_EQ(order.rowOffset, 16);
+  EXPECT_EQ(order.rowsToWalk, 480 * 100 / 1 / 32 + 200 / 1 + 1);
+}
+
+TEST_F(shell_draw_order, DrawRowOffsetByViewMode) {
+  struct Case {
+    int32_t scroll;
+    int height;
+    int viewMode;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {700, 20, 0, 60},    // past the map: brought back into it
+      {-100, 20, 0, 540},  // above it: brought into it from below
+      {600, 20, 1, -40},   // view mode 1: kept above the last screenful (160)
+      {100, 20, 1, 100},
+      {100, 0, 0, 0},      // no rows: nothing to divide by
+      {100, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DrawRowOffset(c.scroll, c.height, 32, 480, c.viewMode), c.expected)
+        << c.scroll << " " << c.height << " " << c.viewMode;
+  }
+}
+
+TEST_F(shell_draw_order, DrawSceneDrawsByTheOrder) {
+  gMapState.events = {Event(40, false, false), Event(40, false, true)};
+  PlaceParty(200);
+  SceneManager scene;
+  ASSERT_EQ(scene.eventViews.size(), 2u);
+  gStandInCalls.calls.clear();
+  scene.DrawScene();
+  std::vector<std::string> calls;
+  for (const std::string& c : gStandInCalls.calls) {
+    if (c.rfind("CharacterChipView::Draw", 0) == 0 || c.rfind("DrawLayers", 0) == 0 || c == "DrawFog") {
+      calls.push_back(c);
+    }
+  }
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(calls.front(), "DrawLayers(0,-1)");
+  EXPECT_EQ(calls[1], "DrawLayers(1,-2)");
+  const auto pos = [&](const std::string& name) { return std::find(calls.begin(), calls.end(), name) - calls.begin(); };
+  EXPECT_LT(pos("CharacterChipView::Draw(0)"), pos("CharacterChipView::Draw(-15)"));
+  EXPECT_LT(pos("CharacterChipView::Draw(-11)"), pos("CharacterChipView::Draw(-10)"));
+  EXPECT_LT(pos("CharacterChipView::Draw(-10)"), pos("CharacterChipView::Draw(1)"));
+  EXPECT_EQ(calls[calls.size() - 2], "DrawLayers(2,-1)");
+  EXPECT_EQ(calls.back(), "DrawFog");
+  gMapState.events.clear();
+}
+
+TEST_F(shell_draw_order, TransferScrollClampsUnlessTheMapLoops) {
+  struct Case {
+    int32_t target;
+    int mapSize;
+    int offset;
+    bool loops;
+    int32_t expected;
+  };
+  // 32-pixel tiles, a 640-pixel screen; the target in half tiles.
+  const Case cases[] = {
+      {20, 40, 0, false, 64},     // (42 * 32 - 1280)
+      {20, 40, 5, false, 44},     // the screen offset, in quarter pixels x 4
+      {0, 40, 0, false, 0},       // clamped at the top-left
+      {78, 40, 0, false, 2560},   // clamped at (40 * 32 - 640) * 4
+      {0, 40, 0, true, -1216},    // a looping map keeps it
+      {10, 10, 0, false, 0},      // map narrower than the screen: 0
+      {10, 10, 0, true, -576},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TransferScroll(c.target, 32, 640, c.mapSize, c.offset, c.loops), c.expected)
+        << c.target << " " << c.mapSize << " " << c.offset << " " << c.loops;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The reset over a game written by the builder: the order of its steps, the
+// database loads by reset and test play, the restore in the first frame
+// after a return to the title, the replay seed, and the restore's sound
+// rows, map layers and pad hat.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "builder/startup_game_builder.h"
+#include "data/database/database.h"
+#include "data/database/database_loading.h"
+#include "data/database/database_services.h"
+#include "data/files/start_paths.h"
+#include "data/runtime_services.h"
+#include "interpreter/variable_store.h"
+#include "scene_fixture.h"
+#include "shell/game_ini.h"
+#include "shell/game_random.h"
+#include "shell/run/game_reset.h"
+#include "shell/run/scene_manager.h"
+#include "shell/run/start_up_globals.h"
+#include "sound/sound_manager.h"
+
+
+namespace {
+
+// Setting byte 26 of Game.dat enables F12.
+constexpr size_t kF12SettingByte = 26;
+
+class shell_reset : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    BuildStartupGame(folder, StartupGameOptions{}, GameFolderForm::kPlain);
+    gExeFolder = folder.Path() + "/";
+    gDataFolder = "Data/";
+    gPathPrefix = gExeFolder + gDataFolder;
+    SetRuntimeErrorHandler([this](bool, std::string_view l1, std::string_view, std::string_view) {
+      reports.emplace_back(l1);
+    });
+    SetExitProgramHandler([this](int code) { exitCodes.push_back(code); });
+    gTestPlay = 0;
+    gReplayPlaying = 0;
+    gResetsSinceStartup = 0;
+    // Start-up's own load, as RunStartup makes it before the first reset.
+    LoadAllDatabases(false);
+    LinkDatabases();
+    gStandInCalls.calls.clear();
+  }
+  void TearDown() override {
+    SetRuntimeErrorHandler(nullptr);
+    SetExitProgramHandler(nullptr);
+    gTestPlay = 0;
+    gReplayPlaying = 0;
+    gF12Reset = 1;
+    SceneFixture::TearDown();
+  }
+
+  static long Count(const std::string& name) {
+    return std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(), name);
+  }
+  static long Position(const std::string& name) {
+    const auto& c = gStandInCalls.calls;
+    return std::find(c.begin(), c.end(), name) - c.begin();
+  }
+  // The return to the title the dispatch carries out after the frame loop
+  // left with scene 0.
+  void ReturnToTitle() {
+    gRuntimeState.scene = 0;
+    gRuntimeState.gRestartFlag = 1;
+    RunGameReset();
+  }
+
+  TempGameFolder folder{"vesk-reset"};
+  std::vector<std::string> reports;
+  std::vector<int> exitCodes;
+};
+
+TEST_F(shell_reset, TheStepsRunInOrder) {
+  SceneManager scene;
+  gStandInCalls.calls.clear();
+  RunGameReset();
+  const std::vector<std::string> expected = {
+      // 1
+      "KitSetDrawTarget", "ReleaseCachedGraphics", "KitDeleteAllImages", "KitDeleteAllSoftImages", "ClearMasks",
+      "CreateTransitionBuffers", "PictureManager::Clear(all)", "SceneManager::InitWindows",
+      "MessageWindow::LoadSkin", "ChoiceWindow::LoadSkin",
+      "LoadGameInfo",                                   // 2
+      "KitSetRunWhileInactive",                         // 4
+      "LoadCommonEvents",                               // 5
+      "UpdateWindowTitle(2)",                           // 6
+      "PlaySoundEntry(0,-1)", "PlaySoundEntry(1,-1)",  // 7
+      "PlaySoundEntry(2,-1)", "SoundManager::UpdateFades", "SoundManager::UpdateFades",
+      "SoundManager::UpdateFades", "KitDeleteAllSounds", "SoundManager::ResizeHandleTables",
+      "SoundManager::UpdateFades",
+      "ChooseFontFaces", "LoadIconList",                // 10 (9: none at the first reset)
+      "CreateTransitionBuffers", "SetSoundSpareRows",   // 11
+      "Database::Load",                                 // 12
+      "Game_Character::SetGraphic",                     // 13
+      "ResetInputState",                                // 14
+      "ApplySystemVariable", "ApplySystemVariable",     // 15
+      "ApplySystemVariable", "ApplySystemVariable",
+      "Game_Character::ApplySettings",                  // 16
+      "SetFrameSkipMode",                               // 17
+      "Database::ReadInt",                              // 19
+      "CreateTransitionBuffers", "LoadTileSets",        // 20
+      "UpdateWindowTitle(3)", "SpeedUpCommonEvents",    // 22
+      "UpdateWindowTitle(4)",
+      "EventInterpreter::Start(main)",                  // 23
+      "LinkToAllDatabases",                             // 24
+  };
+  EXPECT_EQ(gStandInCalls.calls, expected);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_TRUE(exitCodes.empty());
+
+  // What the steps leave behind.
+  EXPECT_EQ(gRuntimeState.scene, 1);
+  EXPECT_EQ(gMapState.currentMap, -1);
+  EXPECT_EQ(gRuntimeState.transferMap, 0);
+  EXPECT_EQ(gRuntimeState.transferX, 9 * 2);
+  EXPECT_EQ(gRuntimeState.transferY, 7 * 2);
+  EXPECT_EQ(gRuntimeState.infoMode, -10);
+  EXPECT_EQ(gRuntimeState.gRestartFlag, 0);
+  EXPECT_FALSE(gFirstStartupPass);
+  EXPECT_EQ(gVariableStore.systemState, &gSystemState);
+  for (Database* db : {&gSystemDb, &gUserDb, &gVariableDb}) {
+    EXPECT_EQ(db->systemDb, &gSystemDb);
+    EXPECT_EQ(db->userDb, &gUserDb);
+    EXPECT_EQ(db->variableDb, &gVariableDb);
+  }
+}
+
+TEST_F(shell_reset, DatabaseLoadsByResetAndTestPlay) {
+  struct Case {
+    int testPlay;
+    long firstReset;
+    long secondReset;
+  };
+  // With start-up's own load: two outside test play, three in it.
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 1}}) {
+    gTestPlay = c.testPlay;
+    gResetsSinceStartup = 0;
+    gStandInCalls.calls.clear();
+    RunGameReset();
+    EXPECT_EQ(Count("LoadAllDatabases"), c.firstReset) << c.testPlay;
+    EXPECT_EQ(Count("LinkDatabases"), c.testPlay);
+    EXPECT_EQ(gRuntimeState.infoMode, c.testPlay != 0 ? 1 : -10);
+    gStandInCalls.calls.clear();
+    ReturnToTitle();
+    EXPECT_EQ(Count("LoadAllDatabases"), c.secondReset) << c.testPlay;
+    // In test play the links follow the load.
+    if (c.testPlay != 0) {
+      EXPECT_LT(Position("LoadAllDatabases"), Position("LinkDatabases"));
+    }
+  }
+}
+
+TEST_F(shell_reset, AfterF12TheFirstFrameRestores) {
+  SceneManager scene;
+  RunGameReset();
+  gGameInfo.settingBytes[kF12SettingByte] = 1;
+  gF12Reset = 1;
+  gInput.f12Pressed = 1;
+  HandleFunctionKeys();
+  gInput.f12Pressed = 0;
+  ASSERT_EQ(gRuntimeState.scene, 0);
+  ASSERT_EQ(gRuntimeState.gRestartFlag, 1);
+  // An error report's deferred F12 asked for the same releases: the reset
+  // makes them redundant.
+  RequestTitleReturnFromReport();
+  ASSERT_TRUE(HasDeferredTitleReturn());
+
+  RunGameReset();
+  EXPECT_FALSE(HasDeferredTitleReturn());
+  EXPECT_EQ(gRuntimeState.gRestartFlag, 1);
+  EXPECT_EQ(gRuntimeState.scene, 1);
+
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("Restore"), 1);
+  // The start map is entered before the restore.
+  EXPECT_LT(Position("MapState::SetupMap"), Position("Restore"));
+  EXPECT_EQ(gRuntimeState.gRestartFlag, 0);
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("Restore"), 0);
+}
+
+TEST_F(shell_reset, AFirstResetDoesNotRestore) {
+  SceneManager scene;
+  RunGameReset();
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("Restore"), 0);
+}
+
+TEST_F(shell_reset, AReplaySeedsFromItsLogsFirstValue) {
+  gReplayPlaying = 1;
+  gReplayRecorder.values = {12345, 7};
+  gReplayRecorder.runBytes = {kReplaySeedRecord, 3};
+  RunGameReset();
+  EXPECT_EQ(GameRandom(kGameRandomRead, 0), 12345);
+  EXPECT_EQ(gReplayRecorder.values.size(), 2u);  // the log plays on
+
+  // An empty log has no first value: the seed stays.
+  gReplayRecorder.values.clear();
+  gReplayRecorder.runBytes.clear();
+  GameRandom(kGameRandomSet, 777);
+  RunGameReset();
+  EXPECT_EQ(GameRandom(kGameRandomRead, 0), 777);
+
+  // Outside a replay a fresh log starts with the seed record alone.
+  gReplayPlaying = 0;
+  gReplayRecorder.values = {1, 2, 3};
+  gReplayRecorder.runBytes = {kReplaySeedRecord, 5, 6};
+  RunGameReset();
+  EXPECT_EQ(gReplayRecorder.values.size(), 1u);
+}
+
+class shell_reset_restore : public shell_reset {
+ protected:
+  void SetUp() override {
+    shell_reset::SetUp();
+    RunGameReset();
+    // Twelve BGM and BGS rows: the last ten are spare, from row 2.
+    gSystemDb.GrowType(1, 12);
+    gSystemDb.GrowType(2, 12);
+    SetSoundSpareRows();
+    gStandInCalls.calls.clear();
+  }
+};
+
+TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
+  SceneManager scene;
+  gSceneEffects.bgmIndex = -3;
+  gSceneEffects.savedBgmName = "BGM/Town.ogg";
+  gSceneEffects.savedBgmValues[0] = 80;
+  gSceneEffects.savedBgmValues[1] = 100;
+  gSceneEffects.savedBgmValues[2] = 5;
+  gSceneEffects.bgsIndex = 1;  // an ordinary row plays as it is
+  gRuntimeState.gRestartFlag = 1;
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("SoundManager::LoadSoundFile(0)"), 1);
+  EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);
+  EXPECT_EQ(Count("PlaySoundEntry(1,1)"), 1);
+  EXPECT_EQ(gSystemDb.ReadString(1, 2, 0), "BGM/Town.ogg");
+  EXPECT_EQ(gSystemDb.ReadInt(1, 2, 1), 80);
+  // The builder's sound types have two fields (file, volume): the other
+  // two values have no cell to go to here.
+  ASSERT_EQ(gSoundNameCache.count("Data/BGM/Town.ogg"), 1u);
+  EXPECT_EQ(gSoundManager.bgmHandles.at(2), gSoundNameCache.at("Data/BGM/Town.ogg"));
+  EXPECT_EQ(gSoundSpareRows.nextSpareRow[0], 1);
+  EXPECT_EQ(gSceneEffects.bgmIndex, -100);
+
+  // A second restore plays the same row; the counter only rises. A BGS at
+  // a spare row with an empty saved name falls silent.
+  gStandInCalls.calls.clear();
+  gSceneEffects.bgmIndex = 2;
+  gSceneEffects.bgsIndex = 5;
+  gRuntimeState.gRestartFlag = 1;
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);
+  EXPECT_EQ(Count("PlaySoundEntry(1,-1)"), 1);
+  EXPECT_EQ(gSoundSpareRows.nextSpareRow[0], 2);
+  EXPECT_EQ(gSoundSpareRows.nextSpareRow[1], 0);
+}
+
+TEST_F(shell_reset_restore, MapLayersReloadBeforeTheInterpreterStarts) {
+  SceneManager scene;
+  gRuntimeState.gRestartFlag = 1;
+  gRuntimeState.reloadMapLayers = 1;
+  gVariableDb.systemDb = nullptr;
+  scene.UpdateFrame();
+  EXPECT_EQ(gVariableDb.systemDb, &gSystemDb);
+  ASSERT_EQ(Count("MapState::LoadMapLayers"), 1);
+  EXPECT_LT(Position("SpeedUpCommonEvents"), Position("MapState::LoadMapLayers"));
+  EXPECT_LT(Position("MapState::LoadMapLayers"), Position("EventInterpreter::Start(main)"));
+  gStandInCalls.calls.clear();
+  gRuntimeState.gRestartFlag = 1;
+  gRuntimeState.reloadMapLayers = 0;
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("MapState::LoadMapLayers"), 0);
+}
+
+TEST_F(shell_reset_restore, AHatHeldAtTheStartDoesNotCountAsDirections) {
+  SceneManager scene;
+  const int pad = KitHeadlessAddPad(kKitPadUnknown, "pad");
+  ASSERT_GE(pad, 0);
+  SetStandInHook("MapState::Update", [] { gRuntimeState.scene = -1; });
+  for (const auto& [hat, expected] : {std::pair{9000, 0}, std::pair{-1, 1}}) {
+    KitHeadlessPadHat(pad, hat);
+    gInput.hatSeenCentred = 1 - expected;
+    gRuntimeState.scene = 1;
+    gMapState.currentMap = 0;
+    scene.RunFrameLoop();
+    EXPECT_EQ(gInput.hatSeenCentred, expected) << hat;
+  }
+}
+
+}  // namespace

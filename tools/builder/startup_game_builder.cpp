@@ -1,0 +1,138 @@
+#include "builder/startup_game_builder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "builder/archive_writer.h"
+
+namespace {
+
+// Game.dat's setting bytes and values the options set.
+constexpr size_t kByteChipSize = 0;
+constexpr size_t kByteFrameRate = 4;
+constexpr size_t kByteMessageLanguage = 20;
+constexpr size_t kByteScreenSizeStored = 21;
+constexpr size_t kValueScreenWidth = 16;
+constexpr size_t kValueScreenHeight = 17;
+constexpr int kSystemDbTypeCount = 11;
+constexpr size_t kTitleString = 0;
+
+DatabaseDatType DatType(DatabaseTypeContent content) {
+  DatabaseDatType type;
+  type.content = std::move(content);
+  return type;
+}
+
+// A System DB type of number fields only, with the given Data.
+void SetNumberType(GameDatabaseFiles& system, int type, const std::string& name,
+                   const std::vector<std::string>& fieldNames, const std::vector<DatabaseDataEntry>& rows,
+                   const std::vector<std::string>& dataNames) {
+  std::vector<int32_t> kinds;
+  for (size_t f = 0; f < fieldNames.size(); ++f) kinds.push_back(1000 + static_cast<int32_t>(f));
+  system.dat.types[static_cast<size_t>(type)] = DatType(MakeDatabaseContent(kinds, rows));
+  system.definitions[static_cast<size_t>(type)] = MakeDatabaseType(name, fieldNames, dataNames);
+}
+
+GameDatabases StartupDatabases(const StartupGameOptions& options) {
+  GameDatabases databases = DefaultGameDatabases({kStartupGameMapPath});
+  GameDatabaseFiles& system = databases.systemDb;
+  // Types 4 to 10 after the maps and the three sound types.
+  while (system.dat.types.size() < static_cast<size_t>(kSystemDbTypeCount)) {
+    const std::string name = "Type" + std::to_string(system.dat.types.size());
+    system.dat.types.push_back(DatType(MakeDatabaseContent({}, {})));
+    system.definitions.push_back(MakeDatabaseType(name, {}, {}));
+  }
+  std::vector<DatabaseDataEntry> start;
+  if (options.startPosition) {
+    DatabaseDataEntry row;
+    row.numbers = {0, options.startX, options.startY};
+    row.strings = {};
+    start.push_back(row);
+  }
+  SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, start,
+                options.startPosition ? std::vector<std::string>{"Start"} : std::vector<std::string>{});
+  // The window skins: one Data whose image names are empty (the windows
+  // draw nothing until their images exist).
+  DatabaseDataEntry skins;
+  skins.strings = {"", ""};
+  system.dat.types[kWindowSkinType] = DatType(MakeDatabaseContent({2000, 2001}, {skins}));
+  system.definitions[kWindowSkinType] = MakeDatabaseType("WindowSkins", {"Message", "Choice"}, {"Default"});
+  return databases;
+}
+
+}  // namespace
+
+GameFolderContent StartupGameContent(const StartupGameOptions& options) {
+  GameFolderContent game;
+  GameDatContent& dat = game.gameDat;
+  dat.strings[kTitleString] = options.title;
+  dat.settingBytes[kByteChipSize] = options.chipSize;
+  dat.settingBytes[kByteFrameRate] = options.frameRate;
+  dat.settingBytes[kByteMessageLanguage] = options.messageLanguage;
+  dat.settingBytes[kByteScreenSizeStored] = options.screenSizeStored;
+  dat.settingValues[kValueScreenWidth] = static_cast<int16_t>(options.screenWidth);
+  dat.settingValues[kValueScreenHeight] = static_cast<int16_t>(options.screenHeight);
+
+  TileSetFileContent tileSets;
+  TileSetRecord field;
+  field.name = "Field";
+  field.imageNames = {"MapChip/base.png"};
+  tileSets.tileSets = {field};
+  game.tileSets = tileSets;
+
+  CommonEventFileContent common;
+  CommonEventEntry first;
+  first.record.name = "Title";
+  common.events = {first};
+  game.commonEvents = common;
+
+  MapDef map;
+  map.properties.name = "Start";
+  map.properties.width = options.mapWidth;
+  map.properties.height = options.mapHeight;
+  map.ResizeLayers();
+  game.maps = {{kStartupGameMapPath, map, {}}};
+  game.databases = StartupDatabases(options);
+  return game;
+}
+
+void BuildStartupGame(const TempGameFolder& folder, const StartupGameOptions& options, GameFolderForm form) {
+  BuildGameFolder(folder, StartupGameContent(options), form);
+}
+
+bool WriteStartupGame(const std::string& folder, const StartupGameOptions& options, GameFolderForm form,
+                      std::string* error) {
+  namespace fs = std::filesystem;
+  const auto files = BuildGameFiles(StartupGameContent(options), form);
+  auto write = [&](const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      *error = "cannot write " + path.string();
+      return false;
+    }
+    return true;
+  };
+  if (form != GameFolderForm::kArchive) {
+    for (const auto& [path, bytes] : files) {
+      if (!write(fs::path(folder) / "Data" / path, bytes)) return false;
+    }
+    return true;
+  }
+  std::vector<ArchiveSourceFile> sources;
+  for (const auto& [path, bytes] : files) {
+    ArchiveSourceFile source;
+    source.path = path;
+    source.bytes = bytes;
+    sources.push_back(std::move(source));
+  }
+  const ArchivePackResult packed = PackArchive(sources, ArchiveWriterOptions{});
+  if (!packed.ok) {
+    *error = "cannot pack the game: " + packed.error;
+    return false;
+  }
+  return write(fs::path(folder) / "Data.vesk", packed.bytes);
+}

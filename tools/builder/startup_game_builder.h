@@ -1,0 +1,51 @@
+// Whole games for start-up: the demo game (a title, one map, the start
+// position in the System DB) and the variants start-up must survive or
+// refuse, written into a game folder as a plain data folder, a scrambled
+// one, or Data.vesk beside it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "builder/game_folder_builder.h"
+#include "builder/temp_game_folder.h"
+
+// The System DB types start-up and the reset read.
+inline constexpr int kStartPositionType = 7;
+inline constexpr int kWindowSkinType = 10;
+// The file the demo's one map is written to, below the data folder.
+inline constexpr const char* kStartupGameMapPath = "MapData/Map000.mps";
+
+struct StartupGameOptions {
+  std::string title = "Vesk Demo";
+  // The screen Game.dat stores, and whether it is in use (setting byte 21;
+  // 0: the size stays the default 640 x 480 unless the rest of the file
+  // gives one).
+  int screenWidth = 640;
+  int screenHeight = 480;
+  uint8_t screenSizeStored = 1;
+  uint8_t frameRate = 60;
+  uint8_t chipSize = 32;
+  int mapWidth = 20;
+  int mapHeight = 15;
+  // Start position, in tiles, on map 0.
+  int startX = 9;
+  int startY = 7;
+  // False: System DB type 7 exists with its fields but without Data, so
+  // reading the start position reports an authoring error.
+  bool startPosition = true;
+  // Setting byte 20: 0 a Japanese game, 1 an English one.
+  uint8_t messageLanguage = 0;
+};
+
+// The game's files as the game builder writes them.
+GameFolderContent StartupGameContent(const StartupGameOptions& options = {});
+
+// Writes the game into folder (the data folder "Data" or "Data.vesk").
+void BuildStartupGame(const TempGameFolder& folder, const StartupGameOptions& options, GameFolderForm form);
+
+// Writes the game into an existing folder path (for the demo tool, which
+// keeps its output). False with a reason in *error.
+bool WriteStartupGame(const std::string& folder, const StartupGameOptions& options, GameFolderForm form,
+                      std::string* error);

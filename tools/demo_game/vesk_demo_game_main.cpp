@@ -1,0 +1,56 @@
+// vesk-demo-game <folder> [--archive]: writes the demo game into folder: a
+// 640 x 480 game at 60 frames a second with one 20 x 15 map and the start
+// position on it, as the data folder Data/ or, with --archive, as
+// Data.vesk. The folder is created when missing; files of an earlier demo
+// there are overwritten (and a plain demo removes an earlier Data.vesk,
+// which would otherwise be read first).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "builder/startup_game_builder.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Usage() {
+  std::fprintf(stderr, "usage: vesk-demo-game <folder> [--archive]\n");
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  bool archive = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--archive") {
+      archive = true;
+    } else if (!arg.empty() && arg.front() != '-' && folder.empty()) {
+      folder = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (folder.empty()) return Usage();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "vesk-demo-game: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+    return 1;
+  }
+  // An archive left by an earlier run would be read before the new folder.
+  if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
+  std::string error;
+  if (!WriteStartupGame(folder, StartupGameOptions{}, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain,
+                        &error)) {
+    std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("vesk-demo-game: wrote the demo game into %s (%s)\n", folder.c_str(),
+              archive ? "Data.vesk" : "Data/");
+  return 0;
+}
