@@ -1,5 +1,5 @@
-// The program's arguments: the joined command line the game's command-line
-// Part reads (as WinMain's lpCmdLine: the arguments after the program name,
+// The program's arguments: the joined command line that start-up reads
+// (as WinMain's lpCmdLine: the arguments after the program name,
 // separated by single spaces), and the original argv, kept whole so that a
 // restart passes arguments with spaces unchanged.
 #pragma once

@@ -41,8 +41,10 @@ void DrawTextShowcase(int frame) {
   int mode = 0;
   int value = 255;
   KitGetBlendMode(&mode, &value);
+  // A translucent dark panel keeps the text readable over the checkers.
+  KitSetBlendMode(kKitBlendAlpha, 170);
+  KitDrawRectangle(kPanelLeft - 6, kPanelTop - 6, 624, 470, KitMakeColor(10, 10, 40), 1);
   KitSetBlendMode(kKitBlendAlpha, 255);
-  KitDrawRectangle(kPanelLeft - 6, kPanelTop - 6, 624, 470, KitMakeColor(0, 0, 0), 1);
   KitDrawTextWithFont(kPanelLeft, kPanelTop, "日本語のテキスト表示 — Latin text, ｶﾀｶﾅ 123", KitMakeColor(255, 255, 255),
                       s.plain);
   KitDrawTextWithFont(kPanelLeft, kPanelTop + 24, "明朝体でなめらかに描く Smooth Mincho", KitMakeColor(255, 230, 150),
