@@ -15,7 +15,7 @@ werror=OFF
 
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
   -DVESK_SANITIZE=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON \
   -DVESK_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
