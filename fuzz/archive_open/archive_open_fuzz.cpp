@@ -1,11 +1,11 @@
 // Any bytes as an archive image: open it with keys kept and with keys
 // removed, list every folder with "*", open and read every file.
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "builder/archive_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "data/archive/archive_key_strings.h"
 #include "data/archive/archive_reader.h"
 #include "data/archive/archive_search.h"
@@ -39,11 +39,6 @@ void Walk(Archive& archive, const std::string& folder, int depth) {
     ArchiveStreamRead(stream, buffer, 3);
     ArchiveStreamClose(stream);
   }
-}
-
-void WriteSeed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(dir + "/" + name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

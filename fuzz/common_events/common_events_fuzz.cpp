@@ -1,10 +1,10 @@
 // Any bytes as BasicData/CommonEvent.dat and as a ".common" import file.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/common_event_writer.h"
 #include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
@@ -12,11 +12,6 @@
 #include "kit/file/kit_file_path.h"
 
 namespace {
-
-void WriteSeed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<CommonEventEntry> SampleEvents() {
   std::vector<CommonEventEntry> events;

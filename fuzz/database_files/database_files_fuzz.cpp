@@ -1,25 +1,16 @@
 // Any bytes as a database pair: the first two bytes give the length of the
 // ".dat" part, the rest is the ".project". Loaded, linked, every name looked up.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/database_writer.h"
 #include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
 #include "fuzz_entry.h"
-
-namespace {
-
-void WriteSeed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TempGameFolder folder("vesk-fuzz-database-files");

@@ -1,22 +1,13 @@
 // Any bytes as Game.dat.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/game_dat_writer.h"
 #include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/records/game_info.h"
 #include "fuzz_entry.h"
-
-namespace {
-
-void WriteSeed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TempGameFolder folder("vesk-fuzz-gamedat");

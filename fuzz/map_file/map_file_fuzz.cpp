@@ -1,21 +1,16 @@
 // Any bytes as a map file.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/map_writer.h"
 #include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
 #include "data/records/map_def.h"
 #include "fuzz_entry.h"
 
 namespace {
-
-void WriteSeed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
-}
 
 MapDef SampleMap() {
   MapDef map;

@@ -14,21 +14,11 @@
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "render_test_support.h"
 
 namespace {
 
 int Load(const std::vector<uint8_t>& bytes) { return KitCreateImageFromMemory(bytes.data(), bytes.size()); }
-
-// The image's pixels as stored (its view's rectangle).
-ImageRgba Pixels(int h) {
-  KitSurfaceView v;
-  ImageRgba out;
-  if (!KitResolveImage(h, v)) return out;
-  out.width = v.width;
-  out.height = v.height;
-  for (int y = 0; y < v.height; ++y) out.pixels.insert(out.pixels.end(), v.At(0, y), v.At(0, y) + v.width * 4);
-  return out;
-}
 
 ImageRgba Sample() {
   ImageRgba img = MakeCheckerImage(5, 3, 1, ColourRgba{250, 10, 20, 255}, ColourRgba{5, 100, 200, 128});
@@ -44,11 +34,7 @@ ImageRgba Opaque(ImageRgba img) {
 class kit_images : public ::testing::Test {
  protected:
   void SetUp() override {
-    KitHandles().Clear();
-    KitSetDrawTarget(kKitBackBufferTarget);
-    KitSetBlendMode(0, 255);
-    KitSetDrawTint(255, 255, 255);
-    KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
+    ResetDrawState(16, 16);
   }
   void TearDown() override { KitHandles().Clear(); }
 };

@@ -8,6 +8,7 @@
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -21,12 +22,8 @@ const uint8_t* Px(int x, int y) { return KitBackBuffer().At(x, y); }
 class kit_raster : public ::testing::Test {
  protected:
   void SetUp() override {
-    KitHandles().Clear();
-    KitSetDrawTarget(kKitBackBufferTarget);
-    KitSetBlendMode(0, 255);
-    KitSetDrawTint(255, 255, 255);
+    ResetDrawState(16, 16);
     KitSetSamplingMode(0);
-    KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
   }
   void TearDown() override { KitHandles().Clear(); }
   // 2 x 2: red values 0, 100 / 200, 40 (top-left, top-right / bottom row).

@@ -4,17 +4,14 @@
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
+#include "render_test_support.h"
 
 namespace {
 
 class kit_shapes : public ::testing::Test {
  protected:
   void SetUp() override {
-    KitHandles().Clear();
-    KitSetDrawTarget(kKitBackBufferTarget);
-    KitSetBlendMode(0, 255);
-    KitSetDrawTint(255, 255, 255);
-    KitBackBuffer().Resize(24, 24, 0, 0, 0, 255);
+    ResetDrawState(24, 24);
   }
   static int At(int x, int y) { return KitBackBuffer().At(x, y)[0]; }
   static int Count() {

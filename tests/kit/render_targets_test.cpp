@@ -16,23 +16,13 @@
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "render_test_support.h"
 
 namespace {
 
 int Load(const ImageRgba& image) {
   const std::vector<uint8_t> png = PngWriter().Write(image);
   return KitCreateImageFromMemory(png.data(), png.size());
-}
-
-// The image's pixels as stored (its view's rectangle).
-ImageRgba Pixels(int h) {
-  KitSurfaceView v;
-  ImageRgba out;
-  if (!KitResolveImage(h, v)) return out;
-  out.width = v.width;
-  out.height = v.height;
-  for (int y = 0; y < v.height; ++y) out.pixels.insert(out.pixels.end(), v.At(0, y), v.At(0, y) + v.width * 4);
-  return out;
 }
 
 // The back buffer's rectangle [x, x + w) x [y, y + h).
@@ -88,12 +78,8 @@ class kit_targets : public HeadlessKitTest {
  protected:
   void SetUp() override {
     HeadlessKitTest::SetUp();
-    KitHandles().Clear();
-    KitSetDrawTarget(kKitBackBufferTarget);
-    KitSetBlendMode(0, 255);
-    KitSetDrawTint(255, 255, 255);
+    ResetDrawState(32, 24);
     KitSetSamplingMode(0);
-    KitBackBuffer().Resize(32, 24, 0, 0, 0, 255);
   }
   void TearDown() override {
     KitHandles().Clear();

@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "builder/archive_writer.h"
-
 namespace {
 
 // Fixed seeds, so scrambled fixtures are the same on every run.
@@ -97,13 +95,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildGameFiles(const G
   return files;
 }
 
-void BuildGameFolder(const TempGameFolder& folder, const GameFolderContent& content, GameFolderForm form,
-                     const std::string& dataFolder) {
-  const auto files = BuildGameFiles(content, form);
-  if (form != GameFolderForm::kArchive) {
-    for (const auto& [path, bytes] : files) folder.WriteFile(dataFolder + "/" + path, bytes);
-    return;
-  }
+ArchivePackResult PackGameFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
   std::vector<ArchiveSourceFile> sources;
   for (const auto& [path, bytes] : files) {
     ArchiveSourceFile source;
@@ -111,7 +103,17 @@ void BuildGameFolder(const TempGameFolder& folder, const GameFolderContent& cont
     source.bytes = bytes;
     sources.push_back(std::move(source));
   }
-  const ArchivePackResult packed = PackArchive(sources, ArchiveWriterOptions{});
+  return PackArchive(sources, ArchiveWriterOptions{});
+}
+
+void BuildGameFolder(const TempGameFolder& folder, const GameFolderContent& content, GameFolderForm form,
+                     const std::string& dataFolder) {
+  const auto files = BuildGameFiles(content, form);
+  if (form != GameFolderForm::kArchive) {
+    for (const auto& [path, bytes] : files) folder.WriteFile(dataFolder + "/" + path, bytes);
+    return;
+  }
+  const ArchivePackResult packed = PackGameFiles(files);
   if (!packed.ok) {
     std::fprintf(stderr, "cannot pack the game: %s\n", packed.error.c_str());
     std::abort();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/archive_writer.h"
 #include "builder/common_event_writer.h"
 #include "builder/database_writer.h"
 #include "builder/game_dat_writer.h"
@@ -70,6 +71,10 @@ inline constexpr const char* kVariableDbPath = "BasicData/CDataBase";
 // the plain files), by path relative to the data folder.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildGameFiles(const GameFolderContent& content,
                                                                           GameFolderForm form);
+
+// The files BuildGameFiles gives, packed into the data folder's archive
+// with our key, as the archive form of a game holds them.
+ArchivePackResult PackGameFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
 
 // Writes the game into folder: the data folder dataFolder ("Data" by
 // default, no trailing "/") with the files, or dataFolder + ".vesk" beside

@@ -4,8 +4,6 @@
 #include <fstream>
 #include <utility>
 
-#include "builder/archive_writer.h"
-
 namespace {
 
 // Game.dat's setting bytes and values the options set.
@@ -122,14 +120,7 @@ bool WriteStartupGame(const std::string& folder, const StartupGameOptions& optio
     }
     return true;
   }
-  std::vector<ArchiveSourceFile> sources;
-  for (const auto& [path, bytes] : files) {
-    ArchiveSourceFile source;
-    source.path = path;
-    source.bytes = bytes;
-    sources.push_back(std::move(source));
-  }
-  const ArchivePackResult packed = PackArchive(sources, ArchiveWriterOptions{});
+  const ArchivePackResult packed = PackGameFiles(files);
   if (!packed.ok) {
     *error = "cannot pack the game: " + packed.error;
     return false;

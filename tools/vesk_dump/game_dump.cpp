@@ -191,11 +191,9 @@ class Dumper {
     }
   }
 
-  // A database as the runtime loads it, except that a missing file is an
-  // error line and the database stays empty (the runtime would end).
-  bool LoadDatabase(Database& db, int kind, const std::string& name) {
-    db = Database();
-    db.kind = kind;
+  // Whether a database's two files are there; each missing one is an error
+  // line.
+  bool DatabaseFilesExist(const std::string& name) {
     bool missing = false;
     for (const char* extension : {kDatabaseDataExtension, kDatabaseProjectExtension}) {
       if (KitGetFileSize(gPathPrefix + name + extension) < 0) {
@@ -203,25 +201,21 @@ class Dumper {
         missing = true;
       }
     }
-    if (missing) return false;
-    if (!db.Load(name)) {
-      Fail(name, "database cannot be read");
-      return false;
-    }
-    return true;
+    return !missing;
   }
 
-  // The three databases, in the runtime's order, with the System DB's spare
-  // sound rows and the links between them (Data names may come from another
-  // database).
+  // The three databases as the runtime loads them, except that a missing
+  // file is an error line and the database stays empty (the runtime would
+  // end), and a System DB that did not load whole keeps no spare sound rows;
+  // then the links between them (Data names may come from another database).
   void LoadDatabases() {
-    if (LoadDatabase(gSystemDb, kSystemDbKind, kSystemDbName)) {
-      for (int t = kFirstSoundType; t < kFirstSoundType + kSoundTypeCount; ++t) {
-        gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowsPerType);
-      }
-    }
-    LoadDatabase(gUserDb, kUserDbKind, kUserDbName);
-    LoadDatabase(gVariableDb, kVariableDbKind, kVariableDbName);
+    DatabaseLoadHooks hooks;
+    hooks.beforeRead = [this](std::string_view name) { return DatabaseFilesExist(std::string(name)); };
+    hooks.afterRead = [this](std::string_view name, bool loaded) {
+      if (!loaded) Fail(std::string(name), "database cannot be read");
+    };
+    hooks.spareRowsOnlyWhenLoaded = true;
+    LoadAllDatabasesReporting(false, hooks);
     LinkDatabases();
   }
 

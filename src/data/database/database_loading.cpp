@@ -42,24 +42,38 @@ void RenewVariableDbSnapshots() {
   }
 }
 
+// Reads db unless the hooks turn it down.
+bool ReadDatabase(Database& db, std::string_view name, const DatabaseLoadHooks& hooks) {
+  if (hooks.beforeRead && !hooks.beforeRead(name)) return false;
+  const bool loaded = db.Load(name);
+  if (hooks.afterRead) hooks.afterRead(name, loaded);
+  return loaded;
+}
+
 }  // namespace
 
-void LoadAllDatabases(bool skipVariableDb) {
+DatabaseLoadResults LoadAllDatabasesReporting(bool skipVariableDb, const DatabaseLoadHooks& hooks) {
+  DatabaseLoadResults results;
   gSystemDb = Database();
   gUserDb = Database();
   gUserDb.kind = kUserDbKind;
   gSystemDb.kind = kSystemDbKind;
-  gSystemDb.Load(kSystemDbName);
-  gUserDb.Load(kUserDbName);
-  for (int t = kFirstSoundType; t < kFirstSoundType + kSoundTypeCount; ++t) {
-    gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowsPerType);
+  results.systemDb = ReadDatabase(gSystemDb, kSystemDbName, hooks);
+  results.userDb = ReadDatabase(gUserDb, kUserDbName, hooks);
+  if (results.systemDb || !hooks.spareRowsOnlyWhenLoaded) {
+    for (int t = kFirstSoundType; t < kFirstSoundType + kSoundTypeCount; ++t) {
+      gSystemDb.GrowType(t, gSystemDb.CountData(t) + kSoundSpareRowsPerType);
+    }
   }
-  if (skipVariableDb) return;
+  if (skipVariableDb) return results;
   gVariableDb = Database();
   gVariableDb.kind = kVariableDbKind;
-  gVariableDb.Load(kVariableDbName);
+  results.variableDb = ReadDatabase(gVariableDb, kVariableDbName, hooks);
   RenewVariableDbSnapshots();
+  return results;
 }
+
+void LoadAllDatabases(bool skipVariableDb) { LoadAllDatabasesReporting(skipVariableDb); }
 
 void LinkDatabases() {
   for (Database* db : {&gSystemDb, &gUserDb, &gVariableDb}) {

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Database;
@@ -43,6 +45,31 @@ Database* DatabaseOfSelector(int selector);
 // sound types their spare rows, and unless skipVariableDb also rebuilds and
 // loads the Variable DB and renews its snapshots.
 void LoadAllDatabases(bool skipVariableDb);
+
+// What a caller that reports failures (rather than letting the runtime end)
+// can ask of LoadAllDatabasesReporting. The defaults are the runtime's way.
+struct DatabaseLoadHooks {
+  // Asked before each database is read, with its name (e.g. kSystemDbName);
+  // false leaves the database rebuilt but empty and unread.
+  std::function<bool(std::string_view name)> beforeRead;
+  // Told after each database is read whether it loaded whole.
+  std::function<void(std::string_view name, bool loaded)> afterRead;
+  // The runtime gives the System DB its spare sound rows whatever its load
+  // came to; a reader that shows what the files hold leaves a System DB
+  // that did not load whole as it was read.
+  bool spareRowsOnlyWhenLoaded = false;
+};
+
+// Whether each database loaded whole (false too when it was not read).
+struct DatabaseLoadResults {
+  bool systemDb = false;
+  bool userDb = false;
+  bool variableDb = false;
+};
+
+// LoadAllDatabases, step by step as it goes, telling the hooks about each
+// database and returning what each load came to.
+DatabaseLoadResults LoadAllDatabasesReporting(bool skipVariableDb, const DatabaseLoadHooks& hooks = {});
 
 // Links the three databases to each other and rebuilds the name indexes;
 // the lowest number wins a shared name.
