@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,18 +27,6 @@ constexpr int kKeyRight = 205;
 constexpr int kKeyDown = 208;
 
 constexpr int64_t kFrameUs = 16667;
-
-int FramesFromEnvironment() {
-  const char* v = std::getenv("VESK_FRAMES");
-  if (!v || !*v) return 0;
-  char* end = nullptr;
-  long n = std::strtol(v, &end, 10);
-  if (*end != '\0' || n < 0 || n > 100000000) {
-    std::fprintf(stderr, "vesk-player: VESK_FRAMES must be a whole number, not '%s'\n", v);
-    return -1;
-  }
-  return static_cast<int>(n);
-}
 
 struct Scene {
   int x = kTestSceneMarkerStartX;
@@ -147,9 +134,6 @@ TestSceneColour TestSceneBackground(int x, int y) {
 }
 
 int RunTestScene() {
-  int frames = FramesFromEnvironment();
-  if (frames < 0) return 2;
-
   KitSetScreenMode(kTestSceneWidth, kTestSceneHeight, 32, 60);
   KitSetWindowResizable(1, 1);
   KitSetFullScreenScaling(1, 0);
@@ -168,6 +152,7 @@ int RunTestScene() {
   int presents = 0;
   int64_t start = KitGetMicroseconds();
   while (!scene.quit) {
+    // The close box, or the kit once VESK_FRAMES presents are done.
     if (KitPumpMessages() != 0) break;
     HandleKeys(scene);
     if (scene.quit) break;
@@ -181,7 +166,6 @@ int RunTestScene() {
                   client.Height());
       std::fflush(stdout);
     }
-    if (frames > 0 && presents >= frames) break;
     // Pace to 60 frames a second.
     int64_t due = start + presents * kFrameUs;
     int64_t now = KitGetMicroseconds();

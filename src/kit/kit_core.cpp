@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "kit/input/kit_input_core.h"
@@ -246,4 +248,30 @@ void KitCoreResetSettings() {
   c.focusedWindow = 0;
   // The back buffer keeps its pixels until the next KitSetScreenMode or
   // KitInitialize sizes it.
+}
+
+int64_t KitFrameLimit() {
+  constexpr long kMaxFrameLimit = 100'000'000;
+  // The last value read and what it gave: parsed (and reported) once.
+  struct Reading {
+    bool done = false;
+    std::string text;
+    int64_t limit = 0;
+  };
+  static Reading last;
+  const char* value = std::getenv("VESK_FRAMES");
+  const std::string_view text = value != nullptr ? value : "";
+  if (last.done && text == last.text) return last.limit;
+  last.done = true;
+  last.text = std::string(text);
+  last.limit = 0;
+  if (text.empty()) return 0;
+  char* end = nullptr;
+  const long frames = std::strtol(last.text.c_str(), &end, 10);
+  if (*end != '\0' || frames < 0 || frames > kMaxFrameLimit) {
+    std::fprintf(stderr, "vesk: VESK_FRAMES must be a whole number, not '%s'; ignored\n", last.text.c_str());
+    return 0;
+  }
+  last.limit = frames;
+  return last.limit;
 }

@@ -184,5 +184,13 @@ struct KitCoreCounters {
 };
 KitCoreCounters& KitCounters();
 
+// --- The frame limit ------------------------------------------------------------
+// VESK_FRAMES=N: after the Nth present the main window asks to close, as the
+// user closing it would (demos, smoke runs, end-to-end tests); every program
+// on the kit ends its run the way it ends on a close. 0 or unset: no limit;
+// anything but a whole number up to 100,000,000 is reported once on
+// standard error and ignored. Read at each call, so a changed value counts.
+int64_t KitFrameLimit();
+
 // Restores every setting to its default (headless tests between cases).
 void KitCoreResetSettings();

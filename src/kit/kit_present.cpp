@@ -7,5 +7,7 @@ int KitPresent() {
   if (!KitIsOpen() || c.window.closing) return 0;
   ++c.counters.presents;
   c.backend->Present(KitBackBuffer(), KitCurrentLetterbox(), c.window.nearest);
+  const int64_t limit = KitFrameLimit();
+  if (limit > 0 && c.counters.presents >= limit) KitCoreOnCloseRequest();
   return 0;
 }

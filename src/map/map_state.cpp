@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "data/database/database.h"
+#include "data/records/map_def.h"
 #include "interpreter/stand_in_call_log.h"
 
 MapState gMapState;
@@ -12,9 +14,23 @@ void MapState::Update(MapState&) { RecordStandInCall(gRestoringMap ? "MapState::
 
 void MapState::LoadMapLayers(MapState&, int32_t) { RecordStandInCall("MapState::LoadMapLayers"); }
 
+namespace {
+
+// System DB type 0 lists the maps: data n is map n, field 0 its file name
+// below the data folder.
+constexpr int kMapListType = 0;
+constexpr int kMapFileField = 0;
+
+}  // namespace
+
 bool MapState::SetupMap(MapState& map, int32_t mapNumber) {
   RecordStandInCall("MapState::SetupMap");
+  const std::string fileName = gSystemDb.ReadString(kMapListType, mapNumber, kMapFileField);
+  MapDef mapDef;
+  if (!LoadMapFile(mapDef, fileName)) return false;
   map.currentMap = mapNumber;
+  map.width = mapDef.properties.width;
+  map.height = mapDef.properties.height;
   return true;
 }
 

@@ -55,8 +55,9 @@ class MapState {
   static void Update(MapState& map);
   // Reloads the tile layers of a map whose file changed under a load.
   static void LoadMapLayers(MapState& map, int32_t mapNumber);
-  // Loads the map file that System DB type 0 names for the map number;
-  // false (and the scene -1) when it cannot be loaded.
+  // Loads the map file that System DB type 0 names for the map number and
+  // takes its number and size; false after the reader's message when it
+  // cannot be loaded (the caller then ends the scene).
   static bool SetupMap(MapState& map, int32_t mapNumber);
   static void PlayMapSound(MapState& map);
 };

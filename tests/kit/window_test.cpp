@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "headless_fixture.h"
 #include "kit/kit_surface.h"
@@ -402,6 +403,49 @@ TEST_F(kit_window, ToolWindowsAreHandlesThatTerminateDestroys) {
   KitTerminate();
   EXPECT_EQ(KitHandles().Count(KitHandleKind::kToolWindow), 0);
   EXPECT_EQ(KitCreateToolWindow("late", 10, 10, 0), 0) << "no tool window without the kit";
+}
+
+// Sets VESK_FRAMES for one test and removes it after.
+class FrameLimitEnvironment {
+ public:
+  explicit FrameLimitEnvironment(const char* value) { setenv("VESK_FRAMES", value, 1); }
+  ~FrameLimitEnvironment() { unsetenv("VESK_FRAMES"); }
+  FrameLimitEnvironment(const FrameLimitEnvironment&) = delete;
+  FrameLimitEnvironment& operator=(const FrameLimitEnvironment&) = delete;
+};
+
+TEST_F(kit_window, TheFrameLimitClosesTheWindowAtItsLastPresentAsTheUserWould) {
+  const FrameLimitEnvironment frames("3");
+  Open();
+  KitSetWindowHook(RecordingHook);
+  EXPECT_EQ(KitPresent(), 0);
+  EXPECT_EQ(KitPresent(), 0);
+  EXPECT_EQ(KitPumpMessages(), 0) << "two presents of three: still running";
+  EXPECT_EQ(KitIsEnding(), 0);
+  EXPECT_TRUE(gHookCalls().empty());
+  EXPECT_EQ(KitPresent(), 0);
+  EXPECT_EQ(KitHeadlessPresentCount(), 3);
+  EXPECT_NE(KitPumpMessages(), 0);
+  EXPECT_EQ(KitIsEnding(), 1);
+  ASSERT_EQ(gHookCalls().size(), 1u);
+  EXPECT_EQ(gHookCalls().back().message, kKitMsgClose);
+  EXPECT_EQ(KitTakeCloseRequest(), 1) << "the close request the program takes, as after the close box";
+  EXPECT_EQ(KitPresent(), 0);
+  EXPECT_EQ(KitHeadlessPresentCount(), 3) << "nothing is presented after the limit";
+}
+
+TEST_F(kit_window, AZeroOrMalformedFrameLimitIsNoLimit) {
+  for (const char* value : {"0", "", "12x", "-4", "1000000000"}) {
+    SCOPED_TRACE(value);
+    KitHeadlessResetAll();
+    const FrameLimitEnvironment frames(value);
+    Open();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(KitPresent(), 0);
+    EXPECT_EQ(KitPumpMessages(), 0);
+    EXPECT_EQ(KitHeadlessPresentCount(), 20);
+    EXPECT_EQ(KitTakeCloseRequest(), 0);
+    KitTerminate();
+  }
 }
 
 TEST_F(kit_window, PresentLeavesTheBackBufferUnchanged) {

@@ -42,12 +42,15 @@ class XvfbServer {
       _exit(127);
     }
     close(fds[1]);
+    // Xvfb writes the number and then the newline, possibly in two writes;
+    // closing the pipe before the newline is written kills the server.
     pollfd p{fds[0], POLLIN, 0};
     std::string number;
-    if (poll(&p, 1, kDisplayWaitMs) > 0) {
+    while (number.find('\n') == std::string::npos && poll(&p, 1, kDisplayWaitMs) > 0) {
       char buffer[32] = {};
       const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-      if (n > 0) number.assign(buffer, static_cast<size_t>(n));
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
     }
     close(fds[0]);
     while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();

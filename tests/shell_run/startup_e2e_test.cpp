@@ -39,6 +39,7 @@ PlayerChildOptions RunningOptions(int frames) {
     facts["screen"] = std::to_string(gScreenWidth) + "x" + std::to_string(gScreenHeight) + "@" +
                       std::to_string(gScreenScale);
     facts["map"] = std::to_string(gMapState.currentMap);
+    facts["mapSize"] = std::to_string(gMapState.width) + "x" + std::to_string(gMapState.height);
     facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
     facts["windowMode"] = std::to_string(gWindowMode);
   };
@@ -61,6 +62,9 @@ TEST_P(StartupForms, StartsEntersTheStartMapAndRuns) {
   StartupGameOptions game;
   game.screenWidth = c.width;
   game.screenHeight = c.height;
+  // Not the reader's default size, so the size seen comes from the file.
+  game.mapWidth = 31;
+  game.mapHeight = 23;
   WriteStartupGameForm(folder, game, c.form);
   folder.WriteFile("Game_ErrorLog.txt", "from the last run\r\n");
 
@@ -72,6 +76,7 @@ TEST_P(StartupForms, StartsEntersTheStartMapAndRuns) {
   ChildFacts facts = run.facts;
   EXPECT_EQ(facts["screen"], c.screen);
   EXPECT_EQ(facts["map"], "0");
+  EXPECT_EQ(facts["mapSize"], "31x23");
   // The start position is in tiles; the player stands in half tiles.
   EXPECT_EQ(facts["player"], std::to_string(game.startX * 2) + "," + std::to_string(game.startY * 2));
   EXPECT_GE(std::stoi(facts["frames"]), kFramesRun - 1);

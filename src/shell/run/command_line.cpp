@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-std::string gCommandLine;
-
 namespace {
 
 bool IsBlank(char c) {

@@ -1,8 +1,5 @@
 #include "shell/run/common_event_index.h"
 
-std::map<std::string, int> gCommonEventIndexByName;
-std::map<std::string, int> gImportedCommonEventFiles;
-
 std::map<std::string, int> BuildCommonEventIndexByName(const CommonEventList& events) {
   std::map<std::string, int> index;
   for (size_t i = 0; i < events.size(); ++i) {

@@ -2,7 +2,6 @@
 
 #include "interpreter/stand_in_call_log.h"
 
-std::string gDebugText;
 bool gDebugTextChanged = false;
 
 void RefreshDebugTextWindow() {

@@ -5,15 +5,9 @@
 #include "data/records/game_info.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_window.h"
-#include "shell/run/startup_frame_limit.h"
-
-SaveCache gSaveCache;
 
 void StopDownload() { RecordStandInCall("StopDownload"); }
-void PollDownload() {
-  RecordStandInCall("PollDownload");
-  EndRunAtFrameLimit();
-}
+void PollDownload() { RecordStandInCall("PollDownload"); }
 
 void UpdateWindowTitle(int step) {
   RecordStandInCall("UpdateWindowTitle(" + std::to_string(step) + ")");

@@ -5,8 +5,7 @@
 #pragma once
 
 void StopDownload();
-// Once a frame; until downloads exist it only ends a run that VESK_FRAMES
-// limits (startup_frame_limit.h).
+// Once a frame: finishes what the download worker has fetched.
 void PollDownload();
 // The start-up progress (step) and later the game's title as window title.
 void UpdateWindowTitle(int step);

@@ -8,8 +8,6 @@
 #include "platform/memory_figures.h"
 #include "shell/run/archive_check.h"
 
-std::vector<std::string> gPreloadedArchives;
-
 namespace {
 
 constexpr double kPreloadMemoryShare = 0.6;

@@ -8,7 +8,6 @@
 SceneEffects gSceneEffects;
 MessageWindow* gMessageWindow = nullptr;
 ChoiceWindow* gChoiceWindow = nullptr;
-PictureManager gPictureManager;
 bool gMaskScreenOn = false;
 
 namespace {

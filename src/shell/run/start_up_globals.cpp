@@ -1,12 +1,39 @@
 #include "shell/run/start_up_globals.h"
 
+#include "shell/run/command_line.h"
+#include "shell/run/common_event_index.h"
+#include "shell/run/debug_text.h"
+#include "shell/run/game_services.h"
+#include "shell/run/preload_plan.h"
+#include "shell/run/presentation_services.h"
+#include "shell/run/system_language.h"
+
+// Integers, constant-initialised before any constructor runs.
 int32_t gChipSize = 32;
 int32_t gSilencedWarnings = 0;
 int32_t gMidiAvailable = 0;
 int32_t gMainWindow = 0;
 int32_t gMaximised = 0;
-std::vector<std::string> gPrivateFonts;
 int32_t gSmoothingMode = 0;
 int32_t gRunWhileInactive = 0;
 bool gFirstStartupPass = false;
 int32_t gResetCause = 0;
+
+// The shell's records with constructors, defined here together because
+// dynamic initialisation is ordered only within one file: they are built in
+// this order before main and destroyed in the reverse order at exit. None of
+// their constructors reads another global except through a function-local
+// static. The records of the libraries the shell builds on (the paths, the
+// runtime and system state, the variable store, the map, the player, the
+// sound manager, the replay log, Game.dat, the databases, the common events
+// and the tilesets) are defined in those libraries, and their constructors
+// read nothing that is not constant-initialised.
+std::string gCommandLine;
+std::string gSystemLanguageName;
+std::string gDebugText;
+std::vector<std::string> gPrivateFonts;
+std::vector<std::string> gPreloadedArchives;
+std::map<std::string, int> gCommonEventIndexByName;
+std::map<std::string, int> gImportedCommonEventFiles;
+PictureManager gPictureManager;
+SaveCache gSaveCache;

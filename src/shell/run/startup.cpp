@@ -34,7 +34,6 @@
 #include "shell/run/shutdown.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/run/startup_fonts.h"
-#include "shell/run/startup_frame_limit.h"
 #include "shell/run/startup_messages.h"
 #include "shell/run/system_language.h"
 #include "shell/start_globals.h"
@@ -284,7 +283,6 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
   if (!CheckGameData()) return kExitStartupFailed;
   if (!ReadGameInfoAndScreen(desktopDepth)) return kExitStartupFailed;
   if (!ApplySettingsAndOpenWindow(desktopDepth)) return kExitStartupFailed;
-  ArmFrameLimitFromEnvironment();
   PrepareGame();
   return RunSceneDispatch();
 }

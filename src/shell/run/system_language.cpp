@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-std::string gSystemLanguageName;
-
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kLanguageNames = {{

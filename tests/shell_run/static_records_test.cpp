@@ -1,0 +1,81 @@
+// The records the program builds before main: each test runs in a process
+// of its own (nothing has run yet but static construction), so these are
+// the values the constructors left.
+#include <gtest/gtest.h>
+
+#include "data/database/database.h"
+#include "data/files/start_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
+#include "data/records/tileset_def.h"
+#include "interpreter/variable_store.h"
+#include "map/map_state.h"
+#include "shell/replay_recorder.h"
+#include "shell/run/command_line.h"
+#include "shell/run/common_event_index.h"
+#include "shell/run/debug_text.h"
+#include "shell/run/game_services.h"
+#include "shell/run/preload_plan.h"
+#include "shell/run/presentation_services.h"
+#include "shell/run/start_up_globals.h"
+#include "shell/run/system_language.h"
+#include "shell/runtime_state.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+TEST(shell_static_records, GameInfoHoldsItsDefaultsWithTheEnglishTitle) {
+  // The title is looked up while the message language is still 1.
+  ASSERT_GT(gGameInfo.strings.size(), static_cast<size_t>(kGameStringTitle));
+  EXPECT_EQ(gGameInfo.strings[kGameStringTitle], "New Game Name");
+  ASSERT_EQ(gGameInfo.settingBytes.size(), static_cast<size_t>(kGameInfoSettingByteCount));
+  EXPECT_EQ(gGameInfo.settingBytes[0], 32);
+  EXPECT_EQ(gGameInfo.settingBytes[4], 60);
+  ASSERT_GT(gGameInfo.settingValues.size(), static_cast<size_t>(kSettingValueDataVersion));
+  EXPECT_EQ(gGameInfo.settingValues[kSettingValueDataVersion], 10000);
+}
+
+TEST(shell_static_records, RuntimeStateIsBuiltForCurrentDataWithoutReadingIt) {
+  EXPECT_EQ(gRuntimeState.scene, 0);
+  EXPECT_EQ(gRuntimeState.oldDataFlag, 0);
+  EXPECT_EQ(gRuntimeState.oldDataFontRemap, 0);
+  EXPECT_EQ(gRuntimeState.messageValue, -1);
+  EXPECT_EQ(gRuntimeState.messageLimit, 99);
+  EXPECT_TRUE(gRuntimeState.messageText.empty());
+}
+
+TEST(shell_static_records, ShellRecordsAreEmptyAndPathsHoldTheirDefaults) {
+  EXPECT_TRUE(gCommandLine.empty());
+  EXPECT_TRUE(gSystemLanguageName.empty());
+  EXPECT_TRUE(gDebugText.empty());
+  EXPECT_TRUE(gPrivateFonts.empty());
+  EXPECT_TRUE(gPreloadedArchives.empty());
+  EXPECT_TRUE(gCommonEventIndexByName.empty());
+  EXPECT_TRUE(gImportedCommonEventFiles.empty());
+  EXPECT_EQ(gPictureManager.pictureCount, 0);
+  EXPECT_EQ(gSaveCache.pendingWrites, 0);
+  EXPECT_EQ(gDataFolder, "Data/");
+  EXPECT_TRUE(gExeFolder.empty());
+  EXPECT_TRUE(gPathPrefix.empty());
+  EXPECT_EQ(gChipSize, 32);
+}
+
+TEST(shell_static_records, LibraryRecordsHoldTheirDefaults) {
+  // One empty common event with id 0, one default tileset.
+  ASSERT_EQ(gCommonEvents.size(), 1u);
+  EXPECT_EQ(gCommonEvents[0].id, 0);
+  EXPECT_EQ(gTileSets.size(), 1u);
+  EXPECT_EQ(gMapState.currentMap, -1);
+  EXPECT_EQ(gPlayer.followerCount, kFollowerCount);
+  EXPECT_EQ(gVariableStore.systemState, nullptr);
+  EXPECT_TRUE(gSoundManager.bgmHandles.empty());
+  EXPECT_TRUE(gSoundNameCache.empty());
+  // The replay log starts with the generator's seed.
+  ASSERT_EQ(gReplayRecorder.runBytes.size(), 1u);
+  EXPECT_EQ(gReplayRecorder.runBytes[0], kReplaySeedRecord);
+  EXPECT_TRUE(gSystemDb.contents.empty());
+  EXPECT_TRUE(gUserDb.contents.empty());
+  EXPECT_TRUE(gVariableDb.contents.empty());
+}
+
+}  // namespace
