@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/render/kit_blend_avx2.h"
 #include "kit/render/kit_render_objects.h"
 
 #if defined(__SSE2__)
@@ -124,61 +125,16 @@ inline __m128i BroadcastAlpha(__m128i v) {
 // The same loop eight pixels at a time on machines with AVX2, chosen at run
 // time. Unpacking and packing work per 128-bit lane and undo each other, so
 // every lane computes exactly the SSE2 path's integers.
-__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
-  const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
 __attribute__((target("avx2"))) int BlendOverOpaqueAvx2(uint8_t* dst, const uint8_t* src, int n,
                                                         const KitBlendPass& p) {
   int i = 0;
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i tint = _mm256_setr_epi16(
-      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255,
-      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255,
-      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255,
-      static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 255);
-  const __m256i value = _mm256_set1_epi16(static_cast<short>(p.value));
-  const __m256i full = _mm256_set1_epi16(255);
-  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i invertMask = _mm256_setr_epi16(255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
-                                               255, 255, 255, 0);
-  const bool weighted = p.mode != 0 && p.value != 255;
-  const bool opaqueCopies = !weighted && p.neutralTint && p.mode != 10;
-  // Locals, not reads through p: stores to dst (bytes) could alias p, which
-  // would make the compiler reload every flag per pixel group.
-  const bool tinted = !p.neutralTint, sourceAlpha = p.useSourceAlpha, inverted = p.mode == 10;
+  // A local copy of the pass's quantities: stores to dst (bytes) could
+  // alias p, which would make the compiler reload every flag per group.
+  const KitOverAvx2 k = KitMakeOverAvx2(p);
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
-    if (sourceAlpha) {
-      const __m256i alpha = _mm256_and_si256(s, alphaBytes);
-      const unsigned clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, zero)));
-      if ((clear & 0x88888888u) == 0x88888888u) continue;
-      if (opaqueCopies) {
-        const unsigned solid = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, alphaBytes)));
-        if ((solid & 0x88888888u) == 0x88888888u) {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), s);
-          continue;
-        }
-      }
-    }
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i * 4));
-    __m256i out[2];
-    for (int half = 0; half < 2; ++half) {
-      __m256i sv = half == 0 ? _mm256_unpacklo_epi8(s, zero) : _mm256_unpackhi_epi8(s, zero);
-      const __m256i dv = half == 0 ? _mm256_unpacklo_epi8(d, zero) : _mm256_unpackhi_epi8(d, zero);
-      if (tinted) sv = Div255x16(_mm256_mullo_epi16(sv, tint));
-      __m256i a = full;
-      if (sourceAlpha) {
-        a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sv, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-      }
-      if (inverted) sv = _mm256_xor_si256(sv, invertMask);
-      if (weighted) a = Div255x16(_mm256_mullo_epi16(a, value));
-      out[half] = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(dv, _mm256_sub_epi16(full, a)),
-                                          _mm256_mullo_epi16(sv, a)));
-    }
-    const __m256i r = _mm256_or_si256(_mm256_packus_epi16(out[0], out[1]), alphaBytes);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), r);
+    KitBlendOver8Avx2(dst + i * 4, s, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), k);
   }
   return i;
 }

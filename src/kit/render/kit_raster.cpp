@@ -1,5 +1,7 @@
 #include "kit/render/kit_raster.h"
 
+#include "kit/render/kit_blend_avx2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -297,20 +299,20 @@ void InteriorRun(int64_t p, int64_t dp, int64_t limit, int64_t& lo, int64_t& hi)
 
 #if defined(__x86_64__) || defined(__i386__)
 // Two 128-bit lanes of Bilerp2Interior at once: samples a, b in the low
-// lane and c, d in the high one.
-__attribute__((target("avx2"))) inline __m256i Bilerp4Avx2(const uint8_t* base, int32_t a, int32_t b,
-                                                          int32_t c, int32_t d, int stride, __m256i wx,
+// lane and c, d in the high one, each given by its byte offset from the
+// top-left neighbour's row (row0) and the row below it (row1).
+__attribute__((target("avx2"))) inline __m256i Bilerp4Avx2(const uint8_t* row0, const uint8_t* row1, uint32_t a,
+                                                          uint32_t b, uint32_t c, uint32_t d, __m256i wx,
                                                           __m256i wy) {
-  auto pairs = [base](int32_t p, int32_t q) {
-    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + p)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + q)));
+  auto pairs = [](const uint8_t* row, uint32_t p, uint32_t q) {
+    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + q)));
   };
   const __m256i zero = _mm256_setzero_si256();
   const __m256i full = _mm256_set1_epi16(256);
   const __m256i round = _mm256_set1_epi16(128);
-  const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(a, b)), pairs(c, d), 1);
-  const __m256i bottom =
-      _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(a + stride, b + stride)), pairs(c + stride, d + stride), 1);
+  const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row0, a, b)), pairs(row0, c, d), 1);
+  const __m256i bottom = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row1, a, b)), pairs(row1, c, d), 1);
   const __m256i wx0 = _mm256_sub_epi16(full, wx), wy0 = _mm256_sub_epi16(full, wy);
   const __m256i l0 = _mm256_unpacklo_epi8(top, zero), r0 = _mm256_unpackhi_epi8(top, zero);
   const __m256i l1 = _mm256_unpacklo_epi8(bottom, zero), r1 = _mm256_unpackhi_epi8(bottom, zero);
@@ -322,15 +324,39 @@ __attribute__((target("avx2"))) inline __m256i Bilerp4Avx2(const uint8_t* base, 
       _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, wy0), _mm256_mullo_epi16(bt, wy)), round), 8);
 }
 
+// Bilerp4Avx2 with weights given as fx * 128 and fy * 128 (at most 32640).
+// Since 256 - fx multiplies p00 and fx the difference,
+//   top = (p00 * (256 - fx) + p10 * fx + 128) >> 8
+//       = p00 + ((p10 - p00) * fx + 128) >> 8       (floor, signed),
+// and _mm256_mulhrs_epi16 gives (x * y + 2^14) >> 15, which for
+// y = fx * 128 is exactly ((p10 - p00) * fx + 128) >> 8; every value stays
+// within 16 signed bits. The vertical step is the same formula on top and
+// bottom with fy.
+__attribute__((target("avx2"))) inline __m256i Bilerp4RoundedAvx2(const uint8_t* row0, const uint8_t* row1,
+                                                                 uint32_t a, uint32_t b, uint32_t c, uint32_t d,
+                                                                 __m256i wx128, __m256i wy128) {
+  auto pairs = [](const uint8_t* row, uint32_t p, uint32_t q) {
+    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + q)));
+  };
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row0, a, b)), pairs(row0, c, d), 1);
+  const __m256i bottom = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row1, a, b)), pairs(row1, c, d), 1);
+  const __m256i l0 = _mm256_unpacklo_epi8(top, zero), r0 = _mm256_unpackhi_epi8(top, zero);
+  const __m256i l1 = _mm256_unpacklo_epi8(bottom, zero), r1 = _mm256_unpackhi_epi8(bottom, zero);
+  const __m256i t = _mm256_add_epi16(l0, _mm256_mulhrs_epi16(_mm256_sub_epi16(r0, l0), wx128));
+  const __m256i bt = _mm256_add_epi16(l1, _mm256_mulhrs_epi16(_mm256_sub_epi16(r1, l1), wx128));
+  return _mm256_add_epi16(t, _mm256_mulhrs_epi16(_mm256_sub_epi16(bt, t), wy128));
+}
+
 // Bilinear samples for count (a multiple of 8) interior positions, eight at
 // a time with AVX2: the same integers as Bilerp4Interior. 128-bit lanes
 // hold samples (0, 1 | 4, 5) and (2, 3 | 6, 7), so the final per-lane pack
 // puts the eight pixels back in order.
-__attribute__((target("avx2"))) void SampleInteriorAvx2(const uint8_t* base, int stride, int64_t u,
-                                                        int64_t v, int64_t du, int64_t dv, int count,
-                                                        uint8_t* out) {
-  const __m256i byte = _mm256_set1_epi32(255);
+__attribute__((target("avx2"))) void SampleInteriorAvx2(const uint8_t* base, int stride, int64_t u, int64_t v,
+                                                        int64_t du, int64_t dv, int count, uint8_t* out) {
   const __m256i strideV = _mm256_set1_epi32(stride);
+  const uint8_t* row1 = base + stride;
   // Within the run every u - 1/2 and every difference of two of the eight
   // lies in [0, 2^30): wrapping 32-bit sums are exact. The steps k * du are
   // the same for every group of eight.
@@ -342,34 +368,170 @@ __attribute__((target("avx2"))) void SampleInteriorAvx2(const uint8_t* base, int
                                           static_cast<int32_t>(3 * dv), static_cast<int32_t>(4 * dv),
                                           static_cast<int32_t>(5 * dv), static_cast<int32_t>(6 * dv),
                                           static_cast<int32_t>(7 * dv));
+  // fx = ((u - 1/2) >> 8) & 255 is byte 1 of each 32-bit position. One
+  // byte shuffle per lane picks it, zero-extended to 16 bits and repeated
+  // over the pixel's four channels: sample j of the lane sits in dword j,
+  // pickFirst takes samples 0 and 1, pickSecond samples 2 and 3.
+  const __m256i pickFirst = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,
+                                             1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+  const __m256i pickSecond = _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1,
+                                              9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
   for (int i = 0; i < count; i += 8, u += 8 * du, v += 8 * dv) {
     const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
     const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
-    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
-    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
+    // offset = y0 * stride + x0 * 4 (below 2^31: y0 * stride < 2^30), with
+    // x0 = (u - 1/2) >> 16 and y0 likewise.
     const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), strideV),
                                              _mm256_slli_epi32(_mm256_srli_epi32(uu, 16), 2));
-    alignas(32) int32_t offset[8];
+    alignas(32) uint32_t offset[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-    const __m256i weights = _mm256_packs_epi32(fx, fy);  // per lane: fx0..3 fy0..3
-    const __m256i wxPairs = _mm256_unpacklo_epi16(weights, weights);
-    const __m256i wyPairs = _mm256_unpackhi_epi16(weights, weights);
-    const __m256i wxLo = _mm256_unpacklo_epi32(wxPairs, wxPairs), wxHi = _mm256_unpackhi_epi32(wxPairs, wxPairs);
-    const __m256i wyLo = _mm256_unpacklo_epi32(wyPairs, wyPairs), wyHi = _mm256_unpackhi_epi32(wyPairs, wyPairs);
-    const __m256i lo = Bilerp4Avx2(base, offset[0], offset[1], offset[4], offset[5], stride, wxLo, wyLo);
-    const __m256i hi = Bilerp4Avx2(base, offset[2], offset[3], offset[6], offset[7], stride, wxHi, wyHi);
+    const __m256i wxLo = _mm256_shuffle_epi8(uu, pickFirst), wxHi = _mm256_shuffle_epi8(uu, pickSecond);
+    const __m256i wyLo = _mm256_shuffle_epi8(vv, pickFirst), wyHi = _mm256_shuffle_epi8(vv, pickSecond);
+    const __m256i lo = Bilerp4Avx2(base, row1, offset[0], offset[1], offset[4], offset[5], wxLo, wyLo);
+    const __m256i hi = Bilerp4Avx2(base, row1, offset[2], offset[3], offset[6], offset[7], wxHi, wyHi);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
+  }
+}
+
+// count bilinear samples from position (u, v) on, step (du, dv), blended
+// straight from registers onto target pixels dst[0 .. count) (opaque,
+// unmasked, modes 0, 1 and 10), eight at a time; a last group of fewer
+// reads and writes only its own target pixels (its unused lanes still load
+// taps, which clamping keeps inside the view). The caller guarantees that
+// every shifted position u - 1/2, v - 1/2 of the run lies in (-2^30, 2^30)
+// so the wrapping 32-bit lanes hold them exactly.
+//
+// With clamp set the taps are clamped to the view as TapsAt does: a sample
+// left of the view has both horizontal neighbours in column 0, which is
+// column 0 with weight fx = 0 on its right neighbour, and one right of it
+// has both in column w - 1, which is column w - 2 with weight fx = 256
+// (top = (p10 * 256 + 128) >> 8 = p10, still below 2^16); rows likewise.
+// Without clamp every sample must be interior and count a multiple of 8;
+// that pass interpolates with Bilerp4RoundedAvx2, the clamped one (whose
+// weight 256 does not fit its scaled form) with Bilerp4Avx2.
+template <bool clamp>
+__attribute__((target("avx2"))) void SampleBlendAvx2(const KitSurfaceView& view, int64_t u, int64_t v, int64_t du,
+                                                     int64_t dv, int count, uint8_t* dst, const KitBlendPass& pass) {
+  const uint8_t* base = view.base;
+  const int stride = view.stride;
+  const __m256i strideV = _mm256_set1_epi32(stride);
+  const uint8_t* row1 = base + stride;
+  const KitOverAvx2 k = KitMakeOverAvx2(pass);
+  const __m256i stepU = _mm256_setr_epi32(0, static_cast<int32_t>(du), static_cast<int32_t>(2 * du),
+                                          static_cast<int32_t>(3 * du), static_cast<int32_t>(4 * du),
+                                          static_cast<int32_t>(5 * du), static_cast<int32_t>(6 * du),
+                                          static_cast<int32_t>(7 * du));
+  const __m256i stepV = _mm256_setr_epi32(0, static_cast<int32_t>(dv), static_cast<int32_t>(2 * dv),
+                                          static_cast<int32_t>(3 * dv), static_cast<int32_t>(4 * dv),
+                                          static_cast<int32_t>(5 * dv), static_cast<int32_t>(6 * dv),
+                                          static_cast<int32_t>(7 * dv));
+  const __m256i byte = _mm256_set1_epi32(255);
+  const __m256i weight128 = _mm256_set1_epi32(0x7F80);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fullWeight = _mm256_set1_epi32(256);
+  const __m256i lastX = _mm256_set1_epi32(view.width - 2), lastY = _mm256_set1_epi32(view.height - 2);
+  const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // After packing, 16-bit word j of a lane is fx of the lane's sample j
+  // (j < 4) or fy of sample j - 4; each pick repeats two samples' weights
+  // over their four channels: pickX0 samples 0, 1, pickX1 samples 2, 3.
+  const __m256i pickX0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                          0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
+  const __m256i pickX1 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                          4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m256i pickY0 = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11,
+                                          8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+  const __m256i pickY1 = _mm256_setr_epi8(12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  // The eight positions advance by 8 * du per group; wrapping 32-bit sums
+  // stay congruent to the exact ones, which fit.
+  __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
+  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
+  const __m256i groupU = _mm256_set1_epi32(static_cast<int32_t>(8 * du));
+  const __m256i groupV = _mm256_set1_epi32(static_cast<int32_t>(8 * dv));
+  for (int i = 0; i < count; i += 8, uu = _mm256_add_epi32(uu, groupU), vv = _mm256_add_epi32(vv, groupV)) {
+    // x0 = (u - 1/2) >> 16 (floor), fx = ((u - 1/2) >> 8) & 255; y0, fy
+    // likewise. The interior pass takes fx * 128 = ((u - 1/2) >> 1) & 0x7F80.
+    __m256i x0 = _mm256_srai_epi32(uu, 16), y0 = _mm256_srai_epi32(vv, 16);
+    __m256i fx, fy;
+    if constexpr (!clamp) {
+      fx = _mm256_and_si256(_mm256_srli_epi32(uu, 1), weight128);
+      fy = _mm256_and_si256(_mm256_srli_epi32(vv, 1), weight128);
+    } else {
+      fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
+      fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
+      const __m256i leftX = _mm256_cmpgt_epi32(zero, x0), rightX = _mm256_cmpgt_epi32(x0, lastX);
+      const __m256i aboveY = _mm256_cmpgt_epi32(zero, y0), belowY = _mm256_cmpgt_epi32(y0, lastY);
+      fx = _mm256_blendv_epi8(_mm256_andnot_si256(leftX, fx), fullWeight, rightX);
+      fy = _mm256_blendv_epi8(_mm256_andnot_si256(aboveY, fy), fullWeight, belowY);
+      x0 = _mm256_min_epi32(_mm256_max_epi32(x0, zero), lastX);
+      y0 = _mm256_min_epi32(_mm256_max_epi32(y0, zero), lastY);
+    }
+    // offset = y0 * stride + x0 * 4 (below 2^31: y0 * stride < 2^30).
+    const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(y0, strideV), _mm256_slli_epi32(x0, 2));
+    // Through memory: eight scalar loads cost less than eight extractions,
+    // which compete with the byte shuffles below for the same unit.
+    alignas(32) uint32_t offset[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
+    __asm__("" : "+m"(offset));
+    // Per lane: fx0..3 fy0..3, each at most 256 (or 32640 scaled by 128).
+    const __m256i weights = _mm256_packs_epi32(fx, fy);
+    const __m256i wxLo = _mm256_shuffle_epi8(weights, pickX0), wyLo = _mm256_shuffle_epi8(weights, pickY0);
+    const __m256i wxHi = _mm256_shuffle_epi8(weights, pickX1), wyHi = _mm256_shuffle_epi8(weights, pickY1);
+    __m256i lo, hi;
+    if constexpr (clamp) {
+      lo = Bilerp4Avx2(base, row1, offset[0], offset[1], offset[4], offset[5], wxLo, wyLo);
+      hi = Bilerp4Avx2(base, row1, offset[2], offset[3], offset[6], offset[7], wxHi, wyHi);
+    } else {
+      lo = Bilerp4RoundedAvx2(base, row1, offset[0], offset[1], offset[4], offset[5], wxLo, wyLo);
+      hi = Bilerp4RoundedAvx2(base, row1, offset[2], offset[3], offset[6], offset[7], wxHi, wyHi);
+    }
+    if (count - i >= 8) {
+      KitBlendOverHalvesAvx2(dst + i * 4, lo, hi, k);
+    } else {
+      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), laneIndex);
+      KitBlendOverPartialAvx2(dst + i * 4, lanes, lo, hi, k);
+    }
   }
 }
 #endif
 
 }  // namespace
 
-void KitSampleRow(const KitTexture& tex, const KitAffine& map, int x, int y, int n, uint8_t* out) {
+namespace {
+
+// A row's first source position and its step per target pixel, 16.16.
+struct RowPositions {
+  int64_t u, v, du, dv;
+};
+
+RowPositions PositionsAt(const KitAffine& map, int x, int y) {
   const double cx = x + 0.5, cy = y + 0.5;
-  int64_t u = ToFixed(map.u0 + map.ux * cx + map.uy * cy);
-  int64_t v = ToFixed(map.v0 + map.vx * cx + map.vy * cy);
-  const int64_t du = ToFixed(map.ux), dv = ToFixed(map.vx);
+  return {ToFixed(map.u0 + map.ux * cx + map.uy * cy), ToFixed(map.v0 + map.vx * cx + map.vy * cy),
+          ToFixed(map.ux), ToFixed(map.vx)};
+}
+
+// Samples [inBegin, inEnd) of a row of n whose four bilinear neighbours lie
+// inside the view (no clamping): one run, since positions move linearly.
+// Empty (n, n) when the vector paths do not apply: tiled draws wrap, and
+// the vector paths keep positions in 32 bits, which holds for views up to
+// the largest image side.
+void InteriorSpan(const KitTexture& tex, const RowPositions& r, int n, int& inBegin, int& inEnd) {
+  const int w = tex.view.width, h = tex.view.height;
+  inBegin = n;
+  inEnd = n;
+  if (!tex.bilinear || tex.wrap || w < 2 || h < 2 || w > kKitMaxImageSide || h > kKitMaxImageSide) return;
+  int64_t lo = 0, hi = n;
+  InteriorRun(r.u - 32768, r.du, int64_t{w - 1} * 65536, lo, hi);
+  InteriorRun(r.v - 32768, r.dv, int64_t{h - 1} * 65536, lo, hi);
+  if (lo < hi) {
+    inBegin = static_cast<int>(lo);
+    inEnd = static_cast<int>(hi);
+  }
+}
+
+// n samples from position (u, v) on, step (du, dv). Every sample is a
+// function of its own position only, so a row may be split anywhere.
+void SampleFrom(const KitTexture& tex, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint8_t* out) {
   const KitSurfaceView& s = tex.view;
   const int w = s.width, h = s.height;
   if (!tex.bilinear) {
@@ -386,22 +548,9 @@ void KitSampleRow(const KitTexture& tex, const KitAffine& map, int x, int y, int
     }
     return;
   }
-  // Samples with all four neighbours inside the view (no clamping) form one
-  // run [inBegin, inEnd) of the row, since positions move linearly; the run
-  // takes the vector paths, the ends the general one. Tiled draws wrap and
-  // always take the general path.
-  int inBegin = n, inEnd = n;
-  // The vector paths keep positions in 32 bits, which holds for views up to
-  // the largest image side.
-  if (!tex.wrap && w >= 2 && h >= 2 && w <= kKitMaxImageSide && h <= kKitMaxImageSide) {
-    int64_t lo = 0, hi = n;
-    InteriorRun(u - 32768, du, int64_t{w - 1} * 65536, lo, hi);
-    InteriorRun(v - 32768, dv, int64_t{h - 1} * 65536, lo, hi);
-    if (lo < hi) {
-      inBegin = static_cast<int>(lo);
-      inEnd = static_cast<int>(hi);
-    }
-  }
+  // The interior run takes the vector paths, the ends the general one.
+  int inBegin, inEnd;
+  InteriorSpan(tex, {u, v, du, dv}, n, inBegin, inEnd);
   int i = 0;
   for (; i < inBegin; ++i, u += du, v += dv) {
     const BilinearTaps t = TapsAt(tex, u, v);
@@ -429,13 +578,68 @@ void KitSampleRow(const KitTexture& tex, const KitAffine& map, int x, int y, int
   }
 }
 
+// Samples n pixels from position (u, v) into a scratch row and blends them
+// onto target pixels (x .. x + n - 1, y).
+void SampleAndBlend(const KitSurfaceView& target, const KitTexture& tex, int64_t u, int64_t v, int64_t du,
+                    int64_t dv, int x, int y, int n, const KitBlendPass& pass) {
+  if (n <= 0) return;
+  uint8_t* row = KitScratchRow(n);
+  SampleFrom(tex, u, v, du, dv, n, row);
+  KitBlendOntoTarget(target, x, y, row, n, pass);
+}
+
+}  // namespace
+
+void KitSampleRow(const KitTexture& tex, const KitAffine& map, int x, int y, int n, uint8_t* out) {
+  const RowPositions r = PositionsAt(map, x, y);
+  SampleFrom(tex, r.u, r.v, r.du, r.dv, n, out);
+}
+
+bool KitMaskActive() {
+  const KitRenderState& st = KitRender();
+  return st.maskOn && st.maskExists;
+}
+
 void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners, int count,
                            const KitTexture& tex, const KitAffine& map, const KitBlendPass& pass) {
+  // Bilinear draws of modes 0, 1 and 10 onto an opaque target without mask
+  // blend rows straight from the sampler's registers with AVX2: the ends of
+  // a row, where taps are clamped to the view, and its interior run, where
+  // they need no clamping, each in one pass. Rows whose positions leave the
+  // 32-bit range go through a scratch row. Both give the same bytes, pixel
+  // by pixel.
+  bool fused = false;
+#if defined(__x86_64__) || defined(__i386__)
+  fused = tex.bilinear && !tex.wrap && !pass.targetAlpha && tex.view.width >= 2 && tex.view.height >= 2 &&
+          tex.view.width <= kKitMaxImageSide && tex.view.height <= kKitMaxImageSide &&
+          (pass.mode == 0 || pass.mode == 1 || pass.mode == 10) && !KitMaskActive() && KitUseAvx2();
+#endif
   KitRasterConvex(corners, count, target.width, target.height, [&](int y, int x0, int x1) {
     const int n = x1 - x0;
-    uint8_t* row = KitScratchRow(n);
-    KitSampleRow(tex, map, x0, y, n, row);
-    KitBlendOntoTarget(target, x0, y, row, n, pass);
+    const RowPositions r = PositionsAt(map, x0, y);
+    // Shifted positions at both ends of the row inside (-2^30, 2^30) put
+    // every position between inside too.
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    auto fits = [&](int64_t p) { return p > -kLimit && p < kLimit; };
+    if (!fused || !fits(r.u - 32768) || !fits(r.v - 32768) || !fits(r.u - 32768 + (n - 1) * r.du) ||
+        !fits(r.v - 32768 + (n - 1) * r.dv)) {
+      SampleAndBlend(target, tex, r.u, r.v, r.du, r.dv, x0, y, n, pass);
+      return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    int begin, end;
+    // The interior run in whole groups of eight: a last, partial group
+    // would load the taps of its unused lanes, which may lie outside the
+    // view, so the clamped pass takes the remainder.
+    InteriorSpan(tex, r, n, begin, end);
+    end = begin + ((end - begin) & ~7);
+    if (begin == end) begin = end = 0;
+    uint8_t* dst = target.At(x0, y);
+    SampleBlendAvx2<true>(tex.view, r.u, r.v, r.du, r.dv, begin, dst, pass);
+    SampleBlendAvx2<false>(tex.view, r.u + begin * r.du, r.v + begin * r.dv, r.du, r.dv, end - begin,
+                           dst + begin * 4, pass);
+    SampleBlendAvx2<true>(tex.view, r.u + end * r.du, r.v + end * r.dv, r.du, r.dv, n - end, dst + end * 4, pass);
+#endif
   });
 }
 

@@ -27,6 +27,9 @@ void KitRasterConvex(const KitPoint* corners, int count, int clipW, int clipH,
 // draw is not masked. Parts outside the buffer pass (0).
 const uint8_t* KitMaskRow(int x, int y, int n, std::vector<uint8_t>& scratch);
 
+// Whether draws are masked now (the mask is on and exists).
+bool KitMaskActive();
+
 // Blends n source pixels onto target pixels (x .. x + n - 1, y), masked.
 void KitBlendOntoTarget(const KitSurfaceView& target, int x, int y, const uint8_t* src, int n,
                         const KitBlendPass& pass);
