@@ -53,6 +53,47 @@ void SetButton(KitPadStateDirectInput* s, int number, bool down) {
   if (number >= 1 && number <= 32 && down) s->buttons[number - 1] = 128;
 }
 
+// Where the game's button n + 1 comes from on each controller layout: a
+// controller button, or a trigger read as a button.
+struct ButtonSource {
+  bool trigger;
+  int id;
+};
+constexpr ButtonSource Button(int id) { return {false, id}; }
+constexpr ButtonSource Trigger(int axis) { return {true, axis}; }
+
+// Xbox: no button 11 or 12, the poll puts the triggers there.
+constexpr ButtonSource kXboxButtons[] = {
+    Button(kButtonA),         Button(kButtonB),     Button(kButtonX),         Button(kButtonY),
+    Button(kButtonLeftShoulder), Button(kButtonRightShoulder), Button(kButtonBack), Button(kButtonStart),
+    Button(kButtonLeftStick), Button(kButtonRightStick)};
+
+// Nintendo pads by their labels (SDL reports them by label).
+constexpr ButtonSource kSwitchButtons[] = {
+    Button(kButtonB),           Button(kButtonA),           Button(kButtonY),
+    Button(kButtonX),           Button(kButtonLeftShoulder), Button(kButtonRightShoulder),
+    Trigger(kAxisLeftTrigger),  Trigger(kAxisRightTrigger), Button(kButtonBack),
+    Button(kButtonStart),       Button(kButtonLeftStick),   Button(kButtonRightStick),
+    Button(kButtonGuide),       Button(kButtonMisc1)};
+
+// PlayStation and recognised controllers of unknown type: square, cross,
+// circle, triangle first.
+constexpr ButtonSource kPlayStationButtons[] = {
+    Button(kButtonX),           Button(kButtonA),           Button(kButtonB),
+    Button(kButtonY),           Button(kButtonLeftShoulder), Button(kButtonRightShoulder),
+    Trigger(kAxisLeftTrigger),  Trigger(kAxisRightTrigger), Button(kButtonBack),
+    Button(kButtonStart),       Button(kButtonLeftStick),   Button(kButtonRightStick),
+    Button(kButtonGuide),       Button(kButtonTouchpad)};
+
+template <size_t N>
+void SetButtons(const KitPadDevice& pad, const ButtonSource (&layout)[N], KitPadStateDirectInput* s) {
+  for (size_t i = 0; i < N; ++i) {
+    const ButtonSource& source = layout[i];
+    const bool down = source.trigger ? TriggerDown(pad, source.id) : pad.buttons[source.id] != 0;
+    SetButton(s, static_cast<int>(i) + 1, down);
+  }
+}
+
 void MapController(const KitPadDevice& pad, KitPadStateDirectInput* s) {
   auto b = [&](int button) { return pad.buttons[button] != 0; };
   s->x = KitScalePadAxis(pad.axes[kAxisLeftX]);
@@ -61,60 +102,23 @@ void MapController(const KitPadDevice& pad, KitPadStateDirectInput* s) {
     int lt = KitScalePadAxis(TriggerRaw(pad, kAxisLeftTrigger));
     int rt = KitScalePadAxis(TriggerRaw(pad, kAxisRightTrigger));
     // Z = right trigger - left trigger; the right stick on Rx, Ry is what
-    // game reads for XInput pads.
+    // the game reads for XInput pads.
     s->rx = KitScalePadAxis(pad.axes[kAxisRightX]);
     s->ry = KitScalePadAxis(pad.axes[kAxisRightY]);
     s->z = Clamp1000(rt - lt);
-    SetButton(s, 1, b(kButtonA));
-    SetButton(s, 2, b(kButtonB));
-    SetButton(s, 3, b(kButtonX));
-    SetButton(s, 4, b(kButtonY));
-    SetButton(s, 5, b(kButtonLeftShoulder));
-    SetButton(s, 6, b(kButtonRightShoulder));
-    SetButton(s, 7, b(kButtonBack));
-    SetButton(s, 8, b(kButtonStart));
-    SetButton(s, 9, b(kButtonLeftStick));
-    SetButton(s, 10, b(kButtonRightStick));
+    SetButtons(pad, kXboxButtons, s);
   } else if (IsSwitch(pad.type)) {
-    // Buttons by their labels (SDL reports Nintendo pads by label).
     s->rx = KitScalePadAxis(pad.axes[kAxisRightX]);
     s->ry = KitScalePadAxis(pad.axes[kAxisRightY]);
-    SetButton(s, 1, b(kButtonB));
-    SetButton(s, 2, b(kButtonA));
-    SetButton(s, 3, b(kButtonY));
-    SetButton(s, 4, b(kButtonX));
-    SetButton(s, 5, b(kButtonLeftShoulder));
-    SetButton(s, 6, b(kButtonRightShoulder));
-    SetButton(s, 7, TriggerDown(pad, kAxisLeftTrigger));
-    SetButton(s, 8, TriggerDown(pad, kAxisRightTrigger));
-    SetButton(s, 9, b(kButtonBack));
-    SetButton(s, 10, b(kButtonStart));
-    SetButton(s, 11, b(kButtonLeftStick));
-    SetButton(s, 12, b(kButtonRightStick));
-    SetButton(s, 13, b(kButtonGuide));
-    SetButton(s, 14, b(kButtonMisc1));
+    SetButtons(pad, kSwitchButtons, s);
   } else {
-    // PlayStation and recognised controllers of unknown type: right stick
-    // on Z, Rz; the L2, R2 triggers on Rx, Ry from -1000 (released) to 1000
-    // (the game maps them as (Rx + 1000) / 2).
+    // Right stick on Z, Rz; the L2, R2 triggers on Rx, Ry from -1000
+    // (released) to 1000 (the game maps them as (Rx + 1000) / 2).
     s->z = KitScalePadAxis(pad.axes[kAxisRightX]);
     s->rz = KitScalePadAxis(pad.axes[kAxisRightY]);
     s->rx = Clamp1000(TriggerRaw(pad, kAxisLeftTrigger) * 2000 / 32767 - 1000);
     s->ry = Clamp1000(TriggerRaw(pad, kAxisRightTrigger) * 2000 / 32767 - 1000);
-    SetButton(s, 1, b(kButtonX));  // square
-    SetButton(s, 2, b(kButtonA));  // cross
-    SetButton(s, 3, b(kButtonB));  // circle
-    SetButton(s, 4, b(kButtonY));  // triangle
-    SetButton(s, 5, b(kButtonLeftShoulder));
-    SetButton(s, 6, b(kButtonRightShoulder));
-    SetButton(s, 7, TriggerDown(pad, kAxisLeftTrigger));
-    SetButton(s, 8, TriggerDown(pad, kAxisRightTrigger));
-    SetButton(s, 9, b(kButtonBack));
-    SetButton(s, 10, b(kButtonStart));
-    SetButton(s, 11, b(kButtonLeftStick));
-    SetButton(s, 12, b(kButtonRightStick));
-    SetButton(s, 13, b(kButtonGuide));
-    SetButton(s, 14, b(kButtonTouchpad));
+    SetButtons(pad, kPlayStationButtons, s);
   }
   s->pov[0] = KitDpadToHat(b(kButtonDpadUp), b(kButtonDpadDown), b(kButtonDpadLeft), b(kButtonDpadRight));
 }
