@@ -226,6 +226,20 @@ void SceneManager::RunFrameLoop() {
   }
 }
 
+// The half of the game step that follows the player's move, the same in
+// both orders: transfer, windows, pictures, fades, countdowns, cursor clip,
+// screen effects.
+void SceneManager::UpdateAfterPlayerMove() {
+    if (gRuntimeState.transferRequested != 0) TransferPlayer();
+    choiceWindow.Update();
+    messageWindow.Update();
+    UpdatePictures();
+    SoundManager::UpdateFades(gSoundManager);
+    CountDownTransitions();
+    ClipCursorWhenActive();
+    UpdateScreenEffects();
+}
+
 void SceneManager::UpdateFrame() {
   if (gMapState.currentMap == -1) {
     TransferPlayer();
@@ -285,28 +299,14 @@ void SceneManager::UpdateFrame() {
     RunParallelCommonEvents();
     if (FrameCutShort()) return;
     Game_Player::Update(gPlayer, 1, 0);
-    if (gRuntimeState.transferRequested != 0) TransferPlayer();
-    choiceWindow.Update();
-    messageWindow.Update();
-    UpdatePictures();
-    SoundManager::UpdateFades(gSoundManager);
-    CountDownTransitions();
-    ClipCursorWhenActive();
-    UpdateScreenEffects();
+    UpdateAfterPlayerMove();
   } else {
     MapState::Update(gMapState);
     EventInterpreter::RunFrame(gMainInterpreter);
     RunParallelCommonEvents();
     if (FrameCutShort()) return;
     Game_Player::Update(gPlayer, 1, 1);
-    if (gRuntimeState.transferRequested != 0) TransferPlayer();
-    choiceWindow.Update();
-    messageWindow.Update();
-    UpdatePictures();
-    SoundManager::UpdateFades(gSoundManager);
-    CountDownTransitions();
-    ClipCursorWhenActive();
-    UpdateScreenEffects();
+    UpdateAfterPlayerMove();
     ScrollLayer::UpdatePanorama(panorama);
     ScrollLayer::UpdateFog(fog);
     PollDownload();

@@ -36,6 +36,7 @@ class SceneManager {
   void DrawScene();
   // The scene table: 0 idle, 1 the game scene.
   void RunScene(int scene);
+  void UpdateAfterPlayerMove();
 
   CharacterChipView playerView;
   std::vector<CharacterChipView> followerViews;
