@@ -130,6 +130,8 @@ bool IsJapaneseScript(char32_t c) {
          (c >= 0x4E00 && c <= 0x9FFF);
 }
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 std::string MapWindowsConversions(std::string_view text) {
   std::string out(text);
   for (std::size_t at = out.find("%I64d"); at != std::string::npos; at = out.find("%I64d", at)) {
@@ -138,11 +140,16 @@ std::string MapWindowsConversions(std::string_view text) {
   return out;
 }
 
+struct Conversion {
+  std::string text;
+  std::string label;  // the ASCII letters written right before it: "Ev" of "Ev%d"
+};
+
 // The conversions of a format in order, each whole (flags, width, precision,
 // length and letter); a "%" that starts none stands as the literal "%".
-std::vector<std::string> Conversions(std::string_view format) {
+std::vector<Conversion> ConversionsWithLabels(std::string_view format) {
   const std::string text = MapWindowsConversions(format);
-  std::vector<std::string> conversions;
+  std::vector<Conversion> conversions;
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '%') {
@@ -168,15 +175,62 @@ std::vector<std::string> Conversions(std::string_view format) {
         break;
       }
     }
+    std::size_t labelStart = i;
+    while (labelStart > 0 && IsLetter(text[labelStart - 1])) {
+      --labelStart;
+    }
+    const std::string label = text.substr(labelStart, i - labelStart);
     if (j < text.size() && std::string_view("diouxXeEfgGcsp%").find(text[j]) != std::string_view::npos) {
-      conversions.push_back(text.substr(i, j + 1 - i));
+      conversions.push_back({text.substr(i, j + 1 - i), label});
       i = j + 1;
     } else {
-      conversions.emplace_back("%");
+      conversions.push_back({"%", label});
       ++i;
     }
   }
   return conversions;
+}
+
+std::vector<std::string> Conversions(std::string_view format) {
+  std::vector<std::string> texts;
+  for (const Conversion& conversion : ConversionsWithLabels(format)) {
+    texts.push_back(conversion.text);
+  }
+  return texts;
+}
+
+// Where a labelled conversion ("Ev%d", "Type%d") appears once in the key and
+// once in the English text, it takes the same argument in both: an English
+// text that reorders its words must not reorder the arguments.
+std::vector<std::string> MisplacedLabels(std::string_view key, std::string_view english) {
+  const auto keyConversions = ConversionsWithLabels(key);
+  const auto englishConversions = ConversionsWithLabels(english);
+  auto only = [](const std::vector<Conversion>& conversions, const std::string& whole) {
+    std::size_t found = conversions.size();
+    for (std::size_t i = 0; i < conversions.size(); ++i) {
+      if (conversions[i].label + conversions[i].text == whole) {
+        if (found != conversions.size()) {
+          return conversions.size();
+        }
+        found = i;
+      }
+    }
+    return found;
+  };
+  std::vector<std::string> misplaced;
+  for (const Conversion& conversion : keyConversions) {
+    if (conversion.label.empty()) {
+      continue;
+    }
+    const std::string whole = conversion.label + conversion.text;
+    const std::size_t inKey = only(keyConversions, whole);
+    const std::size_t inEnglish = only(englishConversions, whole);
+    if (inKey != keyConversions.size() && inEnglish != englishConversions.size() &&
+        inKey != inEnglish) {
+      misplaced.push_back(whole);
+    }
+  }
+  return misplaced;
 }
 
 bool IsPrintableAscii(char c) { return c >= 0x20 && c <= 0x7E; }
@@ -219,7 +273,6 @@ std::vector<std::string> TextCodes(std::string_view text) {
   return codes;
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsStemChar(char c) {
   return IsLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '%';
 }
@@ -469,6 +522,7 @@ TEST(catalogue_rows, EveryEnglishTextCanStandInForItsKey) {
     EXPECT_FALSE(row.english.empty());
     if (row.english != "File Read Error") {
       EXPECT_EQ(Conversions(row.english), Conversions(row.key));
+      EXPECT_THAT(MisplacedLabels(row.key, row.english), testing::IsEmpty());
     }
     for (const std::string& token : AngleTokens(row.key)) {
       EXPECT_NE(row.english.find(token), std::string_view::npos) << token;
@@ -490,6 +544,8 @@ TEST(catalogue_rows, TheTextScannersFindWhatTheRulesName) {
   EXPECT_EQ(Conversions("%5d(%s) %.2i %.2f %2d %I64d.%I64dms [%] 100%"),
             (std::vector<std::string>{"%5d", "%s", "%.2i", "%.2f", "%2d", "%lld", "%lld", "%",
                                       "%"}));
+  EXPECT_EQ(MisplacedLabels("Ev%dのｾﾙﾌ%d", "Self %d of Ev%d"), std::vector<std::string>{"Ev%d"});
+  EXPECT_THAT(MisplacedLabels("Ev%d Common%d", "Ev%d Common%d"), testing::IsEmpty());
   EXPECT_EQ(AngleTokens("<TITLE><TITLE_PLUS>　 <CUT～処理と他の<～> <%s>"),
             (std::vector<std::string>{"<TITLE>", "<TITLE_PLUS>", "<%s>"}));
   EXPECT_EQ(TextCodes("【エラー】\\i,\\iS,\\img,\\imgSで \\f+[の"),
