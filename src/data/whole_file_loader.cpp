@@ -21,5 +21,14 @@ bool IsPlainDiskFile(std::string_view path) {
     if (c == '\\') c = '/';
   }
   struct stat info {};
-  return ::lstat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (::lstat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // A plain file of the same path may stand behind an archive that is read
+  // first; the bytes then came from the archive, and the plain file is not
+  // the one they were read from.
+  KitFileSource& source = KitGetFileSource();
+  const KitStreamHandle stream = source.Open(path);
+  if (stream == kKitNoStream) return true;
+  const bool fromArchive = source.IsArchive(stream) == 1;
+  source.Close(stream);
+  return !fromArchive;
 }

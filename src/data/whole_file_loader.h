@@ -11,6 +11,7 @@
 // False when it is missing or unreadable; out is then empty.
 bool LoadWholeFile(std::string_view path, std::vector<uint8_t>& out);
 
-// True when path names a plain file on disk (not a file served from an
-// archive), i.e. one that can be renamed.
+// True when path names a plain file on disk and the file source reads that
+// file for it, i.e. one that can be renamed; false for a file served from an
+// archive, even when a plain file of the same path exists.
 bool IsPlainDiskFile(std::string_view path);

@@ -10,14 +10,20 @@
 #include <thread>
 #include <vector>
 
+#include "builder/archive_writer.h"
 #include "builder/scrambled_file_writer.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
+#include "data/archive/archive_key_strings.h"
 #include "data/crt_random.h"
 #include "data/descrambler.h"
+#include "data/files/archive_layer.h"
+#include "data/files/archive_settings.h"
+#include "data/files/archive_stream_table.h"
 #include "data/runtime_services.h"
 #include "data/save_scramble_header.h"
 #include "data/scrambled_file_reader.h"
+#include "kit/file/kit_file_path.h"
 
 namespace {
 
@@ -220,6 +226,18 @@ TEST_F(data_scramble_broken_file, AttemptsAreBounded) {
   EXPECT_EQ(capture.exitCodes, std::vector<int>{1});
 }
 
+TEST_F(data_scramble_broken_file, RenameThatAlwaysFailsStillReportsAndEnds) {
+  // Every new name is longer than a folder entry may be, so each rename
+  // fails whoever runs the test (a read-only folder would not stop root).
+  const std::string name(250, 'd');
+  folder.WriteFile(name, "data");
+  FailCheck(folder.PathOf(name));
+  EXPECT_TRUE(Exists(folder.PathOf(name)));
+  ASSERT_EQ(capture.reports.size(), 1u);
+  EXPECT_NE(capture.reports[0].find(name), std::string::npos);
+  EXPECT_EQ(capture.exitCodes, std::vector<int>{1});
+}
+
 TEST_F(data_scramble_broken_file, ReadOnlyFolderStillReportsAndEnds) {
   folder.WriteFile("ro/DataBase.dat", "data");
   ASSERT_EQ(::chmod(folder.PathOf("ro").c_str(), 0555), 0);
@@ -235,6 +253,38 @@ TEST_F(data_scramble_broken_file, ArchiveMemberIsNotRenamed) {
   EXPECT_FALSE(Exists(folder.PathOf("Data/BasicData/DataBase.dat.broken")));
   ASSERT_EQ(capture.reports.size(), 1u);
   EXPECT_NE(capture.reports[0].find("Data/BasicData/DataBase.dat"), std::string::npos);
+  EXPECT_EQ(capture.exitCodes, std::vector<int>{1});
+}
+
+TEST_F(data_scramble_broken_file, PlainFileBehindTheArchiveIsNotRenamed) {
+  // The archive is read first; the plain file of the same path is not the
+  // one whose bytes failed the check.
+  ArchiveSourceFile member;
+  member.path = "BasicData/DataBase.dat";
+  member.bytes = {'a', 'r', 'c'};
+  const ArchivePackResult packed = PackArchive({member}, ArchiveWriterOptions{});
+  ASSERT_TRUE(packed.ok) << packed.error;
+  folder.WriteFile("Data.vesk", packed.bytes);
+  folder.WriteFile("Data/BasicData/DataBase.dat", "plain");
+  const std::string previousFolder = KitGetCurrentFolder();
+  ArchiveLayerTerminate();
+  ArchiveSetEnabled(true);
+  ArchiveSetPriority(0);
+  ArchiveSetExtension("vesk");
+  ArchiveSetKeyString(std::string_view(kArchiveKeyString));
+  ArchiveSelectStreamTable(nullptr);
+  KitSetCurrentFolder(folder.Path());
+
+  const std::string memberPath = folder.PathOf("Data/BasicData/DataBase.dat");
+  FailCheck(memberPath);
+
+  ArchiveLayerTerminate();
+  ArchiveSetEnabled(false);
+  ArchiveSelectStreamTable(nullptr);
+  KitSetCurrentFolder(previousFolder);
+  EXPECT_EQ(folder.ReadFile("Data/BasicData/DataBase.dat"), (Bytes{'p', 'l', 'a', 'i', 'n'}));
+  EXPECT_FALSE(Exists(memberPath + ".broken"));
+  ASSERT_EQ(capture.reports.size(), 1u);
   EXPECT_EQ(capture.exitCodes, std::vector<int>{1});
 }
 
