@@ -93,6 +93,8 @@ TEST(data_textconv, ReplacementRules) {
   // The five bytes 1252 leaves unassigned pass as C1 controls.
   EXPECT_EQ(ConvertCodePageToUtf8("\x81\x8D\x8F\x90\x9D", "ENU_USA.1252"),
             "\u0081\u008D\u008F\u0090\u009D");
+  EXPECT_EQ(ConvertUtf8ToCodePage("\u0081\u008D\u008F\u0090\u009D", "ENU_USA.1252"),
+            "\x81\x8D\x8F\x90\x9D");
   // Characters the code page lacks become "?".
   EXPECT_EQ(ConvertUtf8ToCodePage("a가b", "jpn_jpn.932"), "a?b");
   EXPECT_EQ(ConvertUtf8ToCodePage("😀", "ENU_USA.1252"), "?");

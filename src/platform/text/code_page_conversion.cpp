@@ -241,6 +241,9 @@ std::string PlatformUtf16ToCodePage(std::u16string_view text, int codePage, bool
     }
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
+    } else if (codePage == kCodePageWestern && c < 0x100 && IsWesternUnassigned(static_cast<uint8_t>(c))) {
+      // The way back for the C1 controls that reading gave those bytes.
+      out.push_back(static_cast<char>(c));
     } else {
       out.push_back(kUnencodable);
       if (lossy) *lossy = true;

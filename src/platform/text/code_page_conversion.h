@@ -9,7 +9,8 @@
 // that treat a zero as the end of the text cut it first. They never fail:
 // - bytes a code page cannot decode become U+30FB "・" (932, 936, 949, 950);
 //   the five bytes that 1252 leaves unassigned become U+0081, U+008D, U+008F,
-//   U+0090 and U+009D, as on Windows;
+//   U+0090 and U+009D, and those characters go back to the same bytes, as on
+//   Windows;
 // - invalid UTF-8 becomes U+FFFD;
 // - a character the target code page lacks becomes "?".
 // Safe to call from any thread (each thread keeps its own iconv descriptors).
