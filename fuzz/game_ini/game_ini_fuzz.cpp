@@ -4,13 +4,19 @@
 #include <string_view>
 
 #include "builder/game_ini_writer.h"
+#include "builder/temp_game_folder.h"
+#include "data/files/start_paths.h"
 #include "fuzz_entry.h"
 #include "shell/game_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The input becomes the game folder's settings file, read as start-up
+  // reads it. The folder lives for the whole run.
+  static TempGameFolder folder("vesk-fuzz-game-ini");
+  folder.WriteFile(kGameIniName, std::string_view(reinterpret_cast<const char*>(data), size));
+  gExeFolder = folder.Path() + "/";
   int32_t start = 0, soft = 0, window = 0, sound = 0, frameSkip = 0;
-  ApplyGameIniBytes(std::string_view(reinterpret_cast<const char*>(data), size), start, soft, window, sound,
-                    frameSkip);
+  ReadGameIni(start, soft, window, sound, frameSkip);
   return 0;
 }
 
@@ -33,4 +39,7 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   write("hand_made", HandMadeGameIniBytes(ini));
   write("key_at_end", "SoftModeFlag=");
   write("long_proxy", "Proxy=" + std::string(4000, 'p'));
+  write("nul_inside", std::string("Start=1\0FrameSkip=2\r\n", 22));
+  write("past_the_limit", std::string(kGameIniReadLimit - 3, ';') + "FrameSkip=2\r\nProxy=x");
+  write("invalid_utf8", "Proxy=\xff\xfe\xc3\r\nProxyPort=\x80");
 }

@@ -1,16 +1,11 @@
 #include "shell/game_ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <vector>
+#include <utility>
 
 #include "catalogue/message_catalogue.h"
 #include "data/files/start_paths.h"
 #include "data/windows_atoi.h"
+#include "platform/fs/plain_file.h"
 #include "platform/message_box.h"
 
 constinit int32_t gSoftMode = 0;
@@ -38,21 +33,12 @@ constexpr std::string_view kMissingMessage = "<ERROR STRING>";
 constexpr std::string_view kWriteErrorText =
     "Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。";
 constexpr std::string_view kWriteErrorCaption = "書き込みエラー";
-constexpr std::string_view kTemporarySuffix = ".tmpXXXXXX";
-constexpr mode_t kNewFileMode = 0666;
-constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // How many characters after "=" an integer key reads; 0 for the rest of
 // the line.
 constexpr size_t kOneCharacter = 1;
 constexpr size_t kTwoCharacters = 2;
 constexpr size_t kRestOfLine = 0;
-
-GameIniWriteFunction gWriteFunction = nullptr;
-
-ssize_t WriteBytes(int fd, const void* data, size_t size) {
-  return gWriteFunction != nullptr ? gWriteFunction(fd, data, size) : ::write(fd, data, size);
-}
 
 // The value text of key: the first occurrence of key + "=" anywhere in the
 // text; npos when absent.
@@ -129,56 +115,6 @@ void ShowWriteError() {
   PlatformShowMessageBox(text, caption, PlatformMessageButtons::kOk, 0);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = WriteBytes(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-// The new file gets the old file's permissions, or what a new file would
-// get under the process's umask.
-mode_t NewFileMode(bool exists, const struct stat& old) {
-  if (exists) return old.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return kNewFileMode & ~mask;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename is already done; a failure here loses nothing
-  ::close(fd);
-}
-
-bool ReplaceGameIni(const std::string& path, std::string_view bytes) {
-  struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  // A read-only file is the player's choice: it is never replaced.
-  if (exists && ((old.st_mode & kAnyWriteBit) == 0 || !S_ISREG(old.st_mode))) return false;
-  std::string temporary = path;
-  temporary += kTemporarySuffix;
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, NewFileMode(exists, old)) == 0;
-  ok = ok && WriteAll(fd, bytes);
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(name.data(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(name.data());
-    return false;
-  }
-  SyncFolder(gExeFolder);
-  return true;
-}
-
 }  // namespace
 
 int ApplyGameIniBytes(std::string_view bytes, int32_t& start, int32_t& softMode, int32_t& windowMode,
@@ -209,21 +145,7 @@ int ApplyGameIniBytes(std::string_view bytes, int32_t& start, int32_t& softMode,
 
 int ReadGameIni(int32_t& start, int32_t& softMode, int32_t& windowMode, int32_t& soundMode,
                 int32_t& frameSkipMode) {
-  const std::string path = gExeFolder + kGameIniName;
-  std::string bytes;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    bytes.resize(kGameIniReadLimit);
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      filled += static_cast<size_t>(got);
-    }
-    bytes.resize(filled);
-    ::close(fd);
-  }
+  const std::string bytes = PlatformReadFileStart(gExeFolder + kGameIniName, kGameIniReadLimit);
   return ApplyGameIniBytes(bytes, start, softMode, windowMode, soundMode, frameSkipMode);
 }
 
@@ -263,9 +185,7 @@ std::string FormatGameIniBytes(int32_t start, int32_t frameSkipMode) {
 
 bool WriteGameIni(int32_t start, int32_t frameSkipMode) {
   const std::string bytes = FormatGameIniBytes(start, frameSkipMode);
-  if (ReplaceGameIni(gExeFolder + kGameIniName, bytes)) return true;
+  if (PlatformReplaceFile(gExeFolder + kGameIniName, bytes)) return true;
   ShowWriteError();
   return false;
 }
-
-void SetGameIniWriteFunction(GameIniWriteFunction function) { gWriteFunction = function; }

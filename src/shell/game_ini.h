@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 inline constexpr const char* kGameIniName = "Game.ini";
 // Only this many bytes of the file are read.
@@ -51,7 +50,3 @@ std::string FormatGameIniBytes(int32_t start, int32_t frameSkipMode);
 // box is shown and the result is false.
 bool WriteGameIni(int32_t start, int32_t frameSkipMode);
 
-// The write(2) the writer uses; tests install one that fails part-way.
-// Null restores write(2).
-using GameIniWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
-void SetGameIniWriteFunction(GameIniWriteFunction function);

@@ -599,8 +599,10 @@ void InputState::SetPlayerGroupPermission(int group, bool allowed) {
   groupPlayerEnabled[group] = allowed ? 1 : 0;
 }
 
-void ResetInputState() {
-  InputState& in = gInput;
+InputState::InputState() { Reset(); }
+
+void InputState::Reset() {
+  InputState& in = *this;
   in.wheel = 0;
   in.mouseDx = in.mouseDy = 0;
   in.previousMouseX = in.previousMouseY = 0;
@@ -624,5 +626,7 @@ void ResetInputState() {
   in.leftTrigger = 0;
   in.zAxis = in.rawX = in.rawY = in.rawRx = in.rawRy = in.rawRz = 0;
 }
+
+void ResetInputState() { gInput.Reset(); }
 
 void ForgetInputPollHistory() { gHistory = PollHistory{}; }

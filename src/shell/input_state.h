@@ -40,6 +40,13 @@ enum InputGroup : int {
 };
 
 struct InputState {
+  // Starts with the values ResetInputState gives (every permission 1,
+  // nothing injected, hats centred), so a poll made before the first reset
+  // reads the devices as the game would.
+  InputState();
+  // The initial values; see ResetInputState.
+  void Reset();
+
   // The game's view of the mouse buttons (injection applied).
   uint8_t mouseLeft = 0, mouseRight = 0, mouseMiddle = 0;
   uint8_t up = 0, down = 0, left = 0, right = 0;

@@ -11,6 +11,7 @@
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
 #include "data/files/start_paths.h"
+#include "platform/fs/plain_file.h"
 #include "shell/game_ini.h"
 
 namespace {
@@ -47,7 +48,7 @@ class shell_game_ini : public ::testing::Test {
     RestoreDefaults();
     gExeFolder = savedExeFolder_;
     gMessageLanguage = 1;
-    SetGameIniWriteFunction(nullptr);
+    PlatformSetFileWriteFunction(nullptr);
   }
   Settings Read(std::string_view bytes) {
     folder_.WriteFile(kGameIniName, bytes);
@@ -227,6 +228,27 @@ TEST_F(shell_game_ini, AReadOnlyGameIniIsLeftAlone) {
   ::chmod(folder_.PathOf(kGameIniName).c_str(), 0644);
 }
 
+TEST_F(shell_game_ini, AFileSpeltInAnotherCaseIsTheSettingsFile) {
+  // Games made on Windows may ship the file under any letter case.
+  folder_.WriteFile("GAME.INI", "FrameSkip=2\r\n");
+  Settings s;
+  ReadGameIni(s.start, s.soft, s.window, s.sound, s.frameSkip);
+  EXPECT_EQ(s.frameSkip, 2);
+  EXPECT_TRUE(WriteGameIni(0, 1));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"GAME.INI"}) << "rewritten under its own name";
+  ReadGameIni(s.start, s.soft, s.window, s.sound, s.frameSkip);
+  EXPECT_EQ(s.frameSkip, 1);
+}
+
+TEST_F(shell_game_ini, ALinkInThePlaceOfTheFileIsWrittenThrough) {
+  folder_.WriteFile("shared.ini", "FrameSkip=2\r\n");
+  std::filesystem::create_symlink("shared.ini", folder_.PathOf(kGameIniName));
+  EXPECT_TRUE(WriteGameIni(0, 1));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.PathOf(kGameIniName)));
+  const std::vector<uint8_t> shared = folder_.ReadFile("shared.ini");
+  EXPECT_EQ(std::string(shared.begin(), shared.end()), GameIniBytes(0, 1));
+}
+
 ssize_t FailHalfWay(int fd, const void* data, size_t size) {
   static bool wroteHalf = false;
   wroteHalf = !wroteHalf;
@@ -241,13 +263,13 @@ TEST_F(shell_game_ini, AWriteThatFailsHalfWayLeavesTheOldFile) {
   const std::string old = "[DEFAULT]\r\nFrameSkip=1\r\n";
   folder_.WriteFile(kGameIniName, old);
   ::chmod(folder_.PathOf(kGameIniName).c_str(), 0640);
-  SetGameIniWriteFunction(FailHalfWay);
+  PlatformSetFileWriteFunction(FailHalfWay);
   MessageBoxRecorder boxes;
   EXPECT_FALSE(WriteGameIni(0, 2));
   EXPECT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(FileText(), old);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"Game.ini"}) << "the temporary file is removed";
-  SetGameIniWriteFunction(nullptr);
+  PlatformSetFileWriteFunction(nullptr);
   EXPECT_TRUE(WriteGameIni(0, 2));
   struct stat st {};
   ASSERT_EQ(::stat(folder_.PathOf(kGameIniName).c_str(), &st), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/headless/kit_input_script.h"
 #include "kit/headless_fixture.h"
 #include "kit/input/kit_pads.h"
 #include "kit/input/scancode_table.h"
@@ -272,7 +273,15 @@ TEST_F(shell_input, XInputTriggersSetTheirBitsAndTheFourthButton) {
   EXPECT_NE(gInput.padMask & kPadLeftTriggerBit, 0u);
   EXPECT_EQ(gInput.padMask & kPadRightTriggerBit, 0u);
   EXPECT_EQ(gInput.leftTrigger, 1000);
+  EXPECT_EQ(gInput.rightTrigger, 0);
   EXPECT_TRUE(gInput.fourth);
+  KitHeadlessPadAxis(slot, kit_pad::kAxisLeftTrigger, 0);
+  KitHeadlessPadAxis(slot, kit_pad::kAxisRightTrigger, 16384);
+  Poll();
+  EXPECT_EQ(gInput.padMask & kPadLeftTriggerBit, 0u);
+  EXPECT_NE(gInput.padMask & kPadRightTriggerBit, 0u);
+  EXPECT_EQ(gInput.rightTrigger, 16384 * 255 / 32767 * 1000 / 255) << "the trigger byte scaled to 1000";
+  EXPECT_FALSE(gInput.fourth) << "only the left trigger is the fourth button";
   gInput.padEnabled = 0;
   Poll();
   EXPECT_EQ(gInput.padMask, 0u) << "the pad gate";
@@ -281,11 +290,15 @@ TEST_F(shell_input, XInputTriggersSetTheirBitsAndTheFourthButton) {
 }
 
 TEST_F(shell_input, PadTypesMapTheSecondStickAndTriggers) {
+  // A left trigger pressed three quarters of the way and a released right
+  // trigger: the three mappings give three different left-trigger values.
+  enum Mapping { kPlayStation, kSwitch, kPlain };
   struct Case {
     int type;
-    int rightStickAxis;  // the record field the second stick comes from: 0 Rx, 1 Z
-    bool playStation;
-  } cases[] = {{kKitPadDualShock4, 1, true}, {kKitPadSwitchPro, 0, false}, {kKitPadUnknown, 1, false}};
+    Mapping mapping;
+  } cases[] = {{kKitPadDualShock4, kPlayStation}, {kKitPadDualSense, kPlayStation},
+               {kKitPadSwitchPro, kSwitch},       {kKitPadJoyConLeft, kSwitch},
+               {kKitPadUnknown, kPlain}};
   for (const Case& c : cases) {
     KitHeadlessResetAll();
     KitHeadlessForce(true);
@@ -294,19 +307,97 @@ TEST_F(shell_input, PadTypesMapTheSecondStickAndTriggers) {
     ResetInputState();
     const int slot = KitHeadlessAddPad(c.type, "pad");
     KitHeadlessPadAxis(slot, kit_pad::kAxisRightX, 20000);
-    KitHeadlessPadAxis(slot, kit_pad::kAxisLeftTrigger, 32767);
+    KitHeadlessPadAxis(slot, kit_pad::kAxisRightY, -12000);
+    KitHeadlessPadAxis(slot, kit_pad::kAxisLeftTrigger, 24575);
     Poll();
     KitPadStateDirectInput record{};
     KitGetPadStateDirectInput(kKitFirstPad, &record);
-    EXPECT_EQ(gInput.rightStickX, c.rightStickAxis == 0 ? record.rx : record.z) << c.type;
-    EXPECT_EQ(gInput.rightStickY, c.rightStickAxis == 0 ? record.ry : record.rz) << c.type;
-    const bool leftDown = record.buttons[6] != 0;
-    int expected = 0;
-    if (leftDown) {
-      expected = c.rightStickAxis == 0 ? 1000 : c.playStation ? (record.rx + 1000) / 2 : (record.rx == 0 ? 1000 : record.rx);
-    }
+    ASSERT_NE(record.buttons[6], 0) << c.type << ": the trigger reads as button 7";
+    const bool secondStickOnR = c.mapping == kSwitch;
+    EXPECT_EQ(gInput.rightStickX, secondStickOnR ? record.rx : record.z) << c.type;
+    EXPECT_EQ(gInput.rightStickY, secondStickOnR ? record.ry : record.rz) << c.type;
+    const int expected = c.mapping == kSwitch        ? 1000
+                         : c.mapping == kPlayStation ? (record.rx + 1000) / 2
+                                                     : (record.rx == 0 ? 1000 : record.rx);
     EXPECT_EQ(gInput.leftTrigger, expected) << c.type;
+    EXPECT_GT(gInput.leftTrigger, 0) << c.type;
+    EXPECT_EQ(gInput.rightTrigger, 0) << c.type << ": a trigger whose button is up";
+    gSystemState.analogueMapping = 0;
+    Poll();
+    EXPECT_EQ(gInput.leftTrigger, -1) << c.type << ": no mapping, no triggers";
+    EXPECT_EQ(gInput.rightStickX, record.rx) << c.type;
+    gSystemState.analogueMapping = 1;
   }
+}
+
+TEST_F(shell_input, AnInactiveWindowReadsNoButtonsAndNoPad) {
+  const int slot = KitHeadlessAddPad(kKitPadXbox360, "xbox");
+  KitHeadlessMouseMove(100, 100);
+  Poll();
+  KitHeadlessFocus(false);
+  KitHeadlessMouseButton(kKitMouseLeft, true);
+  KitHeadlessPadButton(slot, kit_pad::kButtonA, true);
+  KitHeadlessPadHat(slot, 0);
+  Poll();
+  EXPECT_FALSE(gInput.mouseLeft);
+  EXPECT_EQ(gInput.padMask, 0u);
+  EXPECT_FALSE(gInput.confirm);
+  EXPECT_EQ(gInput.hatAngle, -1);
+  EXPECT_EQ(gInput.leftTrigger, -1);
+  KitHeadlessFocus(true);
+  Poll();
+  EXPECT_TRUE(gInput.confirm) << "pad button 1 once the window is active again";
+  EXPECT_TRUE(gInput.mouseLeft);
+}
+
+TEST_F(shell_input, AnyKitReadingIsTakenSafely) {
+  // A plain joystick hands its hat readings over as they come.
+  const int slot = KitHeadlessAddPad(kKitScriptJoystick, "stick");
+  Poll();
+  KitHeadlessPadHat(slot, 9000);
+  Poll();
+  // Readings between the eight positions hold what their ranges say and
+  // leave the four-way hat as it was.
+  struct HatCase {
+    int hundredths;
+    bool up, down, left, right;
+  } hats[] = {{35999, true, false, false, false}, {4000, true, false, false, false},
+              {1, true, false, false, false},     {20000, false, true, false, false},
+              {-5, false, false, false, false},   {13500, false, true, false, true}};
+  for (const HatCase& c : hats) {
+    KitHeadlessPadHat(slot, c.hundredths);
+    Poll();
+    EXPECT_EQ(gInput.up, c.up) << c.hundredths;
+    EXPECT_EQ(gInput.down, c.down) << c.hundredths;
+    EXPECT_EQ(gInput.left, c.left) << c.hundredths;
+    EXPECT_EQ(gInput.right, c.right) << c.hundredths;
+    if (c.hundredths != 13500) {
+      EXPECT_EQ(gInput.fourWayHatAngle, 9000) << c.hundredths;
+    }
+  }
+  KitHeadlessPadHat(slot, -1);
+  KitHeadlessPadAxis(slot, 0, -32768);
+  KitHeadlessPadAxis(slot, 1, -32768);
+  KitHeadlessMouseMove(100000, -100000);
+  Poll();
+  EXPECT_TRUE(gInput.up && gInput.left) << "the stick at its up-left extreme";
+  EXPECT_FALSE(gInput.down || gInput.right);
+  EXPECT_EQ(gInput.mouseX, 640);
+  EXPECT_EQ(gInput.mouseY, 0);
+}
+
+TEST_F(shell_input, ABuiltStateStartsAsAResetOne) {
+  gInput = InputState{};
+  ForgetInputPollHistory();
+  for (uint8_t allowed : gInput.keyCodeEnabled) ASSERT_EQ(allowed, 1);
+  EXPECT_EQ(gInput.injectedMouseX, kNoInjectedValue);
+  EXPECT_EQ(gInput.hatAngle, -1);
+  KitHeadlessKeyDown(kit_sc::kZ);
+  KitHeadlessMouseMove(10, 10);
+  KitHeadlessMouseButton(kKitMouseLeft, true);
+  Poll();
+  EXPECT_TRUE(gInput.confirm) << "a poll before the first reset reads the keys";
+  EXPECT_TRUE(gInput.mouseLeft);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "platform/fs/plain_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/fs/path_resolver.h"
+
+namespace {
+
+constexpr std::string_view kTemporarySuffix = ".tmpXXXXXX";
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 07777;
+constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+
+PlatformFileWriteFunction gWriteFunction = nullptr;
+
+ssize_t WriteBytes(int fd, const void* data, size_t size) {
+  return gWriteFunction != nullptr ? gWriteFunction(fd, data, size) : ::write(fd, data, size);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = WriteBytes(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// The old file's permissions, or what a new file gets under the umask.
+mode_t NewFileMode(bool exists, const struct stat& old) {
+  if (exists) return old.st_mode & kPermissionBits;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kNewFileMode & ~mask;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // the rename is done; a failure here loses nothing
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string PlatformReadFileStart(std::string_view path, size_t limit) {
+  const std::string real = PlatformResolvePath(path);
+  // O_NONBLOCK: a FIFO in the file's place must not stall the reader.
+  const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  std::string bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    bytes.resize(limit);
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+      const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      filled += static_cast<size_t>(got);
+    }
+    bytes.resize(filled);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool PlatformReplaceFile(std::string_view path, std::string_view bytes) {
+  std::string real = PlatformResolvePath(path);
+  struct stat old {};
+  bool exists = ::lstat(real.c_str(), &old) == 0;
+  if (exists && S_ISLNK(old.st_mode)) {
+    // A link in the file's place is written through, as opening it would:
+    // its target is replaced and the link stays.
+    char* target = ::realpath(real.c_str(), nullptr);
+    if (target == nullptr) return false;
+    real = target;
+    std::free(target);
+    exists = ::stat(real.c_str(), &old) == 0;
+  }
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return false;
+    if ((old.st_mode & kAnyWriteBit) == 0 || ::access(real.c_str(), W_OK) != 0) return false;
+  }
+  std::string temporary = real;
+  temporary += kTemporarySuffix;
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, NewFileMode(exists, old)) == 0;
+  ok = ok && WriteAll(fd, bytes);
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(name.data(), real.c_str()) == 0;
+  if (!ok) {
+    ::unlink(name.data());
+    return false;
+  }
+  const std::string folder = FolderOf(real);
+  if (!exists) PlatformForgetFolder(folder);
+  SyncFolder(folder);
+  return true;
+}
+
+void PlatformSetFileWriteFunction(PlatformFileWriteFunction function) { gWriteFunction = function; }

@@ -1,0 +1,28 @@
+// Reading the start of a plain file and replacing a whole file safely: for
+// the files in the game folder that a player cares about and may edit by
+// hand (the settings file), which are not game data and so never come from
+// an archive. Both go through the path resolver.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// At most `limit` bytes from the start of the file at `path`. Empty when the
+// file is missing, is not a regular file or cannot be read.
+std::string PlatformReadFileStart(std::string_view path, size_t limit);
+
+// Replaces the file at `path` (created when missing) with `bytes`: a
+// temporary file in the same folder is written in full, synced and renamed
+// over the old one, so the old file is never left half-written. A file the
+// process may not write, or one without any write permission bit (the
+// player's read-only mark, honoured even for the superuser), is refused and
+// left alone. The new file keeps the old one's permissions. False on any
+// failure; the old file then stays as it was and no temporary file is left.
+bool PlatformReplaceFile(std::string_view path, std::string_view bytes);
+
+// The write(2) the replacement uses; tests install one that fails part-way.
+// Null restores write(2).
+using PlatformFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+void PlatformSetFileWriteFunction(PlatformFileWriteFunction function);
