@@ -219,9 +219,12 @@ TEST_F(data_database_save_block, MissingProjectEndsTheProgram) {
 }
 
 TEST_F(data_database_save_block, CutBlocks) {
-  Database db;
-  EXPECT_FALSE(Read(db, {0x6f, 1, 0}));
-  EXPECT_EQ(gSaveStream.overrun, 1);
+  for (const Bytes& cut : {Bytes{}, Bytes{0x6f}, Bytes{0x6f, 1, 0}}) {
+    SCOPED_TRACE(cut.size());
+    Database db;
+    EXPECT_FALSE(Read(db, cut));
+    EXPECT_EQ(gSaveStream.overrun, 1);
+  }
   Database inside;
   EXPECT_TRUE(Read(inside, Bytes(kGoldenBlock.begin(), kGoldenBlock.begin() + 20)));
   EXPECT_EQ(gSaveStream.overrun, 1);
