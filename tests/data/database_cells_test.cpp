@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,17 @@ TEST_F(data_database_cells, ReadChecksInOrderWithTheirReports) {
   std::string filled;
   EXPECT_EQ(user.ReadString(0, 1, 1, &filled), "b");
   EXPECT_EQ(filled, "b");
+}
+
+TEST_F(data_database_cells, ReportsNameTheDatabaseByKind) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {kUserDbKind, "ユーザDB"}, {kVariableDbKind, "可変DB"}, {kSystemDbKind, "システムDB"}, {7, "Error DB"}};
+  for (const auto& [kind, name] : cases) {
+    Database db = MakeDb(kind);
+    db.ReadInt(4, 0, 0);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().line1, "【" + name + "】エラー：存在しないタイプ番号 4 を読みに行っています");
+  }
 }
 
 TEST_F(data_database_cells, VariableDbPastTheEndIsSilentAndWithoutTypesReports) {
@@ -201,7 +213,13 @@ TEST_F(data_database_cells, DataNamesThroughEverySource) {
 
 TEST_F(data_database_cells, GrowTypeSetsTheCountExactly) {
   Database db = MakeDb(kUserDbKind);
+  // Pointers into cells stay valid until the shape changes.
+  const uint32_t shape = db.shapeVersion;
+  db.WriteInt(0, 0, 0, 3);
+  db.ReadInt(0, 0, 0);
+  EXPECT_EQ(db.shapeVersion, shape);
   db.GrowType(0, 5);
+  EXPECT_NE(db.shapeVersion, shape);
   ASSERT_EQ(db.CountData(0), 5);
   EXPECT_EQ(db.contents[0].entries[4].numbers, std::vector<int32_t>{5});
   EXPECT_EQ(db.contents[0].entries[4].strings, std::vector<std::string>{""});
@@ -236,6 +254,9 @@ TEST_F(data_database_cells, VariableDbDataOperations) {
   EXPECT_FALSE(gVariableDb.InsertData(0, 0, INT_MAX));
   EXPECT_FALSE(gVariableDb.InsertData(0, 0, 9996));
   EXPECT_FALSE(gVariableDb.InsertData(-1, 0, 1));
+  // A position past the end grows the type first: the limit holds for it too.
+  EXPECT_FALSE(gVariableDb.InsertData(0, INT_MAX, 1));
+  EXPECT_FALSE(gVariableDb.InsertData(0, 10000, 1));
   EXPECT_EQ(gVariableDb.CountData(0), 5);
   EXPECT_TRUE(gVariableDb.InsertData(0, 7, 0));  // grows to 7 Data
   EXPECT_EQ(gVariableDb.CountData(0), 7);

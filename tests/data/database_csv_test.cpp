@@ -196,6 +196,14 @@ TEST_F(data_database_csv, MissingFileIsReportedByBothPasses) {
   EXPECT_EQ(db.ImportCsv("none.csv", 0, 0, 3, true), 0);
   EXPECT_EQ(lines, (std::vector<std::string>{"読み込みエラー", "データファイル none.csv がありません", "読み込みエラー",
                                              "データファイル none.csv がありません"}));
+  // Names that could leave the game folder are neither read nor written.
+  folder.WriteFile("inside.csv", std::vector<uint8_t>{'h', '\n', '1', '\n'});
+  lines.clear();
+  EXPECT_EQ(db.ImportCsv(gExeFolder + "inside.csv", 0, 0, 3, true), 0);
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_FALSE(db.ExportCsv("../outside.csv", 0, 0, 1));
+  EXPECT_FALSE(db.ExportCsv(gExeFolder + "inside.csv", 0, 0, 1));
+  EXPECT_EQ(folder.ReadFile("inside.csv").size(), 4u);
   SetRuntimeErrorHandler(nullptr);
   // A missing type exports the mark, "\r\n" and one empty row per Data.
   std::string text;

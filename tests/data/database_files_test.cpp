@@ -15,6 +15,7 @@
 #include "data/database/database_services.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
+#include "shell/runtime_state.h"
 
 namespace {
 
@@ -259,6 +260,33 @@ TEST_F(data_database_files, WrongVersionBytesAndDamage) {
   EXPECT_TRUE(cutProject.types.empty());
 }
 
+// Data of a type without value fields take no bytes: a file of a few bytes
+// repeating such a type may not make more of them than IDs can address.
+TEST_F(data_database_files, DataWithoutValuesAreBoundedPerFile) {
+  const std::vector<DatabaseType> types = {MakeDatabaseType("T", {}, {})};
+  for (const int typeCount : {100, 101}) {
+    SCOPED_TRACE(typeCount);
+    capture.Clear();
+    Bytes body = {0xC1};
+    auto putInt = [&body](int32_t v) {
+      for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    putInt(typeCount);
+    for (int t = 0; t < typeCount; ++t) {
+      putInt(0);      // no fields
+      putInt(10000);  // Data
+    }
+    body.push_back(0xC1);
+    ScrambledFileOptions options;
+    options.scrambled = false;
+    options.parsedEnd = body.size();
+    WriteDb(kUserDbName, WriteScrambledFile(body, options), WriteDatabaseProject(types));
+    Database db;
+    EXPECT_EQ(db.Load(kUserDbName), typeCount == 100);
+    EXPECT_EQ(capture.boxes.boxes.size(), typeCount == 100 ? 0u : 1u);
+  }
+}
+
 TEST_F(data_database_files, MissingFileShowsTheBoxEndsTheKitAndExits) {
   Database db;
   EXPECT_FALSE(db.Load(kUserDbName));
@@ -311,8 +339,8 @@ TEST_F(data_database_files, LoadAllDatabasesAddsSpareSoundRowsAndSnapshots) {
   EXPECT_EQ(gSystemDb.CountData(0), 1);
   SetSoundSpareRows();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(gSoundSpareRows.firstSpareRow[i], 2);
-    EXPECT_EQ(gSoundSpareRows.nextSpareRow[i], 0);
+    EXPECT_EQ(gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + i], 2);
+    EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot + i], 0);
   }
   EXPECT_EQ(gVariableDbInitialDataCounts, (std::vector<int>{1, 1}));
   EXPECT_EQ(gVariableDbFieldClasses, (std::vector<std::vector<uint8_t>>{{1}, {1, 2, 1}}));
@@ -333,9 +361,9 @@ TEST_F(data_database_files, LoadAllDatabasesAddsSpareSoundRowsAndSnapshots) {
                        "このDBにタイプ3は存在しません、対象DBを間違えていないかご確認下さい"}));
   EXPECT_EQ(gDatabaseReadError, 0);
   SetSoundSpareRows();
-  EXPECT_EQ(gSoundSpareRows.firstSpareRow[0], 2);
-  EXPECT_EQ(gSoundSpareRows.firstSpareRow[1], -11);
-  EXPECT_EQ(gSoundSpareRows.firstSpareRow[2], -11);
+  EXPECT_EQ(gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + 0], 2);
+  EXPECT_EQ(gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + 1], -11);
+  EXPECT_EQ(gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + 2], -11);
   EXPECT_EQ(gVariableDb.CountData(1), 1);  // the flag kept the Variable DB
 }
 

@@ -2,15 +2,20 @@
 // reconciling with the current project.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "builder/database_writer.h"
 #include "builder/reader_capture.h"
 #include "builder/temp_game_folder.h"
+#include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
+#include "data/data_stream.h"
 #include "data/database/database.h"
+#include "data/database/database_csv.h"
 #include "data/database/database_loading.h"
+#include "data/database/database_project_state.h"
 #include "data/database/database_services.h"
 #include "data/files/start_paths.h"
 #include "data/save_stream.h"
@@ -46,6 +51,7 @@ class data_database_save_block : public ::testing::Test {
  protected:
   void SetUp() override {
     savedPrefix = gPathPrefix;
+    savedFolder = gDataFolder;
     gPathPrefix = folder.Path() + "/Data/";
     // The project the save is read against: one type of a number and a
     // string field.
@@ -55,6 +61,8 @@ class data_database_save_block : public ::testing::Test {
   }
   void TearDown() override {
     gPathPrefix = savedPrefix;
+    gDataFolder = savedFolder;
+    gMessageLanguage = 1;
     gSaveStream.Release();
     gSaveStream.utf8 = 0;
     gSaveStream.version = kSaveDataVersion;
@@ -62,9 +70,10 @@ class data_database_save_block : public ::testing::Test {
     gVariableDb = Database();
     gVariableDbFieldClasses.clear();
     gVariableDbFieldDefaults.clear();
+    gVariableDbProjectState = DatabaseProjectState();
   }
-  void WriteProject(const std::vector<DatabaseType>& types) {
-    folder.WriteFile("Data/BasicData/CDataBase.project", WriteDatabaseProject(types));
+  void WriteProject(const std::vector<DatabaseType>& types, const DatabaseProjectOptions& options = {}) {
+    folder.WriteFile("Data/BasicData/CDataBase.project", WriteDatabaseProject(types, options));
   }
   bool Read(Database& db, const Bytes& block, int utf8 = 1, int16_t version = kSaveDataVersion) {
     gSaveStream.LoadBytes(block);
@@ -76,6 +85,7 @@ class data_database_save_block : public ::testing::Test {
   TempGameFolder folder{"vesk-db-save"};
   ReaderCapture capture;
   std::string savedPrefix;
+  std::string savedFolder;
 };
 
 TEST_F(data_database_save_block, WritesTheGoldenInBothPassesAndReadsItBack) {
@@ -163,10 +173,58 @@ TEST_F(data_database_save_block, TextRulesOfTheSave) {
   EXPECT_EQ(upgrades, 1);
 }
 
-TEST_F(data_database_save_block, CutBlocks) {
+// The project is read as the Variable DB's own ".dat" was: a CSV import or
+// a new database in between changes neither the UTF-8 flag nor the version.
+TEST_F(data_database_save_block, ProjectReadAsTheVariableDbWasLoaded) {
+  gDataFolder = "Data/";
+  DatabaseDatContent dat;
+  dat.version = 0xC0;
+  dat.types.push_back({MakeDatabaseContent({1000, 2000}, {Entry({7}, {"a"})}), false});
+  ScrambledFileOptions plain;
+  plain.scrambled = false;
+  plain.utf8 = true;
+  folder.WriteFile("Data/BasicData/CDataBase.dat", WriteDatabaseDat(dat, plain));
+  DatabaseProjectOptions noExtendedPart;
+  noExtendedPart.extendedPart = false;
+  WriteProject({MakeDatabaseType("名前", {"n", "s"}, {"d0"})}, noExtendedPart);
+  Database loaded;
+  ASSERT_TRUE(loaded.Load(kVariableDbName));
+  ASSERT_EQ(loaded.types.size(), 1u);
+
+  Database csvTarget;
+  csvTarget.contents.push_back(MakeDatabaseContent({2000}, {Entry({}, {""})}));
+  ParseCsvType(csvTarget, ConvertUtf8ToCodePage("h\n\"い\",\n", gLocaleNames[kDefaultDataEncoding]), 0, 0, 1,
+               true);
+  ASSERT_EQ(gDataStream.utf8, 0);
+  ASSERT_EQ(gDatabaseFileVersion, 0xC1);  // set by the constructors since
   Database db;
-  EXPECT_FALSE(Read(db, {0x6f, 1, 0}));
-  EXPECT_EQ(gSaveStream.overrun, 1);
+  ASSERT_TRUE(Read(db, kGoldenBlock));
+  ASSERT_EQ(db.types.size(), 1u);
+  EXPECT_EQ(db.types[0].name, "名前");
+  EXPECT_EQ(db.types[0].fieldNames, (std::vector<std::string>{"n", "s"}));
+  EXPECT_TRUE(capture.boxes.boxes.empty());
+  EXPECT_EQ(gDataStream.utf8, 0);
+}
+
+TEST_F(data_database_save_block, MissingProjectEndsTheProgram) {
+  gDataFolder = "Data/";
+  gMessageLanguage = 0;
+  std::filesystem::remove(folder.PathOf("Data/BasicData/CDataBase.project"));
+  Database db;
+  Read(db, kGoldenBlock);
+  ASSERT_EQ(capture.boxes.boxes.size(), 1u);
+  EXPECT_EQ(capture.boxes.boxes[0].caption, "読み込みエラー");
+  EXPECT_NE(capture.boxes.boxes[0].text.find("Data/BasicData/CDataBase.project"), std::string::npos);
+  EXPECT_EQ(capture.exitCodes, std::vector<int>{1});
+}
+
+TEST_F(data_database_save_block, CutBlocks) {
+  for (const Bytes& cut : {Bytes{}, Bytes{0x6f}, Bytes{0x6f, 1, 0}}) {
+    SCOPED_TRACE(cut.size());
+    Database db;
+    EXPECT_FALSE(Read(db, cut));
+    EXPECT_EQ(gSaveStream.overrun, 1);
+  }
   Database inside;
   EXPECT_TRUE(Read(inside, Bytes(kGoldenBlock.begin(), kGoldenBlock.begin() + 20)));
   EXPECT_EQ(gSaveStream.overrun, 1);

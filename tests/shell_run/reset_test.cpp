@@ -248,7 +248,7 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   // two values have no cell to go to here.
   ASSERT_EQ(gSoundNameCache.count("Data/BGM/Town.ogg"), 1u);
   EXPECT_EQ(gSoundManager.bgmHandles.at(2), gSoundNameCache.at("Data/BGM/Town.ogg"));
-  EXPECT_EQ(gSoundSpareRows.nextSpareRow[0], 1);
+  EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot], 1);
   EXPECT_EQ(gSceneEffects.bgmIndex, -100);
 
   // A second restore plays the same row; the counter only rises. A BGS at
@@ -260,8 +260,8 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   scene.UpdateFrame();
   EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);
   EXPECT_EQ(Count("PlaySoundEntry(1,-1)"), 1);
-  EXPECT_EQ(gSoundSpareRows.nextSpareRow[0], 2);
-  EXPECT_EQ(gSoundSpareRows.nextSpareRow[1], 0);
+  EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot], 2);
+  EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot + 1], 0);
 }
 
 TEST_F(shell_reset_restore, MapLayersReloadBeforeTheInterpreterStarts) {

@@ -12,6 +12,7 @@
 #include "data/database/database.h"
 #include "data/database/database_messages.h"
 #include "data/database/database_services.h"
+#include "data/files/game_paths.h"
 #include "data/files/start_paths.h"
 #include "data/text_conversion.h"
 #include "data/windows_atoi.h"
@@ -59,8 +60,10 @@ void AppendQuoted(std::string& out, std::string_view value) {
   out += kComma;
 }
 
+// The file below the game folder; empty for a name that could leave it
+// (the database command refuses those before it gets here).
 std::string GameFilePath(std::string_view fileName) {
-  if (!fileName.empty() && fileName.front() == '/') return std::string(fileName);
+  if (fileName.empty() || !IsPathInsideGameFolder(fileName)) return std::string();
   return gExeFolder + std::string(fileName);
 }
 
@@ -259,7 +262,9 @@ int ParseCsvType(Database& db, std::string_view text, int type, int firstData, i
 bool Database::ExportCsv(std::string_view fileName, int type, int firstData, int count) {
   std::string text;
   WriteCsvRows(*this, text, type, firstData, count);
-  const std::string path = PlatformResolvePath(GameFilePath(fileName));
+  const std::string inside = GameFilePath(fileName);
+  if (inside.empty()) return false;
+  const std::string path = PlatformResolvePath(inside);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   std::fwrite(text.data(), 1, text.size(), file);
@@ -270,7 +275,7 @@ bool Database::ExportCsv(std::string_view fileName, int type, int firstData, int
 
 int Database::ImportCsv(std::string_view fileName, int type, int firstData, int count, bool store) {
   const std::string path = GameFilePath(fileName);
-  const int file = KitOpenFile(path);
+  const int file = path.empty() ? 0 : KitOpenFile(path);
   if (file == 0) {
     ReportDatabaseError(LocalizeMessage("読み込みエラー"),
                         FormatDatabaseMessage(LocalizeMessage("データファイル %s がありません"), {fileName}),

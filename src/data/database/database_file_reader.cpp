@@ -18,6 +18,12 @@ constexpr int64_t kIntBytes = 4;
 constexpr int64_t kStringBytes = 4;        // its count
 constexpr int64_t kTypeRecordBytes = 8;    // a field count and a Data count
 constexpr int64_t kDefinitionBytes = 16;   // name, two counts, memo
+// Data of a type without value fields take no bytes, so the bytes left
+// cannot bound them. One file or save block may hold at most as many as the
+// variable IDs can address (100 types of 10,000 Data), so that a few bytes
+// repeating such a type cannot make millions of rows.
+constexpr int64_t kMaxDataWithoutValues = int64_t{kMaxDatabaseFields} * kMaxDatabaseData;
+int64_t gDataWithoutValuesLeft = kMaxDataWithoutValues;
 
 bool FromSaveStream() { return gDatabaseUsesSaveStream != 0; }
 
@@ -67,14 +73,16 @@ bool ReadCount(int32_t& count, int64_t itemBytes) {
 }
 
 // A count whose items may take no bytes at all (Data of a type without
-// value fields): bounded by the Data limit instead.
+// value fields): bounded by the Data limit and what is left of the budget
+// of such Data instead.
 bool ReadDataCount(int32_t& count, int64_t itemBytes) {
   if (itemBytes > 0) return ReadCount(count, itemBytes);
   if (!ReadInt(count)) return false;
-  if (count < 0 || count > kMaxDatabaseData) {
+  if (count < 0 || count > kMaxDatabaseData || count > gDataWithoutValuesLeft) {
     MarkRunOut();
     return false;
   }
+  gDataWithoutValuesLeft -= count;
   return true;
 }
 
@@ -128,7 +136,9 @@ bool ReadDatabaseTypeContent(DatabaseTypeContent& content) {
   content.entries.clear();
   content.entries.reserve(static_cast<size_t>(dataCount));
   for (int32_t d = 0; d < dataCount; ++d) {
-    content.entries.emplace_back();
+    // Empty lists: the reader sizes them, so the new entry's one empty
+    // string would only be an allocation to throw away.
+    content.entries.push_back(DatabaseDataEntry{{}, {}});
     if (!ReadDatabaseDataEntry(content.entries.back(), numberCount, stringCount)) return false;
   }
   return true;
@@ -218,7 +228,10 @@ bool ReadDatabaseType(DatabaseType& definition) {
   return true;
 }
 
+void BeginDatabaseTypeContents() { gDataWithoutValuesLeft = kMaxDataWithoutValues; }
+
 bool ReadDatabaseTypeContents(std::vector<DatabaseTypeContent>& contents) {
+  BeginDatabaseTypeContents();
   int32_t count = 0;
   if (!ReadCount(count, kTypeRecordBytes)) return false;
   contents.assign(static_cast<size_t>(count), DatabaseTypeContent());

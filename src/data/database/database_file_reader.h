@@ -18,6 +18,11 @@ bool ReadDatabaseDataEntry(DatabaseDataEntry& entry, int numberCount, int string
 // unless gDatabaseFileVersion is 0xC0. False when the stream ran out.
 bool ReadDatabaseType(DatabaseType& definition);
 
+// Starts reading the type records of one file or save block: Data of types
+// without value fields (which take no bytes) count against one budget per
+// file or block.
+void BeginDatabaseTypeContents();
+
 // The file's declared types into the list: a count, then the records.
 // False when the data ran out.
 bool ReadDatabaseTypeContents(std::vector<DatabaseTypeContent>& contents);

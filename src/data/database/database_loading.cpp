@@ -2,6 +2,7 @@
 
 #include "data/database/database.h"
 #include "data/database/database_services.h"
+#include "shell/runtime_state.h"
 
 std::array<NameIndex, kDatabaseSelectorCount> gTypeNameIndex;
 std::array<std::vector<NameIndex>, kDatabaseSelectorCount> gDataNameIndex;
@@ -105,8 +106,9 @@ void LinkDatabases() {
 
 void SetSoundSpareRows() {
   for (int i = 0; i < kSoundTypeCount; ++i) {
-    gSoundSpareRows.firstSpareRow[i] = gSystemDb.CountData(kFirstSoundType + i) - kSoundSpareRowsPerType;
-    gSoundSpareRows.nextSpareRow[i] = 0;
+    gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + i] =
+        gSystemDb.CountData(kFirstSoundType + i) - kSoundSpareRowsPerType;
+    gRuntimeState.SoundSpareRows[kNextSpareRowSlot + i] = 0;
   }
 }
 

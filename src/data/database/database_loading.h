@@ -24,6 +24,11 @@ inline constexpr int kDatabaseSelectorCount = 3;
 inline constexpr int kFirstSoundType = 1;
 inline constexpr int kSoundTypeCount = 3;
 inline constexpr int kSoundSpareRowsPerType = 10;
+// Where SetSoundSpareRows puts its values in the runtime state's
+// SoundSpareRows: the first spare row of each sound type, then the next
+// spare row of each.
+inline constexpr int kFirstSpareRowSlot = 0;
+inline constexpr int kNextSpareRowSlot = kSoundTypeCount;
 
 using NameIndex = std::map<std::string, int>;
 // Per selector: type name -> type; per type, Data name -> Data and field
@@ -75,8 +80,9 @@ DatabaseLoadResults LoadAllDatabasesReporting(bool skipVariableDb, const Databas
 // the lowest number wins a shared name.
 void LinkDatabases();
 
-// The first spare row of each sound type (Data count - 10, -11 for a missing
-// type) and the next-spare-row counters back to 0.
+// Into SoundSpareRows of gRuntimeState: the first spare row of each sound
+// type (Data count - 10, -11 for a missing type) and the next-spare-row
+// counters back to 0.
 void SetSoundSpareRows();
 
 // Fixes the Data-name index of one type after |delta| Data were inserted

@@ -107,6 +107,7 @@ bool Database::ReadSaveData() {
   // Records are added one by one: a count the block cannot hold stops at
   // the first record that runs out (the overrun flag tells the loader).
   contents.clear();
+  BeginDatabaseTypeContents();
   for (int32_t t = 0; t < typeCount; ++t) {
     contents.emplace_back();
     if (!ReadDatabaseTypeContent(contents.back())) break;

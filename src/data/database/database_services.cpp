@@ -2,8 +2,6 @@
 
 #include <utility>
 
-SoundSpareRows gSoundSpareRows;
-
 namespace {
 
 std::function<std::string()> gErrorPlaceSource;

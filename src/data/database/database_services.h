@@ -1,7 +1,6 @@
 // Services of other subsystems the databases call, each behind a seam the
 // shell (or a test) replaces: the error place of a report, ending the kit
-// before a fatal exit, the upgrade of old text commands in saved strings,
-// and the spare sound rows of the runtime state.
+// before a fatal exit, and the upgrade of old text commands in saved strings.
 #pragma once
 
 #include <functional>
@@ -24,10 +23,3 @@ void SetKitEndHandler(std::function<void()> handler);
 std::string UpgradeSavedTextCodes(std::string text);
 void SetSavedTextUpgrader(std::function<std::string(std::string)> upgrader);
 
-// The first spare row of System DB sound types 1, 2, 3 (BGM, BGS, SE) and the
-// next row a sound played by name goes into.
-struct SoundSpareRows {
-  int firstSpareRow[3] = {0, 0, 0};
-  int nextSpareRow[3] = {0, 0, 0};
-};
-extern SoundSpareRows gSoundSpareRows;

@@ -135,6 +135,9 @@ bool Database::InsertData(int type, int position, int count) {
   if (type < 0 || position < 0 || count < 0) return false;
   // In 64 bits: a count near INT_MAX must not wrap below the limit.
   if (static_cast<int64_t>(db.CountData(type)) + count > kMaxDatabaseData) return false;
+  // A position past the end first grows the type to it: the same limit holds
+  // for the grown type, so a huge position cannot make millions of Data.
+  if (db.ContentOf(type) && static_cast<int64_t>(position) + count > kMaxDatabaseData) return false;
   if (!db.ContentOf(type) || position >= db.CountData(type)) {
     db.GrowType(type, position);
     if (!db.ContentOf(type)) return false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/database/database.h"
-#include "data/database/database_services.h"
+#include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
@@ -79,19 +79,19 @@ void RunParallelCommonEvents() {
 // the saved name is empty, the index unchanged when it names a row).
 int RestoreSoundPlayedByName(int index, int kind) {
   const int slot = kind == kSoundBgm ? 0 : 1;
-  if (index != kSoundPlayedByName && index < gSoundSpareRows.firstSpareRow[slot]) return index;
+  if (index != kSoundPlayedByName && index < gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot]) return index;
   const std::string& name = kind == kSoundBgm ? gSceneEffects.savedBgmName : gSceneEffects.savedBgsName;
   if (name.empty()) return -1;
   const int32_t* values = kind == kSoundBgm ? gSceneEffects.savedBgmValues : gSceneEffects.savedBgsValues;
   const int type = kind == kSoundBgm ? kSystemDbBgmType : kSystemDbBgsType;
-  const int row = gSoundSpareRows.firstSpareRow[slot];
+  const int row = gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot];
   gSystemDb.WriteString(type, row, 0, name);
   for (int i = 0; i < kSavedSoundValueCount; ++i) gSystemDb.WriteInt(type, row, i + 1, values[i]);
   const int handle = SoundManager::LoadSoundFile(gSoundManager, name, kind);
   gSoundNameCache[gDataFolder + name] = handle;
   (kind == kSoundBgm ? gSoundManager.bgmHandles : gSoundManager.bgsHandles)[row] = handle;
   // The counter only rises: the first spare row is the one played.
-  ++gSoundSpareRows.nextSpareRow[slot];
+  ++gRuntimeState.SoundSpareRows[kNextSpareRowSlot + slot];
   return row;
 }
 
