@@ -347,6 +347,15 @@ TEST(data_archive_reader, ShiftJisNamesKeepTheirTrailBytes) {
   EXPECT_EQ(ReadAll(open.archive, "\x95\x5C\\X.TXT"), Text("sjis"));
   EXPECT_EQ(List(open.archive, "*"), (std::vector<std::string>{"\xE8\xA1\xA8/", "./"}));
   EXPECT_EQ(List(open.archive, "\x95\x5C/*.txt"), (std::vector<std::string>{"x.txt"}));
+
+  // A code page outside the known list reads as 932.
+  Bytes unknown = packed.bytes;
+  unknown[40] = 0x92;
+  unknown[41] = 0x10;  // 4242
+  OpenArchive other;
+  ASSERT_TRUE(Open(other, unknown, OpenMode::kImage, kArchiveKeyString)) << other.archive.error;
+  EXPECT_EQ(other.archive.codePage, 932u);
+  EXPECT_EQ(ReadAll(other.archive, "\x95\x5C\\X.TXT"), Text("sjis"));
 }
 
 TEST(data_archive_reader, DamagedArchivesFailWithAClearError) {
@@ -407,6 +416,36 @@ TEST(data_archive_reader, DamagedArchivesFailWithAClearError) {
       EXPECT_NE(open.archive.error.find(c.message), std::string::npos) << open.archive.error;
     }
   }
+  // Keyed files that all claim the whole data area: removing their keys from
+  // a preloaded image would go over the same bytes again and again.
+  std::vector<ArchiveSourceFile> three(3);
+  for (size_t i = 0; i < three.size(); ++i) {
+    three[i].path = std::string(1, static_cast<char>('a' + i));
+    three[i].bytes = Pattern(3000, static_cast<uint32_t>(i), false);
+    three[i].form = ArchiveForm::kStored;
+  }
+  ArchiveWriterOptions keyedRaw;
+  keyedRaw.rawHeaderBlock = true;
+  ArchivePackResult keyed = PackArchive(three, keyedRaw);
+  ASSERT_TRUE(keyed.ok);
+  Bytes shared = keyed.bytes;
+  const uint64_t keyedBlockAt = ArchiveLoadU64(shared.data() + 16);
+  const uint64_t keyedFileTable = ArchiveLoadU64(shared.data() + 24);
+  // The header block is keyed: change a field by XOR with old ^ new.
+  auto xor64 = [&](uint64_t at, uint64_t from, uint64_t to) {
+    for (int i = 0; i < 8; ++i) shared[static_cast<size_t>(at) + static_cast<size_t>(i)] ^= static_cast<uint8_t>((from ^ to) >> (8 * i));
+  };
+  for (uint64_t i = 0; i < 3; ++i) {
+    const uint64_t entryAt = keyedBlockAt + keyedFileTable + (i + 1) * 72;
+    xor64(entryAt + 40, i * 3000, 0);
+    xor64(entryAt + 48, 3000, 9000);
+  }
+  for (OpenMode mode : {OpenMode::kStreamed, OpenMode::kWithMemory, OpenMode::kImage}) {
+    OpenArchive open;
+    EXPECT_FALSE(Open(open, shared, mode, kArchiveKeyString));
+    EXPECT_NE(open.archive.error.find("share their stored bytes"), std::string::npos) << open.archive.error;
+  }
+
   OpenArchive missing;
   EXPECT_EQ(ArchiveOpenFromFile(missing.archive, missing.folder.PathOf("none.vesk"), nullptr), -1);
   EXPECT_NE(missing.archive.error.find("none.vesk"), std::string::npos);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,18 +83,21 @@ TEST(data_paths, MovieFiles) {
 
 TEST(data_paths, ChipNumbers) {
   std::vector<std::string> reports;
-  SetRuntimeErrorHandler([&](bool, std::string_view line1, std::string_view line2, std::string_view) {
-    reports.push_back(std::string(line1) + "|" + std::string(line2));
+  SetRuntimeErrorHandler([&](bool, std::string_view line1, std::string_view line2, std::string_view line3) {
+    reports.push_back(std::string(line1) + "|" + std::string(line2) + "|" + std::string(line3));
   });
+  SetChipNumberErrorPlaceSource([] { return std::string("place"); });
   gMessageLanguage = 0;
-  const std::vector<std::pair<int, int>> good = {{0, 0}, {7, 7}, {8, 32}, {100, 124}, {-11, 8}, {-18, 15}, {-34, 31}};
+  const std::vector<std::pair<int, int>> good = {{0, 0},   {7, 7},   {8, 32},  {100, 124},
+                                                 {-11, 8}, {-18, 15}, {-34, 31}, {INT_MAX, INT_MIN + 23}};
   for (auto [chip, index] : good) EXPECT_EQ(ConvertChipNumber(chip), index) << chip;
   EXPECT_TRUE(reports.empty());
   for (int chip : {-10, -35, -1}) EXPECT_EQ(ConvertChipNumber(chip), 0) << chip;
   ASSERT_EQ(reports.size(), 3u);
-  EXPECT_EQ(reports[0], "チップ番号変換に失敗しました、開発者に連絡してください|変換しようとしたチップ番号 [-10]");
-  EXPECT_EQ(reports[2], "チップ番号変換に失敗しました、開発者に連絡してください|変換しようとしたチップ番号 [-1]");
+  EXPECT_EQ(reports[0], "チップ番号変換に失敗しました、開発者に連絡してください|変換しようとしたチップ番号 [-10]|place");
+  EXPECT_EQ(reports[2], "チップ番号変換に失敗しました、開発者に連絡してください|変換しようとしたチップ番号 [-1]|place");
   SetRuntimeErrorHandler(nullptr);
+  SetChipNumberErrorPlaceSource(nullptr);
 }
 
 TEST(data_paths, PathKindsAndGameFolder) {

@@ -58,7 +58,8 @@ class kit_files : public ::testing::Test {
 
 TEST_F(kit_files, ArchiveAndPlainFolderGiveTheSameBytesAndNames) {
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"Pic/b.png", "bee"}, {"Pic/A.png", std::string(70000, 'a')}, {"Pic/Sub/c.png", "sea"}, {"Pic/d.txt", ""}};
+      {"Pic/b.png", "bee"}, {"Pic/A.png", std::string(70000, 'a')}, {"Pic/Sub/c.png", "sea"}, {"Pic/d.txt", ""},
+      {"Pic/_u.png", "underscore"}};
   std::vector<ArchiveSourceFile> sources;
   for (const auto& [path, text] : files) {
     game_.WriteFile("Plain/" + path, text);
@@ -76,9 +77,10 @@ TEST_F(kit_files, ArchiveAndPlainFolderGiveTheSameBytesAndNames) {
     EXPECT_EQ(ReadAll("Plain/" + path), text) << path;
     EXPECT_EQ(KitGetFileSize("Packed\\" + path), static_cast<int64_t>(text.size()));
   }
+  // Both orders compare upper-cased names: "_" follows the letters.
   EXPECT_EQ(Names("Packed/Pic/*"), Names("Plain/Pic/*"));
-  EXPECT_EQ(Names("Packed/Pic/*.png"), (std::vector<std::string>{"A.png", "b.png"}));
-  EXPECT_EQ(Names("Plain/pic/*.PNG"), (std::vector<std::string>{"A.png", "b.png"}));
+  EXPECT_EQ(Names("Packed/Pic/*.png"), (std::vector<std::string>{"A.png", "b.png", "_u.png"}));
+  EXPECT_EQ(Names("Plain/pic/*.PNG"), (std::vector<std::string>{"A.png", "b.png", "_u.png"}));
 
   KitFindRecord record;
   int search = KitFindFirst("Plain/Pic/Sub*", &record);

@@ -89,7 +89,7 @@ TEST(platform_resolver, ListingsAreSortedIgnoringCase) {
     names.push_back(entry.name);
     EXPECT_EQ(entry.isFolder, entry.name == "Sub");
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"_x", "A.png", "a.png", "B", "b.png", "c.PNG", "Sub"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"A.png", "a.png", "B", "b.png", "c.PNG", "Sub", "_x"}));
   EXPECT_EQ(PlatformListFolder(game.Path() + "/SUB").size(), 0u);
   EXPECT_TRUE(PlatformListFolder(game.Path() + "/none").empty());
 }

@@ -1,6 +1,8 @@
 // vesk-pack: packing a generated folder, reading it back through the
 // runtime's reader, extracting it, and each option's mark in the header.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/archive_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/archive/archive_format.h"
 #include "data/archive/archive_key_strings.h"
@@ -59,6 +62,8 @@ void MakeGameTree(const TempGameFolder& root, const std::string& name) {
   root.WriteFile(name + "/MapData/Map001.mps", runs);
   root.WriteFile(name + "/MapData/deep/Er/note.TXT", "a note\r\nsecond line\r\n");
   root.WriteFile(name + "/Picture/Title.png", Bytes(3000, 0x7f));
+  // "表" is 0x95 0x5C in code page 932: its second byte is a backslash.
+  root.WriteFile(name + "/Picture/\xE8\xA1\xA8\xE7\xB4\x99.png", "cover");
   root.WriteFile(name + "/empty.dat", Bytes{});
   root.WriteFile(name + "/readme.txt", std::string(5000, 'r'));
   root.MakeFolder(name + "/EmptyFolder");
@@ -82,7 +87,7 @@ TEST(tools_vesk_pack, PacksBesideTheFolderAndTheReaderReadsItBack) {
   PackRun run = Pack({"--time", "0", root.PathOf("Data")});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("MapData/Map001.mps 80000 "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("total: 6 files"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("total: 7 files"), std::string::npos) << run.out;
   const std::string archivePath = root.PathOf("Data.vesk");
   Bytes first = ReadFile(archivePath);
   ASSERT_FALSE(first.empty());
@@ -172,10 +177,47 @@ TEST(tools_vesk_pack, RefusesWhatCannotBePacked) {
   EXPECT_EQ(linked.code, 0) << linked.err;
   EXPECT_NE(linked.err.find("link.txt"), std::string::npos) << linked.err;
 
+  if (::geteuid() != 0) {  // root reads any file
+    root.WriteFile("U/locked.txt", "x");
+    ::chmod(root.PathOf("U/locked.txt").c_str(), 0);
+    PackRun unreadable = Pack({root.PathOf("U")});
+    EXPECT_EQ(unreadable.code, 1);
+    EXPECT_NE(unreadable.err.find("locked.txt"), std::string::npos) << unreadable.err;
+  }
+
   root.WriteFile("bad.vesk", "not an archive at all, just text");
   PackRun bad = Pack({"--list", root.PathOf("bad.vesk")});
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("bad.vesk"), std::string::npos) << bad.err;
   EXPECT_EQ(Pack({"--list", root.PathOf("missing.vesk")}).code, 1);
   EXPECT_EQ(Pack({root.PathOf("missing-folder")}).code, 1);
+}
+
+TEST(tools_vesk_pack, ExtractRefusesEntriesThatWouldLeaveTheFolder) {
+  // Names no packer writes, put into an archive by hand: one holding a "/"
+  // and a file named "..".
+  for (const std::string& hostile : {std::string("a/b.txt"), std::string("..")}) {
+    SCOPED_TRACE(hostile);
+    const std::string placeholder = hostile == ".." ? "zz" : "aXb.txt";
+    ArchiveSourceFile file;
+    file.path = placeholder;
+    file.bytes = {'x'};
+    ArchiveWriterOptions options;
+    options.noKey = true;
+    options.rawHeaderBlock = true;
+    ArchivePackResult packed = PackArchive({file}, options);
+    ASSERT_TRUE(packed.ok) << packed.error;
+    // The stored (not upper-cased) copy of the name is the one listed.
+    std::string bytes(packed.bytes.begin(), packed.bytes.end());
+    size_t at = bytes.rfind(placeholder);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, hostile.size(), hostile);
+    TempGameFolder root("vesk-pack");
+    root.WriteFile("hostile.vesk", bytes);
+    PackRun run = Pack({"--extract", root.PathOf("hostile.vesk"), root.PathOf("Out/In")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("would leave the folder"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(root.PathOf("Out/b.txt")));
+    EXPECT_FALSE(fs::exists(root.PathOf("Out/In/a")));
+  }
 }

@@ -152,13 +152,18 @@ bool WalkArchive(Archive& archive, const std::string& folderInArchive, const std
   ArchiveSearchResult result;
   for (int r = ArchiveFindFirst(archive, folderInArchive + "*", search, result); r == 0;
        r = ArchiveFindNext(search, result)) {
-    if (result.storedName == "." || result.storedName == "..") continue;
+    // The listing's own "." and ".." are folders; a file of such a name is
+    // refused below.
+    if (result.isFolder && (result.storedName == "." || result.storedName == "..")) continue;
     entries.push_back(result);
   }
   for (const ArchiveSearchResult& e : entries) {
     const std::string utf8 = folderUtf8 + e.name;
-    if (e.name.empty() || e.name.find('/') != std::string::npos || e.name.find('\\') != std::string::npos ||
-        e.storedName.find('\\') != std::string::npos) {
+    // The UTF-8 name is what becomes a path here. The stored name may hold a
+    // 0x5C byte as the second half of a double-byte character, which the
+    // reader never takes for a separator.
+    if (e.name.empty() || e.name == "." || e.name == ".." || e.name.find('/') != std::string::npos ||
+        e.name.find('\\') != std::string::npos) {
       error = "entry \"" + utf8 + "\" would leave the folder";
       return false;
     }

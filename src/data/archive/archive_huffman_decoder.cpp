@@ -33,6 +33,41 @@ void FillTable(const ArchiveHuffmanTree& tree, int node, int depth, uint32_t cod
   FillTable(tree, tree.child1[node], depth + 1, code | (1u << depth), table);
 }
 
+// What one look-up of kTableBits coded bits yields: two whole symbols when
+// both codes fit, else one, else (a code longer than the table) the node
+// the bits lead to. Taking two bytes a look-up halves the serial chain of
+// look-ups for the short codes that make up most of the data.
+struct PairEntry {
+  uint8_t symbol0;
+  uint8_t symbol1;
+  uint8_t count;  // 2, 1, or 0 for a longer code
+  uint8_t bits;   // bits the symbols take (count 0: kTableBits)
+  uint16_t node;  // count 0: the internal node reached
+};
+
+void BuildPairTable(const std::vector<TableEntry>& single, std::vector<PairEntry>& pairs) {
+  for (uint32_t i = 0; i < kTableSize; ++i) {
+    const TableEntry first = single[i];
+    PairEntry pair{};
+    pair.bits = first.length;
+    if (first.node >= kArchiveHuffmanSymbols) {
+      pair.node = first.node;
+    } else {
+      pair.symbol0 = static_cast<uint8_t>(first.node);
+      pair.count = 1;
+      // The index's bits after the first code, zeros above: the entry is
+      // right when its code fits in the bits that are really there.
+      const TableEntry second = single[i >> first.length];
+      if (second.node < kArchiveHuffmanSymbols && first.length + second.length <= kTableBits) {
+        pair.symbol1 = static_cast<uint8_t>(second.node);
+        pair.count = 2;
+        pair.bits = static_cast<uint8_t>(first.length + second.length);
+      }
+    }
+    pairs[i] = pair;
+  }
+}
+
 // Least significant bit first, zeros past the end; the caller compares the
 // bits consumed with the bits there were.
 class CodedBits {
@@ -160,28 +195,57 @@ int64_t ArchiveHuffmanDecode(const uint8_t* in, size_t inSize, uint8_t* out, siz
   ArchiveBuildHuffmanTree(header.weights, tree);
   std::vector<TableEntry> table(kTableSize);
   FillTable(tree, kArchiveHuffmanRoot, 0, 0, table);
+  std::vector<PairEntry> pairs(kTableSize);
+  BuildPairTable(table, pairs);
 
   CodedBits bits(in + header.headerBytes, inSize - header.headerBytes);
   const uint64_t total = header.decodedSize;
-  const TableEntry* lookup = table.data();
-  for (uint64_t o = 0; o < total; ++o) {
-    bits.Refill();
-    TableEntry e = lookup[bits.Peek() & (kTableSize - 1)];
-    bits.Drop(e.length);
-    unsigned node = e.node;
+  // Goes on down the tree bit by bit from a node past the table's reach.
+  auto finishLongCode = [&](unsigned node) -> int {
     while (node >= kArchiveHuffmanSymbols) {
       if (bits.Count() == 0) {
         bits.Refill();
-        // Each output byte costs at least one bit, and the decoded size is
-        // bounded by the caller, so running on zeros past the end ends too;
-        // stop early anyway once far past it.
+        // Zeros past the end still decode, and each output byte costs at
+        // least one bit, so the loop ends at the decoded size, which the
+        // caller bounds; stop early anyway once past the end.
         if (bits.Overran()) return -1;
       }
       unsigned bit = static_cast<unsigned>(bits.Peek() & 1u);
       bits.Drop(1);
       node = bit ? tree.child1[node] : tree.child0[node];
     }
-    out[o] = static_cast<uint8_t>(node);
+    return static_cast<int>(node);
+  };
+
+  const PairEntry* pairLookup = pairs.data();
+  uint64_t o = 0;
+  // Two bytes of room at least: a look-up may store a second byte that a
+  // later one overwrites.
+  while (o + 2 <= total) {
+    bits.Refill();
+    if (bits.Overran()) return -1;
+    while (bits.Count() >= kTableBits && o + 2 <= total) {
+      const PairEntry e = pairLookup[bits.Peek() & (kTableSize - 1)];
+      bits.Drop(e.bits);
+      if (e.count == 0) {
+        int symbol = finishLongCode(e.node);
+        if (symbol < 0) return -1;
+        out[o++] = static_cast<uint8_t>(symbol);
+        continue;
+      }
+      out[o] = e.symbol0;
+      out[o + 1] = e.symbol1;
+      o += e.count;
+    }
+  }
+  const TableEntry* lookup = table.data();
+  for (; o < total; ++o) {
+    bits.Refill();
+    TableEntry e = lookup[bits.Peek() & (kTableSize - 1)];
+    bits.Drop(e.length);
+    int symbol = finishLongCode(e.node);
+    if (symbol < 0) return -1;
+    out[o] = static_cast<uint8_t>(symbol);
   }
   if (bits.Overran()) return -1;
   return static_cast<int64_t>(total);

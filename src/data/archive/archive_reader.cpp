@@ -144,6 +144,10 @@ bool ValidateTree(Archive& archive) {
 
   std::unordered_set<uint64_t> folders{0};
   std::unordered_set<uint64_t> entries;
+  // Keyed files never share stored bytes (each would be unkeyed with its own
+  // key), so together they fit in the archive; this also bounds the work of
+  // removing every file's key from a preloaded image.
+  uint64_t keyedBytes = 0;
   std::vector<std::pair<uint64_t, int>> pending{{0, 0}};
   while (!pending.empty()) {
     auto [folderOffset, depth] = pending.back();
@@ -180,6 +184,12 @@ bool ValidateTree(Archive& archive) {
           !Fits(h.dataStart, 0, archive.Size()) ||
           !Fits(entry.dataPosition, storage.storedLength, archive.Size() - h.dataStart)) {
         return Fail(archive, "entry out of range (file data outside the archive)");
+      }
+      if (!archive.noKey && entry.dataSize != 0) {
+        if (storage.storedLength > archive.Size() - keyedBytes) {
+          return Fail(archive, "entry out of range (files share their stored bytes)");
+        }
+        keyedBytes += storage.storedLength;
       }
     }
   }

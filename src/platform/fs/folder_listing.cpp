@@ -10,6 +10,7 @@
 namespace {
 
 unsigned char AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char AsciiUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
 
 }  // namespace
 
@@ -24,8 +25,10 @@ bool PlatformNameEqualsIgnoringCase(std::string_view a, std::string_view b) {
 bool PlatformNameLess(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = AsciiLower(static_cast<unsigned char>(a[i]));
-    unsigned char y = AsciiLower(static_cast<unsigned char>(b[i]));
+    // Compared as upper case, the way archive tables are sorted (and
+    // Windows file systems list), so "_" follows the letters.
+    unsigned char x = AsciiUpper(static_cast<unsigned char>(a[i]));
+    unsigned char y = AsciiUpper(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();

@@ -1,6 +1,7 @@
 // Plain folder listings in a fixed order: by name without regard to ASCII
-// letter case (names equal but for case in byte order), so that what a game
-// sees never depends on the order the file system keeps.
+// letter case, comparing the upper-cased bytes (names equal but for case in
+// byte order), so that what a game sees never depends on the order the file
+// system keeps and agrees with the order of an archive's tables.
 #pragma once
 
 #include <cstdint>

@@ -65,5 +65,8 @@ void Shutdown(int exitCode) {
     KitTerminate();
     facts.kitStarted = false;
   }
+  // The file layer ends with the kit: every file, search and archive still
+  // open is closed.
+  ArchiveLayerTerminate();
   ExitProgram(exitCode);
 }

@@ -12,10 +12,12 @@
 #include "data/database/database_loading.h"
 #include "data/database/database_services.h"
 #include "data/files/archive_settings.h"
+#include "data/files/chip_number.h"
 #include "data/files/download_merge.h"
 #include "data/files/error_log.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
+#include "kit/file/kit_file_path.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_log.h"
 #include "kit/kit_time.h"
@@ -100,6 +102,9 @@ bool ReadCommandLineAndFolders(std::string_view commandLine, std::string_view ar
   // before the kit log (a file of the current folder) gets its first line.
   gExeFolder = PlatformFindGameFolder(PlatformExecutablePath(argv0), gDataFolder);
   PlatformEnterGameFolder(gExeFolder);
+  // Relative paths of the file layer start from the game folder, even when
+  // the process could not move into it.
+  KitSetCurrentFolder(gExeFolder);
   gPathPrefix = gExeFolder + gDataFolder;
 
   KitSetLogEnabled(gTestPlay);
@@ -277,6 +282,7 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
   SetKitEndHandler([] { KitTerminate(); });
   InstallRuntimeErrorReport();
   SetDatabaseErrorPlaceSource([] { return AppendErrorLocation(); });
+  SetChipNumberErrorPlaceSource([] { return AppendErrorLocation(); });
 
   int desktopDepth = 32;
   if (!ReadCommandLineAndFolders(commandLine, argv0, desktopDepth)) return kExitStartupFailed;
