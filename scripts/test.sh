@@ -10,7 +10,9 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 build=build/ci
-werror=OFF
+# Warnings are errors in CI builds (.ci/run sets VESK_WERROR=ON, and so do
+# CI services that set CI=true); a developer's machine only shows them.
+werror=${VESK_WERROR:-OFF}
 [[ "${CI:-}" == "true" ]] && werror=ON
 
 cmake -S . -B "$build" -G Ninja \

@@ -552,4 +552,29 @@ TEST_F(kit_input, ScriptedEventsWaitForTheirPresent) {
   EXPECT_EQ(KitHeadlessPendingEvents(), 0u);
 }
 
+TEST_F(kit_input, ScriptLinesInAnyOrderArriveByPresentAndKeepTheirOrderWithin) {
+  Open();
+  std::string error;
+  // Already scheduled events due at present 1 come before a later file's.
+  ASSERT_TRUE(KitHeadlessLoadScript("1 key-down A\n", "first", &error)) << error;
+  ASSERT_TRUE(KitHeadlessLoadScript("2 key-down C\n1 key-up A\n1 key-down B\n0 key-down Z\n", "second", &error))
+      << error;
+  auto down = [] {
+    uint8_t keys[256];
+    KitGetKeyboardState(keys);
+    std::string held;
+    for (int code : {30, 48, 46, 44}) held += keys[code] ? "1" : "0";  // A B C Z
+    return held;
+  };
+  KitPumpMessages();
+  EXPECT_EQ(down(), "0001");
+  KitPresent();
+  KitPumpMessages();
+  EXPECT_EQ(down(), "0101") << "A went down and up again in the file's order, then B";
+  KitPresent();
+  KitPumpMessages();
+  EXPECT_EQ(down(), "0111");
+  EXPECT_EQ(KitHeadlessPendingEvents(), 0u);
+}
+
 }  // namespace

@@ -196,7 +196,14 @@ bool KitHeadlessLoadScript(std::string_view text, std::string_view name, std::st
   std::vector<KitScriptEvent> events;
   std::string scratch;
   if (!KitParseInputScript(text, name, &events, error ? error : &scratch)) return false;
-  for (KitScriptEvent& e : events) KitHeadlessSchedule(e);
+  // One sort for the whole file: inserting event by event would cost time
+  // growing with the square of the line count for a script written in
+  // descending order. The sort is stable, so events due at the same present
+  // keep the file's order and come after those already scheduled.
+  auto& script = H().script;
+  script.insert(script.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+  std::stable_sort(script.begin() + static_cast<std::ptrdiff_t>(H().next), script.end(),
+                   [](const KitScriptEvent& a, const KitScriptEvent& b) { return a.atPresent < b.atPresent; });
   return true;
 }
 
