@@ -14,6 +14,7 @@
 #include "data/records/game_info.h"
 #include "data/records/record_messages.h"
 #include "kit/file/kit_file_path.h"
+#include "kit/kit_handles.h"
 
 namespace {
 
@@ -274,7 +275,9 @@ TEST_F(data_common_events, ImportGolden) {
   folder.WriteFile("Extra.common", kImportGolden);
   ResizeCommonEvents(gCommonEvents, 3);
   gCommonEvents[0].name = "first";
+  const int openFiles = KitHandles().Count(KitHandleKind::kFile);
   EXPECT_EQ(ImportCommonEvents("Extra.common", 3), 1);
+  EXPECT_EQ(KitHandles().Count(KitHandleKind::kFile), openFiles);  // the probe is closed
   ASSERT_EQ(gCommonEvents.size(), 4u);
   const CommonEventDef& r = gCommonEvents[3];
   EXPECT_EQ(r.name, "E");

@@ -204,6 +204,34 @@ TEST(data_event_records, PageRoundTripAndEndCode) {
   EXPECT_TRUE(page.pageOptions.empty());
 }
 
+TEST(data_event_records, StoredLineAsThePagesLastLineCarriesTheEndCode) {
+  // A page written field by field: no graphic, conditions off, the stored
+  // route, and the stored line (with its route) as its only line.
+  ByteWriter w;
+  w.U8(0);
+  w.I32(-1);
+  w.I32(1);
+  w.U8(0);
+  w.Bytes({2, 1, 255, 0, 0});                // direction, pattern, opacity, blend, trigger
+  w.Bytes({0x20, 0x20, 0x20, 0x20});
+  w.Zeros(32);
+  w.Bytes(kRouteBytes);
+  w.I32(1);
+  w.Bytes(Concat(kLineBytes, kRouteBytes));
+  w.I32(0);
+  w.U8(0);
+  LoadStream(w.Take());
+  EventPage page;
+  ASSERT_TRUE(ReadEventPage(page));
+  EXPECT_EQ(gDataStream.BytesLeft(), 0u);
+  ASSERT_EQ(page.lines.size(), 1u);
+  EXPECT_EQ(page.lines[0].args, (std::vector<int32_t>{-1, 5}));
+  EXPECT_EQ(page.lines[0].strings, std::vector<std::string>{"A"});
+  ASSERT_EQ(page.lines[0].routes.size(), 1u);
+  EXPECT_EQ(page.lines[0].routes[0].commands.size(), 1u);
+  EXPECT_EQ(page.route.movementType, 4);
+}
+
 TEST(data_event_records, PageWithoutALineForTheEndCodeIsDamaged) {
   EventPage page = SamplePage();
   page.lines.clear();
