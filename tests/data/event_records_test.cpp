@@ -146,6 +146,16 @@ TEST(data_event_records, DamagedLines) {
     EXPECT_FALSE(ReadEventLine(line));
     EXPECT_TRUE(gDataStream.Damaged());
   }
+  // A line's route with more commands than a route holds: the data file
+  // is damaged rather than read on from the wrong place.
+  Bytes tooLong = kRouteBytes;
+  tooLong[6] = 0x01;
+  tooLong[8] = 0x01;  // 65,537
+  LoadStream(Concat(kLineBytes, tooLong));
+  EventLine routeLine;
+  EXPECT_FALSE(ReadEventLine(routeLine));
+  EXPECT_TRUE(gDataStream.Damaged());
+
   const Bytes full = Concat(kLineBytes, kRouteBytes);
   for (size_t size = 0; size < full.size(); ++size) {
     LoadStream(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));

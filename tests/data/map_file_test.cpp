@@ -8,6 +8,7 @@
 #include "builder/reader_capture.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
+#include "data/data_stream.h"
 #include "data/files/start_paths.h"
 #include "data/records/map_def.h"
 #include "kit/kit_handles.h"
@@ -223,6 +224,7 @@ TEST_F(data_map_file, DamagedFilesGiveTheDamagedMapBox) {
     MapDef map;
     EXPECT_FALSE(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)), map)) << size;
     EXPECT_EQ(capture.boxes.boxes.size(), 1u) << size;
+    EXPECT_EQ(gDataStream.Size(), 0u);  // released on the failure path too
     EXPECT_TRUE(map.events.empty());
   }
   struct Bad {
