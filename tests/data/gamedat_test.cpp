@@ -140,6 +140,14 @@ TEST_F(data_gamedat, StringsAreConvertedWithTheEncodingSetByTheBytes) {
   ASSERT_EQ(Load(content, /*utf8=*/false), 1);
   EXPECT_EQ(gGameInfo.stringsAreUtf8, 0);
   EXPECT_EQ(gGameInfo.strings[0], "あ");
+
+  // 500 half-width "ｱ" fit the 512-byte buffer as stored and take three
+  // times the room in UTF-8: the text is kept whole, never cut.
+  content.strings[0] = std::string(500, '\xB1');
+  ASSERT_EQ(Load(content, /*utf8=*/false), 1);
+  std::string expected;
+  for (int i = 0; i < 500; ++i) expected += "ｱ";
+  EXPECT_EQ(gGameInfo.strings[0], expected);
 }
 
 TEST_F(data_gamedat, ScreenSizeFixUps) {
