@@ -9,11 +9,13 @@
 #include "builder/reader_capture.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
+#include "data/data_stream.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "data/records/record_messages.h"
 #include "kit/file/kit_file_path.h"
+#include "kit/kit_handles.h"
 
 namespace {
 
@@ -258,6 +260,7 @@ TEST_F(data_common_events, TruncatedAndHostileFiles) {
   const Bytes good = WriteCommonEventFile(content, plain);
   for (size_t size = 0; size < good.size(); size += 11) {
     EXPECT_FALSE(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)))) << size;
+    EXPECT_EQ(gDataStream.Size(), 0u);  // released on the failure path too
   }
   Bytes hostile = good;
   hostile[11] = 0xFF;
@@ -274,7 +277,9 @@ TEST_F(data_common_events, ImportGolden) {
   folder.WriteFile("Extra.common", kImportGolden);
   ResizeCommonEvents(gCommonEvents, 3);
   gCommonEvents[0].name = "first";
+  const int openFiles = KitHandles().Count(KitHandleKind::kFile);
   EXPECT_EQ(ImportCommonEvents("Extra.common", 3), 1);
+  EXPECT_EQ(KitHandles().Count(KitHandleKind::kFile), openFiles);  // the probe is closed
   ASSERT_EQ(gCommonEvents.size(), 4u);
   const CommonEventDef& r = gCommonEvents[3];
   EXPECT_EQ(r.name, "E");
@@ -331,6 +336,7 @@ TEST_F(data_common_events, ImportAppendsReplacesAndRefuses) {
   for (size_t size = 0; size < whole.size(); size += 13) {
     folder.WriteFile("Cut.common", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
     EXPECT_EQ(ImportCommonEvents("Cut.common", 0), -1) << size;
+    EXPECT_EQ(gDataStream.Size(), 0u);
   }
   EXPECT_EQ(gCommonEvents.size(), before);
   EXPECT_EQ(gCommonEvents[0].name, name0);

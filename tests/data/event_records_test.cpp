@@ -146,6 +146,16 @@ TEST(data_event_records, DamagedLines) {
     EXPECT_FALSE(ReadEventLine(line));
     EXPECT_TRUE(gDataStream.Damaged());
   }
+  // A line's route with more commands than a route holds: the data file
+  // is damaged rather than read on from the wrong place.
+  Bytes tooLong = kRouteBytes;
+  tooLong[6] = 0x01;
+  tooLong[8] = 0x01;  // 65,537
+  LoadStream(Concat(kLineBytes, tooLong));
+  EventLine routeLine;
+  EXPECT_FALSE(ReadEventLine(routeLine));
+  EXPECT_TRUE(gDataStream.Damaged());
+
   const Bytes full = Concat(kLineBytes, kRouteBytes);
   for (size_t size = 0; size < full.size(); ++size) {
     LoadStream(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
@@ -202,6 +212,34 @@ TEST(data_event_records, PageRoundTripAndEndCode) {
   LoadStream(w2.Take());
   ASSERT_TRUE(ReadEventPage(page));
   EXPECT_TRUE(page.pageOptions.empty());
+}
+
+TEST(data_event_records, StoredLineAsThePagesLastLineCarriesTheEndCode) {
+  // A page written field by field: no graphic, conditions off, the stored
+  // route, and the stored line (with its route) as its only line.
+  ByteWriter w;
+  w.U8(0);
+  w.I32(-1);
+  w.I32(1);
+  w.U8(0);
+  w.Bytes({2, 1, 255, 0, 0});                // direction, pattern, opacity, blend, trigger
+  w.Bytes({0x20, 0x20, 0x20, 0x20});
+  w.Zeros(32);
+  w.Bytes(kRouteBytes);
+  w.I32(1);
+  w.Bytes(Concat(kLineBytes, kRouteBytes));
+  w.I32(0);
+  w.U8(0);
+  LoadStream(w.Take());
+  EventPage page;
+  ASSERT_TRUE(ReadEventPage(page));
+  EXPECT_EQ(gDataStream.BytesLeft(), 0u);
+  ASSERT_EQ(page.lines.size(), 1u);
+  EXPECT_EQ(page.lines[0].args, (std::vector<int32_t>{-1, 5}));
+  EXPECT_EQ(page.lines[0].strings, std::vector<std::string>{"A"});
+  ASSERT_EQ(page.lines[0].routes.size(), 1u);
+  EXPECT_EQ(page.lines[0].routes[0].commands.size(), 1u);
+  EXPECT_EQ(page.route.movementType, 4);
 }
 
 TEST(data_event_records, PageWithoutALineForTheEndCodeIsDamaged) {

@@ -9,6 +9,7 @@
 #include "builder/reader_capture.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
+#include "data/data_stream.h"
 #include "data/data_encoding.h"
 #include "data/records/game_info.h"
 #include "platform/runtime_version.h"
@@ -27,6 +28,7 @@ const Bytes kGameDatGolden = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x
 class data_gamedat : public ::testing::Test {
  protected:
   void SetUp() override {
+    gGameInfo = GameInfo{};  // not yet read, as at program start
     ResetGameInfo();
     gEditorVersion = 0;
     gDataEncoding = kDefaultDataEncoding;
@@ -138,6 +140,14 @@ TEST_F(data_gamedat, StringsAreConvertedWithTheEncodingSetByTheBytes) {
   ASSERT_EQ(Load(content, /*utf8=*/false), 1);
   EXPECT_EQ(gGameInfo.stringsAreUtf8, 0);
   EXPECT_EQ(gGameInfo.strings[0], "あ");
+
+  // 500 half-width "ｱ" fit the 512-byte buffer as stored and take three
+  // times the room in UTF-8: the text is kept whole, never cut.
+  content.strings[0] = std::string(500, '\xB1');
+  ASSERT_EQ(Load(content, /*utf8=*/false), 1);
+  std::string expected;
+  for (int i = 0; i < 500; ++i) expected += "ｱ";
+  EXPECT_EQ(gGameInfo.strings[0], expected);
 }
 
 TEST_F(data_gamedat, ScreenSizeFixUps) {
@@ -262,6 +272,7 @@ TEST_F(data_gamedat, DamagedFilesAreReportedNeverRead) {
     capture.Clear();
     EXPECT_EQ(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))), 0) << size;
     EXPECT_EQ(capture.reports.size(), 1u);
+    EXPECT_EQ(gDataStream.Size(), 0u);  // released on the failure path too
   }
   // Hostile counts: the bytes, strings and values.
   ScrambledFileOptions plain;

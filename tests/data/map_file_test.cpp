@@ -8,8 +8,10 @@
 #include "builder/reader_capture.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
+#include "data/data_stream.h"
 #include "data/files/start_paths.h"
 #include "data/records/map_def.h"
+#include "kit/kit_handles.h"
 
 namespace {
 
@@ -179,6 +181,16 @@ TEST_F(data_map_file, MissingFileAndEmptyName) {
   EXPECT_EQ(map.properties.name, "Kept");
 }
 
+// The file is opened once to see that it is there; that handle is closed
+// whether the map then loads or not.
+TEST_F(data_map_file, NoFileHandleStaysOpen) {
+  const int before = KitHandles().Count(KitHandleKind::kFile);
+  MapDef map;
+  ASSERT_TRUE(Load(Write(MapDef()), map));
+  EXPECT_FALSE(Load(Write(MapDef(), {.versionLetter = 'g', .writeLayers = true, .eventCount = {}}), map));
+  EXPECT_EQ(KitHandles().Count(KitHandleKind::kFile), before);
+}
+
 TEST_F(data_map_file, CheckByte) {
   MapDef source;
   Bytes file = Write(source);
@@ -212,14 +224,19 @@ TEST_F(data_map_file, DamagedFilesGiveTheDamagedMapBox) {
     MapDef map;
     EXPECT_FALSE(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)), map)) << size;
     EXPECT_EQ(capture.boxes.boxes.size(), 1u) << size;
+    EXPECT_EQ(gDataStream.Size(), 0u);  // released on the failure path too
     EXPECT_TRUE(map.events.empty());
   }
   struct Bad {
     int32_t width, height, events;
     bool layers;
   };
+  // Sizes no map can have: below 1, cells the file does not hold (also
+  // where three layers of them would pass the int64 range), and with no
+  // layer data more cells or columns than the cap allows.
   for (const Bad& bad : {Bad{0, 5, 0, false}, Bad{5, -1, 0, false}, Bad{5000, 5000, 0, false},
-                         Bad{100, 100, 0, true}, Bad{2, 2, -1, true}, Bad{2, 2, 1000000, true}}) {
+                         Bad{4000000, 1, 0, false}, Bad{100, 100, 0, true},
+                         Bad{0x7FFFFFFF, 0x7FFFFFFF, 0, true}, Bad{2, 2, -1, true}, Bad{2, 2, 1000000, true}}) {
     MapDef hostile;
     hostile.properties.width = bad.width;
     hostile.properties.height = bad.height;

@@ -8,6 +8,7 @@
 #include "builder/temp_game_folder.h"
 #include "builder/tileset_writer.h"
 #include "catalogue/message_catalogue.h"
+#include "data/data_stream.h"
 #include "data/files/start_paths.h"
 #include "data/records/tileset_def.h"
 
@@ -235,6 +236,7 @@ TEST_F(data_tilesets, DamagedFilesGiveTheTrailerBox) {
     capture.Clear();
     EXPECT_EQ(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))), 0) << size;
     EXPECT_EQ(capture.boxes.boxes.size(), 1u) << size;
+    EXPECT_EQ(gDataStream.Size(), 0u);  // released on the failure path too
   }
   Bytes huge = good;
   huge[11] = 0xFF;

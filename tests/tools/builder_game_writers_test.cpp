@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "builder/game_folder_builder.h"
 #include "builder/reader_capture.h"
@@ -31,11 +32,24 @@ TEST(builder_game_writers, GameFolderReadsBackInBothForms) {
     common.events.resize(1);
     common.events[0].record.name = "C";
     common.events[0].record.extraText2 = "end";
+    common.events[0].record.textTable[2] = {"cell"};
     game.commonEvents = common;
     MapDef map;
     map.properties.name = "M";
+    map.properties.tileSetId = 2;
+    map.layers[2][19][14] = 77;
     map.events.resize(1);
     map.events[0].id = 8;
+    map.events[0].pageCount = 2;
+    map.events[0].pages.resize(2);
+    EventLine move;
+    move.args = {201, 3};
+    move.strings = {"s"};
+    move.routes.resize(1);
+    move.routes[0].moveSpeed = 5;
+    move.routes[0].commands.resize(1);
+    move.routes[0].commands[0].args = {4, 5};
+    map.events[0].pages[1].lines = {move, EventLine{}};
     game.maps = {{"Map.mps", map, {}}};
     BuildGameFolder(folder, game, form);
 
@@ -50,11 +64,23 @@ TEST(builder_game_writers, GameFolderReadsBackInBothForms) {
     EXPECT_EQ(gTileSets[0].chipFlags.size(), 34u);
     EXPECT_TRUE(LoadCommonEvents(kCommonEventDataPath));
     EXPECT_EQ(gCommonEvents[0].extraText2, "end");
+    EXPECT_EQ(gCommonEvents[0].textTable[2], std::vector<std::string>{"cell"});
     MapDef read;
     EXPECT_TRUE(LoadMapFile(read, "Map.mps"));
     EXPECT_EQ(read.properties.name, "M");
+    EXPECT_EQ(read.properties.tileSetId, 2);
+    EXPECT_EQ(read.layers[2][19][14], 77);
+    EXPECT_EQ(read.layers[0][0][0], kEmptyMapCell);
     ASSERT_EQ(read.events.size(), 1u);
     EXPECT_EQ(read.events[0].id, 8);
+    ASSERT_EQ(read.events[0].pages.size(), 2u);
+    const EventLine& line = read.events[0].pages[1].lines.at(0);
+    EXPECT_EQ(line.args, (std::vector<int32_t>{201, 3}));
+    EXPECT_EQ(line.strings, std::vector<std::string>{"s"});
+    ASSERT_EQ(line.routes.size(), 1u);
+    EXPECT_EQ(line.routes[0].moveSpeed, 5);
+    ASSERT_EQ(line.routes[0].commands.size(), 1u);
+    EXPECT_EQ(line.routes[0].commands[0].args, (std::vector<int32_t>{4, 5}));
     EXPECT_TRUE(capture.boxes.boxes.empty());
     EXPECT_TRUE(capture.exitCodes.empty());
     gPathPrefix = savedPrefix;

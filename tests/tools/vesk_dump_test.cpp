@@ -10,6 +10,7 @@
 
 #include "builder/game_folder_builder.h"
 #include "builder/temp_game_folder.h"
+#include "catalogue/message_catalogue.h"
 #include "vesk_dump/game_dump.h"
 
 namespace {
@@ -120,6 +121,29 @@ const char kExpectedStart[] =
     "[game] Game.dat utf8=1 encoding=1 language=0 editor=0 version=10000\n"
     "  title \"Demo\" screen=640x480 chip=32 fps=60\n";
 
+const char kExpectedGameLists[] =
+    "  bytes=[32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1, 0, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+    "1, 0]\n"
+    "  values=[0, 1, 1, 2, 2, 4, 4, 8, 8, 16, 16, 32, 32, 64, 64, 10000, 640, 480, 0, 0, 0, 0]\n"
+    "  strings=[\"Demo\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"]\n";
+
+// Format 2: the 8 stored autotile entries, 24 inserted zeros, then the one
+// base chip, whose flag 0x10 also gets 0x200.
+const char kExpectedTileSets[] =
+    "[tilesets] TileSetData.dat format=2 count=2\n"
+    "  0 \"Field\" chips=33\n"
+    "    images=[\"base.png\", \"water.png\"]\n"
+    "    tags=[1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+    "0, 0, 0, 0, 0, 0, 9]\n"
+    "    flags=[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+    "0, 0, 0, 0, 0, 0, 528]\n"
+    "  1 \"Town\" chips=33\n"
+    "    images=[\"base.png\", \"water.png\"]\n"
+    "    tags=[1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+    "0, 0, 0, 0, 0, 0, 9]\n"
+    "    flags=[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+    "0, 0, 0, 0, 0, 0, 528]\n";
+
 const char kExpectedCommonEvents[] =
     "[common-events] CommonEvent.dat version=201 count=3\n"
     "  0 \"Start\" start=0x21 variable=2000000 value=0 return=-1 lines=2\n"
@@ -134,25 +158,51 @@ const char kExpectedCommonEvents[] =
 const char kExpectedFieldMap[] = "[maps] count=2\n  0 \"MapData/field.MPS\" \"Field\" tileset=0 size=1x1 events=1\n";
 const char kExpectedTownMap[] = "\n  2 \"MapData/Town.mps\" \"Town\" tileset=0 size=2x2 events=1\n";
 
+// The layer hashes are 32-bit FNV-1a over the cells' little-endian bytes
+// in file order, worked out apart from the tool: one empty cell gives
+// 0x2839FB0A; [5, empty, empty, empty] 0x32C2F627; [empty, empty, empty,
+// 0] 0x039BB66E; four empty cells 0x0A2D968D.
+const char kExpectedMapDetails[] =
+    "    layer 0 filled=0 hash=0x2839FB0A\n"
+    "    layer 1 filled=0 hash=0x2839FB0A\n"
+    "    layer 2 filled=0 hash=0x2839FB0A\n"
+    "    event 0 \"Sign\" at=0,0 pages=1 extra=[]\n"
+    "      page 0 graphic=-1 \"\" direction=2 pattern=1 opacity=255 blend=0 trigger=0 options=[0, 0, 0]\n"
+    "        conditions=0x20:0:0 0x20:0:0 0x20:0:0 0x20:0:0\n"
+    "        route={type=0 anim=3 move=3 frequency=3 options=3 flags=2 commands=[]}\n"
+    "        0 [-1] indent=0\n"
+    "  2 \"MapData/Town.mps\" \"Town\" tileset=0 size=2x2 events=1\n"
+    "    layer 0 filled=1 hash=0x32C2F627\n"
+    "    layer 1 filled=1 hash=0x039BB66E\n"
+    "    layer 2 filled=0 hash=0x0A2D968D\n"
+    "    event 3 \"Door\" at=1,0 pages=2 extra=[]\n"
+    "      page 0 graphic=-1 \"\" direction=2 pattern=1 opacity=255 blend=0 trigger=0 options=[0, 0, 0]\n"
+    "        conditions=0x20:0:0 0x20:0:0 0x20:0:0 0x20:0:0\n"
+    "        route={type=0 anim=3 move=3 frequency=3 options=3 flags=2 commands=[]}\n"
+    "        0 [-1] indent=0\n"
+    "      page 1 graphic=-1 \"door.png\" direction=2 pattern=1 opacity=255 blend=0 trigger=0 options=[0, 0, 0]\n"
+    "        conditions=0x21:2000001:0 0x20:0:0 0x20:0:0 0x20:0:0\n"
+    "        route={type=0 anim=3 move=3 frequency=3 options=3 flags=2 commands=[]}\n"
+    "        0 [101] indent=0 strings=[\"Tab\\there \\\"q\\\" \\\\\"]\n"
+    "        1 [201, 0] indent=0 route={type=0 anim=3 move=3 frequency=3 options=3 flags=2 "
+    "commands=[(4 [2] \"t\")]}\n"
+    "        2 [-1] indent=0\n";
+
+// The whole dump of the fixture game without options.
+std::string ExpectedDump() {
+  return std::string(kExpectedStart) + kExpectedGameLists + kExpectedTileSets + kExpectedCommonEvents +
+         kExpectedFieldMap + kExpectedMapDetails;
+}
+
 TEST(tools_vesk_dump, PrintsTheGameAlikeInEveryForm) {
   TempGameFolder plain{"vesk-dump-plain"};
   BuildGameFolder(plain, FixtureGame(), GameFolderForm::kPlain);
   const Result first = Dump({plain.Path()});
   EXPECT_EQ(first.code, 0) << first.err;
   EXPECT_EQ(first.err, "");
-  EXPECT_EQ(first.out.rfind(kExpectedStart, 0), 0u) << first.out;
-  EXPECT_NE(first.out.find(kExpectedCommonEvents), std::string::npos) << first.out;
-  const size_t fieldMap = first.out.find(kExpectedFieldMap);
-  EXPECT_NE(fieldMap, std::string::npos) << first.out;
-  EXPECT_GT(first.out.find(kExpectedTownMap), fieldMap) << first.out;
-  EXPECT_EQ(first.out.find("Unnamed"), std::string::npos);
-  EXPECT_EQ(first.out.find("[system-db]"), std::string::npos);
-  EXPECT_LT(first.out.find(kExpectedCommonEvents), fieldMap);
-  EXPECT_NE(first.out.find("[tilesets] TileSetData.dat format=2 count=2\n  0 \"Field\" chips=33\n"),
-            std::string::npos);
-  EXPECT_NE(first.out.find("        0 [101] indent=0 strings=[\"Tab\\there \\\"q\\\" \\\\\"]\n"), std::string::npos);
-  EXPECT_NE(first.out.find("route={type=0 anim=3 move=3 frequency=3 options=3 flags=2 commands=[(4 [2] \"t\")]}"),
-            std::string::npos);
+  // The maps are the ones the System DB names, in its row order: not
+  // MapData/Unnamed.mps, which no row names.
+  EXPECT_EQ(first.out, ExpectedDump());
 
   TempGameFolder scrambled{"vesk-dump-scrambled"};
   BuildGameFolder(scrambled, FixtureGame(), GameFolderForm::kScrambled);
@@ -169,10 +219,19 @@ TEST(tools_vesk_dump, PrintsTheGameAlikeInEveryForm) {
 
   const Result summary = Dump({"--summary", plain.Path()});
   EXPECT_EQ(summary.code, 0);
-  EXPECT_EQ(summary.out.find("indent="), std::string::npos);
+  EXPECT_EQ(summary.out, std::string(kExpectedStart) +
+                             "[tilesets] TileSetData.dat format=2 count=2\n"
+                             "  0 \"Field\" chips=33\n"
+                             "  1 \"Town\" chips=33\n"
+                             "[common-events] CommonEvent.dat version=201 count=3\n"
+                             "  0 \"Start\" start=0x21 variable=2000000 value=0 return=-1 lines=2\n"
+                             "  1 \"Walk\" start=0x20 variable=2000000 value=0 return=-1 lines=1\n"
+                             "  2 \"Last\" start=0x23 variable=2000000 value=0 return=4 lines=2\n" +
+                             kExpectedFieldMap + "  2 \"MapData/Town.mps\" \"Town\" tileset=0 size=2x2 events=1\n");
   const Result cells = Dump({"--cells", plain.Path()});
-  EXPECT_NE(cells.out.find("layer 0 filled=1 hash="), std::string::npos);
-  EXPECT_NE(cells.out.find("cells=[5, 100000, 100000, 100000]"), std::string::npos) << cells.out;
+  EXPECT_NE(cells.out.find("    layer 0 filled=1 hash=0x32C2F627 cells=[5, 100000, 100000, 100000]\n"),
+            std::string::npos)
+      << cells.out;
 }
 
 TEST(tools_vesk_dump, DamagedMapFailsAloneAndChangesNothing) {
@@ -187,10 +246,14 @@ TEST(tools_vesk_dump, DamagedMapFailsAloneAndChangesNothing) {
   const auto before = Snapshot(folder);
   const Result r = Dump({folder.Path()});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find(kExpectedCommonEvents), std::string::npos);
-  EXPECT_NE(r.out.find("[maps] count=2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, std::string(kExpectedStart) + kExpectedGameLists + kExpectedTileSets + kExpectedCommonEvents +
+                       "[maps] count=2\n");
   EXPECT_NE(r.err.find("vesk-dump: MapData/Town.mps: cannot be read\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("vesk-dump: MapData/field.MPS: cannot be read\n"), std::string::npos) << r.err;
+  // The damaged-map box goes to standard error too, its line break kept
+  // without a carriage return.
+  EXPECT_NE(r.err.find(std::string("[") + LocalizeMessage("マップ移動エラー") + "] "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
   EXPECT_EQ(Snapshot(folder), before);
 }
 

@@ -372,8 +372,15 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
 
   // Messages go to the error text; nothing renames, exits or waits.
   ReaderCapture capture;
+  // A box's text keeps its line breaks, but as plain "\n": a bare CR would
+  // make a terminal write the next line over the box's first one.
   capture.boxes.onShow = [&err](const PlatformMessageBoxRequest& box) {
-    err += "[" + box.caption + "] " + box.text + "\n";
+    std::string text = box.text;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+    for (char& c : text) {
+      if (c == '\r') c = '\n';
+    }
+    err += "[" + box.caption + "] " + text + "\n";
   };
   SetRuntimeErrorHandler([&err](bool, std::string_view line1, std::string_view, std::string_view) {
     err += std::string(line1) + "\n";

@@ -20,8 +20,12 @@ constexpr uint8_t kVersionLetterE = 'e';
 constexpr uint8_t kVersionLetterF = 'f';
 constexpr int32_t kNoLayerData = -1;
 // With no layer data stored, nothing bounds the size but this: a layer of
-// more cells cannot be a map the editor made.
+// more cells cannot be a map the editor made. Each column is a list of its
+// own, which costs about as much as this many cells, so the columns are
+// bounded the same way (a map of 1 x 16,777,216 would otherwise take
+// gigabytes for nothing but list headers).
 constexpr int64_t kMaxCellsWithoutData = 16777216;
+constexpr int64_t kColumnCostInCells = 8;
 // A stored event holds at least its two skipped bytes and its head.
 constexpr int64_t kMinEventBytes = 1 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 1;
 // A stored page holds at least its fixed fields, route and counts.
@@ -69,19 +73,26 @@ bool ReadLayers(MapDef& mapDef) {
   const int64_t width = mapDef.properties.width;
   const int64_t height = mapDef.properties.height;
   if (width < 1 || height < 1) return false;
+  // Both sides are below 2^31, so the product fits; the layer count is
+  // applied through the bytes left, never multiplied onto it.
   const int64_t cells = width * height;
   if (s.BytesLeft() >= 4) {
     const uint8_t* p = s.buffer.data() + s.position;
     const int32_t first = static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
                                                (static_cast<uint32_t>(p[3]) << 24));
     if (first == kNoLayerData) {
-      if (cells > kMaxCellsWithoutData) return false;
+      if (cells > kMaxCellsWithoutData || width * kColumnCostInCells > kMaxCellsWithoutData) {
+        return false;
+      }
       mapDef.ResizeLayers();
       s.Skip(4);
       return true;
     }
   }
-  if (!s.CheckCount(cells * kMapLayerCount, 4)) return false;
+  if (cells > static_cast<int64_t>(s.BytesLeft() / (4 * kMapLayerCount))) {
+    s.MarkDamaged();
+    return false;
+  }
   mapDef.ResizeLayers();
   for (auto& layer : mapDef.layers) {
     for (auto& column : layer) {
