@@ -16,14 +16,14 @@ class shell_draw_order : public SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     gChipSize = 32;
-    gSceneEffects = SceneEffects();
+    gSystemState = SystemState();
     gPlayer = Game_Player();
     gMapState.height = 20;
     order.rowUnit = RowUnitForChipSize(gChipSize);
   }
   void TearDown() override {
     gChipSize = 32;
-    gSceneEffects = SceneEffects();
+    gSystemState = SystemState();
     gPlayer = Game_Player();
     SceneFixture::TearDown();
   }
@@ -143,13 +143,13 @@ TEST_F(shell_draw_order, RowMarkersNameTheRowAboveAndFollowTheOffset) {
 
 TEST_F(shell_draw_order, ALoopingMapRaisesTheRowAboveToItsLastRow) {
   PlaceParty(0);
-  gMapState.loopsVertically = true;
+  gMapState.loopY = true;
   EXPECT_EQ(Markers(0, 2), (std::vector<int32_t>{-1019, -1000}));
 }
 
 TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
   PlaceParty(0);
-  gSceneEffects.zoomSwitch = 1;
+  gSystemState.zoomSwitch = 1;
   gMapState.zoomPercent = 50;
   gRuntimeState.gMapDrawRange[1] = 0;  // lowered to -1
   gMapState.events = {Event(600, false, false)};
@@ -169,8 +169,8 @@ TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
   EXPECT_TRUE(order.buckets[1][158].empty());
 
   // View mode 1 with a zoom of 0 percent divides by 1.
-  gSceneEffects.zoomSwitch = 0;
-  gSceneEffects.mapViewMode = 1;
+  gSystemState.zoomSwitch = 0;
+  gSystemState.mapViewMode = 1;
   gMapState.zoomPercent = 0;
   gRuntimeState.gMapDrawRange[1] = -2;
   CharacterDrawOrder::Start(order);

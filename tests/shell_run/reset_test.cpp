@@ -115,7 +115,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
 
   // What the steps leave behind.
   EXPECT_EQ(gRuntimeState.scene, 1);
-  EXPECT_EQ(gMapState.currentMap, -1);
+  EXPECT_EQ(gMapState.mapNumber, -1);
   EXPECT_EQ(gRuntimeState.transferMap, 0);
   EXPECT_EQ(gRuntimeState.transferX, 9 * 2);
   EXPECT_EQ(gRuntimeState.transferY, 7 * 2);
@@ -231,12 +231,12 @@ class shell_reset_restore : public shell_reset {
 
 TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   SceneManager scene;
-  gSceneEffects.bgmIndex = -3;
-  gSceneEffects.savedBgmName = "BGM/Town.ogg";
-  gSceneEffects.savedBgmValues[0] = 80;
-  gSceneEffects.savedBgmValues[1] = 100;
-  gSceneEffects.savedBgmValues[2] = 5;
-  gSceneEffects.bgsIndex = 1;  // an ordinary row plays as it is
+  gSystemState.bgmIndex = -3;
+  gSystemState.savedBgmName = "BGM/Town.ogg";
+  gSystemState.savedBgmValues[0] = 80;
+  gSystemState.savedBgmValues[1] = 100;
+  gSystemState.savedBgmValues[2] = 5;
+  gSystemState.bgsIndex = 1;  // an ordinary row plays as it is
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
   EXPECT_EQ(Count("SoundManager::LoadSoundFile(0)"), 1);
@@ -249,13 +249,13 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   ASSERT_EQ(gSoundNameCache.count("Data/BGM/Town.ogg"), 1u);
   EXPECT_EQ(gSoundManager.bgmHandles.at(2), gSoundNameCache.at("Data/BGM/Town.ogg"));
   EXPECT_EQ(gSoundSpareRows.nextSpareRow[0], 1);
-  EXPECT_EQ(gSceneEffects.bgmIndex, -100);
+  EXPECT_EQ(gSystemState.bgmIndex, -100);
 
   // A second restore plays the same row; the counter only rises. A BGS at
   // a spare row with an empty saved name falls silent.
   gStandInCalls.calls.clear();
-  gSceneEffects.bgmIndex = 2;
-  gSceneEffects.bgsIndex = 5;
+  gSystemState.bgmIndex = 2;
+  gSystemState.bgsIndex = 5;
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
   EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);
@@ -290,7 +290,7 @@ TEST_F(shell_reset_restore, AHatHeldAtTheStartDoesNotCountAsDirections) {
     KitHeadlessPadHat(pad, hat);
     gInput.hatSeenCentred = 1 - expected;
     gRuntimeState.scene = 1;
-    gMapState.currentMap = 0;
+    gMapState.mapNumber = 0;
     scene.RunFrameLoop();
     EXPECT_EQ(gInput.hatSeenCentred, expected) << hat;
   }

@@ -38,7 +38,7 @@ PlayerChildOptions RunningOptions(int frames) {
   options.atEnd = [](ChildFacts& facts) {
     facts["screen"] = std::to_string(gScreenWidth) + "x" + std::to_string(gScreenHeight) + "@" +
                       std::to_string(gScreenScale);
-    facts["map"] = std::to_string(gMapState.currentMap);
+    facts["map"] = std::to_string(gMapState.mapNumber);
     facts["mapSize"] = std::to_string(gMapState.width) + "x" + std::to_string(gMapState.height);
     facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
     facts["windowMode"] = std::to_string(gWindowMode);

@@ -172,6 +172,7 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   KitSetFullScreenScaling(SettingByte(kSettingByteSmoothing) != 1 ? 1 : 0, 0);
   gFrameStep = FrameStepFromRate(static_cast<int8_t>(SettingByte(kSettingByteFrameRate)));
   gSystemState.Reset(gFrameSkipMode);
+  gSystemState.systemFontSize = SystemFontSizeForWidth(gScreenWidth);
   return true;
 }
 
