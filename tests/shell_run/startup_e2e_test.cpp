@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "interpreter/stand_in_call_log.h"
@@ -53,6 +54,9 @@ struct FormCase {
   int height;
   const char* screen;
 };
+
+// Test names in the listings say which case runs.
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
 
 class StartupForms : public ::testing::TestWithParam<FormCase> {};
 
