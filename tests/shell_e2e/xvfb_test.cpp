@@ -1,6 +1,6 @@
 // The player on a real X display (Xvfb, 24-bit) with the sdl backend: the
 // demo game in test play, plain and from Data.vesk, runs 180 frames, logs
-// the backend and a 640 x 480 client, shows no box and writes Game.ini
+// the backend and a 640 x 480 client (800 x 600 for a game of that size), shows no box and writes Game.ini
 // back. Skipped when Xvfb is missing, unless VESK_REQUIRE_XVFB=1.
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ class XvfbServer {
     if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -70,7 +70,7 @@ class XvfbServer {
   std::string display_;
 };
 
-void RunOnXvfb(GameFolderForm form) {
+void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480) {
   const std::string xvfb = FindXvfb();
   if (xvfb.empty()) {
     const char* require = std::getenv("VESK_REQUIRE_XVFB");
@@ -80,7 +80,10 @@ void RunOnXvfb(GameFolderForm form) {
   XvfbServer server;
   ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
   TempGameFolder folder("vesk-xvfb");
-  BuildStartupGame(folder, {}, form);
+  StartupGameOptions game;
+  game.screenWidth = width;
+  game.screenHeight = height;
+  BuildStartupGame(folder, game, form);
   const SubprocessResult run =
       RunSubprocess(VESK_PLAYER_E2E, {"Test_Of_Main"}, folder.Path(),
                     {{"DISPLAY", server.Display()},
@@ -94,7 +97,7 @@ void RunOnXvfb(GameFolderForm form) {
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   const std::string log = ReadWholeFile(folder.PathOf("vesk-log.txt"));
   EXPECT_NE(log.find("backend sdl"), std::string::npos) << log;
-  EXPECT_NE(log.find("client 640x480"), std::string::npos) << log;
+  EXPECT_NE(log.find("client " + std::to_string(width) + "x" + std::to_string(height)), std::string::npos) << log;
   // A box would have been shown as a window and logged nowhere; with the
   // window mode kept none comes, so the run ends by its frame limit.
   const std::string ini = ReadWholeFile(folder.PathOf("Game.ini"));
@@ -104,5 +107,6 @@ void RunOnXvfb(GameFolderForm form) {
 
 TEST(shell_e2e_xvfb, DemoGameOnTheSdlBackend) { RunOnXvfb(GameFolderForm::kPlain); }
 TEST(shell_e2e_xvfb, DemoGameFromDataVesk) { RunOnXvfb(GameFolderForm::kArchive); }
+TEST(shell_e2e_xvfb, LargerDemoGameOpensAtItsSize) { RunOnXvfb(GameFolderForm::kPlain, 800, 600); }
 
 }  // namespace
