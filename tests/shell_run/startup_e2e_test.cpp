@@ -12,6 +12,7 @@
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_window.h"
 #include "map/map_state.h"
+#include "platform/runtime_version.h"
 #include "shell/game_ini.h"
 #include "shell/start_globals.h"
 #include "support/game_folders.h"
@@ -43,6 +44,7 @@ PlayerChildOptions RunningOptions(int frames) {
     facts["mapSize"] = std::to_string(gMapState.width) + "x" + std::to_string(gMapState.height);
     facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
     facts["windowMode"] = std::to_string(gWindowMode);
+    facts["runtimeVersion"] = std::to_string(gRuntimeVersion);
   };
   return options;
 }
@@ -81,6 +83,7 @@ TEST_P(StartupForms, StartsEntersTheStartMapAndRuns) {
   EXPECT_EQ(facts["screen"], c.screen);
   EXPECT_EQ(facts["map"], "0");
   EXPECT_EQ(facts["mapSize"], "31x23");
+  EXPECT_EQ(facts["runtimeVersion"], std::to_string(PlatformRuntimeVersion()));
   // The start position is in tiles; the player stands in half tiles.
   EXPECT_EQ(facts["player"], std::to_string(game.startX * 2) + "," + std::to_string(game.startY * 2));
   EXPECT_GE(std::stoi(facts["frames"]), kFramesRun - 1);

@@ -11,6 +11,7 @@
 #include "data/saves/save_cache.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
+#include "platform/runtime_version.h"
 #include "presentation/presentation_services.h"
 #include "shell/replay_recorder.h"
 #include "shell/run/command_line.h"
@@ -34,6 +35,9 @@ TEST(shell_static_records, GameInfoHoldsItsDefaultsWithTheEnglishTitle) {
   EXPECT_EQ(gGameInfo.settingBytes[4], 60);
   ASSERT_GT(gGameInfo.settingValues.size(), static_cast<size_t>(kSettingValueDataVersion));
   EXPECT_EQ(gGameInfo.settingValues[kSettingValueDataVersion], 10000);
+  // Built before start-up takes the runtime's version from the build.
+  EXPECT_EQ(gRuntimeVersion, 0);
+  EXPECT_EQ(gGameInfo.settingValues[kSettingValueRuntimeVersion], 0);
 }
 
 TEST(shell_static_records, RuntimeStateIsBuiltForCurrentDataWithoutReadingIt) {

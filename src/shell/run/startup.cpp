@@ -21,6 +21,7 @@
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
 #include "platform/game_folder.h"
+#include "platform/runtime_version.h"
 #include "presentation/system_state.h"
 #include "shell/game_ini.h"
 #include "shell/run/archive_check.h"
@@ -93,6 +94,7 @@ int16_t SettingValue(int index) {
 bool ReadCommandLineAndFolders(std::string_view commandLine, std::string_view argv0, int& desktopDepth) {
   gCommandLine = std::string(commandLine);
   gTestPlay = 0;
+  gRuntimeVersion = PlatformRuntimeVersion();
   const CommandLineOptions options = ParseCommandLine(SplitCommandLine(gCommandLine));
   gTestPlay = options.testPlay ? 1 : 0;
   gDataFolder = options.dataFolder;
