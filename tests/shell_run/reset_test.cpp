@@ -93,7 +93,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "CreateTransitionBuffers", "PictureManager::Clear(all)", "SceneManager::InitWindows",
       "MessageWindow::LoadSkin", "ChoiceWindow::LoadSkin",
       "LoadGameInfo",                                   // 2
-      "KitSetRunWhileInactive",                         // 4
+      "KitSetRunWhileInactive", "KitSetMouseVisible",   // 4
       "LoadCommonEvents",                               // 5
       "UpdateWindowTitle(2)",                           // 6
       "PlaySoundEntry(0,-1)", "PlaySoundEntry(1,-1)",  // 7

@@ -197,6 +197,7 @@ void RunGameReset() {
   Log("KitSetRunWhileInactive");
   KitSetRunWhileInactive(SettingByte(kSettingByteRunWhileInactive));
   gRunWhileInactive = SettingByte(kSettingByteRunWhileInactive);
+  Log("KitSetMouseVisible");
   KitSetMouseVisible(gSystemState.cursorMode);
   if (!LoadCommonEventList()) return;                                    // 5
   UpdateWindowTitle(kTitleStepCommonEvents);                             // 6
