@@ -66,7 +66,10 @@ void MapDrawer::DrawLayers(MapDrawer&, int part, int row) {
 }
 void ScrollLayer::UpdatePanorama(ScrollLayer&) { RecordStandInCall("ScrollLayer::UpdatePanorama"); }
 void ScrollLayer::UpdateFog(ScrollLayer&) { RecordStandInCall("ScrollLayer::UpdateFog"); }
-void CharacterChipView::RefreshGraphic(CharacterChipView&) { RecordStandInCall("CharacterChipView::RefreshGraphic"); }
+void CharacterChipView::RefreshGraphic(CharacterChipView& view) {
+  if (view.character != nullptr) view.character->graphicRefresh = 0;
+  RecordStandInCall("CharacterChipView::RefreshGraphic");
+}
 void CharacterChipView::Draw(CharacterChipView&, int code) {
   RecordStandInCall("CharacterChipView::Draw(" + std::to_string(code) + ")");
 }

@@ -30,6 +30,8 @@ class Game_Character {
   int32_t chipHeight = 32;
   bool drawsBelow = false;
   bool drawsAbove = false;
+  // Set when the draw record must load the character's graphic again.
+  uint8_t graphicRefresh = 0;
 
   static void SetGraphic(Game_Character& character, std::string_view fileName);
   // Takes the movement and display settings of Game.dat.
@@ -107,8 +109,14 @@ class ScrollLayer {
   static void UpdateFog(ScrollLayer& layer);
 };
 
+// The draw record of one character.
 class CharacterChipView {
  public:
+  CharacterChipView() = default;
+  explicit CharacterChipView(Game_Character* drawn) : character(drawn) {}
+  Game_Character* character = nullptr;
+
+  // Loads the character's graphic again and clears its refresh flag.
   static void RefreshGraphic(CharacterChipView& view);
   static void Draw(CharacterChipView& view, int code);
 };

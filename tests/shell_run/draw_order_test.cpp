@@ -224,6 +224,27 @@ TEST_F(shell_draw_order, DrawSceneDrawsByTheOrder) {
   gMapState.events.clear();
 }
 
+TEST_F(shell_draw_order, ResetStateMakesEveryDrawRecordAfreshAndDrawsItOnce) {
+  gMapState.events = {Event(40, false, false), Event(40, false, true)};
+  SceneManager scene;
+  gPlayer.graphicRefresh = 0;
+  for (auto& f : gPlayer.followers) f.graphicRefresh = 0;
+  gStandInCalls.calls.clear();
+  scene.ResetState();
+  const std::vector<std::string> expected = {
+      "SceneManager::ResetState",      "CharacterChipView::Draw(-10)", "CharacterChipView::Draw(-11)",
+      "CharacterChipView::Draw(-12)",  "CharacterChipView::Draw(-13)", "CharacterChipView::Draw(-14)",
+      "CharacterChipView::Draw(-15)",  "CharacterChipView::Draw(0)",   "CharacterChipView::Draw(1)"};
+  EXPECT_EQ(gStandInCalls.calls, expected);
+  EXPECT_EQ(scene.followerViews.size(), 5u);
+  EXPECT_EQ(scene.eventViews.size(), 2u);
+  EXPECT_EQ(gPlayer.graphicRefresh, 1);
+  for (const auto& f : gPlayer.followers) EXPECT_EQ(f.graphicRefresh, 1);
+  EXPECT_EQ(gRuntimeState.panoramaLayer, &scene.panorama);
+  EXPECT_EQ(gRuntimeState.fogLayer, &scene.fog);
+  gMapState.events.clear();
+}
+
 TEST_F(shell_draw_order, TransferScrollClampsUnlessTheMapLoops) {
   struct Case {
     int32_t target;

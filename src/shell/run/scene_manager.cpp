@@ -165,9 +165,24 @@ void SceneManager::InitWindows() {
 
 void SceneManager::ResetState() {
   RecordStandInCall("SceneManager::ResetState");
-  playerView = CharacterChipView();
-  followerViews.assign(kFollowerViewCount, CharacterChipView());
-  eventViews.assign(gMapState.events.size(), CharacterChipView());
+  // Each character gets a fresh draw record, drawn once, and loads its
+  // graphic again at its next draw.
+  playerView = CharacterChipView(&gPlayer);
+  CharacterChipView::Draw(playerView, kDrawCodePlayer);
+  gPlayer.graphicRefresh = 1;
+  followerViews.clear();
+  for (int k = 0; k < kFollowerViewCount; ++k) {
+    Game_Character& follower = gPlayer.followers[static_cast<size_t>(k)];
+    followerViews.emplace_back(&follower);
+    CharacterChipView::Draw(followerViews.back(), kDrawCodeFirstFollower - k);
+    follower.graphicRefresh = 1;
+  }
+  eventViews.clear();
+  for (size_t i = 0; i < gMapState.events.size(); ++i) {
+    eventViews.emplace_back(&gMapState.events[i]);
+    CharacterChipView::Draw(eventViews.back(), static_cast<int>(i));
+  }
+  mapDrawer = MapDrawer();
   panorama = ScrollLayer();
   fog = ScrollLayer();
   gSystemState.panoramaValue = 0;
