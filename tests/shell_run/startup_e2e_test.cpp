@@ -14,6 +14,7 @@
 #include "map/map_state.h"
 #include "platform/runtime_version.h"
 #include "shell/game_ini.h"
+#include "shell/run/start_up_globals.h"
 #include "shell/start_globals.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
@@ -45,6 +46,7 @@ PlayerChildOptions RunningOptions(int frames) {
     facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
     facts["windowMode"] = std::to_string(gWindowMode);
     facts["runtimeVersion"] = std::to_string(gRuntimeVersion);
+    facts["silenced"] = std::to_string(gSilencedWarnings);
   };
   return options;
 }
@@ -108,12 +110,15 @@ TEST(shell_startup_e2e, PresetFrameSkipIsWrittenBackAfterTheClose) {
   TempGameFolder folder("vesk-startup");
   BuildStartupGame(folder, {}, GameFolderForm::kPlain);
   folder.WriteFile("Game.ini", GameIniWith("Start=0\nFrameSkip=1"));
+  // Silences a warning in test play only.
+  folder.WriteFile("Game_PosErrorStop.txt", "");
   const PlayerChildResult run = RunPlayerInChild(folder.Path(), RunningOptions(kGameIniProbeFrame + 20));
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   ChildFacts facts = run.facts;
   // While the game runs Game.ini says 0; the mode in use comes back at the end.
   EXPECT_NE(facts["iniAtProbe"].find("FrameSkip=0"), std::string::npos);
   EXPECT_NE(ReadWholeFile(folder.PathOf("Game.ini")).find("FrameSkip=1"), std::string::npos);
+  EXPECT_EQ(facts["silenced"], "0");
 }
 
 TEST(shell_startup_e2e, StartLeftAtOneGivesTheAdviceBoxAndWindowMode) {
@@ -151,6 +156,7 @@ TEST(shell_startup_e2e, MissingDataFolderStopsWithTheBoxAndLeavesGameIni) {
 TEST(shell_startup_e2e, TestPlayWritesTheThreeStartUpLines) {
   TempGameFolder folder("vesk-startup");
   BuildStartupGame(folder, {}, GameFolderForm::kPlain);
+  folder.WriteFile("Game_PosErrorStop.txt", "");
   PlayerChildOptions options = RunningOptions(10);
   options.arguments = {"Test_Of_Main"};
   options.environment.push_back({"LC_ALL", "ja_JP.UTF-8"});
@@ -165,6 +171,8 @@ TEST(shell_startup_e2e, TestPlayWritesTheThreeStartUpLines) {
   ASSERT_NE(third, std::string::npos) << log;
   EXPECT_LT(first, second);
   EXPECT_LT(second, third);
+  ChildFacts facts = run.facts;
+  EXPECT_EQ(facts["silenced"], "1");
 }
 
 }  // namespace
