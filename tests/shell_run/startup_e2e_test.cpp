@@ -14,6 +14,7 @@
 #include "map/map_state.h"
 #include "platform/runtime_version.h"
 #include "shell/game_ini.h"
+#include "shell/run/startup.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/start_globals.h"
 #include "support/game_folders.h"
@@ -135,6 +136,27 @@ TEST(shell_startup_e2e, StartLeftAtOneGivesTheAdviceBoxAndWindowMode) {
   ChildFacts facts = run.facts;
   EXPECT_EQ(facts["windowMode"], "1");
   EXPECT_EQ(facts["windowed"], "1");
+}
+
+TEST(shell_startup_e2e, A24BitDesktopGivesTheBoxAndFullScreen) {
+  TempGameFolder folder("vesk-startup");
+  BuildStartupGame(folder, {}, GameFolderForm::kPlain);
+  folder.WriteFile("Game.ini", GameIniWith("Start=0\nWindowModeFlag=1"));
+  PlayerChildOptions options = RunningOptions(10);
+  options.environment.push_back({"LC_ALL", "ja_JP.UTF-8"});
+  auto probe = options.beforeRun;
+  options.beforeRun = [probe](ChildFacts& facts) {
+    probe(facts);
+    SetDesktopColourDepthSource([] { return 24; });
+  };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "画面モード調整");
+  EXPECT_EQ(run.boxes[0].text.rfind("24ビットカラーの画面モードでは、\r\n", 0), 0u);
+  ChildFacts facts = run.facts;
+  EXPECT_EQ(facts["windowMode"], "0");
+  EXPECT_EQ(facts["windowed"], "0");
 }
 
 TEST(shell_startup_e2e, MissingDataFolderStopsWithTheBoxAndLeavesGameIni) {
