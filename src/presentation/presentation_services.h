@@ -14,7 +14,7 @@ class TextLayout {};
 
 class MessageWindow {
  public:
-  // The message text and the name box.
+  // The window draws its text through two layouts.
   TextLayout layouts[2];
   void LoadSkin();
   void Close();
