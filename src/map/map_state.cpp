@@ -10,6 +10,14 @@ MapState gMapState;
 uint8_t gRestoringMap = 0;
 Game_Player gPlayer;
 
+void MapState::Reset(MapState& map) {
+  map.mapNumber = -1;
+  map.scrollX = 0;
+  map.scrollY = 0;
+  map.refreshRequested = false;
+  RecordStandInCall("MapState::Reset");
+}
+
 void MapState::Update(MapState&) { RecordStandInCall(gRestoringMap ? "MapState::Update(restoring)" : "MapState::Update"); }
 
 void MapState::LoadMapLayers(MapState&, int32_t) { RecordStandInCall("MapState::LoadMapLayers"); }
@@ -28,7 +36,7 @@ bool MapState::SetupMap(MapState& map, int32_t mapNumber) {
   const std::string fileName = gSystemDb.ReadString(kMapListType, mapNumber, kMapFileField);
   MapDef mapDef;
   if (!LoadMapFile(mapDef, fileName)) return false;
-  map.currentMap = mapNumber;
+  map.mapNumber = mapNumber;
   map.width = mapDef.properties.width;
   map.height = mapDef.properties.height;
   return true;
@@ -58,7 +66,10 @@ void MapDrawer::DrawLayers(MapDrawer&, int part, int row) {
 }
 void ScrollLayer::UpdatePanorama(ScrollLayer&) { RecordStandInCall("ScrollLayer::UpdatePanorama"); }
 void ScrollLayer::UpdateFog(ScrollLayer&) { RecordStandInCall("ScrollLayer::UpdateFog"); }
-void CharacterChipView::RefreshGraphic(CharacterChipView&) { RecordStandInCall("CharacterChipView::RefreshGraphic"); }
+void CharacterChipView::RefreshGraphic(CharacterChipView& view) {
+  if (view.character != nullptr) view.character->graphicRefresh = 0;
+  RecordStandInCall("CharacterChipView::RefreshGraphic");
+}
 void CharacterChipView::Draw(CharacterChipView&, int code) {
   RecordStandInCall("CharacterChipView::Draw(" + std::to_string(code) + ")");
 }

@@ -13,9 +13,11 @@
 // The player's followers.
 inline constexpr int kFollowerCount = 5;
 
+// A parallel common event of the map: its index and, while it runs, the
+// interpreter that runs it (0 or 1 entries).
 struct ParallelCommonEventSlot {
   int32_t commonEventId = -1;
-  EventInterpreter interpreter;
+  std::vector<EventInterpreter> interpreters;
 };
 
 // What the draw order reads of a character: where its base lies on the
@@ -28,30 +30,39 @@ class Game_Character {
   int32_t chipHeight = 32;
   bool drawsBelow = false;
   bool drawsAbove = false;
+  // Set when the draw record must load the character's graphic again.
+  uint8_t graphicRefresh = 0;
 
   static void SetGraphic(Game_Character& character, std::string_view fileName);
   // Takes the movement and display settings of Game.dat.
   static void ApplySettings(Game_Character& character);
 };
 
-// A live map event, in the order of the map's event list.
-class Game_Event : public Game_Character {};
+// A live map event, in the order of the map's event list, with the
+// interpreters of its parallel pages (the first one draws its text-entry
+// box).
+class Game_Event : public Game_Character {
+ public:
+  std::vector<EventInterpreter> interpreters;
+};
 
 class MapState {
  public:
-  int32_t currentMap = -1;
+  int32_t mapNumber = -1;
   int32_t width = 0;
   int32_t height = 0;
-  bool loopsHorizontally = false;
-  bool loopsVertically = false;
+  bool loopX = false;
+  bool loopY = false;
   // Scroll in quarter pixels.
   int32_t scrollX = 0;
   int32_t scrollY = 0;
   int32_t zoomPercent = 100;
-  bool pageRefreshRequested = false;
-  std::vector<ParallelCommonEventSlot> parallelSlots;
+  bool refreshRequested = false;
+  std::vector<ParallelCommonEventSlot> parallelCommonEvents;
   std::vector<Game_Event> events;
 
+  // No map: number -1, the scroll and the refresh request cleared.
+  static void Reset(MapState& map);
   static void Update(MapState& map);
   // Reloads the tile layers of a map whose file changed under a load.
   static void LoadMapLayers(MapState& map, int32_t mapNumber);
@@ -98,8 +109,14 @@ class ScrollLayer {
   static void UpdateFog(ScrollLayer& layer);
 };
 
+// The draw record of one character.
 class CharacterChipView {
  public:
+  CharacterChipView() = default;
+  explicit CharacterChipView(Game_Character* drawn) : character(drawn) {}
+  Game_Character* character = nullptr;
+
+  // Loads the character's graphic again and clears its refresh flag.
   static void RefreshGraphic(CharacterChipView& view);
   static void Draw(CharacterChipView& view, int code);
 };

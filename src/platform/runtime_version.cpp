@@ -13,7 +13,9 @@ constexpr uint32_t kOsBuild = 19045;
 constexpr uint32_t kOsPlatformNt = 2;
 }  // namespace
 
-int gRuntimeVersion = VESK_RUNTIME_VERSION;
+int gRuntimeVersion = 0;
+
+int PlatformRuntimeVersion() { return VESK_RUNTIME_VERSION; }
 
 OsVersionRecord PlatformOsVersionRecord() {
   OsVersionRecord record;

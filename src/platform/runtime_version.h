@@ -4,8 +4,11 @@
 #include <cstdint>
 
 // The runtime version games compare their data's version against, as
-// major * 100 + minor (999 unless the build sets another value).
+// major * 100 + minor: 0 until start-up takes it from the build.
 extern int gRuntimeVersion;
+
+// The version this build carries (999 unless the build sets another).
+int PlatformRuntimeVersion();
 
 // The operating-system version as the game's state records it. Fixed values:
 // nothing the game does depends on them beyond storing them.

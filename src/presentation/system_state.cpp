@@ -8,8 +8,19 @@ namespace {
 
 constexpr int32_t kMaxFrameSkipMode = 2;
 constexpr float kDrawFactors[kMaxFrameSkipMode + 1] = {1.0f, 0.5f, 0.25f};
+constexpr int kNarrowScreenWidth = 640;
+constexpr int kWideScreenWidth = 1280;
+constexpr int kSmallFontSize = 12;
+constexpr int kNormalFontSize = 22;
+constexpr int kLargeFontSize = 28;
 
 }  // namespace
+
+int SystemFontSizeForWidth(int screenWidth) {
+  if (screenWidth < kNarrowScreenWidth) return kSmallFontSize;
+  if (screenWidth >= kWideScreenWidth) return kLargeFontSize;
+  return kNormalFontSize;
+}
 
 void ApplyFrameSkipLevel(SystemState& state, int32_t mode) {
   mode = std::clamp(mode, 0, kMaxFrameSkipMode);

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "data/database/database.h"
+#include "data/database/database_loading.h"
+#include "data/database/database_services.h"
 #include "interpreter/stand_in_call_log.h"
+#include "shell/runtime_state.h"
 
 SoundManager gSoundManager;
 std::map<std::string, int, std::less<>> gSoundNameCache;
@@ -26,6 +30,23 @@ void KitDeleteAllSounds() {
 
 void PlaySoundEntry(SoundManager&, int kind, int index, int, int, int) {
   RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + "," + std::to_string(index) + ")");
+}
+
+int PlaySoundByName(SoundManager& manager, int kind, std::string_view name, int fadeFrames) {
+  RecordStandInCall("PlaySoundByName");
+  if (kind < kSoundBgm || kind > kSoundSe) return -1;
+  // System DB types 1-3 hold the BGM, BGS and SE rows; the file name is
+  // the row's first field.
+  const int type = kind + 1;
+  int32_t* spareRows = gRuntimeState.SoundSpareRows;
+  const int first = spareRows[kFirstSpareRowSlot + kind];
+  const int row = first + spareRows[kNextSpareRowSlot + kind];
+  if (first < 0 || row < 0) return -1;
+  if (row >= gSystemDb.CountData(type)) gSystemDb.GrowType(type, row + 1);
+  gSystemDb.WriteString(type, row, 0, name);
+  ++spareRows[kNextSpareRowSlot + kind];
+  PlaySoundEntry(manager, kind, row, fadeFrames);
+  return row;
 }
 
 int LoadMidiPlayerLibrary() {

@@ -35,6 +35,10 @@ void KitDeleteAllSounds();
 
 // Plays System DB sound entry index of the kind; -1 stops that channel.
 void PlaySoundEntry(SoundManager& manager, int kind, int index, int fadeFrames = 0, int flag = 0, int tag = -1);
+// Plays a sound file by name: the name goes into the next spare row of
+// System DB type kind + 1 (grown when the row does not exist yet), which
+// is then played. The row played, -1 when the type has no spare rows.
+int PlaySoundByName(SoundManager& manager, int kind, std::string_view name, int fadeFrames = 0);
 // 0 when the MIDI player library is loaded (the stand-in always is).
 int LoadMidiPlayerLibrary();
 void OpenMidiDevice(int device);

@@ -352,7 +352,7 @@ TEST(platform_services, RestartReallyReplacesTheProcess) {
 }
 
 TEST(platform_services, VersionValues) {
-  EXPECT_EQ(gRuntimeVersion, VESK_EXPECTED_RUNTIME_VERSION);
+  EXPECT_EQ(PlatformRuntimeVersion(), VESK_EXPECTED_RUNTIME_VERSION);
   OsVersionRecord record = PlatformOsVersionRecord();
   EXPECT_EQ(record.major, 10u);
   EXPECT_EQ(record.minor, 0u);

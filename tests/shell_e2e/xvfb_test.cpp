@@ -1,6 +1,6 @@
 // The player on a real X display (Xvfb, 24-bit) with the sdl backend: the
 // demo game in test play, plain and from Data.vesk, runs 180 frames, logs
-// the backend and a 640 x 480 client, shows no box and writes Game.ini
+// the backend and a 640 x 480 client (800 x 600 for a game of that size), shows no box and writes Game.ini
 // back. Skipped when Xvfb is missing, unless VESK_REQUIRE_XVFB=1.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "builder/startup_game_builder.h"
@@ -37,7 +38,7 @@ class XvfbServer {
     if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -70,39 +71,51 @@ class XvfbServer {
   std::string display_;
 };
 
-void RunOnXvfb(GameFolderForm form) {
+void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480) {
   const std::string xvfb = FindXvfb();
   if (xvfb.empty()) {
     const char* require = std::getenv("VESK_REQUIRE_XVFB");
     if (require != nullptr && std::string(require) == "1") FAIL() << "Xvfb is missing and VESK_REQUIRE_XVFB=1";
     GTEST_SKIP() << "Xvfb is not installed";
   }
-  XvfbServer server;
-  ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
-  TempGameFolder folder("vesk-xvfb");
-  BuildStartupGame(folder, {}, form);
-  const SubprocessResult run =
-      RunSubprocess(VESK_PLAYER_E2E, {"Test_Of_Main"}, folder.Path(),
-                    {{"DISPLAY", server.Display()},
-                     {"VESK_HEADLESS", ""},
-                     {"SDL_VIDEODRIVER", "x11"},
-                     {"SDL_AUDIODRIVER", "dummy"},
-                     {"VESK_FRAMES", "180"},
-                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
-                    120);
+  // Other X servers started on this machine at the same moment can take
+  // the display away from ours (the player then finds no display and runs
+  // headless): such a run is tried again on a fresh server.
+  constexpr int kAttempts = 3;
+  SubprocessResult run;
+  std::unique_ptr<TempGameFolder> folder;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    XvfbServer server;
+    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+    folder = std::make_unique<TempGameFolder>("vesk-xvfb");
+    StartupGameOptions game;
+    game.screenWidth = width;
+    game.screenHeight = height;
+    BuildStartupGame(*folder, game, form);
+    run = RunSubprocess(VESK_PLAYER_E2E, {"Test_Of_Main"}, folder->Path(),
+                        {{"DISPLAY", server.Display()},
+                         {"VESK_HEADLESS", ""},
+                         {"SDL_VIDEODRIVER", "x11"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"VESK_FRAMES", "180"},
+                         {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
+                        120);
+    if (run.standardError.find("no display") == std::string::npos) break;
+  }
   ASSERT_TRUE(run.exited) << run.standardError;
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
-  const std::string log = ReadWholeFile(folder.PathOf("vesk-log.txt"));
-  EXPECT_NE(log.find("backend sdl"), std::string::npos) << log;
-  EXPECT_NE(log.find("client 640x480"), std::string::npos) << log;
+  const std::string log = ReadWholeFile(folder->PathOf("vesk-log.txt"));
+  EXPECT_NE(log.find("backend sdl"), std::string::npos) << log << run.standardError;
+  EXPECT_NE(log.find("client " + std::to_string(width) + "x" + std::to_string(height)), std::string::npos) << log;
   // A box would have been shown as a window and logged nowhere; with the
   // window mode kept none comes, so the run ends by its frame limit.
-  const std::string ini = ReadWholeFile(folder.PathOf("Game.ini"));
+  const std::string ini = ReadWholeFile(folder->PathOf("Game.ini"));
   EXPECT_NE(ini.find("Start=0"), std::string::npos) << ini;
   EXPECT_NE(ini.find("WindowModeFlag=1"), std::string::npos) << ini;
 }
 
 TEST(shell_e2e_xvfb, DemoGameOnTheSdlBackend) { RunOnXvfb(GameFolderForm::kPlain); }
 TEST(shell_e2e_xvfb, DemoGameFromDataVesk) { RunOnXvfb(GameFolderForm::kArchive); }
+TEST(shell_e2e_xvfb, LargerDemoGameOpensAtItsSize) { RunOnXvfb(GameFolderForm::kPlain, 800, 600); }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,10 @@ const std::vector<std::string> kDataFiles = {
     "BasicData/CDataBase.project",  "BasicData/CommonEvent.dat", "BasicData/TileSetData.dat",
     "MapData/Map000.mps"};
 
-enum class Damage { kMissing, kEmpty, kHeaderOnly, kHalf, kLastByteGone, kRandom };
+// kFolder puts a folder where the file was; kUnreadable takes every
+// permission away (which stops reads only when the tests do not run as
+// root).
+enum class Damage { kMissing, kEmpty, kHeaderOnly, kHalf, kLastByteGone, kRandom, kFolder, kUnreadable };
 
 std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 random(seed);
@@ -56,6 +60,13 @@ void Apply(const TempGameFolder& folder, const std::string& file, Damage damage)
     case Damage::kRandom:
       bytes = RandomBytes(bytes.size(), static_cast<uint32_t>(file.size() * 131));
       break;
+    case Damage::kFolder:
+      fs::remove(folder.PathOf(relative));
+      folder.MakeFolder(relative);
+      return;
+    case Damage::kUnreadable:
+      fs::permissions(folder.PathOf(relative), fs::perms::none);
+      return;
   }
   folder.WriteFile(relative, bytes);
 }
@@ -88,7 +99,8 @@ PlayerChildOptions ShortRun(const TempGameFolder& folder) {
 
 TEST(shell_damaged_folders, EveryDataFileDamagedEveryWay) {
   const std::vector<Damage> damages = {Damage::kMissing, Damage::kEmpty,        Damage::kHeaderOnly,
-                                       Damage::kHalf,    Damage::kLastByteGone, Damage::kRandom};
+                                       Damage::kHalf,    Damage::kLastByteGone, Damage::kRandom,
+                                       Damage::kFolder,  Damage::kUnreadable};
   for (const std::string& file : kDataFiles) {
     for (Damage damage : damages) {
       TempGameFolder folder("vesk-damaged");
@@ -102,8 +114,8 @@ TEST(shell_damaged_folders, EveryDataFileDamagedEveryWay) {
       const bool silentStop = file == "BasicData/CommonEvent.dat" &&
                               (damage == Damage::kLastByteGone || damage == Damage::kRandom);
       ExpectCleanEnd(run, folder, what, silentStop);
-      // A missing database file names itself in its box.
-      if (damage == Damage::kMissing && file.find("DataBase") != std::string::npos) {
+      // A database file that cannot be read names itself in its box.
+      if ((damage == Damage::kMissing || damage == Damage::kFolder) && file.find("DataBase") != std::string::npos) {
         ASSERT_FALSE(run.boxes.empty()) << what;
         EXPECT_NE(run.boxes[0].text.find(fs::path(file).filename().string()), std::string::npos)
             << what << ": " << run.boxes[0].text;
@@ -119,6 +131,9 @@ struct FolderCase {
   int exitCode;
   std::string boxStart;  // empty: no box
 };
+
+// Test names in the listings say which case runs.
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 
 class WrongKinds : public ::testing::TestWithParam<FolderCase> {};
 
@@ -154,6 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TempGameFolder& f) {
                      BuildStartupGame(f, {}, GameFolderForm::kPlain);
                      f.WriteFile("Game.ini", RandomBytes(3000, 11));
+                   },
+                   0, ""},
+        // No stored screen size and a tile size byte of 0: the screen the
+        // file gives would be 0 x 0; the reader keeps it at its smallest.
+        FolderCase{"ScreenWithoutSize",
+                   [](const TempGameFolder& f) {
+                     StartupGameOptions game;
+                     game.screenSizeStored = 0;
+                     game.chipSize = 0;
+                     BuildStartupGame(f, game, GameFolderForm::kPlain);
                    },
                    0, ""},
         FolderCase{"ArchiveBesideTruncated",

@@ -16,14 +16,14 @@ class shell_draw_order : public SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     gChipSize = 32;
-    gSceneEffects = SceneEffects();
+    gSystemState = SystemState();
     gPlayer = Game_Player();
     gMapState.height = 20;
     order.rowUnit = RowUnitForChipSize(gChipSize);
   }
   void TearDown() override {
     gChipSize = 32;
-    gSceneEffects = SceneEffects();
+    gSystemState = SystemState();
     gPlayer = Game_Player();
     SceneFixture::TearDown();
   }
@@ -143,13 +143,13 @@ TEST_F(shell_draw_order, RowMarkersNameTheRowAboveAndFollowTheOffset) {
 
 TEST_F(shell_draw_order, ALoopingMapRaisesTheRowAboveToItsLastRow) {
   PlaceParty(0);
-  gMapState.loopsVertically = true;
+  gMapState.loopY = true;
   EXPECT_EQ(Markers(0, 2), (std::vector<int32_t>{-1019, -1000}));
 }
 
 TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
   PlaceParty(0);
-  gSceneEffects.zoomSwitch = 1;
+  gSystemState.zoomSwitch = 1;
   gMapState.zoomPercent = 50;
   gRuntimeState.gMapDrawRange[1] = 0;  // lowered to -1
   gMapState.events = {Event(600, false, false)};
@@ -169,8 +169,8 @@ TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
   EXPECT_TRUE(order.buckets[1][158].empty());
 
   // View mode 1 with a zoom of 0 percent divides by 1.
-  gSceneEffects.zoomSwitch = 0;
-  gSceneEffects.mapViewMode = 1;
+  gSystemState.zoomSwitch = 0;
+  gSystemState.mapViewMode = 1;
   gMapState.zoomPercent = 0;
   gRuntimeState.gMapDrawRange[1] = -2;
   CharacterDrawOrder::Start(order);
@@ -221,6 +221,27 @@ TEST_F(shell_draw_order, DrawSceneDrawsByTheOrder) {
   EXPECT_LT(pos("CharacterChipView::Draw(-10)"), pos("CharacterChipView::Draw(1)"));
   EXPECT_EQ(calls[calls.size() - 2], "DrawLayers(2,-1)");
   EXPECT_EQ(calls.back(), "DrawFog");
+  gMapState.events.clear();
+}
+
+TEST_F(shell_draw_order, ResetStateMakesEveryDrawRecordAfreshAndDrawsItOnce) {
+  gMapState.events = {Event(40, false, false), Event(40, false, true)};
+  SceneManager scene;
+  gPlayer.graphicRefresh = 0;
+  for (auto& f : gPlayer.followers) f.graphicRefresh = 0;
+  gStandInCalls.calls.clear();
+  scene.ResetState();
+  const std::vector<std::string> expected = {
+      "SceneManager::ResetState",      "CharacterChipView::Draw(-10)", "CharacterChipView::Draw(-11)",
+      "CharacterChipView::Draw(-12)",  "CharacterChipView::Draw(-13)", "CharacterChipView::Draw(-14)",
+      "CharacterChipView::Draw(-15)",  "CharacterChipView::Draw(0)",   "CharacterChipView::Draw(1)"};
+  EXPECT_EQ(gStandInCalls.calls, expected);
+  EXPECT_EQ(scene.followerViews.size(), 5u);
+  EXPECT_EQ(scene.eventViews.size(), 2u);
+  EXPECT_EQ(gPlayer.graphicRefresh, 1);
+  for (const auto& f : gPlayer.followers) EXPECT_EQ(f.graphicRefresh, 1);
+  EXPECT_EQ(gRuntimeState.panoramaLayer, &scene.panorama);
+  EXPECT_EQ(gRuntimeState.fogLayer, &scene.fog);
   gMapState.events.clear();
 }
 

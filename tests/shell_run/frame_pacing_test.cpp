@@ -61,25 +61,62 @@ TEST_F(shell_frame_pacing, ASlowMachineSkipsDrawingButNeverTwiceInARow) {
 }
 
 TEST_F(shell_frame_pacing, ReplaySpeedUpOnlyInTheSlowBranch) {
-  SceneManager scene;
-  // A log of idle frames long enough for the test.
-  gReplayRecorder = ReplayRecorder();
-  gReplayRecorder.runBytes.assign(10, 200);
-  gReplayRecorder.values.assign(10, 0);
-  gReplayRecorder.readIndex = 0;
-  gReplayPlaying = 1;
-  KitHeadlessKeyDown(29);  // Z: Confirm
-  int frames = 0;
-  SetStandInHook("HandleFunctionKeys", [&] {
-    if (++frames == 10) gRuntimeState.scene = 0;
-  });
-  scene.RunFrameLoop();
-  EXPECT_EQ(scene.pacing.frameIntervalMs, kReplayFastIntervalMs);
-  KitHeadlessKeyDown(6);  // C: Sub Key
-  frames = 0;
-  gRuntimeState.scene = 1;
-  scene.RunFrameLoop();
-  EXPECT_EQ(scene.pacing.frameIntervalMs, kReplayFastestIntervalMs);
+  constexpr int kScancodeZ = 29;  // Confirm
+  constexpr int kScancodeC = 6;   // Sub Key
+  // Fewer than 54 frames in the first half second: the slow branch holds.
+  constexpr int kFrames = 40;
+  struct Case {
+    bool replay;
+    std::vector<int> keys;
+    int64_t costUs;
+    bool paced;  // frames kept near 16.7 ms, else as long as their work
+  };
+  const std::vector<Case> cases = {
+      {false, {kScancodeZ}, 6000, true},               // no replay: Confirm does nothing
+      {true, {}, 6000, true},                          // a replay at its own speed
+      {true, {kScancodeZ}, 6000, false},               // 5 ms frames: 6 ms of work is late
+      {true, {kScancodeZ}, 2000, true},                // 2 ms of work is on time for 5 ms
+      {true, {kScancodeZ, kScancodeC}, 2000, false},   // 1 ms frames
+  };
+  for (const Case& c : cases) {
+    KitHeadlessResetAll();
+    KitHeadlessForce(true);
+    ASSERT_EQ(KitInitialize(), 0);
+    RestartFrameCounting();
+    RuntimeState fresh(kDefaultDataVersionWord);
+    gRuntimeState.MoveAssign(fresh);
+    gSystemState.internalFps = 0;
+    SceneManager scene;
+    // A log of idle frames longer than the run.
+    gReplayRecorder = ReplayRecorder();
+    gReplayRecorder.runBytes.assign(10, 200);
+    gReplayRecorder.values.assign(10, 0);
+    gReplayPlaying = c.replay ? 1 : 0;
+    for (int key : c.keys) KitHeadlessKeyDown(key);
+    SetStandInHook("MapState::Update", [&c] { KitHeadlessAdvanceClock(c.costUs); });
+    std::vector<int64_t> ends;
+    SetStandInHook("HandleFunctionKeys", [&ends] {
+      ends.push_back(KitHeadlessClock());
+      if (static_cast<int>(ends.size()) >= kFrames) gRuntimeState.scene = 0;
+    });
+    gRuntimeState.scene = 1;
+    scene.RunFrameLoop();
+    ASSERT_EQ(static_cast<int>(ends.size()), kFrames);
+    EXPECT_LT(gSystemState.internalFps, kFastBranchMinFps);
+    if (c.paced) {
+      // Every three frames fill the 50 ms the slow branch allows them.
+      for (size_t i = 4; i < ends.size(); ++i) {
+        EXPECT_GE(ends[i] - ends[i - 3], 48000) << c.costUs << " frame " << i;
+      }
+    } else {
+      // The late-time sum the first frames left is used up within about 20
+      // frames; from then on no frame waits.
+      for (size_t i = ends.size() - 10; i < ends.size(); ++i) {
+        EXPECT_LT(ends[i] - ends[i - 1], c.costUs + 1000) << c.costUs << " frame " << i;
+      }
+    }
+    gReplayPlaying = 0;
+  }
 
   // In the fast branch the interval is ignored: frames stay 16,651 us.
   FramePacing pacing;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/records/common_event_def.h"
 #include "scene_fixture.h"
 #include "shell/run/scene_manager.h"
 
@@ -65,7 +66,7 @@ TEST_F(shell_frame_update, CountdownsStopAtMinusTenAndTheCounterWraps) {
 TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   SceneManager scene;
   scene.pacing.drawDue = 1;
-  gSceneEffects.toneR = -55;
+  gSystemState.toneR = -55;
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   EXPECT_EQ(scene.pacing.drewLastPass, 1);
@@ -79,7 +80,7 @@ TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   EXPECT_LT(at("DrawPictureLayer(1)"), at("DrawTransition"));
   EXPECT_LT(at("DrawTransition"), at("UpdateTitleAndInfo"));
   EXPECT_LT(at("UpdateTitleAndInfo"), at("ApplyScreenFilters(2)"));
-  gSceneEffects = SceneEffects();
+  gSystemState.toneR = 0;
 
   // The recapture path draws only the transition.
   gRuntimeState.transitionRecapture = 1;
@@ -89,6 +90,40 @@ TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   const auto recapture = gStandInCalls.calls;
   EXPECT_EQ(std::find(recapture.begin(), recapture.end(), "DrawScene"), recapture.end());
   EXPECT_NE(std::find(recapture.begin(), recapture.end(), "DrawTransition"), recapture.end());
+}
+
+TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBoxes) {
+  SceneManager scene;
+  gCommonEvents = CommonEventList(4);
+  gMapState.mapNumber = 6;
+  gMapState.parallelCommonEvents.resize(2);
+  gMapState.parallelCommonEvents[0].commonEventId = 3;
+  gMapState.parallelCommonEvents[0].interpreters.resize(1);
+  gMapState.parallelCommonEvents[0].interpreters[0].line = 9;
+  gMapState.parallelCommonEvents[0].interpreters[0].mapEventId = 2;
+  gMapState.parallelCommonEvents[1].commonEventId = 1;  // not running: no interpreter
+  gMapState.events.resize(3);
+  gMapState.events[1].interpreters.resize(2);
+  scene.pacing.drawDue = 1;
+  gStandInCalls.calls.clear();
+  scene.UpdateFrame();
+  const EventInterpreter& bound = gMapState.parallelCommonEvents[0].interpreters[0];
+  EXPECT_EQ(bound.lines, &gCommonEvents[3].lines);
+  EXPECT_EQ(bound.mapNumber, 6);
+  EXPECT_EQ(bound.mapEventId, -1);
+  EXPECT_EQ(bound.commonEventId, 3);
+  EXPECT_EQ(bound.line, 0);
+  const auto& calls = gStandInCalls.calls;
+  // The main interpreter and the one slot that runs.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame"), 2);
+  // Entry boxes: the main interpreter, the first of the one event that has
+  // interpreters, the running slot.
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawTextEntryBox"), 3);
+  // A bound slot is not bound again.
+  gMapState.parallelCommonEvents[0].interpreters[0].line = 5;
+  scene.UpdateFrame();
+  EXPECT_EQ(gMapState.parallelCommonEvents[0].interpreters[0].line, 5);
+  gCommonEvents = InitCommonEventList();
 }
 
 TEST_F(shell_frame_update, TransferScrollTable) {

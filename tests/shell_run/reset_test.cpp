@@ -16,7 +16,9 @@
 #include "scene_fixture.h"
 #include "shell/game_ini.h"
 #include "shell/game_random.h"
+#include "shell/run/dispatch.h"
 #include "shell/run/game_reset.h"
+#include "shell/run/runtime_error_report.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/start_up_globals.h"
 #include "sound/sound_manager.h"
@@ -71,6 +73,11 @@ class shell_reset : public SceneFixture {
     RunGameReset();
   }
 
+  std::string ReadWholeLog() const {
+    const std::vector<uint8_t> bytes = folder.ReadFile("Game_ErrorLog.txt");
+    return std::string(bytes.begin(), bytes.end());
+  }
+
   TempGameFolder folder{"vesk-reset"};
   std::vector<std::string> reports;
   std::vector<int> exitCodes;
@@ -86,7 +93,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "CreateTransitionBuffers", "PictureManager::Clear(all)", "SceneManager::InitWindows",
       "MessageWindow::LoadSkin", "ChoiceWindow::LoadSkin",
       "LoadGameInfo",                                   // 2
-      "KitSetRunWhileInactive",                         // 4
+      "KitSetRunWhileInactive", "KitSetMouseVisible",   // 4
       "LoadCommonEvents",                               // 5
       "UpdateWindowTitle(2)",                           // 6
       "PlaySoundEntry(0,-1)", "PlaySoundEntry(1,-1)",  // 7
@@ -115,7 +122,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
 
   // What the steps leave behind.
   EXPECT_EQ(gRuntimeState.scene, 1);
-  EXPECT_EQ(gMapState.currentMap, -1);
+  EXPECT_EQ(gMapState.mapNumber, -1);
   EXPECT_EQ(gRuntimeState.transferMap, 0);
   EXPECT_EQ(gRuntimeState.transferX, 9 * 2);
   EXPECT_EQ(gRuntimeState.transferY, 7 * 2);
@@ -186,6 +193,59 @@ TEST_F(shell_reset, AfterF12TheFirstFrameRestores) {
   EXPECT_EQ(Count("Restore"), 0);
 }
 
+// F12 in the wait of a report raised by the main interpreter: the report
+// only sets flags, the frame is cut short there, the black screen and the
+// releases come at the frame's function keys (after the raising function
+// returned), the dispatch resets the game and the next frame restores.
+TEST_F(shell_reset, F12InAReportWaitEndsTheFrameThenResets) {
+  constexpr int kScancodeF12 = 69;
+  InstallRuntimeErrorReport();
+  gF12Reset = 1;
+  bool raised = false;
+  bool pictureKeptWhileRaising = false;
+  size_t callsWhenRaisingReturned = 0;
+  SetStandInHook("EventInterpreter::RunFrame(main)", [&] {
+    if (raised) return;
+    raised = true;
+    gGameInfo.settingBytes[kF12SettingByte] = 1;
+    gPictureManager.pictureCount = 1;
+    KitScriptEvent f12;
+    f12.atPresent = KitHeadlessPresentCount() + 1;
+    f12.a = kScancodeF12;
+    KitHeadlessSchedule(f12);
+    ShowRuntimeError(false, "raised by the interpreter", "", "");
+    pictureKeptWhileRaising = gPictureManager.pictureCount == 1;
+    callsWhenRaisingReturned = gStandInCalls.calls.size();
+  });
+  // The restore of the frame after the reset ends the run.
+  SetStandInHook("Restore", [] { gRuntimeState.scene = -1; });
+  EXPECT_EQ(RunSceneDispatch(), 0);
+  ASSERT_TRUE(raised);
+  EXPECT_TRUE(pictureKeptWhileRaising);
+  EXPECT_EQ(gResetCause, 1);
+
+  const std::vector<std::string> after(gStandInCalls.calls.begin() + static_cast<long>(callsWhenRaisingReturned),
+                                       gStandInCalls.calls.end());
+  auto at = [&](const std::string& name) { return std::find(after.begin(), after.end(), name) - after.begin(); };
+  // Nothing of the rest of the frame ran: no player step, no flush, no
+  // drawing; the function keys came next, with the releases.
+  const long keys = at("HandleFunctionKeys");
+  ASSERT_LT(keys, static_cast<long>(after.size()));
+  for (long i = 0; i < keys; ++i) {
+    EXPECT_NE(after[static_cast<size_t>(i)], "Game_Player::Update(1,0)");
+    EXPECT_NE(after[static_cast<size_t>(i)], "FlushPendingSaves");
+    EXPECT_NE(after[static_cast<size_t>(i)], "DrawScene");
+  }
+  EXPECT_LT(keys, at("ReleaseCachedGraphics"));
+  EXPECT_LT(at("ReleaseCachedGraphics"), at("PictureManager::Clear(all)"));
+  // Then the reset (its first step) and the restore in the next frame.
+  EXPECT_LT(at("PictureManager::Clear(all)"), at("KitSetDrawTarget"));
+  EXPECT_LT(at("KitSetDrawTarget"), at("Restore"));
+  EXPECT_LT(at("Restore"), static_cast<long>(after.size()));
+  const std::string log = ReadWholeLog();
+  EXPECT_NE(log.find("raised by the interpreter"), std::string::npos);
+}
+
 TEST_F(shell_reset, AFirstResetDoesNotRestore) {
   SceneManager scene;
   RunGameReset();
@@ -231,12 +291,12 @@ class shell_reset_restore : public shell_reset {
 
 TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   SceneManager scene;
-  gSceneEffects.bgmIndex = -3;
-  gSceneEffects.savedBgmName = "BGM/Town.ogg";
-  gSceneEffects.savedBgmValues[0] = 80;
-  gSceneEffects.savedBgmValues[1] = 100;
-  gSceneEffects.savedBgmValues[2] = 5;
-  gSceneEffects.bgsIndex = 1;  // an ordinary row plays as it is
+  gSystemState.bgmIndex = -3;
+  gSystemState.savedBgmName = "BGM/Town.ogg";
+  gSystemState.savedBgmValues[0] = 80;
+  gSystemState.savedBgmValues[1] = 100;
+  gSystemState.savedBgmValues[2] = 5;
+  gSystemState.bgsIndex = 1;  // an ordinary row plays as it is
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
   EXPECT_EQ(Count("SoundManager::LoadSoundFile(0)"), 1);
@@ -249,13 +309,13 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   ASSERT_EQ(gSoundNameCache.count("Data/BGM/Town.ogg"), 1u);
   EXPECT_EQ(gSoundManager.bgmHandles.at(2), gSoundNameCache.at("Data/BGM/Town.ogg"));
   EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot], 1);
-  EXPECT_EQ(gSceneEffects.bgmIndex, -100);
+  EXPECT_EQ(gSystemState.bgmIndex, -100);
 
   // A second restore plays the same row; the counter only rises. A BGS at
   // a spare row with an empty saved name falls silent.
   gStandInCalls.calls.clear();
-  gSceneEffects.bgmIndex = 2;
-  gSceneEffects.bgsIndex = 5;
+  gSystemState.bgmIndex = 2;
+  gSystemState.bgsIndex = 5;
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
   EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);
@@ -290,7 +350,7 @@ TEST_F(shell_reset_restore, AHatHeldAtTheStartDoesNotCountAsDirections) {
     KitHeadlessPadHat(pad, hat);
     gInput.hatSeenCentred = 1 - expected;
     gRuntimeState.scene = 1;
-    gMapState.currentMap = 0;
+    gMapState.mapNumber = 0;
     scene.RunFrameLoop();
     EXPECT_EQ(gInput.hatSeenCentred, expected) << hat;
   }

@@ -36,7 +36,7 @@ class SceneFixture : public ::testing::Test {
     ResetInputState();
     RestartFrameCounting();
     gMapState = MapState();
-    gMapState.currentMap = 0;
+    gMapState.mapNumber = 0;
     gLoadedByEvent = 0;
     gReplayPlaying = 0;
     gReplayEnded = 0;

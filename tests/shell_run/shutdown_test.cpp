@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct EarlyFailure {
   std::vector<std::string> arguments;
   std::string boxStart;  // in English (LC_ALL=C)
 };
+
+// Test names in the listings say which case runs.
+void PrintTo(const EarlyFailure& c, std::ostream* out) { *out << c.name; }
 
 class EarlyFailures : public ::testing::TestWithParam<EarlyFailure> {};
 

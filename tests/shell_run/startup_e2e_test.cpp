@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_window.h"
 #include "map/map_state.h"
+#include "platform/runtime_version.h"
 #include "shell/game_ini.h"
+#include "shell/run/startup.h"
+#include "shell/run/start_up_globals.h"
 #include "shell/start_globals.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
@@ -38,10 +42,12 @@ PlayerChildOptions RunningOptions(int frames) {
   options.atEnd = [](ChildFacts& facts) {
     facts["screen"] = std::to_string(gScreenWidth) + "x" + std::to_string(gScreenHeight) + "@" +
                       std::to_string(gScreenScale);
-    facts["map"] = std::to_string(gMapState.currentMap);
+    facts["map"] = std::to_string(gMapState.mapNumber);
     facts["mapSize"] = std::to_string(gMapState.width) + "x" + std::to_string(gMapState.height);
     facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
     facts["windowMode"] = std::to_string(gWindowMode);
+    facts["runtimeVersion"] = std::to_string(gRuntimeVersion);
+    facts["silenced"] = std::to_string(gSilencedWarnings);
   };
   return options;
 }
@@ -53,6 +59,9 @@ struct FormCase {
   int height;
   const char* screen;
 };
+
+// Test names in the listings say which case runs.
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
 
 class StartupForms : public ::testing::TestWithParam<FormCase> {};
 
@@ -77,6 +86,7 @@ TEST_P(StartupForms, StartsEntersTheStartMapAndRuns) {
   EXPECT_EQ(facts["screen"], c.screen);
   EXPECT_EQ(facts["map"], "0");
   EXPECT_EQ(facts["mapSize"], "31x23");
+  EXPECT_EQ(facts["runtimeVersion"], std::to_string(PlatformRuntimeVersion()));
   // The start position is in tiles; the player stands in half tiles.
   EXPECT_EQ(facts["player"], std::to_string(game.startX * 2) + "," + std::to_string(game.startY * 2));
   EXPECT_GE(std::stoi(facts["frames"]), kFramesRun - 1);
@@ -101,12 +111,15 @@ TEST(shell_startup_e2e, PresetFrameSkipIsWrittenBackAfterTheClose) {
   TempGameFolder folder("vesk-startup");
   BuildStartupGame(folder, {}, GameFolderForm::kPlain);
   folder.WriteFile("Game.ini", GameIniWith("Start=0\nFrameSkip=1"));
+  // Silences a warning in test play only.
+  folder.WriteFile("Game_PosErrorStop.txt", "");
   const PlayerChildResult run = RunPlayerInChild(folder.Path(), RunningOptions(kGameIniProbeFrame + 20));
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   ChildFacts facts = run.facts;
   // While the game runs Game.ini says 0; the mode in use comes back at the end.
   EXPECT_NE(facts["iniAtProbe"].find("FrameSkip=0"), std::string::npos);
   EXPECT_NE(ReadWholeFile(folder.PathOf("Game.ini")).find("FrameSkip=1"), std::string::npos);
+  EXPECT_EQ(facts["silenced"], "0");
 }
 
 TEST(shell_startup_e2e, StartLeftAtOneGivesTheAdviceBoxAndWindowMode) {
@@ -123,6 +136,27 @@ TEST(shell_startup_e2e, StartLeftAtOneGivesTheAdviceBoxAndWindowMode) {
   ChildFacts facts = run.facts;
   EXPECT_EQ(facts["windowMode"], "1");
   EXPECT_EQ(facts["windowed"], "1");
+}
+
+TEST(shell_startup_e2e, A24BitDesktopGivesTheBoxAndFullScreen) {
+  TempGameFolder folder("vesk-startup");
+  BuildStartupGame(folder, {}, GameFolderForm::kPlain);
+  folder.WriteFile("Game.ini", GameIniWith("Start=0\nWindowModeFlag=1"));
+  PlayerChildOptions options = RunningOptions(10);
+  options.environment.push_back({"LC_ALL", "ja_JP.UTF-8"});
+  auto probe = options.beforeRun;
+  options.beforeRun = [probe](ChildFacts& facts) {
+    probe(facts);
+    SetDesktopColourDepthSource([] { return 24; });
+  };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "画面モード調整");
+  EXPECT_EQ(run.boxes[0].text.rfind("24ビットカラーの画面モードでは、\r\n", 0), 0u);
+  ChildFacts facts = run.facts;
+  EXPECT_EQ(facts["windowMode"], "0");
+  EXPECT_EQ(facts["windowed"], "0");
 }
 
 TEST(shell_startup_e2e, MissingDataFolderStopsWithTheBoxAndLeavesGameIni) {
@@ -144,6 +178,7 @@ TEST(shell_startup_e2e, MissingDataFolderStopsWithTheBoxAndLeavesGameIni) {
 TEST(shell_startup_e2e, TestPlayWritesTheThreeStartUpLines) {
   TempGameFolder folder("vesk-startup");
   BuildStartupGame(folder, {}, GameFolderForm::kPlain);
+  folder.WriteFile("Game_PosErrorStop.txt", "");
   PlayerChildOptions options = RunningOptions(10);
   options.arguments = {"Test_Of_Main"};
   options.environment.push_back({"LC_ALL", "ja_JP.UTF-8"});
@@ -158,6 +193,8 @@ TEST(shell_startup_e2e, TestPlayWritesTheThreeStartUpLines) {
   ASSERT_NE(third, std::string::npos) << log;
   EXPECT_LT(first, second);
   EXPECT_LT(second, third);
+  ChildFacts facts = run.facts;
+  EXPECT_EQ(facts["silenced"], "1");
 }
 
 }  // namespace

@@ -11,11 +11,15 @@
 #include "builder/temp_game_folder.h"
 #include "data/files/archive_probe.h"
 #include "data/files/start_paths.h"
+#include "kit/kit_types.h"
 #include "shell/run/archive_check.h"
 #include "shell/run/command_line.h"
 #include "shell/run/common_event_index.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/screen_layout.h"
+#include "shell/run/start_up_globals.h"
+#include "shell/run/startup.h"
+#include "shell/run/startup_fonts.h"
 #include "shell/run/system_language.h"
 
 namespace {
@@ -215,6 +219,38 @@ TEST(shell_startup_units, PreloadPlan) {
   EXPECT_TRUE(PlanArchivePreload(100 * kMiB, false, {{"x", 60 * kMiB}}).empty());
   // The archive beside does not use up the budget (and is alone).
   EXPECT_EQ(PlanArchivePreload(100 * kMiB, true, {{"beside", 59 * kMiB}}).size(), 1u);
+}
+
+TEST(shell_startup_units, PrivateFontsByPatternThenName) {
+  const std::string savedExe = gExeFolder, savedData = gDataFolder, savedPrefix = gPathPrefix;
+  TempGameFolder folder;
+  gExeFolder = folder.Path() + "/";
+  gDataFolder = "Data/";
+  gPathPrefix = gExeFolder + gDataFolder;
+  for (const char* name : {"d.fnt", "c.otf", "b.TTF", "a.ttf", "notes.txt", "Data/g.ttf", "Data/e.ttc",
+                           "Data/f.otf", "Data/h.fnt"}) {
+    folder.WriteFile(name, "font");
+  }
+  folder.MakeFolder("z.ttf");
+  // The game folder's four patterns, then the data folder's two; the
+  // pattern matches in any letter case.
+  EXPECT_EQ(ListPrivateFontFiles(),
+            (std::vector<std::string>{"a.ttf", "b.TTF", "c.otf", "d.fnt", "Data/g.ttf", "Data/e.ttc"}));
+  gExeFolder = savedExe;
+  gDataFolder = savedData;
+  gPathPrefix = savedPrefix;
+}
+
+TEST(shell_startup_units, WindowHookKeepsTheMaximisedState) {
+  gMaximised = 0;
+  EXPECT_EQ(OnMainWindowMessage(0, kKitMsgSysCommand, kKitSysMaximise, 0), 0);
+  EXPECT_EQ(gMaximised, 1);
+  EXPECT_EQ(OnMainWindowMessage(0, kKitMsgSysCommand, 0xF020, 0), 0);  // minimise: no change
+  EXPECT_EQ(gMaximised, 1);
+  EXPECT_EQ(OnMainWindowMessage(0, kKitMsgSysCommand, kKitSysRestore, 0), 0);
+  EXPECT_EQ(gMaximised, 0);
+  EXPECT_EQ(OnMainWindowMessage(0, kKitMsgSysCommand + 1, kKitSysMaximise, 0), 0);
+  EXPECT_EQ(gMaximised, 0);
 }
 
 TEST(shell_startup_units, CommonEventNameIndex) {

@@ -8,15 +8,17 @@
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "data/records/tileset_def.h"
+#include "data/saves/save_cache.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
+#include "platform/runtime_version.h"
+#include "presentation/presentation_services.h"
 #include "shell/replay_recorder.h"
 #include "shell/run/command_line.h"
 #include "shell/run/common_event_index.h"
 #include "shell/run/debug_text.h"
 #include "shell/run/game_services.h"
 #include "shell/run/preload_plan.h"
-#include "shell/run/presentation_services.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/run/system_language.h"
 #include "shell/runtime_state.h"
@@ -33,6 +35,9 @@ TEST(shell_static_records, GameInfoHoldsItsDefaultsWithTheEnglishTitle) {
   EXPECT_EQ(gGameInfo.settingBytes[4], 60);
   ASSERT_GT(gGameInfo.settingValues.size(), static_cast<size_t>(kSettingValueDataVersion));
   EXPECT_EQ(gGameInfo.settingValues[kSettingValueDataVersion], 10000);
+  // Built before start-up takes the runtime's version from the build.
+  EXPECT_EQ(gRuntimeVersion, 0);
+  EXPECT_EQ(gGameInfo.settingValues[kSettingValueRuntimeVersion], 0);
 }
 
 TEST(shell_static_records, RuntimeStateIsBuiltForCurrentDataWithoutReadingIt) {
@@ -65,7 +70,7 @@ TEST(shell_static_records, LibraryRecordsHoldTheirDefaults) {
   ASSERT_EQ(gCommonEvents.size(), 1u);
   EXPECT_EQ(gCommonEvents[0].id, 0);
   EXPECT_EQ(gTileSets.size(), 1u);
-  EXPECT_EQ(gMapState.currentMap, -1);
+  EXPECT_EQ(gMapState.mapNumber, -1);
   EXPECT_EQ(gPlayer.followerCount, kFollowerCount);
   EXPECT_EQ(gVariableStore.systemState, nullptr);
   EXPECT_TRUE(gSoundManager.bgmHandles.empty());

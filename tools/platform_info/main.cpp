@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
   std::printf("game folder: %s\n", gameFolder.c_str());
   std::printf("working set: %" PRIu64 " bytes\n", PlatformWorkingSetBytes());
   std::printf("available memory: %" PRIu64 " bytes\n", PlatformAvailablePhysicalMemory());
-  std::printf("runtime version: %d\n", gRuntimeVersion);
+  std::printf("runtime version: %d\n", PlatformRuntimeVersion());
   return 0;
 }

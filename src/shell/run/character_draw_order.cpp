@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "map/map_state.h"
-#include "shell/run/presentation_services.h"
+#include "presentation/system_state.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
@@ -58,7 +58,7 @@ int32_t RowMarker(const CharacterDrawOrder& order, int32_t bucket, int32_t offse
   } else {
     row = rowInBuckets + (offset - order.rowUnit) / tile;
   }
-  if (gMapState.loopsVertically && gMapState.height > 0) {
+  if (gMapState.loopY && gMapState.height > 0) {
     while (row < 0) row += gMapState.height;
   }
   if (row <= -1) row = kRowAboveTheMap;
@@ -90,14 +90,14 @@ void CharacterDrawOrder::Start(CharacterDrawOrder& order) {
   g.rows = h / t + 2;
   int32_t n = order.perRow * (gMapState.height + 1);
   int32_t& startRow = gRuntimeState.gMapDrawRange[kMapDrawStartRow];
-  const bool zoomed = gSceneEffects.zoomSwitch == 1;
+  const bool zoomed = gSystemState.zoomSwitch == 1;
   g.zoom = std::max(1, static_cast<int>(gMapState.zoomPercent));
   if (zoomed) {
     startRow = std::min(startRow, -1);
     order.rowOffset = std::max(0, -startRow * t / order.rowUnit);
     g.rows = std::max(g.rows, h * kUnzoomedPercent / g.zoom / t + kZoomedRowsScale / g.zoom);
   }
-  if (gSceneEffects.mapViewMode == 1) {
+  if (gSystemState.mapViewMode == 1) {
     startRow = std::min(startRow, -1);
     order.rowOffset = -startRow * t / order.rowUnit;
     g.rows = h * kUnzoomedPercent / g.zoom / t + kZoomedRowsScale / g.zoom;
@@ -119,7 +119,7 @@ void CharacterDrawOrder::Start(CharacterDrawOrder& order) {
 
   // A zoomed map that does not loop vertically shows rows the culling test
   // does not know about: everything is placed.
-  g.cullingOff = zoomed && gMapState.zoomPercent != kUnzoomedPercent && !gMapState.loopsVertically;
+  g.cullingOff = zoomed && gMapState.zoomPercent != kUnzoomedPercent && !gMapState.loopY;
 
   const auto& events = gMapState.events;
   for (size_t i = 0; i < events.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue/message_catalogue.h"
+#include "data/saves/save_cache.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_log.h"
 #include "shell/run/game_reset.h"

@@ -10,6 +10,7 @@
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "data/records/tileset_def.h"
+#include "data/saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
@@ -17,6 +18,7 @@
 #include "kit/kit_lifecycle.h"
 #include "kit/render/kit_render.h"
 #include "map/map_state.h"
+#include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
 #include "shell/frame_count.h"
 #include "shell/game_ini.h"
@@ -26,7 +28,6 @@
 #include "shell/run/common_event_index.h"
 #include "shell/run/function_keys.h"
 #include "shell/run/game_services.h"
-#include "shell/run/presentation_services.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/shutdown.h"
 #include "shell/run/start_up_globals.h"
@@ -151,8 +152,8 @@ void RestartReplayOrRecording() {
 void RenewGameRecords() {
   gVariableStore = VariableStore();
   gSystemState = SystemState();
-  // The parts of the system state kept beside it here.
-  gSceneEffects = SceneEffects();
+  gSystemState.systemFontSize = SystemFontSizeForWidth(gScreenWidth);
+  // The main interpreter is part of the system state in the full program.
   gMainInterpreter = EventInterpreter();
   gPlayer = Game_Player();
   const auto& strings = gGameInfo.strings;
@@ -166,7 +167,7 @@ void RenewGameRecords() {
 // Step 19: the scene runs and the first frame enters the start position.
 void RequestStartPosition() {
   gRuntimeState.scene = 1;
-  gMapState.currentMap = -1;
+  gMapState.mapNumber = -1;
   gRuntimeState.transferRequested = 0;
   Log("Database::ReadInt");
   gRuntimeState.transferMap = gSystemDb.ReadInt(kStartPositionType, kStartPositionData, kStartMapField);
@@ -196,6 +197,7 @@ void RunGameReset() {
   Log("KitSetRunWhileInactive");
   KitSetRunWhileInactive(SettingByte(kSettingByteRunWhileInactive));
   gRunWhileInactive = SettingByte(kSettingByteRunWhileInactive);
+  Log("KitSetMouseVisible");
   KitSetMouseVisible(gSystemState.cursorMode);
   if (!LoadCommonEventList()) return;                                    // 5
   UpdateWindowTitle(kTitleStepCommonEvents);                             // 6

@@ -20,9 +20,3 @@ void UpdateTitleAndInfo() { RecordStandInCall("UpdateTitleAndInfo"); }
 void OpenDebugTextWindow() { RecordStandInCall("OpenDebugTextWindow"); }
 void CloseDebugTextWindow() { RecordStandInCall("CloseDebugTextWindow"); }
 void OnGraphicsRestored() { RecordStandInCall("OnGraphicsRestored"); }
-
-bool FlushPendingSaves() {
-  RecordStandInCall("FlushPendingSaves");
-  gSaveCache.pendingWrites = 0;
-  return true;
-}

@@ -1,7 +1,7 @@
-// Services of later parts of the shell and of the save layer that start-up,
-// the frame loop and the error report call: downloads, the window title,
-// the graphics restore and the pending saved-variable writes. Stand-ins
-// until those parts land; each records its call.
+// Services of later parts of the shell that start-up, the frame loop and
+// the error report call: downloads, the window title, the debug window and
+// the graphics restore. Stand-ins until those parts land; each records its
+// call.
 #pragma once
 
 void StopDownload();
@@ -13,12 +13,3 @@ void UpdateTitleAndInfo();
 void OpenDebugTextWindow();
 void CloseDebugTextWindow();
 void OnGraphicsRestored();
-// Writes pending saved-variable changes; true when all were written.
-bool FlushPendingSaves();
-
-// The save cache, rebuilt at every reset.
-class SaveCache {
- public:
-  int pendingWrites = 0;
-};
-extern SaveCache gSaveCache;

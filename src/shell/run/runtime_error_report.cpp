@@ -7,6 +7,7 @@
 #include "data/files/error_log.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
+#include "data/saves/save_cache.h"
 #include "data/text_conversion.h"
 #include "interpreter/event_interpreter.h"
 #include "kit/kit_lifecycle.h"
@@ -14,11 +15,12 @@
 #include "kit/kit_time.h"
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
+#include "presentation/presentation_services.h"
+#include "presentation/system_state.h"
 #include "shell/input_state.h"
 #include "shell/run/debug_text.h"
 #include "shell/run/function_keys.h"
 #include "shell/run/game_services.h"
-#include "shell/run/presentation_services.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 
@@ -163,7 +165,7 @@ void ShowRuntimeError(bool flushSaves, std::string_view line1, std::string_view 
     EndGameFromReport();
     return;
   }
-  KitSetDefaultFontSize(gSceneEffects.fontSize);
+  KitSetDefaultFontSize(gSystemState.systemFontSize);
 }
 
 std::string AppendErrorLocation() {

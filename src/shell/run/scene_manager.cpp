@@ -7,6 +7,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
+#include "data/saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_input.h"
@@ -51,26 +52,29 @@ void CloseWindows(SceneManager& scene) {
 }
 
 void ApplyToneTint() {
-  const SceneEffects& e = gSceneEffects;
+  const SystemState& e = gSystemState;
   if (e.toneR > 0 && e.toneG > 0 && e.toneB > 0) return;
   KitSetDrawTint(kFullTint + std::min<int>(e.toneR, 0), kFullTint + std::min<int>(e.toneG, 0),
                  kFullTint + std::min<int>(e.toneB, 0));
 }
 
 void RunParallelCommonEvents() {
-  for (ParallelCommonEventSlot& slot : gMapState.parallelSlots) {
-    if (slot.interpreter.lines == nullptr) {
-      EventInterpreter::Reset(slot.interpreter);
-      slot.interpreter.mapNumber = gMapState.currentMap;
-      slot.interpreter.mapEventId = -1;
-      slot.interpreter.commonEventId = slot.commonEventId;
-      slot.interpreter.line = 0;
-      slot.interpreter.branchState.clear();
+  for (ParallelCommonEventSlot& slot : gMapState.parallelCommonEvents) {
+    // A slot holds its interpreter only while its common event runs.
+    if (slot.interpreters.empty()) continue;
+    EventInterpreter& interpreter = slot.interpreters.front();
+    if (interpreter.lines == nullptr) {
+      EventInterpreter::Reset(interpreter);
+      interpreter.mapNumber = gMapState.mapNumber;
+      interpreter.mapEventId = -1;
+      interpreter.commonEventId = slot.commonEventId;
+      interpreter.line = 0;
+      interpreter.branchState.clear();
       if (slot.commonEventId >= 0 && static_cast<size_t>(slot.commonEventId) < gCommonEvents.size()) {
-        slot.interpreter.lines = &gCommonEvents[slot.commonEventId].lines;
+        interpreter.lines = &gCommonEvents[static_cast<size_t>(slot.commonEventId)].lines;
       }
     }
-    EventInterpreter::RunFrame(slot.interpreter);
+    EventInterpreter::RunFrame(interpreter);
   }
 }
 
@@ -80,9 +84,9 @@ void RunParallelCommonEvents() {
 int RestoreSoundPlayedByName(int index, int kind) {
   const int slot = kind == kSoundBgm ? 0 : 1;
   if (index != kSoundPlayedByName && index < gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot]) return index;
-  const std::string& name = kind == kSoundBgm ? gSceneEffects.savedBgmName : gSceneEffects.savedBgsName;
+  const std::string& name = kind == kSoundBgm ? gSystemState.savedBgmName : gSystemState.savedBgsName;
   if (name.empty()) return -1;
-  const int32_t* values = kind == kSoundBgm ? gSceneEffects.savedBgmValues : gSceneEffects.savedBgsValues;
+  const int32_t* values = kind == kSoundBgm ? gSystemState.savedBgmValues : gSystemState.savedBgsValues;
   const int type = kind == kSoundBgm ? kSystemDbBgmType : kSystemDbBgsType;
   const int row = gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot];
   gSystemDb.WriteString(type, row, 0, name);
@@ -161,12 +165,27 @@ void SceneManager::InitWindows() {
 
 void SceneManager::ResetState() {
   RecordStandInCall("SceneManager::ResetState");
-  playerView = CharacterChipView();
-  followerViews.assign(kFollowerViewCount, CharacterChipView());
-  eventViews.assign(gMapState.events.size(), CharacterChipView());
+  // Each character gets a fresh draw record, drawn once, and loads its
+  // graphic again at its next draw.
+  playerView = CharacterChipView(&gPlayer);
+  CharacterChipView::Draw(playerView, kDrawCodePlayer);
+  gPlayer.graphicRefresh = 1;
+  followerViews.clear();
+  for (int k = 0; k < kFollowerViewCount; ++k) {
+    Game_Character& follower = gPlayer.followers[static_cast<size_t>(k)];
+    followerViews.emplace_back(&follower);
+    CharacterChipView::Draw(followerViews.back(), kDrawCodeFirstFollower - k);
+    follower.graphicRefresh = 1;
+  }
+  eventViews.clear();
+  for (size_t i = 0; i < gMapState.events.size(); ++i) {
+    eventViews.emplace_back(&gMapState.events[i]);
+    CharacterChipView::Draw(eventViews.back(), static_cast<int>(i));
+  }
+  mapDrawer = MapDrawer();
   panorama = ScrollLayer();
   fog = ScrollLayer();
-  gSceneEffects.panoramaValue = 0;
+  gSystemState.panoramaValue = 0;
   gRuntimeState.panoramaLayer = &panorama;
   gRuntimeState.fogLayer = &fog;
 }
@@ -241,24 +260,24 @@ void SceneManager::UpdateAfterPlayerMove() {
 }
 
 void SceneManager::UpdateFrame() {
-  if (gMapState.currentMap == -1) {
+  if (gMapState.mapNumber == -1) {
     TransferPlayer();
     if (gRuntimeState.scene == -1) return;
   }
   if (gRuntimeState.gRestartFlag != 0) {
     RecordStandInCall("Restore");
     gRuntimeState.inputValues[0] = 0;
-    gSceneEffects.textEntryFlag = -1;
+    gSystemState.textEntryState = -1;
     choiceWindow.Close();
     ReleaseCachedGraphics();
     ResetState();
     choiceWindow.LoadSkin();
     messageWindow.Close();
     messageWindow.LoadSkin();
-    const int bgm = gSceneEffects.bgmIndex;
-    const int bgs = gSceneEffects.bgsIndex;
-    gSceneEffects.bgmIndex = kSoundIndexRestoring;
-    gSceneEffects.bgsIndex = kSoundIndexRestoring;
+    const int bgm = gSystemState.bgmIndex;
+    const int bgs = gSystemState.bgsIndex;
+    gSystemState.bgmIndex = kSoundIndexRestoring;
+    gSystemState.bgsIndex = kSoundIndexRestoring;
     gRuntimeState.gRestartFlag = 0;
     gLoadedByEvent = 0;
     const int bgmToPlay = RestoreSoundPlayedByName(bgm, kSoundBgm);
@@ -271,7 +290,7 @@ void SceneManager::UpdateFrame() {
     if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
     LoadCommonEvents(kCommonEventFileName);
     SpeedUpCommonEvents();
-    if (gRuntimeState.reloadMapLayers != 0) MapState::LoadMapLayers(gMapState, gMapState.currentMap);
+    if (gRuntimeState.reloadMapLayers != 0) MapState::LoadMapLayers(gMapState, gMapState.mapNumber);
     EventInterpreter::Start(gMainInterpreter, true);
     gRestoringMap = 1;
     MapState::Update(gMapState);
@@ -286,7 +305,7 @@ void SceneManager::UpdateFrame() {
   if (gRuntimeState.graphicsReloadRequest != 0) {
     gRuntimeState.graphicsReloadRequest = 0;
     MapDrawer::Reload(mapDrawer);
-    if (gSceneEffects.mapViewMode == 1) MapDrawer::LoadTilesetImages(mapDrawer);
+    if (gSystemState.mapViewMode == 1) MapDrawer::LoadTilesetImages(mapDrawer);
   }
 
   if (gDataVersion > kPlayerFirstDataVersion) {
@@ -328,7 +347,7 @@ void SceneManager::UpdateFrame() {
 void SceneManager::TransferPlayer() {
   gRuntimeState.transferRequested = 0;
   bool mapChanged = false;
-  if (gRuntimeState.transferMap != gMapState.currentMap) {
+  if (gRuntimeState.transferMap != gMapState.mapNumber) {
     SoundManager::ReleaseSounds(gSoundManager, false);
     if (!MapState::SetupMap(gMapState, gRuntimeState.transferMap) || gRuntimeState.scene == -1) {
       gRuntimeState.scene = -1;
@@ -340,11 +359,11 @@ void SceneManager::TransferPlayer() {
   Game_Player::MoveTo(gPlayer, gRuntimeState.transferX, gRuntimeState.transferY);
   const int scale = std::max(1, static_cast<int>(gScreenScale));
   gMapState.scrollX = TransferScroll(gRuntimeState.transferX, gChipSize, gScreenWidth / scale, gMapState.width,
-                                     gSceneEffects.screenOffsetX, gMapState.loopsHorizontally);
+                                     gSystemState.screenOffsetX, gMapState.loopX);
   gMapState.scrollY = TransferScroll(gRuntimeState.transferY, gChipSize, gScreenHeight / scale, gMapState.height,
-                                     gSceneEffects.screenOffsetY, gMapState.loopsVertically);
+                                     gSystemState.screenOffsetY, gMapState.loopY);
   Game_Player::ResetAnimation(gPlayer);
-  gMapState.pageRefreshRequested = true;
+  gMapState.refreshRequested = true;
   MapState::Update(gMapState);
   if (mapChanged) {
     ReleaseCachedGraphics();
@@ -363,7 +382,7 @@ void SceneManager::DrawFrame() {
     DrawTransition(gRuntimeState);
   } else {
     ApplyToneTint();
-    if (gSceneEffects.mapDrawing != 0) {
+    if (gSystemState.mapDrawing != 0) {
       DrawScene();
     } else {
       KitSetBlendMode(kKitBlendNone, 255);
@@ -380,7 +399,7 @@ void SceneManager::DrawFrame() {
     choiceWindow.Draw();
     DrawPictureLayer(1);
     KitSetSamplingMode(0);
-    SceneEffects& e = gSceneEffects;
+    SystemState& e = gSystemState;
     if (e.flashFramesLeft > 0) {
       // A flash whose duration was never set (-1) must not divide by zero.
       const int alpha = e.flashFramesLeft * 255 / std::max(1, e.flashDuration);
@@ -393,7 +412,12 @@ void SceneManager::DrawFrame() {
     }
     DrawTransition(gRuntimeState);
     DrawTextEntryBox(gMainInterpreter);
-    for (ParallelCommonEventSlot& slot : gMapState.parallelSlots) DrawTextEntryBox(slot.interpreter);
+    for (Game_Event& event : gMapState.events) {
+      if (!event.interpreters.empty()) DrawTextEntryBox(event.interpreters.front());
+    }
+    for (ParallelCommonEventSlot& slot : gMapState.parallelCommonEvents) {
+      if (!slot.interpreters.empty()) DrawTextEntryBox(slot.interpreters.front());
+    }
   }
   UpdateTitleAndInfo();
   ApplyScreenFilters(2);
@@ -408,12 +432,12 @@ void SceneManager::DrawScene() {
   DrawPicturesBelowMap();
   if (gMaskScreenOn) KitEnableMaskBuffer(0);
   ApplyToneTint();
-  KitSetSamplingMode(gSceneEffects.mapSampling != 0 ? 2 : 0);
+  KitSetSamplingMode(gSystemState.mapSampling != 0 ? 2 : 0);
   gRuntimeState.gMapDrawRange[0] = kMapDrawingRowUnset;
   MapDrawer::DrawLayers(mapDrawer, 0, -1);
   KitSetSamplingMode(gSmoothingMode);
   DrawPictureLayer(-1);
-  KitSetSamplingMode(gSceneEffects.mapSampling != 0 ? 1 : 0);
+  KitSetSamplingMode(gSystemState.mapSampling != 0 ? 1 : 0);
   ApplyToneTint();
   CharacterDrawOrder::Start(drawOrder);
   int tint = kFullTint;
@@ -421,7 +445,7 @@ void SceneManager::DrawScene() {
   const int tile = std::max(1, static_cast<int>(gChipSize));
   const int32_t offset = DrawRowOffset(scrollPixelsY, gMapState.height, tile,
                                        gScreenHeight / std::max(1, static_cast<int>(gScreenScale)),
-                                       gSceneEffects.mapViewMode);
+                                       gSystemState.mapViewMode);
   KitSetDrawTint(tint, tint, tint);
   for (;;) {
     const int32_t code = CharacterDrawOrder::Next(drawOrder, offset);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "map/map_state.h"
+#include "presentation/presentation_services.h"
 #include "shell/run/character_draw_order.h"
 #include "shell/run/frame_pacing.h"
-#include "shell/run/presentation_services.h"
 
 // Followers of the player with a draw record.
 inline constexpr int kFollowerViewCount = 5;

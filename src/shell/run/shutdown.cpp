@@ -1,8 +1,9 @@
 #include "shell/run/shutdown.h"
 
 #include "data/files/archive_layer.h"
-#include "interpreter/stand_in_call_log.h"
 #include "data/runtime_services.h"
+#include "data/saves/save_cache.h"
+#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_time.h"
 #include "kit/render/kit_render.h"
@@ -11,8 +12,8 @@
 #include "shell/game_ini.h"
 #include "shell/run/game_services.h"
 #include "shell/run/preload_plan.h"
-#include "shell/run/startup_fonts.h"
 #include "shell/run/start_up_globals.h"
+#include "shell/run/startup_fonts.h"
 #include "sound/sound_manager.h"
 
 ShutdownFacts gShutdownFacts;

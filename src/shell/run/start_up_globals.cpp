@@ -3,9 +3,7 @@
 #include "shell/run/command_line.h"
 #include "shell/run/common_event_index.h"
 #include "shell/run/debug_text.h"
-#include "shell/run/game_services.h"
 #include "shell/run/preload_plan.h"
-#include "shell/run/presentation_services.h"
 #include "shell/run/system_language.h"
 
 // Integers, constant-initialised before any constructor runs.
@@ -25,9 +23,10 @@ int32_t gResetCause = 0;
 // their constructors reads another global except through a function-local
 // static. The records of the libraries the shell builds on (the paths, the
 // runtime and system state, the variable store, the map, the player, the
-// sound manager, the replay log, Game.dat, the databases, the common events
-// and the tilesets) are defined in those libraries, and their constructors
-// read nothing that is not constant-initialised.
+// sound manager, the replay log, Game.dat, the databases, the common events,
+// the tilesets, the pictures and the save cache) are defined in those
+// libraries, which are linked and tested without the shell; their
+// constructors read nothing that is not constant-initialised.
 std::string gCommandLine;
 std::string gSystemLanguageName;
 std::string gDebugText;
@@ -35,5 +34,3 @@ std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
 std::map<std::string, int> gCommonEventIndexByName;
 std::map<std::string, int> gImportedCommonEventFiles;
-PictureManager gPictureManager;
-SaveCache gSaveCache;

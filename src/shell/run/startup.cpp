@@ -23,6 +23,7 @@
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
 #include "platform/game_folder.h"
+#include "platform/runtime_version.h"
 #include "presentation/system_state.h"
 #include "shell/game_ini.h"
 #include "shell/run/archive_check.h"
@@ -95,6 +96,7 @@ int16_t SettingValue(int index) {
 bool ReadCommandLineAndFolders(std::string_view commandLine, std::string_view argv0, int& desktopDepth) {
   gCommandLine = std::string(commandLine);
   gTestPlay = 0;
+  gRuntimeVersion = PlatformRuntimeVersion();
   const CommandLineOptions options = ParseCommandLine(SplitCommandLine(gCommandLine));
   gTestPlay = options.testPlay ? 1 : 0;
   gDataFolder = options.dataFolder;
@@ -177,6 +179,7 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   KitSetFullScreenScaling(SettingByte(kSettingByteSmoothing) != 1 ? 1 : 0, 0);
   gFrameStep = FrameStepFromRate(static_cast<int8_t>(SettingByte(kSettingByteFrameRate)));
   gSystemState.Reset(gFrameSkipMode);
+  gSystemState.systemFontSize = SystemFontSizeForWidth(gScreenWidth);
   return true;
 }
 

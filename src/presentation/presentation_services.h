@@ -9,35 +9,13 @@
 
 #include "shell/runtime_state.h"
 
-// The parts of the system state the scene reads beyond those of
-// presentation/system_state.h: screen tone, flash, map switches, the
-// screen offset, the message font size and the sounds to restore.
-struct SceneEffects {
-  int16_t toneR = 0, toneG = 0, toneB = 0;
-  int16_t flashR = 0, flashG = 0, flashB = 0;
-  int32_t flashFramesLeft = 0;
-  int32_t flashDuration = -1;
-  int32_t mapDrawing = 1;        // 0: the saved screen is shown instead
-  int32_t mapSampling = 0;
-  int32_t mapViewMode = 0;
-  int32_t zoomSwitch = 0;
-  int32_t screenOffsetX = 0, screenOffsetY = 0;
-  int32_t panoramaValue = 0;
-  int32_t fontSize = 22;         // the message font size for the screen width
-  int32_t bgmIndex = -1, bgsIndex = -1;
-  std::string savedBgmName, savedBgsName;
-  int32_t savedBgmValues[3] = {};
-  int32_t savedBgsValues[3] = {};
-  int32_t textEntryFlag = -1;
-};
-
-extern SceneEffects gSceneEffects;
-
-// The message font size for a screen width: 12 below 640, 28 from 1280.
-int MessageFontSizeForWidth(int screenWidth);
+// The text-drawing state of a message window or a text picture.
+class TextLayout {};
 
 class MessageWindow {
  public:
+  // The window draws its text through two layouts.
+  TextLayout layouts[2];
   void LoadSkin();
   void Close();
   void Update();
@@ -46,6 +24,7 @@ class MessageWindow {
 
 class ChoiceWindow {
  public:
+  TextLayout layout;
   void LoadSkin();
   void Close();
   void Update();

@@ -1,30 +1,14 @@
-#include "shell/run/presentation_services.h"
+#include "presentation/presentation_services.h"
 
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_window.h"
 #include "kit/render/kit_render.h"
 #include "shell/start_globals.h"
 
-SceneEffects gSceneEffects;
 MessageWindow* gMessageWindow = nullptr;
 ChoiceWindow* gChoiceWindow = nullptr;
 bool gMaskScreenOn = false;
-
-namespace {
-
-constexpr int kNarrowScreenWidth = 640;
-constexpr int kWideScreenWidth = 1280;
-constexpr int kSmallFontSize = 12;
-constexpr int kNormalFontSize = 22;
-constexpr int kLargeFontSize = 28;
-
-}  // namespace
-
-int MessageFontSizeForWidth(int screenWidth) {
-  if (screenWidth < kNarrowScreenWidth) return kSmallFontSize;
-  if (screenWidth >= kWideScreenWidth) return kLargeFontSize;
-  return kNormalFontSize;
-}
+PictureManager gPictureManager;
 
 void MessageWindow::LoadSkin() { RecordStandInCall("MessageWindow::LoadSkin"); }
 void MessageWindow::Close() { RecordStandInCall("MessageWindow::Close"); }
