@@ -86,3 +86,18 @@ void GlyphCache::Clear() {
 }
 
 size_t GlyphCache::TotalBytes() { return Registry().totalBytes; }
+
+std::vector<uint16_t> CoverageRowSpans(const std::vector<uint8_t>& coverage, int width, int height) {
+  std::vector<uint16_t> spans(static_cast<size_t>(height) * 2, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = coverage.data() + static_cast<size_t>(y) * width;
+    int first = 0;
+    while (first < width && row[first] == 0) ++first;
+    int end = width;
+    while (end > first && row[end - 1] == 0) --end;
+    if (first == end) first = end = 0;
+    spans[static_cast<size_t>(y) * 2] = static_cast<uint16_t>(first);
+    spans[static_cast<size_t>(y) * 2 + 1] = static_cast<uint16_t>(end);
+  }
+  return spans;
+}

@@ -18,8 +18,18 @@ struct GlyphBitmap {
   int height = 0;
   std::vector<uint8_t> coverage;  // width * height, 0..255
   std::vector<uint8_t> edge;      // width * height, or empty without edge
-  size_t Bytes() const { return sizeof(GlyphBitmap) + coverage.capacity() + edge.capacity(); }
+  // Per row, the first and one past the last column with coverage (equal
+  // for an empty row), so drawing touches only covered runs.
+  std::vector<uint16_t> coverageSpans;
+  std::vector<uint16_t> edgeSpans;
+  size_t Bytes() const {
+    return sizeof(GlyphBitmap) + coverage.capacity() + edge.capacity() +
+           (coverageSpans.capacity() + edgeSpans.capacity()) * sizeof(uint16_t);
+  }
 };
+
+// The row spans of a width x height coverage bitmap (width below 65536).
+std::vector<uint16_t> CoverageRowSpans(const std::vector<uint8_t>& coverage, int width, int height);
 using GlyphPtr = std::shared_ptr<const GlyphBitmap>;
 
 // The byte budget over all fonts.

@@ -254,6 +254,10 @@ std::shared_ptr<GlyphBitmap> KitFont::Render(uint32_t codePoint) {
       out[x] = static_cast<uint8_t>(std::clamp(v, 0, 255));
     }
   }
-  if (e > 0) glyph->edge = DilateCoverage(glyph->coverage, glyph->width, glyph->height, e);
+  glyph->coverageSpans = CoverageRowSpans(glyph->coverage, glyph->width, glyph->height);
+  if (e > 0) {
+    glyph->edge = DilateCoverage(glyph->coverage, glyph->width, glyph->height, e);
+    glyph->edgeSpans = CoverageRowSpans(glyph->edge, glyph->width, glyph->height);
+  }
   return glyph;
 }
