@@ -333,6 +333,32 @@ TEST_F(kit_fonts, GlyphCacheStaysWithinItsBound) {
   KitSetFontCacheSize(0);
 }
 
+TEST_F(kit_fonts, GlyphBytesOverAllFontsStayInTheBudgetLeastRecentlyUsedFirst) {
+  // Kanji at 640 pixels take about 300 KiB each: two fonts of 120 pass
+  // the 64 MiB budget together, though each is far below its count.
+  constexpr size_t kBudget = size_t{64} * 1024 * 1024;
+  auto kanji = [](int i) {
+    const uint32_t cp = 0x4E00 + static_cast<uint32_t>(i) * 7;
+    std::string text;
+    text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    return text;
+  };
+  int older = KitCreateFont("MS Gothic", 640, 5, 34);
+  int newer = KitCreateFont("MS Mincho", 640, 5, 34);
+  for (int i = 0; i < 120; ++i) KitDrawTextWithFont(0, 0, kanji(i), kWhite, older);
+  EXPECT_EQ(KitFontCachedGlyphCount(older), 120);
+  for (int i = 0; i < 120; ++i) {
+    KitDrawTextWithFont(0, 0, kanji(i), kWhite, newer);
+    ASSERT_LE(KitFontCacheBytes(), kBudget);
+  }
+  // The newer font's glyphs push out the older font's, not its own.
+  EXPECT_EQ(KitFontCachedGlyphCount(newer), 120);
+  EXPECT_LT(KitFontCachedGlyphCount(older), 120);
+  EXPECT_GT(KitFontCachedGlyphCount(older), 0);
+}
+
 TEST_F(kit_fonts, DeletingFontsFreesHandlesAndGlyphs) {
   int a = KitCreateFont("MS Gothic", 16, 5, 0);
   int b = KitCreateFont("IPAMincho", 16, 5, 35, -1, 2);
