@@ -360,6 +360,7 @@ TEST_F(kit_fonts, GlyphBytesOverAllFontsStayInTheBudgetLeastRecentlyUsedFirst) {
 }
 
 TEST_F(kit_fonts, DeletingFontsFreesHandlesAndGlyphs) {
+  const size_t withoutHandles = KitFontCacheBytes();  // the default font's, if any
   int a = KitCreateFont("MS Gothic", 16, 5, 0);
   int b = KitCreateFont("IPAMincho", 16, 5, 35, -1, 2);
   KitDrawTextWithFont(0, 0, "日本語", kWhite, a);
@@ -371,6 +372,7 @@ TEST_F(kit_fonts, DeletingFontsFreesHandlesAndGlyphs) {
   EXPECT_EQ(KitIsFontValid(b), 0);
   EXPECT_LT(KitFontCacheBytes(), before);
   KitDeleteAllFonts();
+  EXPECT_EQ(KitFontCacheBytes(), withoutHandles);
   EXPECT_EQ(KitIsFontValid(a), 0);
   EXPECT_EQ(KitIsFontCachedInTexture(a), 0);
   EXPECT_EQ(KitDrawTextWithFont(0, 0, "x", kWhite, a), -1);
