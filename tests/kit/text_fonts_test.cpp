@@ -216,6 +216,14 @@ TEST_F(kit_fonts, WindowsNamesDrawWithTheirAliasAndUnknownNamesStillGiveAFont) {
   int unknown = KitCreateFont("NoSuchFace", 16, 5, 0);
   ASSERT_GT(unknown, 0);
   EXPECT_FALSE(KitFontLacksCharacter(unknown, U'あ'));
+  // Face names from game data are any bytes.
+  for (const std::string& name : {std::string("\xFF\xFE\x80 broken"), std::string("a\0b", 3),
+                                  std::string(100000, 'x'), std::string("\xEF\xBC"), std::string(" ")}) {
+    int font = KitCreateFont(name, 16, 5, 0);
+    EXPECT_GT(font, 0);
+    EXPECT_EQ(KitFontExists(name, -1), 0);
+    EXPECT_EQ(KitDrawTextWithFont(0, 0, "aあ", kWhite, font), 0);
+  }
   int empty = KitCreateFont("", 12, -1, 0, -1, -1, 0, -1);
   EXPECT_GT(empty, 0);
   EXPECT_NE(empty, gothic);
