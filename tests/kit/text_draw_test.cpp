@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,16 @@ TEST_F(kit_textdraw, HalfCutLinesDrawAndMeasureWithoutFailing) {
   EXPECT_EQ(KitMeasureText(std::string_view("ab\0cd", 5)), KitMeasureText("ab"));
   EXPECT_EQ(KitMeasureText(std::string_view("abcd", 2)), KitMeasureText("ab"));
   EXPECT_EQ(KitMeasureText("a\r\n\tb"), KitMeasureText("ab"));
+}
+
+TEST_F(kit_textdraw, PositionsAtTheEndsOfTheIntRangeDrawNothing) {
+  int font = KitCreateFont("MS Gothic", 16, 5, 35, -1, 2);
+  const int far[] = {INT_MAX, INT_MAX - 10, INT_MIN, INT_MIN + 10};
+  for (int x : far) {
+    EXPECT_EQ(KitDrawTextWithFont(x, 10, "あいうabc", kWhite, font, kWhite), 0);
+    EXPECT_EQ(KitDrawTextWithFont(10, x, "あいうabc", kWhite, font, kWhite), 0);
+  }
+  EXPECT_LT(LitBox().right, 0);
 }
 
 TEST_F(kit_textdraw, CharBytesFollowsTheLeadByte) {

@@ -19,12 +19,14 @@ namespace {
 
 struct PlacedGlyph {
   GlyphPtr glyph;
-  int pen = 0;  // unscaled pixels from the draw position
+  // Unscaled pixels from the draw position; 64 bits, as a long text of
+  // wide glyphs may pass the range of int.
+  int64_t pen = 0;
 };
 
 std::vector<PlacedGlyph> LayOut(KitFont& font, std::string_view text) {
   std::vector<PlacedGlyph> placed;
-  int pen = 0;
+  int64_t pen = 0;
   ForEachCodePoint(text, [&](uint32_t cp, size_t, size_t) {
     if (IsControlCharacter(cp)) return;
     GlyphPtr glyph = font.Glyph(cp);
@@ -65,6 +67,18 @@ bool PrepareTarget(KitSurfaceView* target, KitBlendPass* pass) {
   return true;
 }
 
+// The target position of a glyph's top-left; false when no part of it
+// lands on the target.
+bool PlaceOnTarget(const KitSurfaceView& target, int x, int64_t baseline, const PlacedGlyph& p, int* gx, int* gy) {
+  const GlyphBitmap& g = *p.glyph;
+  const int64_t left = int64_t{x} + p.pen + g.left;
+  const int64_t top = baseline - g.top;
+  if (left >= target.width || left + g.width <= 0 || top >= target.height || top + g.height <= 0) return false;
+  *gx = static_cast<int>(left);
+  *gy = static_cast<int>(top);
+  return true;
+}
+
 void DrawAtInteger(KitFont& font, int x, int y, std::string_view text, unsigned int colour,
                    unsigned int edgeColour) {
   std::vector<PlacedGlyph> placed = LayOut(font, text);
@@ -72,22 +86,23 @@ void DrawAtInteger(KitFont& font, int x, int y, std::string_view text, unsigned 
   KitBlendPass pass;
   if (placed.empty() || !PrepareTarget(&target, &pass)) return;
   const bool masked = KitMaskActive();
-  const int baseline = y + font.Baseline();
+  const int64_t baseline = int64_t{y} + font.Baseline();
+  int gx = 0;
+  int gy = 0;
   // Every edge first, so no glyph's edge covers its neighbour's body.
   if (font.HasEdge()) {
     const GlyphBlend edge = MakeGlyphBlend(pass, ColourOf(edgeColour));
     for (const PlacedGlyph& p : placed) {
       const GlyphBitmap& g = *p.glyph;
-      if (g.edge.empty()) continue;
-      BlendCoverage(target, edge, masked, x + p.pen + g.left, baseline - g.top, g.width, g.height, g.edge.data(),
-                    g.edgeSpans);
+      if (g.edge.empty() || !PlaceOnTarget(target, x, baseline, p, &gx, &gy)) continue;
+      BlendCoverage(target, edge, masked, gx, gy, g.width, g.height, g.edge.data(), g.edgeSpans);
     }
   }
   const GlyphBlend body = MakeGlyphBlend(pass, ColourOf(colour));
   for (const PlacedGlyph& p : placed) {
     const GlyphBitmap& g = *p.glyph;
-    BlendCoverage(target, body, masked, x + p.pen + g.left, baseline - g.top, g.width, g.height, g.coverage.data(),
-                  g.coverageSpans);
+    if (!PlaceOnTarget(target, x, baseline, p, &gx, &gy)) continue;
+    BlendCoverage(target, body, masked, gx, gy, g.width, g.height, g.coverage.data(), g.coverageSpans);
   }
 }
 
@@ -107,7 +122,7 @@ struct TextTransform {
 
 // One glyph bitmap as a padded RGBA texture (a transparent border of one
 // pixel, so bilinear sampling fades at its edges) drawn as a quad.
-void DrawCoverageQuad(const KitSurfaceView& target, const KitBlendPass& pass, const TextTransform& t, int lx,
+void DrawCoverageQuad(const KitSurfaceView& target, const KitBlendPass& pass, const TextTransform& t, int64_t lx,
                       int ly, int w, int h, const uint8_t* coverage, Rgb colour, bool bilinear) {
   const int tw = w + 2;
   const int th = h + 2;
@@ -130,7 +145,7 @@ void DrawCoverageQuad(const KitSurfaceView& target, const KitBlendPass& pass, co
   tex.view.height = th;
   tex.view.hasAlpha = true;
   tex.bilinear = bilinear;
-  const double left = lx - 1;
+  const double left = static_cast<double>(lx - 1);
   const double top = ly - 1;
   KitPoint corners[4] = {t.Map(left, top), t.Map(left + tw, top), t.Map(left + tw, top + th),
                          t.Map(left, top + th)};
