@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/fnt_writer.h"
 #include "builder/truetype_writer.h"
 #include "fuzz_entry.h"
 #include "kit/kit_surface.h"
@@ -59,6 +60,11 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   small.AddGlyph(0x1F600, 64, {TrueTypeWriter::Box(4, -10, 60, 50)});
   small.AddLocalName(0x0411, "ベスク");
   seeds.push_back(small.Build());
+  seeds.push_back(BuildTrueTypeCollection({seeds[0], seeds[1]}));
+  FntWriter bitmap("Vesk Test Face", 8, 6);
+  bitmap.AddGlyph('A', {"..##..", ".#..#.", "#....#", "######", "#....#", "#....#", "......", "......"});
+  bitmap.AddGlyph('C', {"###", "#..", "#..", "#..", "#..", "###", "...", "..."});
+  seeds.push_back(bitmap.Build());
   std::vector<uint8_t> cut = seeds[0];
   cut.resize(cut.size() / 3);
   seeds.push_back(cut);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
 #include "kit/text/kit_text.h"
+#include "kit/text/glyph_blend.h"
 #include "kit/text/kit_text_probe.h"
 #include "kit/text/utf8_reader.h"
 
@@ -169,6 +172,16 @@ TEST_F(kit_textdraw, HalfCutLinesDrawAndMeasureWithoutFailing) {
   EXPECT_EQ(KitMeasureText("a\r\n\tb"), KitMeasureText("ab"));
 }
 
+TEST_F(kit_textdraw, PositionsAtTheEndsOfTheIntRangeDrawNothing) {
+  int font = KitCreateFont("MS Gothic", 16, 5, 35, -1, 2);
+  const int far[] = {INT_MAX, INT_MAX - 10, INT_MIN, INT_MIN + 10};
+  for (int x : far) {
+    EXPECT_EQ(KitDrawTextWithFont(x, 10, "あいうabc", kWhite, font, kWhite), 0);
+    EXPECT_EQ(KitDrawTextWithFont(10, x, "あいうabc", kWhite, font, kWhite), 0);
+  }
+  EXPECT_LT(LitBox().right, 0);
+}
+
 TEST_F(kit_textdraw, CharBytesFollowsTheLeadByte) {
   struct Case {
     int from, to, bytes;
@@ -229,6 +242,53 @@ TEST_F(kit_textdraw, TintBlendModesAndTheMaskActOnText) {
   KitEnableMaskBuffer(1);
   KitDrawTextWithFont(10, 10, "あいう", kWhite, font);
   EXPECT_LT(LitBox().right, 0);
+}
+
+// Text has its own row loop for the common passes; it must give the
+// renderer's bytes for a source row of (colour, coverage) in every mode,
+// with and without tint, value, mask, alpha target and AVX2, at every row
+// length (the vector loops' ends).
+TEST_F(kit_textdraw, GlyphRowBlendGivesTheRenderersBytes) {
+  std::mt19937 random(7);
+  auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
+  // Coverage rich in 0 and 255, as glyphs are.
+  auto coverageByte = [&] {
+    const uint32_t r = random() % 4;
+    return r == 0 ? uint8_t{0} : r == 1 ? uint8_t{255} : byte();
+  };
+  for (bool avx2 : {true, false}) {
+    KitAllowAvx2(avx2);
+    for (int mode : {0, 1, 2, 3, 4, 10, 11}) {
+      for (int trial = 0; trial < 40; ++trial) {
+        KitBlendPass pass;
+        pass.mode = mode;
+        pass.value = trial % 5 == 0 ? 255 : trial % 5 == 1 ? 0 : byte();
+        pass.neutralTint = trial % 3 != 0;
+        for (int& t : pass.tint) t = pass.neutralTint ? 255 : byte();
+        pass.targetAlpha = trial % 7 == 6;
+        const bool masked = trial % 4 == 3;
+        const GlyphColour colour{byte(), byte(), byte()};
+        const int n = 1 + trial % 37;
+        std::vector<uint8_t> coverage(static_cast<size_t>(n)), mask(static_cast<size_t>(n));
+        std::vector<uint8_t> target(static_cast<size_t>(n) * 4), source(static_cast<size_t>(n) * 4);
+        for (int i = 0; i < n; ++i) {
+          coverage[i] = coverageByte();
+          mask[i] = trial % 8 == 3 ? uint8_t{0} : coverageByte();
+          for (int c = 0; c < 4; ++c) target[i * 4 + c] = byte();
+          if (!pass.targetAlpha) target[i * 4 + 3] = 255;
+          source[i * 4] = colour.r;
+          source[i * 4 + 1] = colour.g;
+          source[i * 4 + 2] = colour.b;
+          source[i * 4 + 3] = coverage[i];
+        }
+        std::vector<uint8_t> expected = target;
+        KitBlendRow(expected.data(), source.data(), masked ? mask.data() : nullptr, n, pass);
+        BlendGlyphRow(target.data(), coverage.data(), masked ? mask.data() : nullptr, n, MakeGlyphBlend(pass, colour));
+        ASSERT_EQ(target, expected) << "avx2 " << avx2 << " mode " << mode << " trial " << trial;
+      }
+    }
+  }
+  KitAllowAvx2(true);
 }
 
 // A scene of the builder's font that does not change with the installed

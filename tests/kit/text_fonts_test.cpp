@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "builder/fnt_writer.h"
 #include "builder/temp_game_folder.h"
 #include "builder/truetype_writer.h"
 #include "kit/kit_handles.h"
+#include "kit/kit_log.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
@@ -105,6 +109,75 @@ TEST_F(kit_fonts, PrivateFontIsFoundByEveryFamilyNameUntilRemoved) {
   EXPECT_EQ(KitAddPrivateFont(folder.PathOf("Data/Fonts/missing.ttf")), 0);
 }
 
+TEST_F(kit_fonts, CollectionsRegisterEveryFaceAndBoldUsesTheBoldFace) {
+  TempGameFolder folder("vesk-fonts");
+  folder.WriteFile("pair.ttc", BuildTrueTypeCollection({TrueTypeWriter::MakeTestFace().Build(),
+                                                        TrueTypeWriter::MakeTestFace(true).Build()}));
+  folder.WriteFile("regular.ttf", TrueTypeWriter::MakeTestFace().Build());
+  // Only the regular face: thickness 7 emboldens it and widens each advance
+  // by 20 / 24 pixels (10.83 rounds to 11).
+  ASSERT_EQ(KitAddPrivateFont(folder.PathOf("regular.ttf")), 1);
+  EXPECT_EQ(KitMeasureTextWithFont("AB", KitCreateFont("Vesk Test Face", 20, 7, 0)), 22);
+  KitRemovePrivateFont(folder.PathOf("regular.ttf"));
+  // With the family's bold face the advances stay those of the face.
+  ASSERT_EQ(KitAddPrivateFont(folder.PathOf("pair.ttc")), 2);
+  EXPECT_EQ(KitMeasureTextWithFont("AB", KitCreateFont("Vesk Test Face", 20, 7, 0)), 20);
+  EXPECT_EQ(KitMeasureTextWithFont("AB", KitCreateFont("Vesk Test Face", 20, 6, 0)), 20);
+  // The bold face's wider strokes ('C' has a hole) draw more pixels.
+  KitDrawTextWithFont(0, 0, "C", kWhite, KitCreateFont("Vesk Test Face", 40, 5, 0));
+  const int regular = LitPixels();
+  Clear();
+  KitDrawTextWithFont(0, 0, "C", kWhite, KitCreateFont("Vesk Test Face", 40, 7, 0));
+  EXPECT_GT(LitPixels(), regular);
+  EXPECT_EQ(KitRemovePrivateFont(folder.PathOf("pair.ttc")), 1);
+  EXPECT_EQ(KitFontExists("Vesk Test Face", -1), 0);
+}
+
+TEST_F(kit_fonts, WindowsBitmapFontsDrawTheirStrike) {
+  TempGameFolder folder("vesk-fonts");
+  FntWriter writer("Vesk Bitmap", 8, 6);
+  writer.AddGlyph('A', {"..##..", ".#..#.", "#....#", "######", "#....#", "#....#", "......", "......"});
+  writer.AddGlyph('C', {"###", "#..", "#..", "#..", "#..", "###", "...", "..."});
+  folder.WriteFile("Fonts/bitmap.fnt", writer.Build());
+  ASSERT_EQ(KitAddPrivateFont(folder.PathOf("Fonts/bitmap.fnt")), 1);
+  EXPECT_EQ(KitFontExists("vesk bitmap", -1), 1);
+  for (int type : {0, 34}) {
+    SCOPED_TRACE(type);
+    int font = KitCreateFont("Vesk Bitmap", 8, 5, type);
+    ASSERT_GT(font, 0);
+    EXPECT_EQ(KitFontFaceForCharacter(font, 'A'), "Vesk Bitmap");
+    // 'B' is the one-pixel blank between the glyphs given.
+    EXPECT_EQ(KitMeasureTextWithFont("ABC", font), 6 + 1 + 3);
+    EXPECT_EQ(KitFontBaseline(font), 6);
+    Clear();
+    KitDrawTextWithFont(10, 20, "AC", kWhite, font);
+    for (int v : Reds()) ASSERT_TRUE(v == 0 || v == 255) << v;
+    const Box b = LitBox();
+    EXPECT_EQ(b.left, 10);
+    EXPECT_EQ(b.right, 10 + 6 + 2);
+    EXPECT_EQ(b.top, 20);
+    EXPECT_EQ(b.bottom, 20 + 5);
+    EXPECT_EQ(LitPixels(), 16 + 10);
+  }
+  KitRemovePrivateFont(folder.PathOf("Fonts/bitmap.fnt"));
+}
+
+TEST_F(kit_fonts, RefusedFontFilesAreNamedInTheKitLog) {
+  TempGameFolder folder("vesk-fonts");
+  folder.WriteFile("Fonts/broken.ttf", std::string("not a font at all"));
+  const std::string log = folder.PathOf("vesk-log.txt");
+  KitSetLogFilePath(log);
+  KitSetLogEnabled(1);
+  EXPECT_EQ(KitAddPrivateFont(folder.PathOf("Fonts/broken.ttf")), 0);
+  EXPECT_EQ(KitAddPrivateFont(folder.PathOf("Fonts/missing.ttf")), 0);
+  KitSetLogEnabled(0);
+  std::stringstream text;
+  text << std::ifstream(log).rdbuf();
+  EXPECT_NE(text.str().find("Fonts/broken.ttf"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Fonts/missing.ttf"), std::string::npos) << text.str();
+  KitSetLogFilePath("vesk-log.txt");
+}
+
 TEST_F(kit_fonts, HostileFontFilesRegisterNothing) {
   TempGameFolder folder("vesk-fonts");
   std::vector<uint8_t> good = TrueTypeWriter::MakeTestFace().Build();
@@ -143,6 +216,14 @@ TEST_F(kit_fonts, WindowsNamesDrawWithTheirAliasAndUnknownNamesStillGiveAFont) {
   int unknown = KitCreateFont("NoSuchFace", 16, 5, 0);
   ASSERT_GT(unknown, 0);
   EXPECT_FALSE(KitFontLacksCharacter(unknown, U'あ'));
+  // Face names from game data are any bytes.
+  for (const std::string& name : {std::string("\xFF\xFE\x80 broken"), std::string("a\0b", 3),
+                                  std::string(100000, 'x'), std::string("\xEF\xBC"), std::string(" ")}) {
+    int font = KitCreateFont(name, 16, 5, 0);
+    EXPECT_GT(font, 0);
+    EXPECT_EQ(KitFontExists(name, -1), 0);
+    EXPECT_EQ(KitDrawTextWithFont(0, 0, "aあ", kWhite, font), 0);
+  }
   int empty = KitCreateFont("", 12, -1, 0, -1, -1, 0, -1);
   EXPECT_GT(empty, 0);
   EXPECT_NE(empty, gothic);
@@ -260,7 +341,34 @@ TEST_F(kit_fonts, GlyphCacheStaysWithinItsBound) {
   KitSetFontCacheSize(0);
 }
 
+TEST_F(kit_fonts, GlyphBytesOverAllFontsStayInTheBudgetLeastRecentlyUsedFirst) {
+  // Kanji at 640 pixels take about 300 KiB each: two fonts of 120 pass
+  // the 64 MiB budget together, though each is far below its count.
+  constexpr size_t kBudget = size_t{64} * 1024 * 1024;
+  auto kanji = [](int i) {
+    const uint32_t cp = 0x4E00 + static_cast<uint32_t>(i) * 7;
+    std::string text;
+    text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    return text;
+  };
+  int older = KitCreateFont("MS Gothic", 640, 5, 34);
+  int newer = KitCreateFont("MS Mincho", 640, 5, 34);
+  for (int i = 0; i < 120; ++i) KitDrawTextWithFont(0, 0, kanji(i), kWhite, older);
+  EXPECT_EQ(KitFontCachedGlyphCount(older), 120);
+  for (int i = 0; i < 120; ++i) {
+    KitDrawTextWithFont(0, 0, kanji(i), kWhite, newer);
+    ASSERT_LE(KitFontCacheBytes(), kBudget);
+  }
+  // The newer font's glyphs push out the older font's, not its own.
+  EXPECT_EQ(KitFontCachedGlyphCount(newer), 120);
+  EXPECT_LT(KitFontCachedGlyphCount(older), 120);
+  EXPECT_GT(KitFontCachedGlyphCount(older), 0);
+}
+
 TEST_F(kit_fonts, DeletingFontsFreesHandlesAndGlyphs) {
+  const size_t withoutHandles = KitFontCacheBytes();  // the default font's, if any
   int a = KitCreateFont("MS Gothic", 16, 5, 0);
   int b = KitCreateFont("IPAMincho", 16, 5, 35, -1, 2);
   KitDrawTextWithFont(0, 0, "日本語", kWhite, a);
@@ -272,6 +380,7 @@ TEST_F(kit_fonts, DeletingFontsFreesHandlesAndGlyphs) {
   EXPECT_EQ(KitIsFontValid(b), 0);
   EXPECT_LT(KitFontCacheBytes(), before);
   KitDeleteAllFonts();
+  EXPECT_EQ(KitFontCacheBytes(), withoutHandles);
   EXPECT_EQ(KitIsFontValid(a), 0);
   EXPECT_EQ(KitIsFontCachedInTexture(a), 0);
   EXPECT_EQ(KitDrawTextWithFont(0, 0, "x", kWhite, a), -1);

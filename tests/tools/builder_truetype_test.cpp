@@ -161,4 +161,21 @@ TEST(builder_truetype, BoldFaceCarriesTheBoldStyle) {
   FT_Done_Face(face);
 }
 
+TEST(builder_truetype, CollectionHoldsEveryFace) {
+  std::vector<uint8_t> bytes = BuildTrueTypeCollection({OneGlyphFont(), TrueTypeWriter::MakeTestFace(true).Build()});
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{'t', 't', 'c', 'f'}));
+  FreeTypeLibrary library;
+  const char* families[] = {"One", "Vesk Test Face"};
+  for (FT_Long index = 0; index < 2; ++index) {
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library.Get(), bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face), 0);
+    EXPECT_EQ(face->num_faces, 2);
+    EXPECT_STREQ(face->family_name, families[index]);
+    // The glyphs are found through the moved table offsets.
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 'A'), FT_LOAD_NO_SCALE), 0);
+    EXPECT_EQ(face->glyph->metrics.horiAdvance, 500);
+    FT_Done_Face(face);
+  }
+}
+
 }  // namespace

@@ -37,6 +37,7 @@ class BigEndianWriter {
 };
 
 constexpr uint32_t kSfntVersionTrueType = 0x00010000;
+constexpr uint32_t kCollectionVersion1 = 0x00010000;
 constexpr uint32_t kHeadMagic = 0x5F0F3CF5;
 constexpr uint32_t kChecksumTarget = 0xB1B0AFBA;
 constexpr uint16_t kPlatformWindows = 3;
@@ -512,4 +513,33 @@ TrueTypeWriter TrueTypeWriter::MakeTestFace(bool bold) {
   w.AddGlyph(U'本', 1000, {Box(100, 450, 900, 450 + stroke), Box(500 - stroke / 2, -150, 500 + stroke / 2, 780)});
   w.AddGlyph(U'語', 1000, {Box(60, -150, 420, 750), Box(500, 400, 940, 750), Box(500, -150, 940, 300)});
   return w;
+}
+
+std::vector<uint8_t> BuildTrueTypeCollection(const std::vector<std::vector<uint8_t>>& fonts) {
+  constexpr size_t kDirectoryHeader = 12;
+  constexpr size_t kDirectoryEntry = 16;
+  constexpr size_t kEntryOffsetField = 8;
+  BigEndianWriter out;
+  out.Tag("ttcf");
+  out.U32(kCollectionVersion1);
+  out.U32(static_cast<uint32_t>(fonts.size()));
+  const size_t offsetsAt = out.Size();
+  out.Zeros(4 * fonts.size());
+  for (size_t f = 0; f < fonts.size(); ++f) {
+    out.PadTo4();
+    const size_t start = out.Size();
+    out.PatchU32(offsetsAt + 4 * f, static_cast<uint32_t>(start));
+    out.Bytes(fonts[f]);
+    // Table offsets count from the start of the collection file.
+    std::vector<uint8_t>& bytes = out.Data();
+    const size_t tables = fonts[f].size() >= 6 ? (size_t{fonts[f][4]} << 8 | fonts[f][5]) : 0;
+    for (size_t t = 0; t < tables; ++t) {
+      const size_t at = start + kDirectoryHeader + t * kDirectoryEntry + kEntryOffsetField;
+      if (at + 4 > bytes.size()) break;
+      const uint32_t offset = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                              (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+      out.PatchU32(at, offset + static_cast<uint32_t>(start));
+    }
+  }
+  return std::move(out.Data());
 }

@@ -67,6 +67,10 @@ class TrueTypeWriter {
   std::vector<TrueTypeLocalName> localNames_;
 };
 
+// A TrueType collection ("ttcf", version 1.0) holding the given font files
+// (each as Build() writes it) as its faces, in order.
+std::vector<uint8_t> BuildTrueTypeCollection(const std::vector<std::vector<uint8_t>>& fonts);
+
 // The sum of big-endian 32-bit words of a table (zero padded to four bytes),
 // as the table directory and head's checkSumAdjustment use it.
 uint32_t TrueTypeTableChecksum(const uint8_t* data, size_t length);

@@ -115,11 +115,16 @@ class SdlBackend final : public KitBackend {
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Compositions longer than 32 bytes arrive whole (SDL_TEXTEDITING_EXT).
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (!HasDisplayEnvironment()) {
       *error = "DISPLAY is not set";
       return false;
     }
     if (!StartVideoOnce(error)) return false;
+    // SDL turns text input on with the video; the input method stays off
+    // until a text-input box is activated, so it never takes the game's keys.
+    SDL_StopTextInput();
     padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
   }
@@ -581,6 +586,10 @@ class SdlBackend final : public KitBackend {
         break;
       case SDL_TEXTEDITING:
         if (e.edit.windowID == mainId_) KitInputComposition(e.edit.text, e.edit.start);
+        break;
+      case SDL_TEXTEDITING_EXT:
+        if (e.editExt.windowID == mainId_ && e.editExt.text) KitInputComposition(e.editExt.text, e.editExt.start);
+        SDL_free(e.editExt.text);
         break;
       case SDL_KEYMAPCHANGED:
         CheckLayout();

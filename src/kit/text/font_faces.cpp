@@ -198,12 +198,30 @@ std::shared_ptr<LoadedFace> OpenFace(const FaceLocation& location) {
                        : FT_New_Face(lib, location.file.c_str(), location.index, &face);
   if (error != 0 || !face) return nullptr;
   auto loaded = std::make_shared<LoadedFace>();
+  if (!face->charmap && face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
+    loaded->symbolCodes = face->charmap->encoding == FT_ENCODING_MS_SYMBOL;
+    loaded->byteCodes = !loaded->symbolCodes;
+  }
   loaded->face = face;
   loaded->bytes = location.bytes;
   loaded->family = location.family;
   loaded->bold = location.bold;
   open[id] = loaded;
   return loaded;
+}
+
+FT_UInt GlyphIndexFor(const LoadedFace& face, uint32_t codePoint) {
+  if (!face.face->charmap) return 0;
+  // Byte codes: the codes below 256 are taken as the characters of the
+  // same number (Latin-1), the nearest a byte font has to Unicode.
+  constexpr uint32_t kByteCodes = 0x100;
+  constexpr uint32_t kSymbolBase = 0xF000;
+  if (face.byteCodes) return codePoint < kByteCodes ? FT_Get_Char_Index(face.face, codePoint) : 0;
+  FT_UInt index = FT_Get_Char_Index(face.face, codePoint);
+  if (index == 0 && face.symbolCodes && codePoint < kByteCodes) {
+    index = FT_Get_Char_Index(face.face, kSymbolBase + codePoint);
+  }
+  return index;
 }
 
 std::string FoldFaceName(std::string_view name) {

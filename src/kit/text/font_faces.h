@@ -34,10 +34,18 @@ struct LoadedFace {
   std::shared_ptr<const std::vector<uint8_t>> bytes;
   std::string family;
   bool bold = false;
+  // The face has no Unicode map; its first map is used, read by byte
+  // codes (Windows raster fonts, old Macintosh fonts) or as a Windows
+  // symbol font (characters at U+F000 + code).
+  bool byteCodes = false;
+  bool symbolCodes = false;
 };
 
 // Opens (or shares an open) face; null when FreeType refuses it.
 std::shared_ptr<LoadedFace> OpenFace(const FaceLocation& location);
+
+// The face's glyph for a character; 0 when it has none.
+FT_UInt GlyphIndexFor(const LoadedFace& face, uint32_t codePoint);
 
 // Names compared without regard to ASCII letter case.
 std::string FoldFaceName(std::string_view name);

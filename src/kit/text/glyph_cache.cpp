@@ -7,7 +7,7 @@ namespace {
 struct CacheRegistry {
   std::vector<GlyphCache*> caches;
   size_t totalBytes = 0;
-  size_t nextVictim = 0;
+  uint64_t clock = 0;  // advanced by every use of a glyph, over all fonts
 };
 // Never destroyed: fonts held by other statics (the default font) may be
 // destroyed after it at exit.
@@ -32,49 +32,54 @@ GlyphCache::~GlyphCache() {
 GlyphPtr GlyphCache::Find(uint32_t codePoint) {
   auto it = index_.find(codePoint);
   if (it == index_.end()) return nullptr;
+  it->second->lastUse = ++Registry().clock;
   order_.splice(order_.begin(), order_, it->second);
-  return it->second->second;
+  return it->second->glyph;
 }
 
 bool GlyphCache::EvictOldest() {
   if (order_.empty()) return false;
-  const size_t bytes = order_.back().second->Bytes();
+  const size_t bytes = order_.back().glyph->Bytes();
   bytes_ -= bytes;
   Registry().totalBytes -= bytes;
-  index_.erase(order_.back().first);
+  index_.erase(order_.back().codePoint);
   order_.pop_back();
   return true;
 }
 
 void GlyphCache::Insert(uint32_t codePoint, GlyphPtr glyph) {
   if (!glyph) return;
+  CacheRegistry& reg = Registry();
   auto found = index_.find(codePoint);
   if (found != index_.end()) {
-    bytes_ -= found->second->second->Bytes();
-    Registry().totalBytes -= found->second->second->Bytes();
+    const size_t old = found->second->glyph->Bytes();
+    bytes_ -= old;
+    reg.totalBytes -= old;
     order_.erase(found->second);
     index_.erase(found);
   }
   const size_t bytes = glyph->Bytes();
-  order_.emplace_front(codePoint, std::move(glyph));
+  order_.push_front(Entry{codePoint, std::move(glyph), ++reg.clock});
   index_[codePoint] = order_.begin();
   bytes_ += bytes;
-  CacheRegistry& reg = Registry();
   reg.totalBytes += bytes;
   while (order_.size() > maxGlyphs_) EvictOldest();
-  // Over the budget: this cache's older glyphs first, then the others in
-  // turn. The glyph just added always stays (the caller holds it anyway).
+  // Over the budget: the glyph least recently used by any font goes first.
+  // The glyph just added always stays (the caller holds it anyway).
   while (reg.totalBytes > kGlyphCacheBudgetBytes) {
-    if (order_.size() > 1) {
-      EvictOldest();
-      continue;
+    GlyphCache* victim = nullptr;
+    uint64_t oldest = 0;
+    for (GlyphCache* cache : reg.caches) {
+      const size_t keep = cache == this ? 1 : 0;
+      if (cache->order_.size() <= keep) continue;
+      const uint64_t use = cache->order_.back().lastUse;
+      if (!victim || use < oldest) {
+        victim = cache;
+        oldest = use;
+      }
     }
-    bool evicted = false;
-    for (size_t tries = 0; tries < reg.caches.size() && !evicted; ++tries) {
-      GlyphCache* victim = reg.caches[reg.nextVictim++ % reg.caches.size()];
-      if (victim != this) evicted = victim->EvictOldest();
-    }
-    if (!evicted) break;
+    if (!victim) break;
+    victim->EvictOldest();
   }
 }
 
@@ -86,3 +91,18 @@ void GlyphCache::Clear() {
 }
 
 size_t GlyphCache::TotalBytes() { return Registry().totalBytes; }
+
+std::vector<uint16_t> CoverageRowSpans(const std::vector<uint8_t>& coverage, int width, int height) {
+  std::vector<uint16_t> spans(static_cast<size_t>(height) * 2, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = coverage.data() + static_cast<size_t>(y) * width;
+    int first = 0;
+    while (first < width && row[first] == 0) ++first;
+    int end = width;
+    while (end > first && row[end - 1] == 0) --end;
+    if (first == end) first = end = 0;
+    spans[static_cast<size_t>(y) * 2] = static_cast<uint16_t>(first);
+    spans[static_cast<size_t>(y) * 2 + 1] = static_cast<uint16_t>(end);
+  }
+  return spans;
+}

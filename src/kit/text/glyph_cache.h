@@ -18,8 +18,18 @@ struct GlyphBitmap {
   int height = 0;
   std::vector<uint8_t> coverage;  // width * height, 0..255
   std::vector<uint8_t> edge;      // width * height, or empty without edge
-  size_t Bytes() const { return sizeof(GlyphBitmap) + coverage.capacity() + edge.capacity(); }
+  // Per row, the first and one past the last column with coverage (equal
+  // for an empty row), so drawing touches only covered runs.
+  std::vector<uint16_t> coverageSpans;
+  std::vector<uint16_t> edgeSpans;
+  size_t Bytes() const {
+    return sizeof(GlyphBitmap) + coverage.capacity() + edge.capacity() +
+           (coverageSpans.capacity() + edgeSpans.capacity()) * sizeof(uint16_t);
+  }
 };
+
+// The row spans of a width x height coverage bitmap (width below 65536).
+std::vector<uint16_t> CoverageRowSpans(const std::vector<uint8_t>& coverage, int width, int height);
 using GlyphPtr = std::shared_ptr<const GlyphBitmap>;
 
 // The byte budget over all fonts.
@@ -36,8 +46,9 @@ class GlyphCache {
 
   // The cached glyph (now the most recently used), or null.
   GlyphPtr Find(uint32_t codePoint);
-  // Adds a glyph, then evicts: this cache past its count, then any cache
-  // while all of them together are past the budget.
+  // Adds a glyph, then evicts: this cache's least recently used past its
+  // count, then the least recently used glyph of any cache while all of
+  // them together are past the budget.
   void Insert(uint32_t codePoint, GlyphPtr glyph);
   void Clear();
   int Count() const { return static_cast<int>(order_.size()); }
@@ -46,9 +57,14 @@ class GlyphCache {
   static size_t TotalBytes();
 
  private:
+  struct Entry {
+    uint32_t codePoint;
+    GlyphPtr glyph;
+    uint64_t lastUse;  // the registry's clock when last found or added
+  };
   bool EvictOldest();
   size_t maxGlyphs_;
   size_t bytes_ = 0;
-  std::list<std::pair<uint32_t, GlyphPtr>> order_;  // front: most recent
-  std::unordered_map<uint32_t, std::list<std::pair<uint32_t, GlyphPtr>>::iterator> index_;
+  std::list<Entry> order_;  // front: most recent
+  std::unordered_map<uint32_t, std::list<Entry>::iterator> index_;
 };

@@ -114,7 +114,7 @@ FaceChoice KitFont::ChooseFace(uint32_t codePoint) {
   auto it = choices_.find(codePoint);
   if (it != choices_.end()) return it->second;
   FaceChoice choice;
-  FT_UInt index = FT_Get_Char_Index(primary_.face->face, codePoint);
+  FT_UInt index = GlyphIndexFor(*primary_.face, codePoint);
   if (index != 0) {
     choice.glyphIndex = index;
   } else {
@@ -123,7 +123,7 @@ FaceChoice KitFont::ChooseFace(uint32_t codePoint) {
     if (i >= 0) {
       FaceChoice candidate{i, 0};
       if (SizedFace* sized = FaceFor(candidate)) {
-        FT_UInt fallbackIndex = FT_Get_Char_Index(sized->face->face, codePoint);
+        FT_UInt fallbackIndex = GlyphIndexFor(*sized->face, codePoint);
         if (fallbackIndex != 0) choice = FaceChoice{i, fallbackIndex};
       }
     }
@@ -254,6 +254,10 @@ std::shared_ptr<GlyphBitmap> KitFont::Render(uint32_t codePoint) {
       out[x] = static_cast<uint8_t>(std::clamp(v, 0, 255));
     }
   }
-  if (e > 0) glyph->edge = DilateCoverage(glyph->coverage, glyph->width, glyph->height, e);
+  glyph->coverageSpans = CoverageRowSpans(glyph->coverage, glyph->width, glyph->height);
+  if (e > 0) {
+    glyph->edge = DilateCoverage(glyph->coverage, glyph->width, glyph->height, e);
+    glyph->edgeSpans = CoverageRowSpans(glyph->edge, glyph->width, glyph->height);
+  }
   return glyph;
 }

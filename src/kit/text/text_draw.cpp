@@ -10,6 +10,7 @@
 #include "kit/render/kit_raster.h"
 #include "kit/render/kit_render.h"
 #include "kit/text/default_font.h"
+#include "kit/text/glyph_blend.h"
 #include "kit/text/kit_font.h"
 #include "kit/text/kit_text.h"
 #include "kit/text/utf8_reader.h"
@@ -18,12 +19,14 @@ namespace {
 
 struct PlacedGlyph {
   GlyphPtr glyph;
-  int pen = 0;  // unscaled pixels from the draw position
+  // Unscaled pixels from the draw position; 64 bits, as a long text of
+  // wide glyphs may pass the range of int.
+  int64_t pen = 0;
 };
 
 std::vector<PlacedGlyph> LayOut(KitFont& font, std::string_view text) {
   std::vector<PlacedGlyph> placed;
-  int pen = 0;
+  int64_t pen = 0;
   ForEachCodePoint(text, [&](uint32_t cp, size_t, size_t) {
     if (IsControlCharacter(cp)) return;
     GlyphPtr glyph = font.Glyph(cp);
@@ -33,40 +36,28 @@ std::vector<PlacedGlyph> LayOut(KitFont& font, std::string_view text) {
   return placed;
 }
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+using Rgb = GlyphColour;
 Rgb ColourOf(unsigned int colour) {
   return Rgb{static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour)};
 }
 
-// Blends one coverage bitmap of one colour with its top-left at (x, y),
-// clipped to the target. Each row goes to the blend in one call: its fast
-// paths pass over transparent pixels four at a time, cheaper than cutting
-// the row into runs; rows without coverage are skipped.
-void BlendCoverage(const KitSurfaceView& target, const KitBlendPass& pass, int x, int y, int w, int h,
-                   const uint8_t* coverage, Rgb colour) {
-  const int x0 = std::max(0, x);
-  const int x1 = std::min(target.width, x + w);
+// Blends one coverage bitmap in one colour with its top-left at (x, y),
+// clipped to the target; only each row's covered run is visited.
+void BlendCoverage(const KitSurfaceView& target, const GlyphBlend& blend, bool masked, int x, int y, int w, int h,
+                   const uint8_t* coverage, const std::vector<uint16_t>& spans) {
   const int y0 = std::max(0, y);
   const int y1 = std::min(target.height, y + h);
-  if (x0 >= x1 || y0 >= y1) return;
-  const int n = x1 - x0;
-  uint8_t* row = KitScratchRow(n, 1);
-  for (int i = 0; i < n; ++i) {
-    row[i * 4] = colour.r;
-    row[i * 4 + 1] = colour.g;
-    row[i * 4 + 2] = colour.b;
-  }
+  const int clipFirst = -x;                 // first column inside the target
+  const int clipEnd = target.width - x;     // one past the last
+  thread_local std::vector<uint8_t> maskScratch;
   for (int ty = y0; ty < y1; ++ty) {
-    const uint8_t* cov = coverage + static_cast<size_t>(ty - y) * w + (x0 - x);
-    int first = 0;
-    while (first < n && cov[first] == 0) ++first;
-    if (first == n) continue;
-    int last = n;
-    while (last > first && cov[last - 1] == 0) --last;
-    for (int i = first; i < last; ++i) row[i * 4 + 3] = cov[i];
-    KitBlendOntoTarget(target, x0 + first, ty, row + first * 4, last - first, pass);
+    const size_t row = static_cast<size_t>(ty - y);
+    const int first = std::max<int>(spans[row * 2], clipFirst);
+    const int end = std::min<int>(spans[row * 2 + 1], clipEnd);
+    if (first >= end) continue;
+    const int n = end - first;
+    const uint8_t* mask = masked ? KitMaskRow(x + first, ty, n, maskScratch) : nullptr;
+    BlendGlyphRow(target.At(x + first, ty), coverage + row * static_cast<size_t>(w) + first, mask, n, blend);
   }
 }
 
@@ -76,26 +67,42 @@ bool PrepareTarget(KitSurfaceView* target, KitBlendPass* pass) {
   return true;
 }
 
+// The target position of a glyph's top-left; false when no part of it
+// lands on the target.
+bool PlaceOnTarget(const KitSurfaceView& target, int x, int64_t baseline, const PlacedGlyph& p, int* gx, int* gy) {
+  const GlyphBitmap& g = *p.glyph;
+  const int64_t left = int64_t{x} + p.pen + g.left;
+  const int64_t top = baseline - g.top;
+  if (left >= target.width || left + g.width <= 0 || top >= target.height || top + g.height <= 0) return false;
+  *gx = static_cast<int>(left);
+  *gy = static_cast<int>(top);
+  return true;
+}
+
 void DrawAtInteger(KitFont& font, int x, int y, std::string_view text, unsigned int colour,
                    unsigned int edgeColour) {
   std::vector<PlacedGlyph> placed = LayOut(font, text);
   KitSurfaceView target;
   KitBlendPass pass;
   if (placed.empty() || !PrepareTarget(&target, &pass)) return;
-  const int baseline = y + font.Baseline();
+  const bool masked = KitMaskActive();
+  const int64_t baseline = int64_t{y} + font.Baseline();
+  int gx = 0;
+  int gy = 0;
   // Every edge first, so no glyph's edge covers its neighbour's body.
   if (font.HasEdge()) {
-    const Rgb edge = ColourOf(edgeColour);
+    const GlyphBlend edge = MakeGlyphBlend(pass, ColourOf(edgeColour));
     for (const PlacedGlyph& p : placed) {
       const GlyphBitmap& g = *p.glyph;
-      if (g.edge.empty()) continue;
-      BlendCoverage(target, pass, x + p.pen + g.left, baseline - g.top, g.width, g.height, g.edge.data(), edge);
+      if (g.edge.empty() || !PlaceOnTarget(target, x, baseline, p, &gx, &gy)) continue;
+      BlendCoverage(target, edge, masked, gx, gy, g.width, g.height, g.edge.data(), g.edgeSpans);
     }
   }
-  const Rgb body = ColourOf(colour);
+  const GlyphBlend body = MakeGlyphBlend(pass, ColourOf(colour));
   for (const PlacedGlyph& p : placed) {
     const GlyphBitmap& g = *p.glyph;
-    BlendCoverage(target, pass, x + p.pen + g.left, baseline - g.top, g.width, g.height, g.coverage.data(), body);
+    if (!PlaceOnTarget(target, x, baseline, p, &gx, &gy)) continue;
+    BlendCoverage(target, body, masked, gx, gy, g.width, g.height, g.coverage.data(), g.coverageSpans);
   }
 }
 
@@ -115,7 +122,7 @@ struct TextTransform {
 
 // One glyph bitmap as a padded RGBA texture (a transparent border of one
 // pixel, so bilinear sampling fades at its edges) drawn as a quad.
-void DrawCoverageQuad(const KitSurfaceView& target, const KitBlendPass& pass, const TextTransform& t, int lx,
+void DrawCoverageQuad(const KitSurfaceView& target, const KitBlendPass& pass, const TextTransform& t, int64_t lx,
                       int ly, int w, int h, const uint8_t* coverage, Rgb colour, bool bilinear) {
   const int tw = w + 2;
   const int th = h + 2;
@@ -138,7 +145,7 @@ void DrawCoverageQuad(const KitSurfaceView& target, const KitBlendPass& pass, co
   tex.view.height = th;
   tex.view.hasAlpha = true;
   tex.bilinear = bilinear;
-  const double left = lx - 1;
+  const double left = static_cast<double>(lx - 1);
   const double top = ly - 1;
   KitPoint corners[4] = {t.Map(left, top), t.Map(left + tw, top), t.Map(left + tw, top + th),
                          t.Map(left, top + th)};
