@@ -27,14 +27,15 @@ void Levels(const KitSurfaceView& v, int lo, int hi, int gamma, int outLo, int o
   if (gamma <= 0) gamma = 100;
   uint8_t table[256];
   for (int c = 0; c < 256; ++c) {
+    // In doubles: the arguments may be any ints, whose differences overflow.
     double t;
     if (hi <= lo) {
       t = c >= lo ? 1.0 : 0.0;
     } else {
-      t = std::clamp((c - lo) / static_cast<double>(hi - lo), 0.0, 1.0);
+      t = std::clamp((c - static_cast<double>(lo)) / (static_cast<double>(hi) - lo), 0.0, 1.0);
     }
-    const double out = outLo + (outHi - outLo) * std::pow(t, 100.0 / gamma);
-    table[c] = static_cast<uint8_t>(std::clamp(std::lround(out), 0L, 255L));
+    const double out = outLo + (static_cast<double>(outHi) - outLo) * std::pow(t, 100.0 / gamma);
+    table[c] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.0, 255.0)));
   }
   for (int y = 0; y < v.height; ++y) {
     uint8_t* p = v.At(0, y);
