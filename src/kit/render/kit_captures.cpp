@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "kit/file/kit_file_path.h"
 #include "kit/render/kit_image_codec.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "platform/fs/path_resolver.h"
 
 namespace {
 
@@ -61,13 +63,18 @@ KitSurfaceView ViewOf(KitPixelStore& store) {
 
 bool WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
   if (!name || !*name) return false;
-  // A relative name is relative to the current folder (the game folder).
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  // A relative name is relative to the kit's current folder (the game
+  // folder), as every path the kit reads; folders are found in any letter
+  // case, as games made on Windows spell them.
+  std::string absolute;
+  if (KitMakeAbsolutePath(name, absolute) != 0) return false;
+  const std::string path = PlatformResolvePath(absolute);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  const bool closed = std::fclose(f) == 0;
+  PlatformForgetParentFolder(path);  // the new name is found at once
+  return closed && ok;
 }
 
 }  // namespace
