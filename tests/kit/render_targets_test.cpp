@@ -213,6 +213,19 @@ TEST_F(kit_targets, CopyScreenAfterPresentSeesTheLastFrame) {
   EXPECT_EQ(Pixels(small).pixels, before.pixels);
 }
 
+TEST_F(kit_targets, CopyIntoAViewOfTheTargetItselfDoesNotSmear) {
+  // Rows of red 10, 20, 30, 40 copied one row down into a view of the same
+  // target: each row takes the row above as it was before the copy.
+  const int rt = KitCreateRenderTarget(4, 4, 0);
+  KitSetDrawTarget(rt);
+  for (int y = 0; y < 4; ++y) KitDrawRectangle(0, y, 4, y + 1, KitMakeColor(10 * (y + 1), 0, 0), 1);
+  const int lower = KitCreateSubImage(0, 1, 4, 3, rt);
+  ASSERT_EQ(KitCopyScreenToImage(0, 0, 4, 3, lower), 0);
+  const ImageRgba got = Pixels(rt);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(got.pixels[static_cast<size_t>(y) * 16], y == 0 ? 10 : 10 * y) << y;
+  KitSetDrawTarget(kKitBackBufferTarget);
+}
+
 TEST_F(kit_targets, SoftImagesAreOpaqueCopies) {
   KitDrawRectangle(0, 0, 32, 24, KitMakeColor(50, 60, 70), 1);
   KitDrawRectangle(2, 2, 4, 4, KitMakeColor(255, 0, 0), 1);
