@@ -1,5 +1,6 @@
 // Decoding every format, sub-images, handles and counts.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <map>
@@ -216,11 +217,37 @@ TEST_F(kit_images, BadBytesFailCleanly) {
   std::vector<uint8_t> tiff = TiffWriter().Write(Sample());
   tiff.resize(tiff.size() - 40);
   EXPECT_EQ(Load(tiff), -1);
-  // A BMP claiming 100000 x 100000: refused before allocation.
-  std::vector<uint8_t> huge = BmpWriter(24).Write(Sample());
-  huge[18] = 0xA0, huge[19] = 0x86, huge[20] = 0x01, huge[21] = 0;
-  huge[22] = 0xA0, huge[23] = 0x86, huge[24] = 0x01, huge[25] = 0;
-  EXPECT_EQ(Load(huge), -1);
+  // Headers claiming sizes far past the limits: refused before allocation
+  // (an allocation of that size would stop the sanitizer build).
+  auto putLe32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto putBe32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  std::vector<uint8_t> bmp = BmpWriter(24).Write(Sample());
+  putLe32(bmp, 18, 100000);
+  putLe32(bmp, 22, 100000);
+  std::vector<uint8_t> tga = TgaWriter(32, false).Write(Sample());
+  tga[12] = tga[13] = tga[14] = tga[15] = 0xFF;  // 65535 x 65535
+  std::vector<uint8_t> gif = GifWriter().Write(Sample());
+  gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;  // logical screen 65535 x 65535
+  std::vector<uint8_t> tif = TiffWriter(false).Write(Sample());
+  const size_t ifd = tif[4] | (tif[5] << 8);
+  putLe32(tif, ifd + 2 + 8, 100000);       // ImageWidth
+  putLe32(tif, ifd + 2 + 12 + 8, 100000);  // ImageLength
+  std::vector<uint8_t> jpg = JpegWriter().Write(Sample());
+  for (size_t i = 0; i + 9 < jpg.size(); ++i) {
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {  // start of frame: height, width big-endian
+      jpg[i + 5] = jpg[i + 6] = jpg[i + 7] = jpg[i + 8] = 0xFF;
+      break;
+    }
+  }
+  std::vector<uint8_t> pngHuge = PngWriter().Write(Sample());
+  putBe32(pngHuge, 16, 100000);
+  putBe32(pngHuge, 20, 100000);
+  putBe32(pngHuge, 29, static_cast<uint32_t>(crc32(0, pngHuge.data() + 12, 17)));  // IHDR's CRC
+  for (const auto* lying : {&bmp, &tga, &gif, &tif, &jpg, &pngHuge}) EXPECT_EQ(Load(*lying), -1);
   EXPECT_EQ(KitGetImageCount(), 0);
   EXPECT_EQ(KitLoadImage("intro.mp4", 0), -1);
   EXPECT_EQ(KitLoadImage("no such file.png", 0), -1);
