@@ -203,6 +203,9 @@ TEST_F(kit_images, TopDownBmpDecodesTheRightWayUp) {
   ASSERT_EQ(px.height, 2);
   EXPECT_EQ(PixelAt(px, 0, 0).r, 255);
   EXPECT_EQ(PixelAt(px, 0, 1).b, 255);
+  // A 32-bit BMP whose fourth bytes are all 0 carries no alpha: opaque.
+  const ImageRgba clear = MakeSolidImage(3, 2, ColourRgba{9, 8, 7, 0});
+  EXPECT_EQ(Pixels(Load(BmpWriter(32).Write(clear))).pixels, Opaque(clear).pixels);
 }
 
 TEST_F(kit_images, BadBytesFailCleanly) {
