@@ -29,7 +29,7 @@ double ThreadSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_S
 struct FigureReport {
   std::map<std::string, std::string> lines;
   ~FigureReport() {
-    for (const char* key : {"640", "1280", "blit"}) {
+    for (const char* key : {"640", "1280", "blit", "blur640", "blur1280"}) {
       const auto it = lines.find(key);
       if (it != lines.end()) std::printf("%s\n", it->second.c_str());
     }
@@ -157,6 +157,29 @@ void UnscaledAlphaBlit(benchmark::State& state) {
   KitHandles().Clear();
 }
 BENCHMARK(UnscaledAlphaBlit);
+
+// The screen filters' blur, which a game with a filter saved in its state
+// runs on the whole screen every frame: width 16, strength 1600.
+void ScreenBlur(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  KitHandles().Clear();
+  const int screen = KitCreateRenderTarget(w, h, 0);
+  KitSetDrawTarget(screen);
+  KitDrawImageTiled(0, 0, w, h, 0, 0, 1.0, 0.0, Load(MakeNumberedTiles(32, 32, 4, 4)), 1);
+  KitSetDrawTarget(kKitBackBufferTarget);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const double c0 = ThreadSeconds();
+    KitFilterImage(screen, kKitFilterBlur, 16, 1600);
+    ms.push_back((ThreadSeconds() - c0) * 1000.0);
+  }
+  std::sort(ms.begin(), ms.end());
+  char line[120];
+  std::snprintf(line, sizeof line, "screen blur %dx%d: median %.3f ms", w, h, ms.empty() ? 0 : ms[ms.size() / 2]);
+  Reports()["blur" + std::to_string(w)] = line;
+  KitHandles().Clear();
+}
+BENCHMARK(ScreenBlur)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,6 +36,16 @@ class Reader {
     const int lo = Byte(), hi = Byte();
     return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
   }
+  // An int argument: mostly 16-bit values, the extremes standing for the
+  // ends of the int range that callers pass unclamped.
+  int Int() {
+    const int v = Int16();
+    if (v == 32767) return std::numeric_limits<int>::max();
+    if (v == -32768) return std::numeric_limits<int>::min();
+    if (v == 32766) return 2000000000;
+    if (v == -32767) return -2000000000;
+    return v;
+  }
   // A coordinate-like float: quarters of a pixel, with the extremes standing
   // for the values callers must survive (NaN, infinity, very large).
   double Float() {
@@ -86,22 +96,22 @@ void RunOp(Reader& in, std::vector<int>& images, std::vector<int>& masks, std::v
   switch (op) {
     case kSetTarget: KitSetDrawTarget(in.Handle(images)); break;
     case kClear: KitClearDrawTarget(); break;
-    case kBlend: { const int m = in.Byte(); KitSetBlendMode(m % 13 - 1, in.Int16()); break; }
-    case kTint: { const int r = in.Int16(), g = in.Int16(); KitSetDrawTint(r, g, in.Int16()); break; }
+    case kBlend: { const int m = in.Byte(); KitSetBlendMode(m % 13 - 1, in.Int()); break; }
+    case kTint: { const int r = in.Int(), g = in.Int(); KitSetDrawTint(r, g, in.Int()); break; }
     case kSampling: KitSetSamplingMode(in.Byte() % 4 - 1); break;
     case kDraw: {
-      const int x = in.Int16(), y = in.Int16(), h = in.Handle(images);
+      const int x = in.Int(), y = in.Int(), h = in.Handle(images);
       KitDrawImage(x, y, h, in.Byte() & 1);
       break;
     }
     case kRegion: {
-      const int dx = in.Int16(), dy = in.Int16(), sx = in.Int16(), sy = in.Int16(), w = in.Int16(),
-                h = in.Int16(), img = in.Handle(images), flags = in.Byte();
+      const int dx = in.Int(), dy = in.Int(), sx = in.Int(), sy = in.Int(), w = in.Int(),
+                h = in.Int(), img = in.Handle(images), flags = in.Byte();
       KitDrawImageRegion(dx, dy, sx, sy, w, h, img, flags & 1, (flags >> 1) & 1, (flags >> 2) & 1);
       break;
     }
     case kStretched: {
-      const int x1 = in.Int16(), y1 = in.Int16(), x2 = in.Int16(), y2 = in.Int16(), h = in.Handle(images);
+      const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int(), h = in.Handle(images);
       KitDrawImageStretched(x1, y1, x2, y2, h, in.Byte() & 1);
       break;
     }
@@ -145,45 +155,45 @@ void RunOp(Reader& in, std::vector<int>& images, std::vector<int>& masks, std::v
       break;
     }
     case kTiled: {
-      const int x1 = in.Int16(), y1 = in.Int16(), x2 = in.Int16(), y2 = in.Int16(), ox = in.Int16(),
-                oy = in.Int16();
+      const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int(), ox = in.Int(),
+                oy = in.Int();
       const double scale = in.Float() / 16, angle = in.Float() / 64;
       const int h = in.Handle(images);
       KitDrawImageTiled(x1, y1, x2, y2, ox, oy, scale, angle, h, in.Byte() & 1);
       break;
     }
     case kTransition: {
-      const int x = in.Int16(), y = in.Int16(), img = in.Handle(images), rule = in.Handle(images);
-      const int border = in.Int16(), soft = in.Int16();
+      const int x = in.Int(), y = in.Int(), img = in.Handle(images), rule = in.Handle(images);
+      const int border = in.Int(), soft = in.Int();
       KitDrawBlendTransition(x, y, img, in.Byte() & 1, rule, border, soft);
       break;
     }
     case kRect: {
-      const int x1 = in.Int16(), y1 = in.Int16(), x2 = in.Int16(), y2 = in.Int16(), c = in.Int16();
+      const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int(), c = in.Int();
       KitDrawRectangle(x1, y1, x2, y2, static_cast<unsigned>(c) * 2654435761u, in.Byte() & 1);
       break;
     }
     case kLine: {
-      const int x1 = in.Int16(), y1 = in.Int16(), x2 = in.Int16(), y2 = in.Int16(), c = in.Int16();
+      const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int(), c = in.Int();
       KitDrawLineSegment(x1, y1, x2, y2, static_cast<unsigned>(c) * 2654435761u, in.Byte() % 40 - 2);
       break;
     }
     case kEllipse: {
-      const int cx = in.Int16(), cy = in.Int16(), rx = in.Int16(), ry = in.Int16(), c = in.Int16();
+      const int cx = in.Int(), cy = in.Int(), rx = in.Int(), ry = in.Int(), c = in.Int();
       const int fill = in.Byte();
       KitDrawEllipse(cx, cy, rx, ry, static_cast<unsigned>(c) * 2654435761u, fill & 1, fill >> 1);
       break;
     }
     case kTriangle: {
       int v[6];
-      for (int& k : v) k = in.Int16();
-      const int c = in.Int16();
+      for (int& k : v) k = in.Int();
+      const int c = in.Int();
       KitDrawTriangleShape(v[0], v[1], v[2], v[3], v[4], v[5], static_cast<unsigned>(c) * 2654435761u,
                            in.Byte() & 1);
       break;
     }
     case kSubImage: {
-      const int x = in.Int16(), y = in.Int16(), w = in.Int16(), h = in.Int16();
+      const int x = in.Int(), y = in.Int(), w = in.Int(), h = in.Int();
       const int sub = KitCreateSubImage(x, y, w, h, in.Handle(images));
       if (sub >= 0) images.push_back(sub);
       break;
@@ -197,14 +207,14 @@ void RunOp(Reader& in, std::vector<int>& images, std::vector<int>& masks, std::v
     }
     case kDelete: KitDeleteHandle(in.Handle(images)); break;
     case kCopyScreen: {
-      const int x1 = in.Int16(), y1 = in.Int16(), x2 = in.Int16(), y2 = in.Int16();
+      const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int();
       KitCopyScreenToImage(x1, y1, x2, y2, in.Handle(images));
       break;
     }
     case kFilter: {
       const int img = in.Handle(images), kind = in.Byte() % 9;
       int p[5];
-      for (int& v : p) v = in.Int16();
+      for (int& v : p) v = in.Int();
       KitFilterImage(img, kind, p[0], p[1], p[2], p[3], p[4]);
       break;
     }
@@ -215,7 +225,7 @@ void RunOp(Reader& in, std::vector<int>& images, std::vector<int>& masks, std::v
       if (which == 2) KitFillMaskBuffer(in.Byte() % 3);
       if (which == 3) KitEnableMaskBuffer(in.Byte() & 1);
       if (which == 4) {
-        const int x = in.Int16(), y = in.Int16();
+        const int x = in.Int(), y = in.Int();
         const int m = masks.empty() ? -1 : masks[in.Byte() % masks.size()];
         KitDrawMaskImage(x, y, m, in.Byte() % 3);
       }
@@ -230,8 +240,8 @@ void RunOp(Reader& in, std::vector<int>& images, std::vector<int>& masks, std::v
       } else {
         const int s = softs.empty() ? -1 : softs[in.Byte() % softs.size()];
         if (which == 1) {
-          const int x1 = in.Int16(), y1 = in.Int16(), x2 = in.Int16(), y2 = in.Int16();
-          KitCopyScreenToSoftImage(x1, y1, x2, y2, s, in.Int16(), in.Int16());
+          const int x1 = in.Int(), y1 = in.Int(), x2 = in.Int(), y2 = in.Int();
+          KitCopyScreenToSoftImage(x1, y1, x2, y2, s, in.Int(), in.Int());
         } else {
           const int img = KitCreateImageFromSoftImage(s);
           if (img >= 0) images.push_back(img);
@@ -288,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 void VeskWriteSeedCorpus(const std::string& dir) {
   // Seeds follow the renderer's golden scenes at a small size; handles are
   // indices into the starting images above.
-  std::vector<SeedWriter> seeds(8);
+  std::vector<SeedWriter> seeds(9);
   // Tiles and chips with a tint.
   seeds[0].Op(kBlend).B(1).I(255).Op(kDraw).I(0).I(0).B(0).B(1).Op(kDraw).I(8).I(0).B(0).B(1)
       .Op(kTint).I(255).I(160).I(120).Op(kRegion).I(16).I(8).I(8).I(0).I(8).I(8).B(0).B(1)
@@ -325,6 +335,17 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       .Op(kFilter).B(3).B(7).I(10).I(240).I(150).I(0).I(255).Op(kSoft).B(0).B(40).B(30)
       .Op(kSoft).B(1).B(0).I(-20000).I(-5).I(20000).I(30).I(3).I(3).Op(kSoft).B(2).B(0)
       .Op(kStretched).I(-20000).I(-20000).I(20000).I(20000).B(1).B(1).Op(kStretchedF).I(-32768).I(0).I(10).I(10).B(1).B(0);
+  // Arguments at both ends of the int range (16-bit 32767 and -32768 stand
+  // for INT_MAX and INT_MIN): outlines, lines, ellipses, triangles, regions,
+  // tiles, copies, sub-images and levels.
+  constexpr int kMax = 32767, kMin = -32768;
+  seeds[8].Op(kRect).I(kMin).I(kMin).I(kMax).I(kMax).I(5).B(0).Op(kLine).I(kMin).I(kMin).I(kMax).I(kMax - 1).I(9).B(1)
+      .Op(kLine).I(kMin).I(3).I(kMax).I(40).I(9).B(0).Op(kEllipse).I(kMin).I(20).I(kMax).I(kMax).I(3).B(4)
+      .Op(kTriangle).I(kMin).I(kMin).I(kMax).I(0).I(0).I(kMax).I(11).B(1)
+      .Op(kRegion).I(kMax).I(kMin).I(kMin).I(kMax).I(kMax).I(kMax).B(0).B(7).Op(kDraw).I(kMin).I(kMax).B(1).B(1)
+      .Op(kTiled).I(kMin).I(kMin).I(kMax).I(kMax).I(kMin).I(kMax).F(16).F(0).B(0).B(1)
+      .Op(kCopyScreen).I(kMin).I(kMin).I(kMax).I(kMax).B(3).Op(kSubImage).I(kMax).I(kMax).I(kMax).I(kMax).B(0)
+      .Op(kFilter).B(0).B(7).I(kMin).I(kMax).I(100).I(kMin).I(kMax);
   for (size_t i = 0; i < seeds.size(); ++i) {
     std::ofstream(dir + "/scene" + std::to_string(i), std::ios::binary)
         .write(reinterpret_cast<const char*>(seeds[i].bytes.data()),

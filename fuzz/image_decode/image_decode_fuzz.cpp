@@ -29,10 +29,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void VeskWriteSeedCorpus(const std::string& dir) {
   const ImageRgba img = MakeNumberedTiles(8, 8, 3, 2);
+  // PNG forms beyond plain RGBA: a palette with transparency, grey with
+  // alpha, 16 bits and Adam7 interlacing.
+  std::vector<uint8_t> indices(static_cast<size_t>(img.width) * img.height), greyAlpha, wide;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    indices[i] = static_cast<uint8_t>(i % 3);
+    greyAlpha.push_back(img.pixels[i * 4]);
+    greyAlpha.push_back(img.pixels[i * 4 + 3]);
+    for (int c = 0; c < 4; ++c) {
+      wide.push_back(img.pixels[i * 4 + c]);
+      wide.push_back(static_cast<uint8_t>(i));
+    }
+  }
+  const PngLayout palette{{255, 0, 0, 0, 255, 0, 0, 0, 255}, {255, 100}, true};
+  PngLayout adam7;
+  adam7.interlaced = true;
   const std::vector<std::vector<uint8_t>> seeds = {
       PngWriter().Write(img),         BmpWriter(32).Write(img),      BmpWriter(24).Write(img),
       TgaWriter(32, true).Write(img), TgaWriter(24, false).Write(img), GifWriter().Write(img),
-      TiffWriter(true).Write(img),    JpegWriter(80).Write(img),
+      TiffWriter(true).Write(img),    TiffWriter(false).Write(img),  JpegWriter(80).Write(img),
+      JpegWriter(80, JpegColours::kGrey).Write(img), JpegWriter(80, JpegColours::kAdobeCmyk).Write(img),
+      PngWriter().Write(indices, img.width, img.height, PngPixelKind::kPalette8, palette),
+      PngWriter().Write(greyAlpha, img.width, img.height, PngPixelKind::kGreyAlpha8),
+      PngWriter().Write(wide, img.width, img.height, PngPixelKind::kRgba16, adam7),
   };
   for (size_t i = 0; i < seeds.size(); ++i) {
     std::ofstream(dir + "/seed" + std::to_string(i), std::ios::binary)

@@ -77,12 +77,16 @@ TEST_F(kit_blend, OpaqueTargetTable) {
       {"subtract", 3, 255, 1, {100, 100, 100, 255}, 100},
       {"subtract, value 128", 3, 128, 1, {100, 100, 100, 255}, 150},
       {"subtract floors at 0", 3, 255, 1, {250, 250, 250, 255}, 0},
+      {"subtract, value 0", 3, 0, 1, {100, 100, 100, 255}, 200},
       {"multiply", 4, 255, 1, {100, 100, 100, 255}, 78},
       {"multiply ignores the value", 4, 0, 1, {100, 100, 100, 255}, 78},
+      {"multiply ignores the value 128", 4, 128, 1, {100, 100, 100, 255}, 78},
       {"multiply, half-transparent source", 4, 255, 1, {100, 100, 100, 128}, 139},
       {"multiply, transparent source leaves the target", 4, 255, 1, {0, 0, 0, 0}, 200},
       {"inverted source", 10, 255, 1, {100, 100, 100, 255}, 155},
       {"inverted source, value 128", 10, 128, 1, {100, 100, 100, 255}, 177},
+      {"inverted source, value 0", 10, 0, 1, {100, 100, 100, 255}, 200},
+      {"inverted source, no transparency flag", 10, 255, 0, {100, 100, 100, 0}, 155},
       {"alpha-weighted multiply", 11, 255, 1, {100, 100, 100, 255}, 78},
       {"alpha-weighted multiply, value 128", 11, 128, 1, {100, 100, 100, 255}, 139},
       {"alpha-weighted multiply, value 0", 11, 0, 1, {100, 100, 100, 255}, 200},
@@ -148,22 +152,35 @@ struct AlphaCase {
   int mode, value;
   Rgba src;
   Rgba expected;
+  int trans = 1;
 };
 
 TEST_F(kit_blend, AlphaTargetTable) {
   const AlphaCase cases[] = {
       {"none replaces colour and alpha", {200, 200, 200, 255}, 0, 255, {100, 100, 100, 128}, {100, 100, 100, 128}},
       {"none replaces with a transparent pixel", {200, 200, 200, 255}, 0, 255, {10, 20, 30, 0}, {10, 20, 30, 0}},
+      {"none ignores the value", {200, 200, 200, 255}, 0, 0, {100, 100, 100, 128}, {100, 100, 100, 128}},
+      {"none without the flag copies opaque", {200, 200, 200, 0}, 0, 255, {100, 100, 100, 0}, {100, 100, 100, 255}, 0},
       {"over an opaque pixel", {200, 200, 200, 255}, 1, 255, {100, 100, 100, 128}, {150, 150, 150, 255}},
       {"over a transparent pixel", {200, 200, 200, 0}, 1, 255, {100, 100, 100, 128}, {100, 100, 100, 128}},
       {"over a half pixel", {200, 200, 200, 128}, 1, 255, {100, 100, 100, 128}, {133, 133, 133, 192}},
       {"over with value 128", {200, 200, 200, 255}, 1, 128, {100, 100, 100, 255}, {150, 150, 150, 255}},
+      {"value 0 leaves the pixel", {200, 200, 200, 128}, 1, 0, {100, 100, 100, 255}, {200, 200, 200, 128}},
       {"nothing over nothing", {200, 200, 200, 0}, 1, 0, {100, 100, 100, 255}, {0, 0, 0, 0}},
       {"inverted source over", {200, 200, 200, 0}, 10, 255, {100, 100, 100, 255}, {155, 155, 155, 255}},
+      {"inverted source, value 128", {200, 200, 200, 255}, 10, 128, {100, 100, 100, 255}, {177, 177, 177, 255}},
+      {"inverted source, value 0", {200, 200, 200, 255}, 10, 0, {100, 100, 100, 255}, {200, 200, 200, 255}},
       {"add keeps alpha", {200, 200, 200, 128}, 2, 255, {40, 40, 40, 255}, {240, 240, 240, 128}},
+      {"add, value 128", {200, 200, 200, 128}, 2, 128, {100, 100, 100, 255}, {250, 250, 250, 128}},
+      {"add, value 0", {200, 200, 200, 128}, 2, 0, {100, 100, 100, 255}, {200, 200, 200, 128}},
       {"subtract keeps alpha", {200, 200, 200, 128}, 3, 128, {100, 100, 100, 255}, {150, 150, 150, 128}},
+      {"subtract, value 255", {200, 200, 200, 128}, 3, 255, {100, 100, 100, 255}, {100, 100, 100, 128}},
+      {"subtract, value 0", {200, 200, 200, 128}, 3, 0, {100, 100, 100, 255}, {200, 200, 200, 128}},
       {"multiply keeps alpha", {200, 200, 200, 77}, 4, 255, {100, 100, 100, 255}, {78, 78, 78, 77}},
+      {"multiply ignores the value", {200, 200, 200, 77}, 4, 0, {100, 100, 100, 255}, {78, 78, 78, 77}},
       {"alpha multiply keeps alpha", {200, 200, 200, 77}, 11, 128, {100, 100, 100, 255}, {139, 139, 139, 77}},
+      {"alpha multiply, value 255", {200, 200, 200, 77}, 11, 255, {100, 100, 100, 255}, {78, 78, 78, 77}},
+      {"alpha multiply, value 0", {200, 200, 200, 77}, 11, 0, {100, 100, 100, 255}, {200, 200, 200, 77}},
   };
   for (const AlphaCase& c : cases) {
     KitSetDrawTarget(kKitBackBufferTarget);
@@ -171,12 +188,28 @@ TEST_F(kit_blend, AlphaTargetTable) {
     const int target = KitCreateRenderTarget(1, 1, 1);
     ASSERT_EQ(KitSetDrawTarget(target), 0);
     DrawOne(c.before, 0, 255, 1);
-    const Rgba out = DrawOne(c.src, c.mode, c.value, 1);
+    const Rgba out = DrawOne(c.src, c.mode, c.value, c.trans);
     EXPECT_EQ(out.r, c.expected.r) << c.name;
     EXPECT_EQ(out.g, c.expected.g) << c.name;
     EXPECT_EQ(out.b, c.expected.b) << c.name;
     EXPECT_EQ(out.a, c.expected.a) << c.name;
   }
+}
+
+TEST_F(kit_blend, MaskWeighsTheReplaceOntoAlphaTargets) {
+  const int target = KitCreateRenderTarget(1, 1, 1);
+  ASSERT_EQ(KitSetDrawTarget(target), 0);
+  DrawOne({200, 200, 200, 255}, 0, 255, 1);
+  KitCreateMaskBuffer();
+  KitEnableMaskBuffer(1);
+  KitRender().mask[0] = 128;
+  // Weight 127 of the new (100, alpha 0): div255(200 * 128 + 100 * 127) = 150,
+  // div255(255 * 128 + 0 * 127) = 128.
+  const Rgba out = DrawOne({100, 100, 100, 0}, 0, 255, 1);
+  EXPECT_EQ(out.r, 150);
+  EXPECT_EQ(out.a, 128);
+  KitEnableMaskBuffer(0);
+  KitDeleteMaskBuffer();
 }
 
 TEST_F(kit_blend, FastPathsMatchTheGeneralFormula) {

@@ -60,6 +60,9 @@ TEST_F(kit_filters, BlurIsSymmetricKeepsTheSumAndIsBounded) {
   const int img = Load(dot);
   KitFilterImage(img, kKitFilterBlur, 8, 0);
   EXPECT_EQ(Px(img, 16, 16)[0], 255);
+  KitFilterImage(img, kKitFilterBlur, 8, 10);  // too narrow to reach a neighbour
+  EXPECT_EQ(Px(img, 16, 16)[0], 255);
+  EXPECT_EQ(Px(img, 15, 16)[0], 0);
   KitFilterImage(img, kKitFilterBlur, 8, 150);
   int sum = 0;
   for (int y = 0; y < 33; ++y) {

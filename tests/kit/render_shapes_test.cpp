@@ -113,6 +113,7 @@ TEST_F(kit_shapes, TriangleWindingsGiveTheSamePixels) {
   KitBackBuffer().Resize(24, 24, 0, 0, 0, 255);
   KitDrawTriangleShape(1, 1, 6, 19, 20, 4, kWhite, 0);
   EXPECT_GT(Count(), 0);
+  EXPECT_EQ(KitBackBuffer().pixels, outline);
 }
 
 TEST_F(kit_shapes, WhiteShapeTakesTintAndValue) {

@@ -11,6 +11,7 @@
 #include "builder/image_gen.h"
 #include "builder/png_writer.h"
 #include "headless_fixture.h"
+#include "kit/file/kit_file_path.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_present.h"
 #include "kit/kit_surface.h"
@@ -62,9 +63,12 @@ class ScopedGameFolder {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
+    oldKitFolder_ = KitGetCurrentFolder();
     std::filesystem::current_path(dir_);
+    KitSetCurrentFolder(dir_.string());
   }
   ~ScopedGameFolder() {
+    KitSetCurrentFolder(oldKitFolder_);
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
@@ -72,6 +76,7 @@ class ScopedGameFolder {
 
  private:
   std::filesystem::path dir_, old_;
+  std::string oldKitFolder_;
 };
 
 class kit_targets : public HeadlessKitTest {
@@ -208,6 +213,19 @@ TEST_F(kit_targets, CopyScreenAfterPresentSeesTheLastFrame) {
   EXPECT_EQ(Pixels(small).pixels, before.pixels);
 }
 
+TEST_F(kit_targets, CopyIntoAViewOfTheTargetItselfDoesNotSmear) {
+  // Rows of red 10, 20, 30, 40 copied one row down into a view of the same
+  // target: each row takes the row above as it was before the copy.
+  const int rt = KitCreateRenderTarget(4, 4, 0);
+  KitSetDrawTarget(rt);
+  for (int y = 0; y < 4; ++y) KitDrawRectangle(0, y, 4, y + 1, KitMakeColor(10 * (y + 1), 0, 0), 1);
+  const int lower = KitCreateSubImage(0, 1, 4, 3, rt);
+  ASSERT_EQ(KitCopyScreenToImage(0, 0, 4, 3, lower), 0);
+  const ImageRgba got = Pixels(rt);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(got.pixels[static_cast<size_t>(y) * 16], y == 0 ? 10 : 10 * y) << y;
+  KitSetDrawTarget(kKitBackBufferTarget);
+}
+
 TEST_F(kit_targets, SoftImagesAreOpaqueCopies) {
   KitDrawRectangle(0, 0, 32, 24, KitMakeColor(50, 60, 70), 1);
   KitDrawRectangle(2, 2, 4, 4, KitMakeColor(255, 0, 0), 1);
@@ -329,9 +347,17 @@ TEST_F(kit_targets, RelativeSaveNamesLandInTheGameFolder) {
   const int img = Load(MakeSolidImage(3, 2, ColourRgba{1, 2, 3, 255}));
   ASSERT_EQ(KitSaveImagePng(img, 0, 0, 3, 2, "save.png", 6), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.Dir() / "save.png"));
-  // Game paths use backslashes.
+  // Game paths use backslashes and any letter case for existing folders.
   ASSERT_EQ(KitSaveScreenJpeg(0, 0, 8, 8, "Shots\\screen.jpg", 95, 0), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.Dir() / "Shots" / "screen.jpg"));
+  ASSERT_EQ(KitSaveScreenJpeg(0, 0, 8, 8, "SHOTS\\again.jpg", 95, 0), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.Dir() / "Shots" / "again.jpg"));
+  // The kit's current folder, not the process's, is where relative names go.
+  std::filesystem::create_directories(folder.Dir() / "Game");
+  KitSetCurrentFolder((folder.Dir() / "Game").string());
+  ASSERT_EQ(KitSaveImagePng(img, 0, 0, 3, 2, "inside.png", 6), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.Dir() / "Game" / "inside.png"));
+  KitSetCurrentFolder(folder.Dir().string());
   // A folder that does not exist: -1, nothing created.
   EXPECT_EQ(KitSaveImagePng(img, 0, 0, 3, 2, "Missing/save.png", 6), -1);
   EXPECT_FALSE(std::filesystem::exists(folder.Dir() / "Missing"));

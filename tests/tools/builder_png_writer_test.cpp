@@ -94,4 +94,8 @@ TEST(builder_png_writer, BadSizesGiveNoFile) {
   EXPECT_TRUE(PngWriter().Write(four, 3, 2, PngPixelKind::kRgba8).empty());  // buffer too short
   EXPECT_TRUE(PngWriter().Write(four, 1, 1, PngPixelKind::kGrey8).empty());  // buffer too long
   EXPECT_FALSE(PngWriter().Write(four, 4, 4, PngPixelKind::kGrey8).empty());
+  // A palette image needs its palette, and no more alphas than entries.
+  EXPECT_TRUE(PngWriter().Write(four, 4, 4, PngPixelKind::kPalette8).empty());
+  EXPECT_TRUE(PngWriter().Write(four, 4, 4, PngPixelKind::kPalette8, PngLayout{{0, 0, 0}, {1, 2}, false}).empty());
+  EXPECT_FALSE(PngWriter().Write(four, 4, 4, PngPixelKind::kPalette8, PngLayout{{0, 0, 0}, {1}, false}).empty());
 }

@@ -13,8 +13,9 @@ std::vector<uint8_t> TiffWriter::Write(const ImageRgba& image) const {
   const uint16_t samples = alpha_ ? 4 : 3;
   const uint32_t dataSize = static_cast<uint32_t>(image.width) * image.height * samples;
   constexpr uint32_t kHeader = 8;
-  const uint32_t bitsOffset = kHeader + dataSize;
-  const uint32_t ifdOffset = bitsOffset + samples * 2 + ((samples * 2) % 4);
+  // The BitsPerSample values and the IFD start on word boundaries.
+  const uint32_t bitsOffset = (kHeader + dataSize + 1) & ~1u;
+  const uint32_t ifdOffset = bitsOffset + samples * 2u;
   ByteWriter w;
   w.Text("II");
   w.U16(42);
@@ -28,8 +29,8 @@ std::vector<uint8_t> TiffWriter::Write(const ImageRgba& image) const {
       if (alpha_) w.U8(c.a);
     }
   }
+  while (w.Size() < bitsOffset) w.U8(0);
   for (int i = 0; i < samples; ++i) w.U16(8);  // BitsPerSample values
-  while (w.Size() < ifdOffset) w.U8(0);
   struct Entry {
     uint16_t tag, type;
     uint32_t count, value;

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "kit/file/kit_file_path.h"
 #include "kit/render/kit_image_codec.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "platform/fs/path_resolver.h"
 
 namespace {
 
@@ -37,11 +39,19 @@ void CopyPixels(const KitSurfaceView& from, int64_t x1, int64_t y1, int64_t x2, 
   r.y1 = static_cast<int>(std::min<int64_t>(r.y1, y1 - dy + to.height));
   if (r.Empty()) return;
   const size_t n = static_cast<size_t>(r.x1 - r.x0) * 4;
-  std::vector<uint8_t> row(n);
-  for (int y = r.y0; y < r.y1; ++y) {
-    std::memcpy(row.data(), from.At(r.x0, y), n);  // source and destination may share a store
-    uint8_t* dst = to.At(static_cast<int>(r.x0 - x1 + dx), static_cast<int>(y - y1 + dy));
-    std::memcpy(dst, row.data(), n);
+  const int rows = r.y1 - r.y0;
+  // When the destination is a view of the source's store the rows may
+  // overlap: the source rows are taken first, so none is read after it was
+  // written.
+  std::vector<uint8_t> copy;
+  if (from.store == to.store) {
+    copy.resize(n * static_cast<size_t>(rows));
+    for (int j = 0; j < rows; ++j) std::memcpy(copy.data() + n * static_cast<size_t>(j), from.At(r.x0, r.y0 + j), n);
+  }
+  for (int j = 0; j < rows; ++j) {
+    uint8_t* dst = to.At(static_cast<int>(r.x0 - x1 + dx), static_cast<int>(r.y0 + j - y1 + dy));
+    const uint8_t* src = copy.empty() ? from.At(r.x0, r.y0 + j) : copy.data() + n * static_cast<size_t>(j);
+    std::memcpy(dst, src, n);
     if (!to.hasAlpha) {
       for (size_t i = 3; i < n; i += 4) dst[i] = 255;
     }
@@ -61,13 +71,18 @@ KitSurfaceView ViewOf(KitPixelStore& store) {
 
 bool WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
   if (!name || !*name) return false;
-  // A relative name is relative to the current folder (the game folder).
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  // A relative name is relative to the kit's current folder (the game
+  // folder), as every path the kit reads; folders are found in any letter
+  // case, as games made on Windows spell them.
+  std::string absolute;
+  if (KitMakeAbsolutePath(name, absolute) != 0) return false;
+  const std::string path = PlatformResolvePath(absolute);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  const bool closed = std::fclose(f) == 0;
+  PlatformForgetParentFolder(path);  // the new name is found at once
+  return closed && ok;
 }
 
 }  // namespace

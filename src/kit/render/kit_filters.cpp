@@ -4,6 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "kit/render/kit_blend.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
 
@@ -27,14 +35,15 @@ void Levels(const KitSurfaceView& v, int lo, int hi, int gamma, int outLo, int o
   if (gamma <= 0) gamma = 100;
   uint8_t table[256];
   for (int c = 0; c < 256; ++c) {
+    // In doubles: the arguments may be any ints, whose differences overflow.
     double t;
     if (hi <= lo) {
       t = c >= lo ? 1.0 : 0.0;
     } else {
-      t = std::clamp((c - lo) / static_cast<double>(hi - lo), 0.0, 1.0);
+      t = std::clamp((c - static_cast<double>(lo)) / (static_cast<double>(hi) - lo), 0.0, 1.0);
     }
-    const double out = outLo + (outHi - outLo) * std::pow(t, 100.0 / gamma);
-    table[c] = static_cast<uint8_t>(std::clamp(std::lround(out), 0L, 255L));
+    const double out = outLo + (static_cast<double>(outHi) - outLo) * std::pow(t, 100.0 / gamma);
+    table[c] = static_cast<uint8_t>(std::lround(std::clamp(out, 0.0, 255.0)));
   }
   for (int y = 0; y < v.height; ++y) {
     uint8_t* p = v.At(0, y);
@@ -100,10 +109,73 @@ void HueSaturationBrightness(const KitSurfaceView& v, int hueType, int hue, int 
   }
 }
 
+// One pass of the blur kernel over `count` 16-bit values:
+//   out[i] = (sum over k of weights[k] * rows[k][i] + 32768) >> 16.
+// Every value is at most 65025 and the weights (each below 65536, at least
+// three taps) sum to 65536, so the sum with its rounding stays below 2^32:
+// 32-bit lanes hold it exactly, and the result fits 16 bits again.
+#if defined(__x86_64__) || defined(__i386__)
+// The same sixteen values at a time on machines with AVX2. Unpacking and
+// packing work per 128-bit lane and undo each other, so every value is the
+// SSE2 path's. Returns how many values it did.
+__attribute__((target("avx2"))) size_t ConvolveRowAvx2(const uint16_t* const* rows, const uint32_t* weights,
+                                                       int taps, size_t count, uint16_t* out) {
+  size_t i = 0;
+  const __m256i bias = _mm256_set1_epi32(32768);
+  for (; i + 16 <= count; i += 16) {
+    __m256i acc0 = bias, acc1 = bias;
+    for (int k = 0; k < taps; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i));
+      const __m256i w = _mm256_set1_epi16(static_cast<short>(weights[k]));
+      const __m256i lo = _mm256_mullo_epi16(v, w), hi = _mm256_mulhi_epu16(v, w);
+      acc0 = _mm256_add_epi32(acc0, _mm256_unpacklo_epi16(lo, hi));
+      acc1 = _mm256_add_epi32(acc1, _mm256_unpackhi_epi16(lo, hi));
+    }
+    const __m256i packed = _mm256_packus_epi32(_mm256_srli_epi32(acc0, 16), _mm256_srli_epi32(acc1, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+  }
+  return i;
+}
+#endif
+
+void ConvolveRow(const uint16_t* const* rows, const uint32_t* weights, int taps, size_t count, uint16_t* out) {
+  size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (KitUseAvx2()) i = ConvolveRowAvx2(rows, weights, taps, count, out);
+#endif
+#if defined(__SSE2__)
+  const __m128i bias = _mm_set1_epi32(32768);
+  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (; i + 8 <= count; i += 8) {
+    __m128i acc0 = bias, acc1 = bias;
+    for (int k = 0; k < taps; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+      const __m128i w = _mm_set1_epi16(static_cast<short>(weights[k]));
+      // 16 x 16 -> 32-bit products from their low and high halves.
+      const __m128i lo = _mm_mullo_epi16(v, w), hi = _mm_mulhi_epu16(v, w);
+      acc0 = _mm_add_epi32(acc0, _mm_unpacklo_epi16(lo, hi));
+      acc1 = _mm_add_epi32(acc1, _mm_unpackhi_epi16(lo, hi));
+    }
+    // Unsigned 32 -> 16-bit pack through the signed one: shift the range
+    // down by 32768 and flip the top bit back.
+    const __m128i r0 = _mm_sub_epi32(_mm_srli_epi32(acc0, 16), bias);
+    const __m128i r1 = _mm_sub_epi32(_mm_srli_epi32(acc1, 16), bias);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(_mm_packs_epi32(r0, r1), flip));
+  }
+#endif
+  for (; i < count; ++i) {
+    uint32_t acc = 32768;
+    for (int k = 0; k < taps; ++k) acc += weights[k] * rows[k][i];
+    out[i] = static_cast<uint16_t>(acc >> 16);
+  }
+}
+
 // Gaussian blur: sigma = strength / 100 pixels over at most `width` pixels
 // (radius width / 2), weights in 16-bit fixed point summing to 65536,
 // separable, colour weighted by alpha (premultiplied on the way: P = c * a,
-// A = a * 255), edges clamped. The cost depends on the width only.
+// A = a * 255, both at most 65025 and kept in 16 bits between the passes),
+// edges clamped. The cost depends on the width only; the memory is 8 bytes
+// a pixel.
 void Blur(const KitSurfaceView& v, int width, int strength) {
   if (strength <= 0) return;
   const int radius = std::clamp(width, 2, 64) / 2;
@@ -126,47 +198,60 @@ void Blur(const KitSurfaceView& v, int width, int strength) {
   while (reach > 0 && weights[static_cast<size_t>(radius - reach)] == 0 && weights[static_cast<size_t>(radius + reach)] == 0) --reach;
 
   const int w = v.width, h = v.height;
-  const size_t count = static_cast<size_t>(w) * h;
-  std::vector<uint32_t> pre(count * 4), mid(count * 4);
+  if (reach == 0) {
+    // The whole weight on the pixel itself: colours come back as they were,
+    // except that a pixel without alpha has no colour to weigh.
+    for (int y = 0; y < h; ++y) {
+      uint8_t* p = v.At(0, y);
+      for (int x = 0; x < w; ++x) {
+        if (p[x * 4 + 3] == 0) p[x * 4] = p[x * 4 + 1] = p[x * 4 + 2] = 0;
+      }
+    }
+    return;
+  }
+  const int taps = 2 * reach + 1;
+  const uint32_t* tapWeights = weights.data() + (radius - reach);
+  const size_t rowValues = static_cast<size_t>(w) * 4;
+  std::vector<uint16_t> padded((static_cast<size_t>(w) + 2 * static_cast<size_t>(reach)) * 4);
+  std::vector<uint16_t> mid(rowValues * static_cast<size_t>(h));
+  std::vector<uint16_t> out(rowValues);
+  std::vector<const uint16_t*> rows(static_cast<size_t>(taps));
+  // Across: each row premultiplied into a buffer that repeats its end
+  // pixels `reach` times on either side.
   for (int y = 0; y < h; ++y) {
     const uint8_t* p = v.At(0, y);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t a = p[x * 4 + 3];
-      uint32_t* q = &pre[(static_cast<size_t>(y) * w + x) * 4];
-      q[0] = p[x * 4] * a;
-      q[1] = p[x * 4 + 1] * a;
-      q[2] = p[x * 4 + 2] * a;
-      q[3] = a * 255;
+    for (int x = -reach; x < w + reach; ++x) {
+      const uint8_t* q = p + static_cast<ptrdiff_t>(std::clamp(x, 0, w - 1)) * 4;
+      uint16_t* o = &padded[static_cast<size_t>(x + reach) * 4];
+      const unsigned a = q[3];
+      o[0] = static_cast<uint16_t>(q[0] * a);
+      o[1] = static_cast<uint16_t>(q[1] * a);
+      o[2] = static_cast<uint16_t>(q[2] * a);
+      o[3] = static_cast<uint16_t>(a * 255);
     }
+    for (int k = 0; k < taps; ++k) rows[static_cast<size_t>(k)] = padded.data() + static_cast<size_t>(k) * 4;
+    ConvolveRow(rows.data(), tapWeights, taps, rowValues, mid.data() + rowValues * static_cast<size_t>(y));
   }
-  auto pass = [&](const std::vector<uint32_t>& in, std::vector<uint32_t>& out, bool horizontal) {
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        uint64_t acc[4] = {0, 0, 0, 0};
-        for (int k = -reach; k <= reach; ++k) {
-          const uint32_t wk = weights[static_cast<size_t>(k + radius)];
-          const int sx = horizontal ? std::clamp(x + k, 0, w - 1) : x;
-          const int sy = horizontal ? y : std::clamp(y + k, 0, h - 1);
-          const uint32_t* q = &in[(static_cast<size_t>(sy) * w + sx) * 4];
-          for (int c = 0; c < 4; ++c) acc[c] += static_cast<uint64_t>(wk) * q[c];
-        }
-        uint32_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
-        for (int c = 0; c < 4; ++c) o[c] = static_cast<uint32_t>((acc[c] + 32768) >> 16);
-      }
-    }
-  };
-  pass(pre, mid, true);
-  pass(mid, pre, false);
+  // Down: rows clamped at the edges, then back to straight colour.
   for (int y = 0; y < h; ++y) {
+    for (int k = 0; k < taps; ++k) {
+      rows[static_cast<size_t>(k)] = mid.data() + rowValues * static_cast<size_t>(std::clamp(y + k - reach, 0, h - 1));
+    }
+    ConvolveRow(rows.data(), tapWeights, taps, rowValues, out.data());
     uint8_t* p = v.At(0, y);
     for (int x = 0; x < w; ++x) {
-      const uint32_t* q = &pre[(static_cast<size_t>(y) * w + x) * 4];
+      const uint16_t* q = &out[static_cast<size_t>(x) * 4];
       const uint32_t A = q[3];
-      const uint32_t a = std::min<uint32_t>((A + 127) / 255, 255);
       for (int c = 0; c < 3; ++c) {
-        p[x * 4 + c] = A == 0 ? 0 : static_cast<uint8_t>(std::min<uint64_t>((uint64_t{q[c]} * 255 + A / 2) / A, 255));
+        uint32_t colour = 0;
+        if (A == 65025) {
+          colour = (q[c] * 255u + 32512) / 65025;  // opaque: a constant divisor
+        } else if (A != 0) {
+          colour = std::min<uint32_t>((q[c] * 255u + A / 2) / A, 255);
+        }
+        p[x * 4 + c] = static_cast<uint8_t>(colour);
       }
-      p[x * 4 + 3] = static_cast<uint8_t>(a);
+      p[x * 4 + 3] = static_cast<uint8_t>(std::min<uint32_t>((A + 127) / 255, 255));
     }
   }
 }

@@ -57,6 +57,12 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 
+Int128 FloorDiv128(Int128 a, Int128 b) {  // b > 0
+  Int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+
 // A 1-pixel line from (x1, y1) up to, not including, (x2, y2). Along the
 // major axis step i sits at minor position start + round(i * dminor / dmajor)
 // (halves up); only the steps inside the target are visited.
@@ -81,7 +87,9 @@ void ThinLine(const ShapeDraw& d, int64_t x1, int64_t y1, int64_t x2, int64_t y2
   const int64_t minorStart = xMajor ? y1 : x1;
   for (int64_t i = iBegin; i < iEnd; ++i) {
     const int64_t m = start + i * step;
-    const int64_t n = minorStart + FloorDiv(2 * i * minorDelta + major, 2 * major);
+    // 2 * i * minorDelta reaches 2^65 for corners at both ends of the int
+    // range, so the product is taken in 128 bits; the quotient fits again.
+    const int64_t n = minorStart + static_cast<int64_t>(FloorDiv128(2 * Int128(i) * minorDelta + major, 2 * Int128(major)));
     if (xMajor) {
       FillSpan(d, n, m, m + 1);
     } else {
@@ -116,7 +124,8 @@ int KitDrawRectangle(int x1, int y1, int x2, int y2, unsigned int colour, int fi
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) return 0;
-  if (fill || x2 - x1 <= 2 || y2 - y1 <= 2) {
+  // Sizes in 64 bits: corners may lie anywhere in the int range.
+  if (fill || int64_t{x2} - x1 <= 2 || int64_t{y2} - y1 <= 2) {
     FillBox(d, x1, y1, x2, y2);
     return 0;
   }
