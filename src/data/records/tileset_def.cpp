@@ -96,7 +96,7 @@ int LoadTileSets() {
     stream.Release();
     return 0;
   }
-  auto failDamaged = [&stream]() {
+  auto failDamaged = [&]() {
     ShowReaderMessageBox(LocalizeMessageW("タイルセットデータの読み込みに失敗しました"),
                          LocalizeMessageW("ファイル読み込みエラー"), PlatformMessageButtons::kOkCancel);
     stream.Release();
