@@ -1,5 +1,7 @@
 // Reading and writing single cells, with the runtime's checks and reports.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
@@ -52,6 +54,32 @@ int32_t DefaultOfField(const Database& db, int type, int field) {
 
 bool IsIndexIn(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
 
+// The Data entry a cell lies in and its field's kind code, or a null entry
+// when the type, the Data or the field does not exist.
+struct CellPlace {
+  DatabaseDataEntry* entry = nullptr;
+  int32_t code = 0;
+};
+
+CellPlace FindCell(Database& db, int type, int data, int field) {
+  DatabaseTypeContent* content = db.ContentOf(type);
+  if (!content || !IsIndexIn(data, content->entries.size()) || !IsIndexIn(field, content->fieldKinds.size())) {
+    return {};
+  }
+  return {&content->entries[static_cast<size_t>(data)], content->fieldKinds[static_cast<size_t>(field)]};
+}
+
+// Stores a written cell. A Data shorter than its type's codes (a hand-made
+// file) grows to hold the cell rather than losing the write.
+template <typename Cell, typename Value>
+void StoreCell(std::vector<Cell>& cells, size_t slot, Value&& value, uint32_t& shapeVersion) {
+  if (slot >= cells.size()) {
+    cells.resize(slot + 1, Cell());
+    ++shapeVersion;
+  }
+  cells[slot] = Cell(std::forward<Value>(value));
+}
+
 }  // namespace
 
 int Database::CountData(int type) const {
@@ -65,14 +93,10 @@ int Database::CountFields(int type) const {
 }
 
 int32_t* Database::GetNumberFieldPtr(int type, int data, int field) {
-  DatabaseTypeContent* content = ContentOf(type);
-  if (!content || !IsIndexIn(data, content->entries.size()) || !IsIndexIn(field, content->fieldKinds.size())) {
-    return nullptr;
-  }
-  const int32_t code = content->fieldKinds[static_cast<size_t>(field)];
-  if (!IsNumberFieldCode(code)) return nullptr;
-  std::vector<int32_t>& numbers = content->entries[static_cast<size_t>(data)].numbers;
-  const size_t slot = static_cast<size_t>(code - kFirstNumberFieldCode);
+  const CellPlace cell = FindCell(*this, type, data, field);
+  if (!cell.entry || !IsNumberFieldCode(cell.code)) return nullptr;
+  std::vector<int32_t>& numbers = cell.entry->numbers;
+  const size_t slot = static_cast<size_t>(cell.code - kFirstNumberFieldCode);
   return slot < numbers.size() ? &numbers[slot] : nullptr;
 }
 
@@ -138,21 +162,9 @@ bool Database::WriteInt(int type, int data, int field, int32_t value) {
     ReportMissingVariableDb();
     return true;
   }
-  DatabaseTypeContent* content = ContentOf(type);
-  if (!content || !IsIndexIn(data, content->entries.size()) || !IsIndexIn(field, content->fieldKinds.size())) {
-    return false;
-  }
-  const int32_t code = content->fieldKinds[static_cast<size_t>(field)];
-  if (!IsNumberFieldCode(code)) return false;
-  std::vector<int32_t>& numbers = content->entries[static_cast<size_t>(data)].numbers;
-  const size_t slot = static_cast<size_t>(code - kFirstNumberFieldCode);
-  // A Data shorter than its type's codes (a hand-made file) grows to hold
-  // the cell rather than losing the write.
-  if (slot >= numbers.size()) {
-    numbers.resize(slot + 1, 0);
-    ++shapeVersion;
-  }
-  numbers[slot] = value;
+  const CellPlace cell = FindCell(*this, type, data, field);
+  if (!cell.entry || !IsNumberFieldCode(cell.code)) return false;
+  StoreCell(cell.entry->numbers, static_cast<size_t>(cell.code - kFirstNumberFieldCode), value, shapeVersion);
   return true;
 }
 
@@ -161,18 +173,8 @@ bool Database::WriteString(int type, int data, int field, std::string_view value
     ReportMissingVariableDb();
     return true;
   }
-  DatabaseTypeContent* content = ContentOf(type);
-  if (!content || !IsIndexIn(data, content->entries.size()) || !IsIndexIn(field, content->fieldKinds.size())) {
-    return false;
-  }
-  const int32_t code = content->fieldKinds[static_cast<size_t>(field)];
-  if (!IsStringFieldCode(code)) return false;
-  std::vector<std::string>& strings = content->entries[static_cast<size_t>(data)].strings;
-  const size_t slot = static_cast<size_t>(code - kFirstStringFieldCode);
-  if (slot >= strings.size()) {
-    strings.resize(slot + 1);
-    ++shapeVersion;
-  }
-  strings[slot] = std::string(value);
+  const CellPlace cell = FindCell(*this, type, data, field);
+  if (!cell.entry || !IsStringFieldCode(cell.code)) return false;
+  StoreCell(cell.entry->strings, static_cast<size_t>(cell.code - kFirstStringFieldCode), value, shapeVersion);
   return true;
 }
