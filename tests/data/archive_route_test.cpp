@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "builder/archive_layer_switch.h"
 #include "builder/archive_writer.h"
 #include "builder/temp_game_folder.h"
-#include "data/archive/archive_key_strings.h"
 #include "data/files/archive_layer.h"
 #include "data/files/archive_settings.h"
 #include "data/files/archive_stream_table.h"
 #include "data/files/start_paths.h"
 #include "kit/file/kit_file.h"
-#include "kit/file/kit_file_path.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_log.h"
 
@@ -48,13 +47,7 @@ std::string ReadThroughKit(std::string_view path, bool* ok = nullptr) {
 class data_archive_route : public ::testing::Test {
  protected:
   void SetUp() override {
-    ArchiveLayerTerminate();
-    ArchiveSetEnabled(true);
-    ArchiveSetPriority(0);
-    ArchiveSetExtension("vesk");
-    ArchiveSetKeyString(std::string_view(kArchiveKeyString));
-    ArchiveSelectStreamTable(nullptr);
-    KitSetCurrentFolder(game_.Path());
+    SwitchOnArchiveLayer(game_.Path());
     gExeFolder = game_.Path() + "/";
     gPathPrefix = gExeFolder + gDataFolder;
     ArchiveResetLayerCountersForTest();

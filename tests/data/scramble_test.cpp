@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "builder/archive_layer_switch.h"
 #include "builder/archive_writer.h"
 #include "builder/scrambled_file_writer.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
-#include "data/archive/archive_key_strings.h"
 #include "data/crt_random.h"
 #include "data/descrambler.h"
 #include "data/files/archive_layer.h"
@@ -267,13 +267,7 @@ TEST_F(data_scramble_broken_file, PlainFileBehindTheArchiveIsNotRenamed) {
   folder.WriteFile("Data.vesk", packed.bytes);
   folder.WriteFile("Data/BasicData/DataBase.dat", "plain");
   const std::string previousFolder = KitGetCurrentFolder();
-  ArchiveLayerTerminate();
-  ArchiveSetEnabled(true);
-  ArchiveSetPriority(0);
-  ArchiveSetExtension("vesk");
-  ArchiveSetKeyString(std::string_view(kArchiveKeyString));
-  ArchiveSelectStreamTable(nullptr);
-  KitSetCurrentFolder(folder.Path());
+  SwitchOnArchiveLayer(folder.Path());
 
   const std::string memberPath = folder.PathOf("Data/BasicData/DataBase.dat");
   FailCheck(memberPath);

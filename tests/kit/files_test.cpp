@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "builder/archive_layer_switch.h"
 #include "builder/archive_writer.h"
 #include "builder/temp_game_folder.h"
-#include "data/archive/archive_key_strings.h"
 #include "data/files/archive_layer.h"
-#include "data/files/archive_settings.h"
-#include "data/files/archive_stream_table.h"
 #include "kit/file/kit_file.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/file/kit_file_time.h"
@@ -43,11 +41,7 @@ std::vector<std::string> Names(std::string_view pattern) {
 class kit_files : public ::testing::Test {
  protected:
   void SetUp() override {
-    ArchiveLayerTerminate();
-    ArchiveSetKeyString(std::string_view(kArchiveKeyString));
-    ArchiveSetEnabled(true);
-    ArchiveSelectStreamTable(nullptr);
-    KitSetCurrentFolder(game_.Path());
+    SwitchOnArchiveLayer(game_.Path());
   }
   void TearDown() override {
     ArchiveLayerTerminate();

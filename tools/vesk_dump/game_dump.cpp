@@ -5,14 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "builder/archive_layer_switch.h"
 #include "builder/reader_capture.h"
-#include "data/archive/archive_key_strings.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/database/database_services.h"
 #include "data/files/archive_layer.h"
-#include "data/files/archive_settings.h"
-#include "data/files/archive_stream_table.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
@@ -394,13 +392,7 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
   const std::string savedExe = gExeFolder;
   const std::string savedData = gDataFolder;
   const std::string savedPrefix = gPathPrefix;
-  ArchiveLayerTerminate();
-  ArchiveSetEnabled(true);
-  ArchiveSetPriority(0);
-  ArchiveSetExtension(kArchiveDefaultExtension);
-  ArchiveSetKeyString(std::string_view(kArchiveKeyString));
-  ArchiveSelectStreamTable(nullptr);
-  KitSetCurrentFolder(game.string());
+  SwitchOnArchiveLayer(game.string());
   gExeFolder = game.string() + "/";
   gDataFolder = options.dataFolder + "/";
   gPathPrefix = gExeFolder + gDataFolder;
