@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "builder/image_gen.h"
-#include "builder/png_writer.h"
+#include "builder/kit_image_loader.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
@@ -39,10 +39,8 @@ FigureReport gFigures;
 
 std::map<std::string, std::string>& Reports() { return gFigures.lines; }
 
-int Load(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter(1).Write(image);
-  return KitCreateImageFromMemory(png.data(), png.size());
-}
+// Images are loaded once per case; a light deflate keeps the set-up short.
+constexpr int kImageDeflateLevel = 1;
 
 // Half the pixels transparent with soft edges: a diagonal alpha ramp.
 ImageRgba HalfTransparentTile(int seed) {
@@ -64,14 +62,16 @@ struct Scene {
 
 Scene MakeScene() {
   Scene s;
-  s.ground = Load(MakeNumberedTiles(32, 32, 1, 1));
-  s.layer1 = Load(HalfTransparentTile(3));
-  s.layer2 = Load(HalfTransparentTile(7));
+  s.ground = LoadGeneratedImage(MakeNumberedTiles(32, 32, 1, 1), kImageDeflateLevel);
+  s.layer1 = LoadGeneratedImage(HalfTransparentTile(3), kImageDeflateLevel);
+  s.layer2 = LoadGeneratedImage(HalfTransparentTile(7), kImageDeflateLevel);
   ImageRgba chip = MakeAlphaRamp(32, 48, ColourRgba{200, 80, 40, 255});
-  s.chip = Load(chip);
-  s.window = Load(MakeVerticalGradient(600, 150, ColourRgba{20, 40, 120, 230}, ColourRgba{10, 10, 60, 255}));
+  s.chip = LoadGeneratedImage(chip, kImageDeflateLevel);
+  s.window = LoadGeneratedImage(
+      MakeVerticalGradient(600, 150, ColourRgba{20, 40, 120, 230}, ColourRgba{10, 10, 60, 255}), kImageDeflateLevel);
   for (int i = 0; i < 20; ++i) {
-    s.pictures[i] = Load(MakeCheckerImage(200, 200, 25, TileColour(i), ColourRgba{255, 255, 255, 128}));
+    s.pictures[i] = LoadGeneratedImage(
+        MakeCheckerImage(200, 200, 25, TileColour(i), ColourRgba{255, 255, 255, 128}), kImageDeflateLevel);
   }
   return s;
 }
@@ -139,7 +139,7 @@ BENCHMARK(BusyFrame)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMill
 void UnscaledAlphaBlit(benchmark::State& state) {
   KitHandles().Clear();
   KitBackBuffer().Resize(640, 480);
-  const int img = Load(MakeAlphaRamp(256, 256, ColourRgba{90, 160, 220, 255}));
+  const int img = LoadGeneratedImage(MakeAlphaRamp(256, 256, ColourRgba{90, 160, 220, 255}), kImageDeflateLevel);
   KitSetBlendMode(1, 255);
   int64_t pixels = 0;
   const double c0 = ThreadSeconds();
@@ -165,7 +165,8 @@ void ScreenBlur(benchmark::State& state) {
   KitHandles().Clear();
   const int screen = KitCreateRenderTarget(w, h, 0);
   KitSetDrawTarget(screen);
-  KitDrawImageTiled(0, 0, w, h, 0, 0, 1.0, 0.0, Load(MakeNumberedTiles(32, 32, 4, 4)), 1);
+  const int tiles = LoadGeneratedImage(MakeNumberedTiles(32, 32, 4, 4), kImageDeflateLevel);
+  KitDrawImageTiled(0, 0, w, h, 0, 0, 1.0, 0.0, tiles, 1);
   KitSetDrawTarget(kKitBackBufferTarget);
   std::vector<double> ms;
   for (auto _ : state) {

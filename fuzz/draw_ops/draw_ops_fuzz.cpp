@@ -5,12 +5,12 @@
 // whatever an operation wrote is read back once.
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "builder/image_gen.h"
-#include "builder/png_writer.h"
+#include "builder/kit_image_loader.h"
+#include "builder/seed_corpus_writer.h"
 #include "fuzz_entry.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
@@ -69,16 +69,6 @@ class Reader {
   size_t size_;
   size_t pos_ = 0;
 };
-
-int LoadGenerated(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateImageFromMemory(png.data(), png.size());
-}
-
-int MaskFromImage(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateMaskImageFromMemory(png.data(), png.size());
-}
 
 void ResetKit() {
   KitHandles().Clear();
@@ -274,15 +264,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // picture, 2 a grey rule ramp, 3 an alpha render target, 4 an opaque one,
   // 5 a sub-image of the sheet.
   std::vector<int> images = {
-      LoadGenerated(MakeNumberedTiles(8, 8, 3, 2)),
-      LoadGenerated(MakeAlphaRamp(12, 10, ColourRgba{200, 80, 40, 255})),
-      LoadGenerated(MakeHorizontalGradient(16, 8, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255})),
+      LoadGeneratedImage(MakeNumberedTiles(8, 8, 3, 2)),
+      LoadGeneratedImage(MakeAlphaRamp(12, 10, ColourRgba{200, 80, 40, 255})),
+      LoadGeneratedImage(MakeHorizontalGradient(16, 8, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255})),
       KitCreateRenderTarget(24, 20, 1),
       KitCreateRenderTarget(20, 16, 0),
   };
   images.push_back(KitCreateSubImage(8, 0, 8, 8, images[0]));
-  std::vector<int> masks = {MaskFromImage(MakeCheckerImage(16, 12, 4, ColourRgba{0, 0, 0, 255},
-                                                           ColourRgba{255, 255, 255, 255}))};
+  std::vector<int> masks = {LoadGeneratedMask(MakeCheckerImage(16, 12, 4, ColourRgba{0, 0, 0, 255},
+                                                               ColourRgba{255, 255, 255, 255}))};
   std::vector<int> softs;
   Reader in(data, size);
   for (int n = 0; n < kMaxOps && !in.Done(); ++n) RunOp(in, images, masks, softs);
@@ -346,9 +336,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       .Op(kTiled).I(kMin).I(kMin).I(kMax).I(kMax).I(kMin).I(kMax).F(16).F(0).B(0).B(1)
       .Op(kCopyScreen).I(kMin).I(kMin).I(kMax).I(kMax).B(3).Op(kSubImage).I(kMax).I(kMax).I(kMax).I(kMax).B(0)
       .Op(kFilter).B(0).B(7).I(kMin).I(kMax).I(100).I(kMin).I(kMax);
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream(dir + "/scene" + std::to_string(i), std::ios::binary)
-        .write(reinterpret_cast<const char*>(seeds[i].bytes.data()),
-               static_cast<std::streamsize>(seeds[i].bytes.size()));
-  }
+  for (size_t i = 0; i < seeds.size(); ++i) WriteSeed(dir, "scene" + std::to_string(i), seeds[i].bytes);
 }

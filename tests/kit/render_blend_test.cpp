@@ -4,18 +4,13 @@
 #include <string>
 
 #include "builder/image_gen.h"
-#include "builder/png_writer.h"
+#include "builder/kit_image_loader.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_blend.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
 
 namespace {
-
-int MakeImage(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateImageFromMemory(png.data(), png.size());
-}
 
 struct Rgba {
   int r, g, b, a;
@@ -34,8 +29,8 @@ class kit_blend : public ::testing::Test {
   void TearDown() override { KitHandles().Clear(); }
   // Draws a 1 x 1 source onto the current target and reads the target.
   static Rgba DrawOne(Rgba src, int mode, int value, int trans) {
-    const int img = MakeImage(MakeSolidImage(1, 1, ColourRgba{static_cast<uint8_t>(src.r), static_cast<uint8_t>(src.g),
-                                                            static_cast<uint8_t>(src.b), static_cast<uint8_t>(src.a)}));
+    const int img = LoadGeneratedImage(MakeSolidImage(1, 1, ColourRgba{static_cast<uint8_t>(src.r), static_cast<uint8_t>(src.g),
+                                                                static_cast<uint8_t>(src.b), static_cast<uint8_t>(src.a)}));
     KitSetBlendMode(mode, value);
     EXPECT_EQ(KitDrawImage(0, 0, img, trans), 0);
     KitSetBlendMode(0, 255);
@@ -216,7 +211,7 @@ TEST_F(kit_blend, FastPathsMatchTheGeneralFormula) {
   // Rows long enough for the vector paths, every source alpha and colour
   // mixed, compared with the per-pixel formula.
   ImageRgba src = MakeHorizontalGradient(257, 1, ColourRgba{0, 90, 255, 0}, ColourRgba{255, 10, 0, 255});
-  const int img = MakeImage(src);
+  const int img = LoadGeneratedImage(src);
   const struct {
     int mode, value, tint;
   } passes[] = {{0, 255, 255}, {1, 255, 255}, {1, 100, 255}, {1, 200, 77}, {10, 160, 200}, {2, 90, 255}, {2, 255, 60}};

@@ -2,18 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "builder/image_gen.h"
-#include "builder/png_writer.h"
+#include "builder/kit_image_loader.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
 
 namespace {
-
-int Load(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateImageFromMemory(png.data(), png.size());
-}
 
 const uint8_t* Px(int h, int x, int y) {
   KitSurfaceView v;
@@ -28,7 +23,7 @@ class kit_filters : public ::testing::Test {
 };
 
 TEST_F(kit_filters, InvertLevelsAndHue) {
-  const int img = Load(MakeSolidImage(2, 1, ColourRgba{255, 0, 0, 77}));
+  const int img = LoadGeneratedImage(MakeSolidImage(2, 1, ColourRgba{255, 0, 0, 77}));
   KitFilterImage(img, kKitFilterInvert);
   EXPECT_EQ(Px(img, 0, 0)[0], 0);
   EXPECT_EQ(Px(img, 0, 0)[1], 255);
@@ -44,7 +39,8 @@ TEST_F(kit_filters, InvertLevelsAndHue) {
   KitFilterImage(img, kKitFilterHsb, 0, 0, -255, 0);  // grey
   EXPECT_EQ(Px(img, 1, 0)[0], Px(img, 1, 0)[1]);
   EXPECT_EQ(Px(img, 1, 0)[1], Px(img, 1, 0)[2]);
-  const int ramp = Load(MakeHorizontalGradient(256, 1, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
+  const int ramp = LoadGeneratedImage(
+      MakeHorizontalGradient(256, 1, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
   KitFilterImage(ramp, kKitFilterLevels, 0, 255, 100, 0, 255);
   for (int x = 0; x < 256; ++x) ASSERT_EQ(Px(ramp, x, 0)[0], x);
   // (64, 192, gamma 1, 10, 110): c = 128 maps to 10 + 100 * 0.5 = 60.
@@ -57,7 +53,7 @@ TEST_F(kit_filters, InvertLevelsAndHue) {
 TEST_F(kit_filters, BlurIsSymmetricKeepsTheSumAndIsBounded) {
   ImageRgba dot = MakeSolidImage(33, 33, ColourRgba{0, 0, 0, 255});
   SetPixel(dot, 16, 16, ColourRgba{255, 255, 255, 255});
-  const int img = Load(dot);
+  const int img = LoadGeneratedImage(dot);
   KitFilterImage(img, kKitFilterBlur, 8, 0);
   EXPECT_EQ(Px(img, 16, 16)[0], 255);
   KitFilterImage(img, kKitFilterBlur, 8, 10);  // too narrow to reach a neighbour
@@ -76,7 +72,7 @@ TEST_F(kit_filters, BlurIsSymmetricKeepsTheSumAndIsBounded) {
   EXPECT_LT(Px(img, 16, 16)[0], 255);
   KitFilterImage(img, kKitFilterBlur, 32, 3360);  // bounded by the width
   // A sub-image filter touches only its rectangle.
-  const int whole = Load(MakeSolidImage(4, 4, ColourRgba{10, 10, 10, 255}));
+  const int whole = LoadGeneratedImage(MakeSolidImage(4, 4, ColourRgba{10, 10, 10, 255}));
   const int sub = KitCreateSubImage(1, 1, 2, 2, whole);
   KitFilterImage(sub, kKitFilterInvert);
   EXPECT_EQ(Px(whole, 0, 0)[0], 10);
@@ -87,10 +83,9 @@ TEST_F(kit_filters, BlurIsSymmetricKeepsTheSumAndIsBounded) {
 TEST_F(kit_filters, kit_transition_RuleRampAndFade) {
   KitBackBuffer().Resize(256, 1, 0, 0, 0, 255);
   KitSetDrawTarget(kKitBackBufferTarget);
-  const int old = Load(MakeSolidImage(256, 1, ColourRgba{200, 200, 200, 255}));
-  const std::vector<uint8_t> rulePng =
-      PngWriter().Write(MakeHorizontalGradient(256, 1, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
-  const int rule = KitCreateImageFromMemory(rulePng.data(), rulePng.size());
+  const int old = LoadGeneratedImage(MakeSolidImage(256, 1, ColourRgba{200, 200, 200, 255}));
+  const int rule =
+      LoadGeneratedImage(MakeHorizontalGradient(256, 1, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
   KitSetBlendMode(1, 255);
   KitSetDrawTint(255, 255, 255);
   KitDrawBlendTransition(0, 0, old, 0, rule, 0, 64);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "builder/image_gen.h"
+#include "builder/kit_image_loader.h"
 #include "builder/png_writer.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
@@ -23,16 +24,6 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-int Load(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateImageFromMemory(png.data(), png.size());
-}
-
-int LoadMask(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateMaskImageFromMemory(png.data(), png.size());
-}
 
 // A 24 x 32 character chip: a body on a transparent background with a soft
 // edge, so alpha 0, partial and 255 all occur.
@@ -65,13 +56,14 @@ ImageRgba Picture() {
 }
 
 void Background() {
-  const int bg = Load(MakeVerticalGradient(kWidth, kHeight, ColourRgba{40, 60, 90, 255}, ColourRgba{150, 120, 80, 255}));
+  const int bg = LoadGeneratedImage(
+      MakeVerticalGradient(kWidth, kHeight, ColourRgba{40, 60, 90, 255}, ColourRgba{150, 120, 80, 255}));
   KitSetBlendMode(0, 255);
   KitDrawImage(0, 0, bg, 0);
 }
 
 void TileAndChipScene() {
-  const int sheet = Load(MakeNumberedTiles(16, 16, 4, 2));
+  const int sheet = LoadGeneratedImage(MakeNumberedTiles(16, 16, 4, 2));
   for (int y = 0; y < kHeight; y += 16) {
     for (int x = 0; x < kWidth; x += 16) {
       const int tile = (x / 16 + y / 16 * 3) % 8;
@@ -79,7 +71,7 @@ void TileAndChipScene() {
     }
   }
   // Chips from a sheet through sub-images, one mirrored through the region.
-  const int chip = Load(Chip(ColourRgba{240, 200, 160, 255}));
+  const int chip = LoadGeneratedImage(Chip(ColourRgba{240, 200, 160, 255}));
   const int half = KitCreateSubImage(0, 0, 24, 20, chip);
   KitDrawImage(8, 20, chip, 1);
   KitDrawImageRegion(40, 20, 0, 0, 24, 32, chip, 1, 1, 0);
@@ -102,7 +94,7 @@ void TileAndChipScene() {
 
 void TurnedScene() {
   Background();
-  const int pic = Load(Picture());
+  const int pic = LoadGeneratedImage(Picture());
   KitSetBlendMode(1, 255);
   for (int sampling = 0; sampling < 2; ++sampling) {
     KitSetSamplingMode(sampling);
@@ -119,8 +111,8 @@ void TurnedScene() {
 
 void QuadAndTiledScene() {
   Background();
-  const int pic = Load(Picture());
-  const int tiles = Load(MakeNumberedTiles(8, 8, 2, 2));
+  const int pic = LoadGeneratedImage(Picture());
+  const int tiles = LoadGeneratedImage(MakeNumberedTiles(8, 8, 2, 2));
   for (int sampling = 0; sampling < 2; ++sampling) {
     KitSetSamplingMode(sampling == 0 ? 0 : 2);
     const float ox = sampling * 80.0f;
@@ -136,10 +128,12 @@ void QuadAndTiledScene() {
 }
 
 void BlendStripScene() {
-  const int ramp = Load(MakeHorizontalGradient(kWidth, kHeight, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
+  const int ramp = LoadGeneratedImage(
+      MakeHorizontalGradient(kWidth, kHeight, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
   KitSetBlendMode(0, 255);
   KitDrawImage(0, 0, ramp, 0);
-  const int swatch = Load(MakeCheckerImage(20, 16, 5, ColourRgba{220, 40, 40, 255}, ColourRgba{40, 120, 220, 160}));
+  const int swatch = LoadGeneratedImage(
+      MakeCheckerImage(20, 16, 5, ColourRgba{220, 40, 40, 255}, ColourRgba{40, 120, 220, 160}));
   const int modes[7] = {0, 1, 2, 3, 4, 10, 11};
   for (int row = 0; row < 3; ++row) {
     const int value = row == 0 ? 255 : row == 1 ? 128 : 200;
@@ -172,12 +166,14 @@ void BlendStripScene() {
 
 void MaskScene() {
   Background();
-  const int pic = Load(Picture());
+  const int pic = LoadGeneratedImage(Picture());
   KitCreateMaskBuffer();
   // A checker mask image: black reveals, white hides; mode 0 skips white
   // pixels, mode 1 skips black ones.
-  const int checker = LoadMask(MakeCheckerImage(48, 48, 8, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
-  const int soft = LoadMask(MakeHorizontalGradient(64, 40, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
+  const int checker = LoadGeneratedMask(
+      MakeCheckerImage(48, 48, 8, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
+  const int soft = LoadGeneratedMask(
+      MakeHorizontalGradient(64, 40, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
   KitFillMaskBuffer(1);
   KitDrawMaskImage(4, 4, checker, 0);
   KitDrawMaskImage(90, 4, soft, 1);
@@ -201,8 +197,10 @@ void TransitionScene() {
   // weighted by a left-to-right rule ramp, half-way through: the dark left
   // end has already given way, the light right end still shows the old screen.
   Background();
-  const int oldScreen = Load(MakeCheckerImage(kWidth, 80, 10, ColourRgba{250, 250, 250, 255}, ColourRgba{30, 30, 30, 255}));
-  const int rule = Load(MakeHorizontalGradient(40, 10, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
+  const int oldScreen = LoadGeneratedImage(
+      MakeCheckerImage(kWidth, 80, 10, ColourRgba{250, 250, 250, 255}, ColourRgba{30, 30, 30, 255}));
+  const int rule = LoadGeneratedImage(
+      MakeHorizontalGradient(40, 10, ColourRgba{0, 0, 0, 255}, ColourRgba{255, 255, 255, 255}));
   KitSetBlendMode(1, 255);
   KitDrawBlendTransition(0, 0, oldScreen, 0, rule, 128, 64);
   // No rule image: a plain fade.
@@ -230,11 +228,12 @@ void ShapesScene() {
 }
 
 void FilterScene() {
-  const int a = Load(Picture());
-  const int b = Load(Picture());
-  const int c = Load(Picture());
-  const int d = Load(Picture());
-  const int e = Load(MakeCheckerImage(32, 24, 4, ColourRgba{255, 255, 255, 255}, ColourRgba{0, 0, 0, 255}));
+  const int a = LoadGeneratedImage(Picture());
+  const int b = LoadGeneratedImage(Picture());
+  const int c = LoadGeneratedImage(Picture());
+  const int d = LoadGeneratedImage(Picture());
+  const int e = LoadGeneratedImage(
+      MakeCheckerImage(32, 24, 4, ColourRgba{255, 255, 255, 255}, ColourRgba{0, 0, 0, 255}));
   KitFilterImage(a, kKitFilterBlur, 8, 150);
   KitFilterImage(b, kKitFilterHsb, 0, 120, -60, 30);
   KitFilterImage(c, kKitFilterInvert);

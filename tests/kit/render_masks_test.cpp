@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/image_gen.h"
-#include "builder/png_writer.h"
+#include "builder/kit_image_loader.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
@@ -29,8 +29,7 @@ class kit_masks : public ::testing::Test {
     SetPixel(m, 1, 0, ColourRgba{128, 128, 128, 255});
     SetPixel(m, 2, 0, ColourRgba{255, 255, 255, 255});
     SetPixel(m, 3, 0, ColourRgba{0, 0, 0, 0});
-    const std::vector<uint8_t> png = PngWriter().Write(m);
-    return KitCreateMaskImageFromMemory(png.data(), png.size());
+    return LoadGeneratedMask(m);
   }
   static std::vector<int> FillRow() {
     KitBackBuffer().Resize(8, 2, 0, 0, 0, 255);
@@ -72,8 +71,7 @@ TEST_F(kit_masks, MaskImageModesAndTransparency) {
 }
 
 TEST_F(kit_masks, MaskAppliesToImagesAndBufferLifecycle) {
-  const std::vector<uint8_t> png = PngWriter().Write(MakeSolidImage(8, 2, ColourRgba{200, 200, 200, 255}));
-  const int img = KitCreateImageFromMemory(png.data(), png.size());
+  const int img = LoadGeneratedImage(MakeSolidImage(8, 2, ColourRgba{200, 200, 200, 255}));
   KitFillMaskBuffer(1);
   KitBackBuffer().Resize(8, 2, 0, 0, 0, 255);
   KitDrawImage(0, 0, img, 1);

@@ -4,18 +4,13 @@
 #include <cmath>
 
 #include "builder/image_gen.h"
-#include "builder/png_writer.h"
+#include "builder/kit_image_loader.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "render_test_support.h"
 
 namespace {
-
-int MakeImage(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateImageFromMemory(png.data(), png.size());
-}
 
 const uint8_t* Px(int x, int y) { return KitBackBuffer().At(x, y); }
 
@@ -32,7 +27,7 @@ class kit_raster : public ::testing::Test {
     SetPixel(img, 1, 0, ColourRgba{100, 0, 0, 255});
     SetPixel(img, 0, 1, ColourRgba{200, 0, 0, 255});
     SetPixel(img, 1, 1, ColourRgba{40, 0, 0, 255});
-    return MakeImage(img);
+    return LoadGeneratedImage(img);
   }
 };
 
@@ -66,7 +61,7 @@ TEST_F(kit_raster, ReversedStretchMirrorsAndEmptyDrawsNothing) {
 TEST_F(kit_raster, QuarterTurnOfTwoByOneIsExact) {
   ImageRgba src = MakeSolidImage(2, 1, ColourRgba{10, 0, 0, 255});
   SetPixel(src, 1, 0, ColourRgba{20, 0, 0, 255});
-  const int img = MakeImage(src);
+  const int img = LoadGeneratedImage(src);
   KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
   // Centre at (10.5, 10): the turned image covers x 10, y 9..10. Clockwise:
   // the left pixel goes to the top.
@@ -85,7 +80,7 @@ TEST_F(kit_raster, QuadSplitsAlongTopRightToBottomLeft) {
   // TL-BR split would give v = 2 y / 15 = 0.87 (top row).
   ImageRgba src = MakeSolidImage(1, 2, ColourRgba{50, 0, 0, 255});
   SetPixel(src, 0, 1, ColourRgba{150, 0, 0, 255});
-  const int img = MakeImage(src);
+  const int img = LoadGeneratedImage(src);
   KitDrawImageQuadF(0, 0, 10, 0, 15, 15, 0, 10, img, 0);
   EXPECT_EQ(Px(7, 6)[0], 150);
   EXPECT_EQ(Px(2, 2)[0], 50);
@@ -93,7 +88,7 @@ TEST_F(kit_raster, QuadSplitsAlongTopRightToBottomLeft) {
 }
 
 TEST_F(kit_raster, SharedEdgesCoverEveryPixelOnce) {
-  const int img = MakeImage(MakeSolidImage(4, 4, ColourRgba{255, 255, 255, 255}));
+  const int img = LoadGeneratedImage(MakeSolidImage(4, 4, ColourRgba{255, 255, 255, 255}));
   KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
   KitSetBlendMode(2, 1);
   KitSetSamplingMode(1);
@@ -120,7 +115,7 @@ TEST_F(kit_raster, BilinearStretchOfSubImageNeverBleeds) {
   ImageRgba sheet = MakeSolidImage(8, 4, ColourRgba{0, 0, 255, 255});
   for (int y = 0; y < 4; ++y)
     for (int x = 4; x < 8; ++x) SetPixel(sheet, x, y, ColourRgba{255, 0, 0, 255});
-  const int parent = MakeImage(sheet);
+  const int parent = LoadGeneratedImage(sheet);
   const int cell = KitCreateSubImage(0, 0, 4, 4, parent);
   KitSetSamplingMode(1);
   KitDrawImageStretched(0, 0, 16, 16, cell, 0);
@@ -135,7 +130,7 @@ TEST_F(kit_raster, TiledWindowEdgeShowsPartialTilesAtBothEnds) {
   // A 16-pixel piece whose red value is its column.
   ImageRgba piece = MakeSolidImage(16, 1, ColourRgba{0, 0, 0, 255});
   for (int x = 0; x < 16; ++x) SetPixel(piece, x, 0, ColourRgba{static_cast<uint8_t>(x + 1), 0, 0, 255});
-  const int img = MakeImage(piece);
+  const int img = LoadGeneratedImage(piece);
   KitDrawImageTiled(10, 0, 110, 1, 10, 0, 1.0, 0.0, img, 0);
   EXPECT_EQ(Px(9, 0)[0], 0);
   EXPECT_EQ(Px(10, 0)[0], 7);    // column 6: a 10-pixel partial tile
@@ -149,7 +144,7 @@ TEST_F(kit_raster, TiledWindowEdgeShowsPartialTilesAtBothEnds) {
 TEST_F(kit_raster, RegionIsClippedToTheImageAndMirrors) {
   ImageRgba src = MakeSolidImage(4, 1, ColourRgba{0, 0, 0, 255});
   for (int x = 0; x < 4; ++x) SetPixel(src, x, 0, ColourRgba{static_cast<uint8_t>(10 * (x + 1)), 0, 0, 255});
-  const int img = MakeImage(src);
+  const int img = LoadGeneratedImage(src);
   // Columns -2..1 asked; only 0 and 1 exist and keep their places.
   KitDrawImageRegion(5, 0, -2, 0, 4, 1, img, 0, 0, 0);
   EXPECT_EQ(Px(6, 0)[0], 0);
@@ -182,7 +177,7 @@ TEST_F(kit_raster, HugeAndNonFiniteArgumentsAreSafe) {
 }
 
 TEST_F(kit_raster, UnscaledFastPathEqualsGeneralPath) {
-  const int img = MakeImage(MakeNumberedTiles(5, 7, 2, 1));
+  const int img = LoadGeneratedImage(MakeNumberedTiles(5, 7, 2, 1));
   KitDrawImage(3, 4, img, 1);
   const std::vector<uint8_t> fast = KitBackBuffer().pixels;
   KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "builder/image_gen.h"
-#include "builder/png_writer.h"
+#include "builder/kit_image_loader.h"
 #include "headless_fixture.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/kit_handles.h"
@@ -20,11 +20,6 @@
 #include "render_test_support.h"
 
 namespace {
-
-int Load(const ImageRgba& image) {
-  const std::vector<uint8_t> png = PngWriter().Write(image);
-  return KitCreateImageFromMemory(png.data(), png.size());
-}
 
 // The back buffer's rectangle [x, x + w) x [y, y + h).
 ImageRgba BackBufferRect(int x, int y, int w, int h) {
@@ -152,7 +147,7 @@ TEST_F(kit_targets, SubImageTargetClipsToItsRectangle) {
 
 TEST_F(kit_targets, PrivateCopyReproducesAnAlphaImage) {
   const ImageRgba source = AlphaSample();
-  const int image = Load(source);
+  const int image = LoadGeneratedImage(source);
   ASSERT_GE(image, 1);
   // Whatever state the caller left, the copy sequence sets its own.
   KitSetBlendMode(2, 77);
@@ -263,7 +258,7 @@ TEST_F(kit_targets, SoftImagesAreOpaqueCopies) {
 TEST_F(kit_targets, PngSaveReadsBackIdentical) {
   ScopedGameFolder folder;
   const ImageRgba source = AlphaSample();
-  const int alpha = Load(source);
+  const int alpha = LoadGeneratedImage(source);
   ASSERT_EQ(KitSaveImagePng(alpha, 0, 0, source.width, source.height, "alpha.png", 6), 0);
   const int back = KitLoadImage((folder.Dir() / "alpha.png").c_str(), 0);
   ASSERT_GE(back, 1);
@@ -302,7 +297,8 @@ TEST_F(kit_targets, PngSaveReadsBackIdentical) {
 TEST_F(kit_targets, JpegSaveDecodesWithin40dB) {
   ScopedGameFolder folder;
   // A smooth scene: two gradients and a soft disc.
-  const int ramp = Load(MakeHorizontalGradient(32, 24, ColourRgba{20, 60, 200, 255}, ColourRgba{230, 180, 40, 255}));
+  const int ramp = LoadGeneratedImage(
+      MakeHorizontalGradient(32, 24, ColourRgba{20, 60, 200, 255}, ColourRgba{230, 180, 40, 255}));
   KitDrawImage(0, 0, ramp, 0);
   KitSetBlendMode(1, 90);
   KitDrawEllipse(16, 12, 9, 7, KitMakeColor(255, 255, 255), 1, 0);
@@ -344,7 +340,7 @@ TEST_F(kit_targets, JpegSaveDecodesWithin40dB) {
 TEST_F(kit_targets, RelativeSaveNamesLandInTheGameFolder) {
   ScopedGameFolder folder;
   std::filesystem::create_directories(folder.Dir() / "Shots");
-  const int img = Load(MakeSolidImage(3, 2, ColourRgba{1, 2, 3, 255}));
+  const int img = LoadGeneratedImage(MakeSolidImage(3, 2, ColourRgba{1, 2, 3, 255}));
   ASSERT_EQ(KitSaveImagePng(img, 0, 0, 3, 2, "save.png", 6), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.Dir() / "save.png"));
   // Game paths use backslashes and any letter case for existing folders.
