@@ -1,11 +1,11 @@
 // ArchiveHuffmanDecode on any bytes; the fast decoder must agree with the
 // bit-by-bit walk.
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/huffman_encoder.h"
+#include "builder/seed_corpus_writer.h"
 #include "data/archive/archive_huffman_decoder.h"
 #include "fuzz_entry.h"
 
@@ -34,9 +34,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   inputs.emplace_back(70000, 'a');  // weights scaled
   inputs.push_back({});
   int n = 0;
-  for (const auto& input : inputs) {
-    std::vector<uint8_t> coded = HuffmanEncode(input);
-    std::ofstream out(dir + "/huffman" + std::to_string(n++) + ".bin", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(coded.data()), static_cast<std::streamsize>(coded.size()));
-  }
+  for (const auto& input : inputs) WriteSeed(dir, "huffman" + std::to_string(n++) + ".bin", HuffmanEncode(input));
 }

@@ -1,10 +1,10 @@
 // ArchiveLzDecode on any bytes, with the capacity its header declares (capped
 // so a hostile size cannot exhaust memory).
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/lz_encoder.h"
+#include "builder/seed_corpus_writer.h"
 #include "data/archive/archive_lz_decoder.h"
 #include "fuzz_entry.h"
 
@@ -34,9 +34,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   inputs.push_back(mixed);
   inputs.push_back({});
   int n = 0;
-  for (const auto& input : inputs) {
-    std::vector<uint8_t> lz = LzEncode(input);
-    std::ofstream out(dir + "/lz" + std::to_string(n++) + ".bin", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(lz.data()), static_cast<std::streamsize>(lz.size()));
-  }
+  for (const auto& input : inputs) WriteSeed(dir, "lz" + std::to_string(n++) + ".bin", LzEncode(input));
 }

@@ -1,12 +1,12 @@
 // Any bytes as a CSV text, counted and stored into a type of a number, a
 // string and a field without a value.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/csv_fixture.h"
 #include "builder/database_writer.h"
 #include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
 #include "data/database/database.h"
 #include "data/database/database_csv.h"
 #include "fuzz_entry.h"
@@ -35,7 +35,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       MakeCsvText("h", {"1,a", std::string("2,\"r\x01\x04\x09,\",3")}, noFinal),
       MakeCodePageCsvText("h", {"1,\"あ\",2,"}),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream(dir + "/csv" + std::to_string(i), std::ios::binary) << seeds[i];
-  }
+  for (size_t i = 0; i < seeds.size(); ++i) WriteSeedText(dir, "csv" + std::to_string(i), seeds[i]);
 }

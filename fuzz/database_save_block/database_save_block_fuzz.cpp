@@ -1,11 +1,11 @@
 // Any bytes as a Variable DB save block, UTF-8 and not, of versions 124 and
 // 142, read against a fixture project.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/database_writer.h"
 #include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
@@ -50,6 +50,6 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   gSaveStream.BeginPass(false);
   db.WriteSaveData();
   const std::string_view block = gSaveStream.Written();
-  std::ofstream(dir + "/block", std::ios::binary).write(block.data(), static_cast<std::streamsize>(block.size()));
-  std::ofstream(dir + "/empty", std::ios::binary).write("o\0\0\0\0", 5);
+  WriteSeedText(dir, "block", block);
+  WriteSeedText(dir, "empty", std::string_view("o\0\0\0\0", 5));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builder/fnt_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/truetype_writer.h"
 #include "fuzz_entry.h"
 #include "kit/kit_surface.h"
@@ -69,8 +70,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   cut.resize(cut.size() / 3);
   seeds.push_back(cut);
   int n = 0;
-  for (const auto& s : seeds) {
-    std::ofstream(dir + "/seed" + std::to_string(n++), std::ios::binary)
-        .write(reinterpret_cast<const char*>(s.data()), static_cast<std::streamsize>(s.size()));
-  }
+  for (const auto& s : seeds) WriteSeed(dir, "seed" + std::to_string(n++), s);
 }

@@ -1,9 +1,9 @@
 // The input as a whole Game.ini file, read as start-up reads it.
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "builder/game_ini_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
 #include "fuzz_entry.h"
@@ -21,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void VeskWriteSeedCorpus(const std::string& dir) {
-  auto write = [&](const std::string& name, const std::string& bytes) {
-    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-  };
+  auto write = [&](const std::string& name, const std::string& bytes) { WriteSeedText(dir, name, bytes); };
   gProxy = "proxy.example.com";
   gProxyPort = "8080";
   write("written", GameIniBytes(1, 2));

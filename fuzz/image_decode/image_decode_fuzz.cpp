@@ -1,11 +1,11 @@
 // Bytes through the image loader, then a size query, one draw and one filter.
-#include <fstream>
 
 #include "builder/bmp_writer.h"
 #include "builder/gif_writer.h"
 #include "builder/image_gen.h"
 #include "builder/jpeg_writer.h"
 #include "builder/png_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "builder/tga_writer.h"
 #include "builder/tiff_writer.h"
 #include "fuzz_entry.h"
@@ -53,8 +53,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       PngWriter().Write(greyAlpha, img.width, img.height, PngPixelKind::kGreyAlpha8),
       PngWriter().Write(wide, img.width, img.height, PngPixelKind::kRgba16, adam7),
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::ofstream(dir + "/seed" + std::to_string(i), std::ios::binary)
-        .write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
-  }
+  for (size_t i = 0; i < seeds.size(); ++i) WriteSeed(dir, "seed" + std::to_string(i), seeds[i]);
 }

@@ -1,11 +1,11 @@
 // Fuzz target for VESK_INPUT_SCRIPT files: the parser, then every parsed
 // event delivered to a headless kit with the state read back after each.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "builder/input_script_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "fuzz_entry.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
@@ -69,8 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void VeskWriteSeedCorpus(const std::string& dir) {
-  for (const auto& [name, bytes] : InputScriptSeedCorpus()) {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  for (const auto& [name, bytes] : InputScriptSeedCorpus()) WriteSeedText(dir, name, bytes);
 }

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/archive_layer.h"
 #include "data/files/archive_probe.h"
@@ -98,8 +98,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void VeskWriteSeedCorpus(const std::string& dir) {
   int n = 0;
-  for (const std::string& seed : kSeeds) {
-    std::ofstream out(dir + "/seed" + std::to_string(n++), std::ios::binary);
-    out.write(seed.data(), static_cast<std::streamsize>(seed.size()));
-  }
+  for (const std::string& seed : kSeeds) WriteSeedText(dir, "seed" + std::to_string(n++), seed);
 }

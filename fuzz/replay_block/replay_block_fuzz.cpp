@@ -1,10 +1,10 @@
 // The input as save-stream bytes holding a replay block, read into a
 // recorder that is then played to its end.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/replay_block_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "data/runtime_services.h"
 #include "data/save_stream.h"
 #include "fuzz_entry.h"
@@ -30,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void VeskWriteSeedCorpus(const std::string& dir) {
-  auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  };
+  auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) { WriteSeed(dir, name, bytes); };
   write("golden", ReplayBlockBytes({{250, 0x12345678}, {240, 8}, {20, 8}}));
   std::vector<std::pair<uint8_t, int32_t>> checks = {{250, 1}};
   for (int i = 0; i < 12; ++i) checks.emplace_back(static_cast<uint8_t>(i % 2 == 0 ? 251 : 3), i * 7);

@@ -1,12 +1,12 @@
 // A save stream over the input, driven by a script of reads taken from the
 // first bytes: byte 0 is the script length, the script follows, the rest is
 // the save data.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/byte_writer.h"
 #include "builder/data_string_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "data/data_encoding.h"
 #include "data/save_stream.h"
 #include "fuzz_entry.h"
@@ -65,9 +65,7 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   WriteSaveShortString(w, "あ");
   w.Bytes("\x19\x19\x19\x19", 4);
   const std::vector<uint8_t> full = w.Take();
-  std::ofstream(dir + "/save", std::ios::binary)
-      .write(reinterpret_cast<const char*>(full.data()), static_cast<std::streamsize>(full.size()));
+  WriteSeed(dir, "save", full);
   // The same cut short: every read past the end must only set overrun.
-  std::ofstream(dir + "/save_cut", std::ios::binary)
-      .write(reinterpret_cast<const char*>(full.data()), static_cast<std::streamsize>(full.size() - 9));
+  WriteSeed(dir, "save_cut", std::vector<uint8_t>(full.begin(), full.end() - 9));
 }

@@ -1,13 +1,13 @@
 // A file image through the short- and long-header read recipes: header,
 // descrambling, a run of reads driven by the bytes themselves, then the
 // check pass.
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "builder/byte_writer.h"
 #include "builder/data_string_writer.h"
 #include "builder/scrambled_file_writer.h"
+#include "builder/seed_corpus_writer.h"
 #include "data/data_encoding.h"
 #include "data/runtime_services.h"
 #include "data/scrambled_file_reader.h"
@@ -107,11 +107,7 @@ void VeskWriteSeedCorpus(const std::string& dir) {
     for (int k = 0; k < 3; ++k) options.seeds[k] = s.seeds[k];
     options.scrambled = s.scrambled;
     options.utf8 = s.utf8;
-    const std::vector<uint8_t> file = WriteScrambledFile(plain, options);
-    std::ofstream(dir + "/" + s.name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    WriteSeed(dir, s.name, WriteScrambledFile(plain, options));
   }
-  const std::vector<uint8_t> save = WriteScrambledSave(plain, 1700000000);
-  std::ofstream(dir + "/save", std::ios::binary)
-      .write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+  WriteSeed(dir, "save", WriteScrambledSave(plain, 1700000000));
 }

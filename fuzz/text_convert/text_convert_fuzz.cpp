@@ -1,8 +1,8 @@
 // Any bytes through every code-page conversion, the stored-text conversion,
 // the UTF-8 test and UTF-8 <-> UTF-16.
-#include <fstream>
 #include <string>
 
+#include "builder/seed_corpus_writer.h"
 #include "data/data_encoding.h"
 #include "data/text_conversion.h"
 #include "fuzz_entry.h"
@@ -39,7 +39,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       "a\x01",
   };
   int n = 0;
-  for (const std::string& seed : seeds) {
-    std::ofstream(dir + "/seed" + std::to_string(n++), std::ios::binary).write(seed.data(), static_cast<std::streamsize>(seed.size()));
-  }
+  for (const std::string& seed : seeds) WriteSeedText(dir, "seed" + std::to_string(n++), seed);
 }

@@ -2,11 +2,11 @@
 // nothing may fault, and the drawn pixels must stay near the measured line.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "builder/seed_corpus_writer.h"
 #include "fuzz_entry.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
@@ -86,7 +86,7 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       bytes.push_back(static_cast<char>(type * 2 + (n % 2)));
       bytes.push_back(static_cast<char>(n % 10));
       bytes += line;
-      std::ofstream(dir + "/seed" + std::to_string(n++), std::ios::binary) << bytes;
+      WriteSeedText(dir, "seed" + std::to_string(n++), bytes);
     }
   }
 }

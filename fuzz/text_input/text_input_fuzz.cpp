@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "builder/seed_corpus_writer.h"
 #include "fuzz_entry.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
@@ -101,5 +101,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       std::string("\x03\x01") + text(0x81, "\xE3\x81\x01\x7F\xF0\x9F\x98\x80z") + "\x04\x04",
   };
   int n = 0;
-  for (const std::string& r : runs) std::ofstream(dir + "/seed" + std::to_string(n++), std::ios::binary) << r;
+  for (const std::string& r : runs) WriteSeedText(dir, "seed" + std::to_string(n++), r);
 }

@@ -1,8 +1,8 @@
 // Any bytes through the text utilities. The first byte picks the pattern
 // length and the width limit; the rest is the text.
-#include <fstream>
 #include <string>
 
+#include "builder/seed_corpus_writer.h"
 #include "data/text_format.h"
 #include "data/text_search.h"
 #include "data/text_width.h"
@@ -39,7 +39,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       std::string("\x02") + "a b&c=d/\xC3\xA9",
   };
   int n = 0;
-  for (const std::string& seed : seeds) {
-    std::ofstream(dir + "/seed" + std::to_string(n++), std::ios::binary).write(seed.data(), static_cast<std::streamsize>(seed.size()));
-  }
+  for (const std::string& seed : seeds) WriteSeedText(dir, "seed" + std::to_string(n++), seed);
 }
