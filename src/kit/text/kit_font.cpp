@@ -147,6 +147,13 @@ KitFont::SizedFace* KitFont::FaceFor(const FaceChoice& choice) {
   return stored.size ? &stored : nullptr;
 }
 
+KitFont::SizedFace* KitFont::DrawingFace(uint32_t codePoint, FaceChoice& choice) {
+  choice = ChooseFace(codePoint);
+  if (SizedFace* sized = FaceFor(choice)) return sized;
+  choice = FaceChoice{};
+  return &primary_;
+}
+
 std::string KitFont::FamilyOf(const FaceChoice& choice) {
   SizedFace* sized = FaceFor(choice);
   return sized ? sized->face->family : primary_.face->family;
@@ -156,12 +163,8 @@ int KitFont::Advance(uint32_t codePoint) {
   if (IsControlCharacter(codePoint)) return 0;
   auto it = advances_.find(codePoint);
   if (it != advances_.end()) return it->second;
-  FaceChoice choice = ChooseFace(codePoint);
-  SizedFace* sized = FaceFor(choice);
-  if (!sized) {
-    choice = FaceChoice{};
-    sized = &primary_;
-  }
+  FaceChoice choice;
+  SizedFace* sized = DrawingFace(codePoint, choice);
   FT_Face face = sized->face->face;
   int advance = 0;
   if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
@@ -194,12 +197,8 @@ GlyphPtr KitFont::Glyph(uint32_t codePoint) {
 
 std::shared_ptr<GlyphBitmap> KitFont::Render(uint32_t codePoint) {
   auto glyph = std::make_shared<GlyphBitmap>();
-  FaceChoice choice = ChooseFace(codePoint);
-  SizedFace* sized = FaceFor(choice);
-  if (!sized) {
-    choice = FaceChoice{};
-    sized = &primary_;
-  }
+  FaceChoice choice;
+  SizedFace* sized = DrawingFace(codePoint, choice);
   FT_Face face = sized->face->face;
   FT_Activate_Size(sized->size);
   FT_Int32 flags = antiAliased_ ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO;

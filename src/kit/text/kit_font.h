@@ -65,6 +65,10 @@ class KitFont : public KitObject {
   };
   bool SizeFace(SizedFace& sized);
   SizedFace* FaceFor(const FaceChoice& choice);
+  // The sized face that draws a character, with choice set to match: the
+  // chosen face, or the primary face's missing-glyph box when that face
+  // cannot be opened.
+  SizedFace* DrawingFace(uint32_t codePoint, FaceChoice& choice);
   std::shared_ptr<GlyphBitmap> Render(uint32_t codePoint);
 
   int size_ = 16;
