@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "builder/image_gen.h"
 #include "builder/kit_image_loader.h"
@@ -167,7 +168,7 @@ TEST_F(kit_raster, HugeAndNonFiniteArgumentsAreSafe) {
   KitDrawImage(2000000000, -2000000000, img, 1);
   KitDrawImageStretched(-2000000000, -2000000000, 2000000000, 2000000000, img, 1);
   KitDrawImageRotatedF(NAN, 3, 1, 0, img, 1, 0, 0);
-  KitDrawImageRotatedF(3, 3, INFINITY, 0, img, 1, 0, 0);
+  KitDrawImageRotatedF(3, 3, std::numeric_limits<double>::infinity(), 0, img, 1, 0, 0);
   KitDrawImageRotatedF(3, 3, 1e30, 1, img, 1, 0, 0);
   KitDrawImageQuadF(-1e30f, 0, 1e30f, 0, 5, 5, NAN, 3, img, 1);
   KitDrawImageTiled(-2000000000, 0, 2000000000, 16, 0, 0, 1e-30, 0, img, 1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,7 +136,7 @@ TEST_F(kit_textdraw, ScaledTextCoversTwiceTheWidth) {
   KitDrawTextScaledF(10.0f, 10.0f, 1.0, 1.0, "abcあい", kWhite, font);
   EXPECT_EQ(KitBackBuffer().pixels, direct);
   EXPECT_EQ(KitDrawTextScaledF(0, 0, 1, 1, "x", kWhite, 999999), -1);
-  EXPECT_EQ(KitDrawTextScaledF(0, 0, NAN, 1, "x", kWhite, font), 0);
+  EXPECT_EQ(KitDrawTextScaledF(0, 0, std::numeric_limits<double>::quiet_NaN(), 1, "x", kWhite, font), 0);
 }
 
 TEST_F(kit_textdraw, TurnedTextRunsDownwards) {

@@ -181,7 +181,8 @@ toff_t TiffSize(thandle_t h) { return static_cast<TiffSource*>(h)->count; }
 int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 
-int TiffMessage(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
+// libtiff hands over its messages as a printf format and arguments.
+[[gnu::format(printf, 4, 0)]] int TiffMessage(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
   if (user) {
     char message[256];
     vsnprintf(message, sizeof message, fmt, ap);

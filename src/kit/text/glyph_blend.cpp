@@ -22,7 +22,9 @@ constexpr int kModeInvertedSource = 10;
 //   a = coverage (mode 0) or div255(coverage * value)
 //   a = div255(a * (255 - b)) while masked, b the mask byte
 //   d = div255(d * (255 - a) + s * a), alpha 255
-inline void BlendOne(uint8_t* d, int coverage, int maskByte, const GlyphBlend& g) {
+// This is the plain form; where SSE2 is there the vector forms below do the
+// same and this one goes unused.
+[[maybe_unused]] inline void BlendOne(uint8_t* d, int coverage, int maskByte, const GlyphBlend& g) {
   int a = g.weighted ? KitDiv255(coverage * g.pass.value) : coverage;
   a = KitDiv255(a * (255 - maskByte));
   for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(KitDiv255(d[c] * (255 - a) + g.s[c] * a));

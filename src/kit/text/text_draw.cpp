@@ -187,7 +187,11 @@ int MeasureWith(KitFont& font, std::string_view text) {
   return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
 
-bool Finite(double v) { return std::isfinite(v); }
+// Float and double arguments are checked in their own type.
+template <typename Number>
+bool Finite(Number v) {
+  return std::isfinite(v);
+}
 
 }  // namespace
 
@@ -231,8 +235,8 @@ int KitDrawTextScaledF(float x, float y, double zoomX, double zoomY, std::string
   if (!f) return -1;
   if (!Finite(x) || !Finite(y) || !Finite(zoomX) || !Finite(zoomY)) return 0;
   TextTransform t;
-  t.x = x;
-  t.y = y;
+  t.x = static_cast<double>(x);
+  t.y = static_cast<double>(y);
   t.zoomX = zoomX;
   t.zoomY = zoomY;
   DrawTransformed(*f, t, text, colour, edgeColour);
@@ -248,12 +252,12 @@ int KitDrawTextRotated(float x, float y, double zoomX, double zoomY, float cx, f
     return 0;
   }
   TextTransform t;
-  t.x = x;
-  t.y = y;
+  t.x = static_cast<double>(x);
+  t.y = static_cast<double>(y);
   t.zoomX = zoomX;
   t.zoomY = zoomY;
-  t.cx = cx;
-  t.cy = cy;
+  t.cx = static_cast<double>(cx);
+  t.cy = static_cast<double>(cy);
   t.cosA = std::cos(angle);
   t.sinA = std::sin(angle);
   DrawTransformed(*f, t, text, colour, edgeColour);
