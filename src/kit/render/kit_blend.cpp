@@ -112,9 +112,9 @@ void BlendGeneral(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
 }
 
 #if defined(__SSE2__)
+// KitDiv255 on 8 lanes as one high-half product (see KitDiv255x16).
 inline __m128i Div255x8(__m128i x) {
-  __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 inline __m128i BroadcastAlpha(__m128i v) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -151,7 +151,10 @@ bool gAllowAvx2 = true;
 void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n, const KitBlendPass& p) {
   int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if (!mask && n >= 8 && KitUseAvx2()) i = BlendOverOpaqueAvx2(dst, src, n, p);
+  if (!mask && n >= 8 && KitUseAvx2()) {
+    i = BlendOverOpaqueAvx2(dst, src, n, p);
+    if (i == n) return;  // the usual case: rows of whole groups of eight
+  }
 #endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();

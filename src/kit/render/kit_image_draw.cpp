@@ -37,6 +37,9 @@ void BlitUnscaled(const ImageDraw& d, int64_t dx, int64_t dy, int sx, int sy, in
   const int64_t y1 = std::min<int64_t>(dy + h, d.target.height);
   if (x0 >= x1 || y0 >= y1) return;
   const int n = static_cast<int>(x1 - x0);
+  // Small images blit many short rows: without a mask each goes straight to
+  // the row blend, skipping the per-row mask lookup.
+  const bool masked = KitMaskActive();
   for (int64_t y = y0; y < y1; ++y) {
     const int row = static_cast<int>(y - dy);
     const int srcY = sy + (flipY ? h - 1 - row : row);
@@ -51,7 +54,11 @@ void BlitUnscaled(const ImageDraw& d, int64_t dx, int64_t dy, int sx, int sy, in
       }
       src = tmp;
     }
-    KitBlendOntoTarget(d.target, static_cast<int>(x0), static_cast<int>(y), src, n, d.pass);
+    if (masked) {
+      KitBlendOntoTarget(d.target, static_cast<int>(x0), static_cast<int>(y), src, n, d.pass);
+    } else {
+      KitBlendRow(d.target.At(static_cast<int>(x0), static_cast<int>(y)), src, nullptr, n, d.pass);
+    }
   }
 }
 
