@@ -125,6 +125,7 @@ inline __m128i BroadcastAlpha(__m128i v) {
 // The same loop eight pixels at a time on machines with AVX2, chosen at run
 // time. Unpacking and packing work per 128-bit lane and undo each other, so
 // every lane computes exactly the SSE2 path's integers.
+template <bool plain>
 __attribute__((target("avx2"))) int BlendOverOpaqueAvx2(uint8_t* dst, const uint8_t* src, int n,
                                                         const KitBlendPass& p) {
   int i = 0;
@@ -134,7 +135,7 @@ __attribute__((target("avx2"))) int BlendOverOpaqueAvx2(uint8_t* dst, const uint
   const KitOverAvx2 k = KitMakeOverAvx2(p);
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
-    KitBlendOver8Avx2(dst + i * 4, s, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), k);
+    KitBlendOver8Avx2<plain>(dst + i * 4, s, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), k);
   }
   return i;
 }
@@ -152,7 +153,7 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int 
   int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
   if (!mask && n >= 8 && KitUseAvx2()) {
-    i = BlendOverOpaqueAvx2(dst, src, n, p);
+    i = KitIsPlainOver(p) ? BlendOverOpaqueAvx2<true>(dst, src, n, p) : BlendOverOpaqueAvx2<false>(dst, src, n, p);
     if (i == n) return;  // the usual case: rows of whole groups of eight
   }
 #endif
@@ -241,10 +242,17 @@ void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass&
 
 }  // namespace
 
+#if defined(__x86_64__) || defined(__i386__)
+// Asked once at start-up rather than behind a guard on every row blend.
+const bool kHaveAvx2 = [] {
+  __builtin_cpu_init();  // static initialisers may run before the library's own
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 bool KitUseAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have && gAllowAvx2;
+  return kHaveAvx2 && gAllowAvx2;
 #else
   return false;
 #endif
@@ -318,10 +326,13 @@ bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const Kit
     int32_t pattern;
     std::memcpy(&pattern, k, 4);
     const __m128i kv = _mm_set1_epi32(pattern);
+    // A local, not p.mode: stores to dst (bytes) could alias p, which would
+    // make the compiler reload it for every group.
+    const bool add = p.mode == 2;
     for (; i + 4 <= n; i += 4) {
       __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
       const __m128i d = _mm_loadu_si128(at);
-      _mm_storeu_si128(at, p.mode == 2 ? _mm_adds_epu8(d, kv) : _mm_subs_epu8(d, kv));
+      _mm_storeu_si128(at, add ? _mm_adds_epu8(d, kv) : _mm_subs_epu8(d, kv));
     }
 #endif
     for (; i < n; ++i) {

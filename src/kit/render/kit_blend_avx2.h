@@ -78,11 +78,12 @@ __attribute__((target("avx2"))) inline __m256i KitBlendOver4Avx2(__m256i sv, __m
 // 4, 5 and 2, 3, 6, 7). Eight clear source pixels leave the target alone;
 // eight opaque ones replace it when opaqueCopies holds (a = 255 gives
 // div255(s * 255) = s exactly).
+template <bool plain = false>
 __attribute__((target("avx2"))) inline void KitBlendOver8Avx2(uint8_t* dst, __m256i s, __m256i sLo, __m256i sHi,
                                                              const KitOverAvx2& k) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  if (k.sourceAlpha) {
+  if (plain || k.sourceAlpha) {
     const __m256i alpha = _mm256_and_si256(s, alphaBytes);
     const unsigned clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, zero)));
     if ((clear & 0x88888888u) == 0x88888888u) return;
@@ -95,8 +96,8 @@ __attribute__((target("avx2"))) inline void KitBlendOver8Avx2(uint8_t* dst, __m2
     }
   }
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-  const __m256i lo = KitBlendOver4Avx2(sLo, _mm256_unpacklo_epi8(d, zero), k);
-  const __m256i hi = KitBlendOver4Avx2(sHi, _mm256_unpackhi_epi8(d, zero), k);
+  const __m256i lo = KitBlendOver4Avx2<plain>(sLo, _mm256_unpacklo_epi8(d, zero), k);
+  const __m256i hi = KitBlendOver4Avx2<plain>(sHi, _mm256_unpackhi_epi8(d, zero), k);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBytes));
 }
 
@@ -141,6 +142,24 @@ __attribute__((target("avx2"))) inline void KitBlendOverPartialAvx2(uint8_t* dst
   const __m256i lo = KitBlendOver4Avx2<plain>(sLo, _mm256_unpacklo_epi8(d, zero), k);
   const __m256i hi = KitBlendOver4Avx2<plain>(sHi, _mm256_unpackhi_epi8(d, zero), k);
   _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), lanes, _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBytes));
+}
+
+// As KitBlendOverPartialAvx2 for pixels in two places: lane k goes to
+// first + 4 * k where firstLanes is -1 and to second + 4 * k where
+// secondLanes is -1 (the two masks never both), nowhere else.
+template <bool plain = false>
+__attribute__((target("avx2"))) inline void KitBlendOverSplitAvx2(uint8_t* first, __m256i firstLanes, uint8_t* second,
+                                                                 __m256i secondLanes, __m256i sLo, __m256i sHi,
+                                                                 const KitOverAvx2& k) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i d = _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(first), firstLanes),
+                                    _mm256_maskload_epi32(reinterpret_cast<const int*>(second), secondLanes));
+  const __m256i lo = KitBlendOver4Avx2<plain>(sLo, _mm256_unpacklo_epi8(d, zero), k);
+  const __m256i hi = KitBlendOver4Avx2<plain>(sHi, _mm256_unpackhi_epi8(d, zero), k);
+  const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBytes);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(first), firstLanes, out);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(second), secondLanes, out);
 }
 
 #endif

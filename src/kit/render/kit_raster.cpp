@@ -52,44 +52,68 @@ void KitRasterConvex(const KitPoint* corners, int count, int clipW, int clipH,
   if (area2 == 0) return;
   if (area2 < 0) std::reverse(p, p + count);
 
+  // E(p) = dx*(py - y0) - dy*(px - x0) > 0 inside, that is k > dy*px with
+  // k = dx*(py - y0) + dy*x0. Left edges (inside to the right: dy < 0) and
+  // top edges (horizontal, inside below: dx > 0) include the centres lying
+  // on them. A sloped edge bounds px by floor((k - c) / |dy|), c = 0 on an
+  // inclusive edge and 1 otherwise: at most that on the right (dy > 0), at
+  // least its negation on the left. From one row to the next k grows by
+  // dx * kSub, so the quotient and its remainder are stepped exactly rather
+  // than divided anew.
   struct Edge {
-    int64_t x0, y0, dx, dy;
+    int64_t dx, dy;
+    int64_t k;       // at the current row
     bool inclusive;
+    int64_t q, r;    // floor((k - c) / |dy|) and the remainder, 0 <= r < |dy|
+    int64_t dq, dr;  // the same split of dx * kSub
   } edges[4];
   int64_t minY = p[0].y, maxY = p[0].y;
+  for (int i = 0; i < count; ++i) {
+    minY = std::min(minY, p[i].y);
+    maxY = std::max(maxY, p[i].y);
+  }
+  const int64_t yBegin = std::max<int64_t>(0, CeilDiv(minY - kSub / 2, kSub));
+  const int64_t yEnd = std::min<int64_t>(clipH, FloorDiv(maxY - kSub / 2, kSub) + 1);
+  if (yBegin >= yEnd) return;
+  const int64_t pyBegin = yBegin * kSub + kSub / 2;
   for (int i = 0; i < count; ++i) {
     const FixedPoint& a = p[i];
     const FixedPoint& b = p[(i + 1) % count];
     Edge& e = edges[i];
-    e.x0 = a.x;
-    e.y0 = a.y;
     e.dx = b.x - a.x;
     e.dy = b.y - a.y;
-    // E(p) = dx*(py - y0) - dy*(px - x0) > 0 inside. Left edges (inside to
-    // the right: dy < 0) and top edges (horizontal, inside below: dx > 0)
-    // include the centres lying on them.
+    e.k = e.dx * (pyBegin - a.y) + e.dy * a.x;
     e.inclusive = e.dy < 0 || (e.dy == 0 && e.dx > 0);
-    minY = std::min(minY, a.y);
-    maxY = std::max(maxY, a.y);
+    if (e.dy != 0) {
+      const int64_t ady = e.dy < 0 ? -e.dy : e.dy;
+      const int64_t n = e.k - (e.inclusive ? 0 : 1);
+      e.q = FloorDiv(n, ady);
+      e.r = n - e.q * ady;
+      e.dq = FloorDiv(e.dx * kSub, ady);
+      e.dr = e.dx * kSub - e.dq * ady;
+    }
   }
-  int64_t yBegin = std::max<int64_t>(0, CeilDiv(minY - kSub / 2, kSub));
-  int64_t yEnd = std::min<int64_t>(clipH, FloorDiv(maxY - kSub / 2, kSub) + 1);
   for (int64_t y = yBegin; y < yEnd; ++y) {
-    const int64_t py = y * kSub + kSub / 2;
     int64_t lo = 0, hi = clipW;  // [lo, hi)
-    for (int i = 0; i < count && lo < hi; ++i) {
-      const Edge& e = edges[i];
-      const int64_t k = e.dx * (py - e.y0) + e.dy * e.x0;  // E = k - dy*px
+    for (int i = 0; i < count; ++i) {
+      Edge& e = edges[i];
       if (e.dy == 0) {
-        if (k < 0 || (k == 0 && !e.inclusive)) hi = lo;
-      } else if (e.dy > 0) {
-        const int64_t maxPx = e.inclusive ? FloorDiv(k, e.dy) : FloorDiv(k - 1, e.dy);
-        hi = std::min(hi, FloorDiv(maxPx - kSub / 2, kSub) + 1);
+        if (e.k < 0 || (e.k == 0 && !e.inclusive)) hi = lo;
       } else {
-        const int64_t ady = -e.dy;
-        const int64_t minPx = e.inclusive ? CeilDiv(-k, ady) : FloorDiv(-k, ady) + 1;
-        lo = std::max(lo, CeilDiv(minPx - kSub / 2, kSub));
+        if (e.dy > 0) {
+          hi = std::min(hi, FloorDiv(e.q - kSub / 2, kSub) + 1);  // maxPx = q
+        } else {
+          lo = std::max(lo, CeilDiv(-e.q - kSub / 2, kSub));  // minPx = -q
+        }
+        const int64_t ady = e.dy < 0 ? -e.dy : e.dy;
+        e.q += e.dq;
+        e.r += e.dr;
+        if (e.r >= ady) {
+          e.r -= ady;
+          ++e.q;
+        }
       }
+      e.k += e.dx * kSub;
     }
     if (lo < hi) emit(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi));
   }
@@ -146,8 +170,17 @@ bool KitSolveAffine(const KitPoint p[3], const KitPoint s[3], KitAffine& out) {
 namespace {
 
 // Source positions in 16.16 fixed point; limited so that a whole row of
-// steps stays inside 64 bits.
-int64_t ToFixed(double v) { return std::llround(std::clamp(v, -1e9, 1e9) * 65536.0); }
+// steps stays inside 64 bits. Rounds half away from zero as std::llround
+// does, without the library call every row would pay: within +-2^46 the
+// truncation and the fraction it leaves are exact.
+int64_t ToFixed(double v) {
+  const double x = std::clamp(v, -1e9, 1e9) * 65536.0;
+  if (std::isnan(x)) return std::llround(x);
+  int64_t whole = static_cast<int64_t>(x);
+  const double fraction = x - static_cast<double>(whole);
+  // Without branches: the fraction is as likely above a half as below.
+  return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+}
 
 int Wrap(int64_t v, int size) {
   int64_t r = v % size;
@@ -387,20 +420,19 @@ struct GroupWeightsAvx2 {
   __m256i xLo, yLo, xHi, yHi;
 };
 
-// fx and fy are one 32-bit lane per sample, at most 2^15 - 1.
-__attribute__((target("avx2"))) inline GroupWeightsAvx2 SpreadWeightsAvx2(__m256i fx, __m256i fy) {
-  // Per lane: fx of its four samples, then fy, in 16-bit words; each pick
-  // repeats two samples' weights over their four channels: pickX0 samples
-  // 0 and 1 of the lane, pickX1 samples 2 and 3.
-  const __m256i weights = _mm256_packs_epi32(fx, fy);
-  const __m256i pickX0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
-                                          0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
-  const __m256i pickX1 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
-                                          4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
-  const __m256i pickY0 = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11,
-                                          8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-  const __m256i pickY1 = _mm256_setr_epi8(12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15,
-                                          12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+// From one 32-bit lane per sample holding its fx in the low 16 bits and
+// its fy in the high ones (each at most 2^15 - 1). Each pick repeats two
+// samples' weights over their four channels: pickX0 takes fx of samples 0
+// and 1 of each 128-bit lane, pickX1 of samples 2 and 3.
+__attribute__((target("avx2"))) inline GroupWeightsAvx2 SpreadWeightsAvx2(__m256i weights) {
+  const __m256i pickX0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                          0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i pickY0 = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7,
+                                          2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m256i pickX1 = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                          8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  const __m256i pickY1 = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15);
   return {_mm256_shuffle_epi8(weights, pickX0), _mm256_shuffle_epi8(weights, pickY0),
           _mm256_shuffle_epi8(weights, pickX1), _mm256_shuffle_epi8(weights, pickY1)};
 }
@@ -418,8 +450,11 @@ __attribute__((target("avx2"))) inline __m256i ScaledWeightAvx2(__m256i shifted)
   return _mm256_and_si256(_mm256_srli_epi32(shifted, 1), _mm256_set1_epi32(0x7F80));
 }
 
+// The same for both axes at once: bits 1-16 of uu in the low half of each
+// lane and of vv in the high half, masked to fx * 128 and fy * 128.
 __attribute__((target("avx2"))) inline GroupWeightsAvx2 InteriorWeightsAvx2(__m256i uu, __m256i vv) {
-  return SpreadWeightsAvx2(ScaledWeightAvx2(uu), ScaledWeightAvx2(vv));
+  const __m256i halves = _mm256_blend_epi16(_mm256_srli_epi32(uu, 1), _mm256_slli_epi32(vv, 15), 0xAA);
+  return SpreadWeightsAvx2(_mm256_and_si256(halves, _mm256_set1_epi32(0x7F807F80)));
 }
 
 // Stores a group's eight tap indices. The taps are then loaded by index
@@ -428,6 +463,18 @@ __attribute__((target("avx2"))) inline GroupWeightsAvx2 InteriorWeightsAvx2(__m2
 __attribute__((target("avx2"))) inline void StoreIndexAvx2(uint32_t (&at)[8], __m256i index) {
   _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
   __asm__("" : "+m"(at));
+}
+
+__attribute__((target("avx2"))) inline void ExtractIndexAvx2(__m256i index, uint32_t (&at)[8]) {
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  at[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(low));
+  at[1] = static_cast<uint32_t>(_mm_extract_epi32(low, 1));
+  at[2] = static_cast<uint32_t>(_mm_extract_epi32(low, 2));
+  at[3] = static_cast<uint32_t>(_mm_extract_epi32(low, 3));
+  at[4] = static_cast<uint32_t>(_mm_cvtsi128_si32(high));
+  at[5] = static_cast<uint32_t>(_mm_extract_epi32(high, 1));
+  at[6] = static_cast<uint32_t>(_mm_extract_epi32(high, 2));
+  at[7] = static_cast<uint32_t>(_mm_extract_epi32(high, 3));
 }
 
 // lo and hi (see above) of the group whose tap indices are at[0 .. 8).
@@ -461,9 +508,13 @@ __attribute__((target("avx2"))) inline void SampleClampedGroupAvx2(const Bilinea
   fy = _mm256_blendv_epi8(_mm256_andnot_si256(aboveY, fy), fullWeight, belowY);
   x0 = _mm256_min_epi32(_mm256_max_epi32(x0, zero), s.lastX);
   y0 = _mm256_min_epi32(_mm256_max_epi32(y0, zero), s.lastY);
-  alignas(32) uint32_t at[8];
-  StoreIndexAvx2(at, TapIndexAvx2(x0, _mm256_slli_epi32(y0, 16), s.indexWeights));
-  InterpolateGroupAvx2(s, at, SpreadWeightsAvx2(fx, fy), lo, hi);
+  // Taken out of the register: a group alone waits for its loads, and
+  // reading the indices back from memory right after storing them would
+  // add the store's round trip to that wait.
+  const __m256i index = TapIndexAvx2(x0, _mm256_slli_epi32(y0, 16), s.indexWeights);
+  uint32_t at[8];
+  ExtractIndexAvx2(index, at);
+  InterpolateGroupAvx2(s, at, SpreadWeightsAvx2(_mm256_blend_epi16(fx, _mm256_slli_epi32(fy, 16), 0xAA)), lo, hi);
 }
 
 // Lane k's step k * du and the advance of a group, 8 * du: the low 32 bits
@@ -571,9 +622,29 @@ __attribute__((target("avx2"))) inline void BlendClampedAvx2(const FusedDrawAvx2
 template <bool plain>
 __attribute__((target("avx2"))) void BlendRowFusedAvx2(const FusedDrawAvx2& f, const RowPositions& r, int n,
                                                        int begin, int end, uint8_t* dst) {
-  BlendClampedAvx2<plain>(f, r, 0, begin, dst);
+  const int tail = n - end;
+  if (begin + tail == 0) {
+    // The interior run covers the row.
+  } else if (begin + tail <= 8) {
+    // Both ends in one group, as a turned picture's rows mostly have them:
+    // lanes [0, begin) take pixels [0, begin) and the next tail lanes
+    // pixels [end, n), their positions moved on by end - begin steps.
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i second = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(begin - 1));
+    const __m256i used = _mm256_cmpgt_epi32(_mm256_set1_epi32(begin + tail), lane);
+    __m256i uu, vv, lo, hi;
+    GroupStartAvx2(f, r, 0, uu, vv);
+    const int64_t skip = end - begin;
+    uu = _mm256_add_epi32(uu, _mm256_and_si256(second, _mm256_set1_epi32(static_cast<int32_t>(skip * r.du))));
+    vv = _mm256_add_epi32(vv, _mm256_and_si256(second, _mm256_set1_epi32(static_cast<int32_t>(skip * r.dv))));
+    SampleClampedGroupAvx2(f.sampler, uu, vv, lo, hi);
+    KitBlendOverSplitAvx2<plain>(dst, _mm256_andnot_si256(second, used), dst + skip * 4, _mm256_and_si256(second, used),
+                                 lo, hi, f.blend);
+  } else {
+    BlendClampedAvx2<plain>(f, r, 0, begin, dst);
+    BlendClampedAvx2<plain>(f, r, end, n, dst);
+  }
   BlendInteriorAvx2<plain>(f, r, begin, end, dst);
-  BlendClampedAvx2<plain>(f, r, end, n, dst);
 }
 #endif
 
