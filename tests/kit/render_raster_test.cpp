@@ -163,6 +163,20 @@ TEST_F(kit_raster, RegionIsClippedToTheImageAndMirrors) {
   KitDrawImageRegion(0, 2, 1, 0, 3, 1, img, 0, 1, 0);
   EXPECT_EQ(Px(0, 2)[0], 40);
   EXPECT_EQ(Px(2, 2)[0], 20);
+  // Mirrored upside down and cut at the top: target rows 0 and 1 show
+  // source rows 1 and 0, every column in place.
+  ImageRgba rows = MakeSolidImage(9, 3, ColourRgba{0, 0, 0, 255});
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      SetPixel(rows, x, y, ColourRgba{static_cast<uint8_t>(10 * (y + 1)), static_cast<uint8_t>(x), 0, 255});
+    }
+  }
+  KitDrawImageRegion(4, -1, 0, 0, 9, 3, MakeImage(rows), 1, 0, 1);
+  for (int x = 0; x < 9; ++x) {
+    EXPECT_EQ(Px(4 + x, 0)[0], 20);
+    EXPECT_EQ(Px(4 + x, 1)[0], 10);
+    EXPECT_EQ(Px(4 + x, 1)[1], x);
+  }
   // Zero width or height: nothing.
   KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
   KitDrawImageRegion(0, 0, 0, 0, 0, 1, img, 0, 0, 0);

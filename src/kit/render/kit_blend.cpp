@@ -211,6 +211,37 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int 
   if (i < n) BlendGeneral(dst + i * 4, src + i * 4, mask ? mask + i : nullptr, n - i, p);
 }
 
+// Whether KitBlendRow blends through BlendOverOpaque without mask (rather
+// than a copy, nothing or another formula).
+bool TakesOverOpaque(const KitBlendPass& p) {
+  if (p.targetAlpha) return false;
+  const bool copy = !p.useSourceAlpha && p.neutralTint && (p.mode == 0 || (p.mode == 1 && p.value == 255));
+  if (copy) return false;
+  return p.mode == 0 || ((p.mode == 1 || p.mode == 10) && p.value != 0);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// BlendOverOpaque over a rectangle, its AVX2 constants made once; the last
+// few pixels of each row (fewer than eight) go through BlendOverOpaque.
+template <bool plain>
+__attribute__((target("avx2"))) void BlendOverOpaqueRectAvx2(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
+                                                             ptrdiff_t srcStride, int n, int rows,
+                                                             const KitBlendPass& p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const KitOverAvx2 k = KitMakeOverAvx2(p);
+  const int whole = n & ~7;
+  for (int y = 0; y < rows; ++y) {
+    uint8_t* to = dst + y * dstStride;
+    const uint8_t* from = src + y * srcStride;
+    for (int i = 0; i < whole; i += 8) {
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
+      KitBlendOver8Avx2<plain>(to + i * 4, s, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), k);
+    }
+    if (whole < n) BlendOverOpaque(to + whole * 4, from + whole * 4, nullptr, n - whole, p);
+  }
+}
+#endif
+
 // Mode 2 onto an opaque target without mask: min(255, d + div255(s*a)).
 void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
   int i = 0;
@@ -302,6 +333,22 @@ void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
       BlendGeneral(dst, src, nullptr, n, p);
       return;
   }
+}
+
+void KitBlendRect(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int n, int rows,
+                  const KitBlendPass& pass) {
+  if (n <= 0) return;
+#if defined(__x86_64__) || defined(__i386__)
+  if (n >= 8 && TakesOverOpaque(pass) && KitUseAvx2()) {
+    if (KitIsPlainOver(pass)) {
+      BlendOverOpaqueRectAvx2<true>(dst, dstStride, src, srcStride, n, rows, pass);
+    } else {
+      BlendOverOpaqueRectAvx2<false>(dst, dstStride, src, srcStride, n, rows, pass);
+    }
+    return;
+  }
+#endif
+  for (int y = 0; y < rows; ++y) KitBlendRow(dst + y * dstStride, src + y * srcStride, nullptr, n, pass);
 }
 
 bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const KitBlendPass& p) {
