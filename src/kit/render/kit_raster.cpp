@@ -752,10 +752,10 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
                            const KitTexture& tex, const KitAffine& map, const KitBlendPass& pass) {
   // Bilinear draws of modes 0, 1 and 10 onto an opaque target without mask
   // blend rows straight from the sampler's registers with AVX2: the ends of
-  // a row, where taps are clamped to the view, and its interior run, where
-  // they need no clamping, each in one pass. Rows whose positions leave the
-  // 32-bit range go through a scratch row. Both give the same bytes, pixel
-  // by pixel.
+  // a row, where taps are clamped to the view (in one group when both fit),
+  // and its interior run, where they need no clamping. Rows whose positions
+  // leave the 32-bit range go through a scratch row. Both give the same
+  // bytes, pixel by pixel.
   bool fused = false;
 #if defined(__x86_64__) || defined(__i386__)
   fused = tex.bilinear && !tex.wrap && !pass.targetAlpha && tex.view.width >= 2 && tex.view.height >= 2 &&
