@@ -211,6 +211,7 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int 
   if (i < n) BlendGeneral(dst + i * 4, src + i * 4, mask ? mask + i : nullptr, n - i, p);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 // Whether KitBlendRow blends through BlendOverOpaque without mask (rather
 // than a copy, nothing or another formula).
 bool TakesOverOpaque(const KitBlendPass& p) {
@@ -220,7 +221,6 @@ bool TakesOverOpaque(const KitBlendPass& p) {
   return p.mode == 0 || ((p.mode == 1 || p.mode == 10) && p.value != 0);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
 // BlendOverOpaque over a rectangle, its AVX2 constants made once; the last
 // few pixels of each row (fewer than eight) go through BlendOverOpaque.
 template <bool plain>
