@@ -242,6 +242,21 @@ __attribute__((target("avx2"))) void BlendOverOpaqueRectAvx2(uint8_t* dst, ptrdi
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// Saturating byte adds (or subtractions) of a fixed pixel to the first
+// whole groups of eight of n pixels; returns how many it did.
+__attribute__((target("avx2"))) int AddConstantAvx2(uint8_t* dst, int n, int32_t pattern, bool add) {
+  const __m256i kv = _mm256_set1_epi32(pattern);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* at = reinterpret_cast<__m256i*>(dst + i * 4);
+    const __m256i d = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(at, add ? _mm256_adds_epu8(d, kv) : _mm256_subs_epu8(d, kv));
+  }
+  return i;
+}
+#endif
+
 // Mode 2 onto an opaque target without mask: min(255, d + div255(s*a)).
 void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
   int i = 0;
@@ -376,6 +391,9 @@ bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const Kit
     // A local, not p.mode: stores to dst (bytes) could alias p, which would
     // make the compiler reload it for every group.
     const bool add = p.mode == 2;
+#if defined(__x86_64__) || defined(__i386__)
+    if (KitUseAvx2()) i = AddConstantAvx2(dst, n, pattern, add);
+#endif
     for (; i + 4 <= n; i += 4) {
       __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
       const __m128i d = _mm_loadu_si128(at);
