@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "builder/image_gen.h"
 #include "builder/kit_image_loader.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
+#include "kit/render/kit_blend.h"
 #include "kit/render/kit_render.h"
 #include "render_test_support.h"
 
@@ -156,6 +159,20 @@ TEST_F(kit_raster, RegionIsClippedToTheImageAndMirrors) {
   KitDrawImageRegion(0, 2, 1, 0, 3, 1, img, 0, 1, 0);
   EXPECT_EQ(Px(0, 2)[0], 40);
   EXPECT_EQ(Px(2, 2)[0], 20);
+  // Mirrored upside down and cut at the top: target rows 0 and 1 show
+  // source rows 1 and 0, every column in place.
+  ImageRgba rows = MakeSolidImage(9, 3, ColourRgba{0, 0, 0, 255});
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      SetPixel(rows, x, y, ColourRgba{static_cast<uint8_t>(10 * (y + 1)), static_cast<uint8_t>(x), 0, 255});
+    }
+  }
+  KitDrawImageRegion(4, -1, 0, 0, 9, 3, MakeImage(rows), 1, 0, 1);
+  for (int x = 0; x < 9; ++x) {
+    EXPECT_EQ(Px(4 + x, 0)[0], 20);
+    EXPECT_EQ(Px(4 + x, 1)[0], 10);
+    EXPECT_EQ(Px(4 + x, 1)[1], x);
+  }
   // Zero width or height: nothing.
   KitBackBuffer().Resize(16, 16, 0, 0, 0, 255);
   KitDrawImageRegion(0, 0, 0, 0, 0, 1, img, 0, 0, 0);
@@ -185,6 +202,62 @@ TEST_F(kit_raster, UnscaledFastPathEqualsGeneralPath) {
   // A quad is always the general path.
   KitDrawImageQuadF(3, 4, 13, 4, 13, 11, 3, 11, img, 1);
   EXPECT_EQ(KitBackBuffer().pixels, fast);
+}
+
+// Bilinear turned and stretched draws take the wider vector paths where
+// the machine has them: every pass (blend modes and values, tint, the
+// transparency flag) over views of every kind (two by two, thin, a
+// sub-image inside a wider store) and samples beyond each side of the
+// picture must give the baseline path's bytes.
+TEST_F(kit_raster, BilinearDrawsMatchWithoutAvx2) {
+  if (!KitUseAvx2()) GTEST_SKIP() << "this machine has no AVX2";
+  // Noise with every alpha from clear to opaque (a fixed linear
+  // congruential sequence).
+  ImageRgba noise = MakeSolidImage(37, 29, ColourRgba{0, 0, 0, 0});
+  uint32_t seed = 12345;
+  for (uint8_t& byte : noise.pixels) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(seed >> 16);
+  }
+  const int picture = MakeImage(noise);
+  const int views[4] = {picture, KitCreateSubImage(5, 3, 19, 17, picture), TwoByTwo(),
+                        MakeImage(MakeAlphaRamp(3, 40, ColourRgba{90, 200, 30, 255}))};
+  struct Pass {
+    int mode, value, r, g, b, trans;
+  };
+  const Pass passes[] = {{1, 200, 255, 255, 255, 1}, {1, 255, 255, 255, 255, 0}, {0, 255, 255, 255, 255, 1},
+                         {10, 180, 255, 255, 255, 1}, {1, 128, 200, 90, 30, 1},   {0, 77, 255, 255, 255, 0}};
+  // Each pass onto its own copy of a background that is not flat.
+  auto drawAll = [&] {
+    std::vector<uint8_t> all;
+    for (const Pass& p : passes) {
+      KitBackBuffer().Resize(96, 80, 0, 0, 0, 255);
+      KitSetBlendMode(0, 255);
+      KitSetDrawTint(255, 255, 255);
+      KitSetSamplingMode(0);
+      KitDrawImageStretched(0, 0, 96, 80, picture, 0);
+      KitSetSamplingMode(1);
+      KitSetBlendMode(p.mode, p.value);
+      KitSetDrawTint(p.r, p.g, p.b);
+      for (int v = 0; v < 4; ++v) {
+        const int x = 10 + v * 22;
+        KitDrawImageRotatedAtFast(x, 40, 9.5f, 7.25f, 2.3f, 1.7f, 0.4f + 0.9f * static_cast<float>(v), views[v],
+                                  p.trans, v & 1, v >> 1);
+        KitDrawImageStretched(x - 9, 2, x + 40, 30, views[v], p.trans);
+      }
+      KitDrawImageRotatedF(48.5f, 45.25f, 3.1, 2.2, picture, p.trans, 0, 0);
+      all.insert(all.end(), KitBackBuffer().pixels.begin(), KitBackBuffer().pixels.end());
+    }
+    return all;
+  };
+  const std::vector<uint8_t> wide = drawAll();
+  KitAllowAvx2(false);
+  const std::vector<uint8_t> baseline = drawAll();
+  KitAllowAvx2(true);
+  ASSERT_EQ(wide.size(), baseline.size());
+  int differing = 0;
+  for (size_t i = 0; i < wide.size(); ++i) differing += wide[i] != baseline[i];
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

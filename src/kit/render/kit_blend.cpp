@@ -112,9 +112,9 @@ void BlendGeneral(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
 }
 
 #if defined(__SSE2__)
+// KitDiv255 on 8 lanes as one high-half product (see KitDiv255x16).
 inline __m128i Div255x8(__m128i x) {
-  __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 inline __m128i BroadcastAlpha(__m128i v) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
@@ -125,6 +125,7 @@ inline __m128i BroadcastAlpha(__m128i v) {
 // The same loop eight pixels at a time on machines with AVX2, chosen at run
 // time. Unpacking and packing work per 128-bit lane and undo each other, so
 // every lane computes exactly the SSE2 path's integers.
+template <bool plain>
 __attribute__((target("avx2"))) int BlendOverOpaqueAvx2(uint8_t* dst, const uint8_t* src, int n,
                                                         const KitBlendPass& p) {
   int i = 0;
@@ -134,7 +135,7 @@ __attribute__((target("avx2"))) int BlendOverOpaqueAvx2(uint8_t* dst, const uint
   const KitOverAvx2 k = KitMakeOverAvx2(p);
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
-    KitBlendOver8Avx2(dst + i * 4, s, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), k);
+    KitBlendOver8Avx2<plain>(dst + i * 4, s, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), k);
   }
   return i;
 }
@@ -151,7 +152,10 @@ bool gAllowAvx2 = true;
 void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n, const KitBlendPass& p) {
   int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if (!mask && n >= 8 && KitUseAvx2()) i = BlendOverOpaqueAvx2(dst, src, n, p);
+  if (!mask && n >= 8 && KitUseAvx2()) {
+    i = KitIsPlainOver(p) ? BlendOverOpaqueAvx2<true>(dst, src, n, p) : BlendOverOpaqueAvx2<false>(dst, src, n, p);
+    if (i == n) return;  // the usual case: rows of whole groups of eight
+  }
 #endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -207,6 +211,52 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int 
   if (i < n) BlendGeneral(dst + i * 4, src + i * 4, mask ? mask + i : nullptr, n - i, p);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Whether KitBlendRow blends through BlendOverOpaque without mask (rather
+// than a copy, nothing or another formula).
+bool TakesOverOpaque(const KitBlendPass& p) {
+  if (p.targetAlpha) return false;
+  const bool copy = !p.useSourceAlpha && p.neutralTint && (p.mode == 0 || (p.mode == 1 && p.value == 255));
+  if (copy) return false;
+  return p.mode == 0 || ((p.mode == 1 || p.mode == 10) && p.value != 0);
+}
+
+// BlendOverOpaque over a rectangle, its AVX2 constants made once; the last
+// few pixels of each row (fewer than eight) go through BlendOverOpaque.
+template <bool plain>
+__attribute__((target("avx2"))) void BlendOverOpaqueRectAvx2(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
+                                                             ptrdiff_t srcStride, int n, int rows,
+                                                             const KitBlendPass& p) {
+  const __m256i zero = _mm256_setzero_si256();
+  const KitOverAvx2 k = KitMakeOverAvx2(p);
+  const int whole = n & ~7;
+  for (int y = 0; y < rows; ++y) {
+    uint8_t* to = dst + y * dstStride;
+    const uint8_t* from = src + y * srcStride;
+    for (int i = 0; i < whole; i += 8) {
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
+      KitBlendOver8Avx2<plain>(to + i * 4, s, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), k);
+    }
+    if (whole < n) BlendOverOpaque(to + whole * 4, from + whole * 4, nullptr, n - whole, p);
+  }
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// Saturating byte adds (or subtractions) of a fixed pixel to the first
+// whole groups of eight of n pixels; returns how many it did.
+__attribute__((target("avx2"))) int AddConstantAvx2(uint8_t* dst, int n, int32_t pattern, bool add) {
+  const __m256i kv = _mm256_set1_epi32(pattern);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* at = reinterpret_cast<__m256i*>(dst + i * 4);
+    const __m256i d = _mm256_loadu_si256(at);
+    _mm256_storeu_si256(at, add ? _mm256_adds_epu8(d, kv) : _mm256_subs_epu8(d, kv));
+  }
+  return i;
+}
+#endif
+
 // Mode 2 onto an opaque target without mask: min(255, d + div255(s*a)).
 void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
   int i = 0;
@@ -238,10 +288,17 @@ void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass&
 
 }  // namespace
 
+#if defined(__x86_64__) || defined(__i386__)
+// Asked once at start-up rather than behind a guard on every row blend.
+const bool kHaveAvx2 = [] {
+  __builtin_cpu_init();  // static initialisers may run before the library's own
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 bool KitUseAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have && gAllowAvx2;
+  return kHaveAvx2 && gAllowAvx2;
 #else
   return false;
 #endif
@@ -293,6 +350,22 @@ void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
   }
 }
 
+void KitBlendRect(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int n, int rows,
+                  const KitBlendPass& pass) {
+  if (n <= 0) return;
+#if defined(__x86_64__) || defined(__i386__)
+  if (n >= 8 && TakesOverOpaque(pass) && KitUseAvx2()) {
+    if (KitIsPlainOver(pass)) {
+      BlendOverOpaqueRectAvx2<true>(dst, dstStride, src, srcStride, n, rows, pass);
+    } else {
+      BlendOverOpaqueRectAvx2<false>(dst, dstStride, src, srcStride, n, rows, pass);
+    }
+    return;
+  }
+#endif
+  for (int y = 0; y < rows; ++y) KitBlendRow(dst + y * dstStride, src + y * srcStride, nullptr, n, pass);
+}
+
 bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const KitBlendPass& p) {
   if (p.targetAlpha || (p.mode != 0 && p.mode != 1 && p.mode != 2 && p.mode != 3 && p.mode != 10)) return false;
   if (n <= 0) return true;
@@ -315,10 +388,16 @@ bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const Kit
     int32_t pattern;
     std::memcpy(&pattern, k, 4);
     const __m128i kv = _mm_set1_epi32(pattern);
+    // A local, not p.mode: stores to dst (bytes) could alias p, which would
+    // make the compiler reload it for every group.
+    const bool add = p.mode == 2;
+#if defined(__x86_64__) || defined(__i386__)
+    if (KitUseAvx2()) i = AddConstantAvx2(dst, n, pattern, add);
+#endif
     for (; i + 4 <= n; i += 4) {
       __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
       const __m128i d = _mm_loadu_si128(at);
-      _mm_storeu_si128(at, p.mode == 2 ? _mm_adds_epu8(d, kv) : _mm_subs_epu8(d, kv));
+      _mm_storeu_si128(at, add ? _mm_adds_epu8(d, kv) : _mm_subs_epu8(d, kv));
     }
 #endif
     for (; i < n; ++i) {

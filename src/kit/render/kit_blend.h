@@ -2,6 +2,7 @@
 // mask weight and the seven blend modes, written once as integer formulas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Rounded division by 255 (round half up), exact for 0 <= x <= 65025.
@@ -23,6 +24,13 @@ KitBlendPass KitCurrentBlendPass(bool useSourceAlpha, bool targetAlpha);
 // bytes of the mask buffer (0 passes, 255 blocks).
 void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
                  const KitBlendPass& pass);
+
+// Blends rows rows of n source pixels, srcStride bytes apart (negative to
+// go upwards), onto as many target rows dstStride bytes apart, without
+// mask: the same bytes as KitBlendRow row by row, with the per-row set-up
+// of the vector paths done once.
+void KitBlendRect(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff_t srcStride, int n, int rows,
+                  const KitBlendPass& pass);
 
 // Blends one colour (RGBA, the same for every pixel) onto n target pixels
 // without mask, as KitBlendRow would with a row of that colour. Returns

@@ -37,10 +37,16 @@ __attribute__((target("avx2"))) inline KitOverAvx2 KitMakeOverAvx2(const KitBlen
   return k;
 }
 
-// Rounded division by 255 on 16 lanes: (x + 128 + ((x + 128) >> 8)) >> 8.
+// Whether KitBlendOver4Avx2<true> and its callers apply to a pass.
+inline bool KitIsPlainOver(const KitBlendPass& p) { return p.neutralTint && p.mode != 10 && p.useSourceAlpha; }
+
+// Rounded division by 255 on 16 lanes, x at most 65025: with t = x + 128,
+// (t + (t >> 8)) >> 8 equals (t * 257) >> 16 = floor((t + t / 256) / 256)
+// for every t below 2^16, since t + t / 256 exceeds the integer
+// t + (t >> 8) by less than one and so floors to the same multiple of 256.
+// One high-half product replaces two shifts and an add.
 __attribute__((target("avx2"))) inline __m256i KitDiv255x16(__m256i x) {
-  const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Four pixels, source sv and target dv in 16-bit lanes (RGBA each):
@@ -49,17 +55,20 @@ __attribute__((target("avx2"))) inline __m256i KitDiv255x16(__m256i x) {
 //   weighted, out = div255(d * (255 - a) + s * a) (at most 255 * 255, so the
 //   unsigned 16-bit lanes hold it). The alpha lanes are overwritten by the
 //   caller.
+// plain promises a pass without tint and inversion that uses the source
+// alpha (KitIsPlainOver), so the per-group tests of those drop out.
+template <bool plain = false>
 __attribute__((target("avx2"))) inline __m256i KitBlendOver4Avx2(__m256i sv, __m256i dv, const KitOverAvx2& k) {
   const __m256i full = _mm256_set1_epi16(255);
-  if (k.tinted) sv = KitDiv255x16(_mm256_mullo_epi16(sv, k.tint));
+  if (!plain && k.tinted) sv = KitDiv255x16(_mm256_mullo_epi16(sv, k.tint));
   __m256i a = full;
-  if (k.sourceAlpha) {
+  if (plain || k.sourceAlpha) {
     // Each pixel's alpha word (bytes 6, 7 of its eight) over its four lanes.
     const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
                                                 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     a = _mm256_shuffle_epi8(sv, alphaWords);
   }
-  if (k.inverted) sv = _mm256_xor_si256(sv, k.invertMask);
+  if (!plain && k.inverted) sv = _mm256_xor_si256(sv, k.invertMask);
   if (k.weighted) a = KitDiv255x16(_mm256_mullo_epi16(a, k.value));
   return KitDiv255x16(_mm256_add_epi16(_mm256_mullo_epi16(dv, _mm256_sub_epi16(full, a)), _mm256_mullo_epi16(sv, a)));
 }
@@ -69,11 +78,12 @@ __attribute__((target("avx2"))) inline __m256i KitBlendOver4Avx2(__m256i sv, __m
 // 4, 5 and 2, 3, 6, 7). Eight clear source pixels leave the target alone;
 // eight opaque ones replace it when opaqueCopies holds (a = 255 gives
 // div255(s * 255) = s exactly).
+template <bool plain = false>
 __attribute__((target("avx2"))) inline void KitBlendOver8Avx2(uint8_t* dst, __m256i s, __m256i sLo, __m256i sHi,
                                                              const KitOverAvx2& k) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  if (k.sourceAlpha) {
+  if (plain || k.sourceAlpha) {
     const __m256i alpha = _mm256_and_si256(s, alphaBytes);
     const unsigned clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, zero)));
     if ((clear & 0x88888888u) == 0x88888888u) return;
@@ -86,8 +96,8 @@ __attribute__((target("avx2"))) inline void KitBlendOver8Avx2(uint8_t* dst, __m2
     }
   }
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-  const __m256i lo = KitBlendOver4Avx2(sLo, _mm256_unpacklo_epi8(d, zero), k);
-  const __m256i hi = KitBlendOver4Avx2(sHi, _mm256_unpackhi_epi8(d, zero), k);
+  const __m256i lo = KitBlendOver4Avx2<plain>(sLo, _mm256_unpacklo_epi8(d, zero), k);
+  const __m256i hi = KitBlendOver4Avx2<plain>(sHi, _mm256_unpackhi_epi8(d, zero), k);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBytes));
 }
 
@@ -95,10 +105,11 @@ __attribute__((target("avx2"))) inline void KitBlendOver8Avx2(uint8_t* dst, __m2
 // tests for clear and opaque groups read the alpha words (lanes 3 of each
 // four) of sLo | sHi and sLo & sHi, which are 0 (255) exactly when both
 // pixels' alphas are.
+template <bool plain = false>
 __attribute__((target("avx2"))) inline void KitBlendOverHalvesAvx2(uint8_t* dst, __m256i sLo, __m256i sHi,
                                                                   const KitOverAvx2& k) {
   const __m256i zero = _mm256_setzero_si256();
-  if (k.sourceAlpha) {
+  if (plain || k.sourceAlpha) {
     constexpr unsigned kAlphaWordBits = 0xC0C0C0C0u;  // movemask bits of the bytes of lanes 3, 7, 11, 15
     const unsigned clear =
         static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_or_si256(sLo, sHi), zero)));
@@ -114,22 +125,41 @@ __attribute__((target("avx2"))) inline void KitBlendOverHalvesAvx2(uint8_t* dst,
   }
   const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-  const __m256i lo = KitBlendOver4Avx2(sLo, _mm256_unpacklo_epi8(d, zero), k);
-  const __m256i hi = KitBlendOver4Avx2(sHi, _mm256_unpackhi_epi8(d, zero), k);
+  const __m256i lo = KitBlendOver4Avx2<plain>(sLo, _mm256_unpacklo_epi8(d, zero), k);
+  const __m256i hi = KitBlendOver4Avx2<plain>(sHi, _mm256_unpackhi_epi8(d, zero), k);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBytes));
 }
 
 // The first n (1 to 7) of eight pixels as KitBlendOver8Avx2 would blend
 // them; lanes is -1 on the 32-bit lanes of those pixels and 0 elsewhere.
 // The other target pixels are neither read nor written.
+template <bool plain = false>
 __attribute__((target("avx2"))) inline void KitBlendOverPartialAvx2(uint8_t* dst, __m256i lanes, __m256i sLo,
                                                                    __m256i sHi, const KitOverAvx2& k) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), lanes);
-  const __m256i lo = KitBlendOver4Avx2(sLo, _mm256_unpacklo_epi8(d, zero), k);
-  const __m256i hi = KitBlendOver4Avx2(sHi, _mm256_unpackhi_epi8(d, zero), k);
+  const __m256i lo = KitBlendOver4Avx2<plain>(sLo, _mm256_unpacklo_epi8(d, zero), k);
+  const __m256i hi = KitBlendOver4Avx2<plain>(sHi, _mm256_unpackhi_epi8(d, zero), k);
   _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), lanes, _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBytes));
+}
+
+// As KitBlendOverPartialAvx2 for pixels in two places: lane k goes to
+// first + 4 * k where firstLanes is -1 and to second + 4 * k where
+// secondLanes is -1 (the two masks never both), nowhere else.
+template <bool plain = false>
+__attribute__((target("avx2"))) inline void KitBlendOverSplitAvx2(uint8_t* first, __m256i firstLanes, uint8_t* second,
+                                                                 __m256i secondLanes, __m256i sLo, __m256i sHi,
+                                                                 const KitOverAvx2& k) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i d = _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(first), firstLanes),
+                                    _mm256_maskload_epi32(reinterpret_cast<const int*>(second), secondLanes));
+  const __m256i lo = KitBlendOver4Avx2<plain>(sLo, _mm256_unpacklo_epi8(d, zero), k);
+  const __m256i hi = KitBlendOver4Avx2<plain>(sHi, _mm256_unpackhi_epi8(d, zero), k);
+  const __m256i out = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaBytes);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(first), firstLanes, out);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(second), secondLanes, out);
 }
 
 #endif

@@ -105,13 +105,13 @@ int KitGetDrawTarget() {
 int KitClearDrawTarget() {
   KitSurfaceView t;
   if (!KitResolveDrawTarget(t)) return -1;
-  // Whole pixels (R, G, B = 0, A) as 4-byte copies, which the compiler
-  // turns into wide stores.
+  // One row of whole pixels (R, G, B = 0, A), then copied to every row:
+  // a block copy fills far faster than pixel-sized stores.
   const uint8_t black[4] = {0, 0, 0, static_cast<uint8_t>(t.hasAlpha ? 0 : 255)};
-  for (int y = 0; y < t.height; ++y) {
-    uint8_t* row = t.At(0, y);
-    for (int x = 0; x < t.width; ++x) std::memcpy(row + static_cast<ptrdiff_t>(x) * 4, black, 4);
-  }
+  const size_t rowBytes = static_cast<size_t>(t.width) * 4;
+  uint8_t* first = t.At(0, 0);
+  for (size_t x = 0; x < rowBytes; x += 4) std::memcpy(first + x, black, 4);
+  for (int y = 1; y < t.height; ++y) std::memcpy(t.At(0, y), first, rowBytes);
   return 0;
 }
 

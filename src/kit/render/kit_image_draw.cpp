@@ -37,10 +37,22 @@ void BlitUnscaled(const ImageDraw& d, int64_t dx, int64_t dy, int sx, int sy, in
   const int64_t y1 = std::min<int64_t>(dy + h, d.target.height);
   if (x0 >= x1 || y0 >= y1) return;
   const int n = static_cast<int>(x1 - x0);
+  const int firstCol = static_cast<int>(x0 - dx);
+  // Small images blit many short rows: without a mask or a horizontal
+  // mirror the whole rectangle goes to the blend at once, which sets up
+  // its vector paths once rather than per row.
+  const bool masked = KitMaskActive();
+  if (!masked && !flipX) {
+    const int firstRow = static_cast<int>(y0 - dy);
+    const int srcY = sy + (flipY ? h - 1 - firstRow : firstRow);
+    const ptrdiff_t srcStride = flipY ? -static_cast<ptrdiff_t>(d.src.stride) : d.src.stride;
+    KitBlendRect(d.target.At(static_cast<int>(x0), static_cast<int>(y0)), d.target.stride,
+                 d.src.At(sx + firstCol, srcY), srcStride, n, static_cast<int>(y1 - y0), d.pass);
+    return;
+  }
   for (int64_t y = y0; y < y1; ++y) {
     const int row = static_cast<int>(y - dy);
     const int srcY = sy + (flipY ? h - 1 - row : row);
-    const int firstCol = static_cast<int>(x0 - dx);
     const uint8_t* src;
     if (!flipX) {
       src = d.src.At(sx + firstCol, srcY);
@@ -51,7 +63,11 @@ void BlitUnscaled(const ImageDraw& d, int64_t dx, int64_t dy, int sx, int sy, in
       }
       src = tmp;
     }
-    KitBlendOntoTarget(d.target, static_cast<int>(x0), static_cast<int>(y), src, n, d.pass);
+    if (masked) {
+      KitBlendOntoTarget(d.target, static_cast<int>(x0), static_cast<int>(y), src, n, d.pass);
+    } else {
+      KitBlendRow(d.target.At(static_cast<int>(x0), static_cast<int>(y)), src, nullptr, n, d.pass);
+    }
   }
 }
 

@@ -52,44 +52,68 @@ void KitRasterConvex(const KitPoint* corners, int count, int clipW, int clipH,
   if (area2 == 0) return;
   if (area2 < 0) std::reverse(p, p + count);
 
+  // E(p) = dx*(py - y0) - dy*(px - x0) > 0 inside, that is k > dy*px with
+  // k = dx*(py - y0) + dy*x0. Left edges (inside to the right: dy < 0) and
+  // top edges (horizontal, inside below: dx > 0) include the centres lying
+  // on them. A sloped edge bounds px by floor((k - c) / |dy|), c = 0 on an
+  // inclusive edge and 1 otherwise: at most that on the right (dy > 0), at
+  // least its negation on the left. From one row to the next k grows by
+  // dx * kSub, so the quotient and its remainder are stepped exactly rather
+  // than divided anew.
   struct Edge {
-    int64_t x0, y0, dx, dy;
+    int64_t dx, dy;
+    int64_t k;       // at the current row
     bool inclusive;
+    int64_t q, r;    // floor((k - c) / |dy|) and the remainder, 0 <= r < |dy|
+    int64_t dq, dr;  // the same split of dx * kSub
   } edges[4];
   int64_t minY = p[0].y, maxY = p[0].y;
+  for (int i = 0; i < count; ++i) {
+    minY = std::min(minY, p[i].y);
+    maxY = std::max(maxY, p[i].y);
+  }
+  const int64_t yBegin = std::max<int64_t>(0, CeilDiv(minY - kSub / 2, kSub));
+  const int64_t yEnd = std::min<int64_t>(clipH, FloorDiv(maxY - kSub / 2, kSub) + 1);
+  if (yBegin >= yEnd) return;
+  const int64_t pyBegin = yBegin * kSub + kSub / 2;
   for (int i = 0; i < count; ++i) {
     const FixedPoint& a = p[i];
     const FixedPoint& b = p[(i + 1) % count];
     Edge& e = edges[i];
-    e.x0 = a.x;
-    e.y0 = a.y;
     e.dx = b.x - a.x;
     e.dy = b.y - a.y;
-    // E(p) = dx*(py - y0) - dy*(px - x0) > 0 inside. Left edges (inside to
-    // the right: dy < 0) and top edges (horizontal, inside below: dx > 0)
-    // include the centres lying on them.
+    e.k = e.dx * (pyBegin - a.y) + e.dy * a.x;
     e.inclusive = e.dy < 0 || (e.dy == 0 && e.dx > 0);
-    minY = std::min(minY, a.y);
-    maxY = std::max(maxY, a.y);
+    if (e.dy != 0) {
+      const int64_t ady = e.dy < 0 ? -e.dy : e.dy;
+      const int64_t n = e.k - (e.inclusive ? 0 : 1);
+      e.q = FloorDiv(n, ady);
+      e.r = n - e.q * ady;
+      e.dq = FloorDiv(e.dx * kSub, ady);
+      e.dr = e.dx * kSub - e.dq * ady;
+    }
   }
-  int64_t yBegin = std::max<int64_t>(0, CeilDiv(minY - kSub / 2, kSub));
-  int64_t yEnd = std::min<int64_t>(clipH, FloorDiv(maxY - kSub / 2, kSub) + 1);
   for (int64_t y = yBegin; y < yEnd; ++y) {
-    const int64_t py = y * kSub + kSub / 2;
     int64_t lo = 0, hi = clipW;  // [lo, hi)
-    for (int i = 0; i < count && lo < hi; ++i) {
-      const Edge& e = edges[i];
-      const int64_t k = e.dx * (py - e.y0) + e.dy * e.x0;  // E = k - dy*px
+    for (int i = 0; i < count; ++i) {
+      Edge& e = edges[i];
       if (e.dy == 0) {
-        if (k < 0 || (k == 0 && !e.inclusive)) hi = lo;
-      } else if (e.dy > 0) {
-        const int64_t maxPx = e.inclusive ? FloorDiv(k, e.dy) : FloorDiv(k - 1, e.dy);
-        hi = std::min(hi, FloorDiv(maxPx - kSub / 2, kSub) + 1);
+        if (e.k < 0 || (e.k == 0 && !e.inclusive)) hi = lo;
       } else {
-        const int64_t ady = -e.dy;
-        const int64_t minPx = e.inclusive ? CeilDiv(-k, ady) : FloorDiv(-k, ady) + 1;
-        lo = std::max(lo, CeilDiv(minPx - kSub / 2, kSub));
+        if (e.dy > 0) {
+          hi = std::min(hi, FloorDiv(e.q - kSub / 2, kSub) + 1);  // maxPx = q
+        } else {
+          lo = std::max(lo, CeilDiv(-e.q - kSub / 2, kSub));  // minPx = -q
+        }
+        const int64_t ady = e.dy < 0 ? -e.dy : e.dy;
+        e.q += e.dq;
+        e.r += e.dr;
+        if (e.r >= ady) {
+          e.r -= ady;
+          ++e.q;
+        }
       }
+      e.k += e.dx * kSub;
     }
     if (lo < hi) emit(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi));
   }
@@ -146,8 +170,17 @@ bool KitSolveAffine(const KitPoint p[3], const KitPoint s[3], KitAffine& out) {
 namespace {
 
 // Source positions in 16.16 fixed point; limited so that a whole row of
-// steps stays inside 64 bits.
-int64_t ToFixed(double v) { return std::llround(std::clamp(v, -1e9, 1e9) * 65536.0); }
+// steps stays inside 64 bits. Rounds half away from zero as std::llround
+// does, without the library call every row would pay: within +-2^46 the
+// truncation and the fraction it leaves are exact.
+int64_t ToFixed(double v) {
+  const double x = std::clamp(v, -1e9, 1e9) * 65536.0;
+  if (std::isnan(x)) return std::llround(x);
+  int64_t whole = static_cast<int64_t>(x);
+  const double fraction = x - static_cast<double>(whole);
+  // Without branches: the fraction is as likely above a half as below.
+  return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+}
 
 int Wrap(int64_t v, int size) {
   int64_t r = v % size;
@@ -297,212 +330,327 @@ void InteriorRun(int64_t p, int64_t dp, int64_t limit, int64_t& lo, int64_t& hi)
   if (hi < lo) hi = lo;
 }
 
+// A row's first source position and its step per target pixel, 16.16.
+struct RowPositions {
+  int64_t u, v, du, dv;
+};
+
 #if defined(__x86_64__) || defined(__i386__)
-// Two 128-bit lanes of Bilerp2Interior at once: samples a, b in the low
-// lane and c, d in the high one, each given by its byte offset from the
-// top-left neighbour's row (row0) and the row below it (row1).
-__attribute__((target("avx2"))) inline __m256i Bilerp4Avx2(const uint8_t* row0, const uint8_t* row1, uint32_t a,
-                                                          uint32_t b, uint32_t c, uint32_t d, __m256i wx,
-                                                          __m256i wy) {
-  auto pairs = [](const uint8_t* row, uint32_t p, uint32_t q) {
-    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + q)));
-  };
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i full = _mm256_set1_epi16(256);
-  const __m256i round = _mm256_set1_epi16(128);
-  const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row0, a, b)), pairs(row0, c, d), 1);
-  const __m256i bottom = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row1, a, b)), pairs(row1, c, d), 1);
-  const __m256i wx0 = _mm256_sub_epi16(full, wx), wy0 = _mm256_sub_epi16(full, wy);
-  const __m256i l0 = _mm256_unpacklo_epi8(top, zero), r0 = _mm256_unpackhi_epi8(top, zero);
-  const __m256i l1 = _mm256_unpacklo_epi8(bottom, zero), r1 = _mm256_unpackhi_epi8(bottom, zero);
-  const __m256i t = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l0, wx0), _mm256_mullo_epi16(r0, wx)), round), 8);
-  const __m256i bt = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(l1, wx0), _mm256_mullo_epi16(r1, wx)), round), 8);
-  return _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, wy0), _mm256_mullo_epi16(bt, wy)), round), 8);
+// The AVX2 bilinear kernels take eight samples per group. Positions are
+// 32-bit lanes holding u - 1/2 and v - 1/2 in 16.16; the callers keep them
+// inside (-2^30, 2^30), so the wrapping sums of the steps stay exact.
+//
+// A group's eight samples are interpolated in two registers of 16-bit
+// channels, lo with samples 0, 1 | 4, 5 and hi with 2, 3 | 6, 7 (one pair
+// per 128-bit lane): the order in which _mm256_packus_epi16(lo, hi) and
+// _mm256_unpacklo/hi_epi8 of eight target pixels lay them out.
+
+// What every group of one draw shares.
+struct BilinearAvx2 {
+  const uint8_t* row0;  // the view's first row
+  const uint8_t* row1;  // the row below it
+  __m256i indexWeights;  // 16-bit pairs (1, stride in pixels)
+  __m256i lastX, lastY;  // width - 2 and height - 2
+};
+
+// Views whose stride, in whole pixels, fits the signed 16-bit factor of
+// TapIndexAvx2 (every store of the kit: sides are at most kKitMaxImageSide).
+bool FitsBilinearAvx2(const KitSurfaceView& view) {
+  return view.stride % 4 == 0 && view.stride / 4 <= kKitMaxImageSide;
 }
 
-// Bilerp4Avx2 with weights given as fx * 128 and fy * 128 (at most 32640).
-// Since 256 - fx multiplies p00 and fx the difference,
+__attribute__((target("avx2"))) inline BilinearAvx2 MakeBilinearAvx2(const KitSurfaceView& view) {
+  return {view.base, view.base + view.stride, _mm256_set1_epi32((view.stride / 4) << 16 | 1),
+          _mm256_set1_epi32(view.width - 2), _mm256_set1_epi32(view.height - 2)};
+}
+
+// Pixel index x0 + y0 * stride of each lane's top-left neighbour, with x0
+// in the low 16 bits of its lane and y0 in the high 16 bits of yHigh's:
+// one multiply-add of 16-bit pairs. Both lie in [0, 2^14) and the stride is
+// at most 2^14 pixels, so the signed products and their sum are exact.
+__attribute__((target("avx2"))) inline __m256i TapIndexAvx2(__m256i x0, __m256i yHigh, __m256i indexWeights) {
+  return _mm256_madd_epi16(_mm256_blend_epi16(x0, yHigh, 0xAA), indexWeights);
+}
+
+// The neighbour pairs of four samples along one texture row: an 8-byte load
+// at a sample's index holds its left and right neighbours, and the result
+// is [a | b] in lane 0 and [c | d] in lane 1. Broadcast loads need only the
+// load ports and the dword blends any vector port, which leaves the shuffle
+// port to the unpacking in BilerpPairsAvx2.
+__attribute__((target("avx2"))) inline __m256i TapPairAvx2(const uint8_t* row, uint32_t index) {
+  return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t{index} * 4)));
+}
+
+__attribute__((target("avx2"))) inline __m256i TapPairsAvx2(const uint8_t* row, uint32_t a, uint32_t b, uint32_t c,
+                                                            uint32_t d) {
+  return _mm256_blend_epi32(_mm256_blend_epi32(TapPairAvx2(row, a), TapPairAvx2(row, b), 0xCC),
+                            _mm256_blend_epi32(TapPairAvx2(row, c), TapPairAvx2(row, d), 0xCC), 0xF0);
+}
+
+// Bilinear interpolation of four samples from their neighbour pairs along
+// the top and bottom rows (as TapPairsAvx2 lays them out), with the
+// weights of each sample repeated over its four channels and scaled:
+// fx * 128 and fy * 128 (at most 32640), or 32767 for weight 256. Since
+// 256 - fx multiplies p00 and fx the difference,
 //   top = (p00 * (256 - fx) + p10 * fx + 128) >> 8
 //       = p00 + ((p10 - p00) * fx + 128) >> 8       (floor, signed),
 // and _mm256_mulhrs_epi16 gives (x * y + 2^14) >> 15, which for
-// y = fx * 128 is exactly ((p10 - p00) * fx + 128) >> 8; every value stays
-// within 16 signed bits. The vertical step is the same formula on top and
-// bottom with fy.
-__attribute__((target("avx2"))) inline __m256i Bilerp4RoundedAvx2(const uint8_t* row0, const uint8_t* row1,
-                                                                 uint32_t a, uint32_t b, uint32_t c, uint32_t d,
-                                                                 __m256i wx128, __m256i wy128) {
-  auto pairs = [](const uint8_t* row, uint32_t p, uint32_t q) {
-    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p)),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + q)));
-  };
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i top = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row0, a, b)), pairs(row0, c, d), 1);
-  const __m256i bottom = _mm256_inserti128_si256(_mm256_castsi128_si256(pairs(row1, a, b)), pairs(row1, c, d), 1);
-  const __m256i l0 = _mm256_unpacklo_epi8(top, zero), r0 = _mm256_unpackhi_epi8(top, zero);
-  const __m256i l1 = _mm256_unpacklo_epi8(bottom, zero), r1 = _mm256_unpackhi_epi8(bottom, zero);
-  const __m256i t = _mm256_add_epi16(l0, _mm256_mulhrs_epi16(_mm256_sub_epi16(r0, l0), wx128));
-  const __m256i bt = _mm256_add_epi16(l1, _mm256_mulhrs_epi16(_mm256_sub_epi16(r1, l1), wx128));
-  return _mm256_add_epi16(t, _mm256_mulhrs_epi16(_mm256_sub_epi16(bt, t), wy128));
+// y = fx * 128 is exactly ((p10 - p00) * fx + 128) >> 8. For y = 32767 it
+// is floor(x + (2^14 - x) / 2^15) = x, since |x| <= 255 keeps the fraction
+// in (0, 1): p00 + (p10 - p00) = p10, just what weight 256 gives. Every
+// value stays within 16 signed bits. The vertical step is the same formula
+// on top and bottom with fy.
+__attribute__((target("avx2"))) inline __m256i BilerpPairsAvx2(__m256i top, __m256i bottom, __m256i wx, __m256i wy) {
+  // Left neighbours are bytes 0-3 and 8-11 of a lane, right ones 4-7 and
+  // 12-15; each byte goes to a 16-bit channel.
+  const __m256i left = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1,
+                                        0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1);
+  const __m256i right = _mm256_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1,
+                                         4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1);
+  const __m256i l0 = _mm256_shuffle_epi8(top, left), r0 = _mm256_shuffle_epi8(top, right);
+  const __m256i l1 = _mm256_shuffle_epi8(bottom, left), r1 = _mm256_shuffle_epi8(bottom, right);
+  const __m256i t = _mm256_add_epi16(l0, _mm256_mulhrs_epi16(_mm256_sub_epi16(r0, l0), wx));
+  const __m256i b = _mm256_add_epi16(l1, _mm256_mulhrs_epi16(_mm256_sub_epi16(r1, l1), wx));
+  return _mm256_add_epi16(t, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, t), wy));
 }
 
-// Bilinear samples for count (a multiple of 8) interior positions, eight at
-// a time with AVX2: the same integers as Bilerp4Interior. 128-bit lanes
-// hold samples (0, 1 | 4, 5) and (2, 3 | 6, 7), so the final per-lane pack
-// puts the eight pixels back in order.
-__attribute__((target("avx2"))) void SampleInteriorAvx2(const uint8_t* base, int stride, int64_t u, int64_t v,
+// A group's weights, each sample's repeated over its four channels, in
+// the order of lo and hi.
+struct GroupWeightsAvx2 {
+  __m256i xLo, yLo, xHi, yHi;
+};
+
+// From one 32-bit lane per sample holding its fx in the low 16 bits and
+// its fy in the high ones (each at most 2^15 - 1). Each pick repeats two
+// samples' weights over their four channels: pickX0 takes fx of samples 0
+// and 1 of each 128-bit lane, pickX1 of samples 2 and 3.
+__attribute__((target("avx2"))) inline GroupWeightsAvx2 SpreadWeightsAvx2(__m256i weights) {
+  const __m256i pickX0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                          0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i pickY0 = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7,
+                                          2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m256i pickX1 = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13,
+                                          8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  const __m256i pickY1 = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15);
+  return {_mm256_shuffle_epi8(weights, pickX0), _mm256_shuffle_epi8(weights, pickY0),
+          _mm256_shuffle_epi8(weights, pickX1), _mm256_shuffle_epi8(weights, pickY1)};
+}
+
+// Interior samples (all four neighbours inside the view) at shifted
+// positions uu, vv (u - 1/2, v - 1/2), which then lie in [0, 2^30): x0 =
+// uu >> 16 and y0 = vv >> 16, the latter already in vv's high 16 bits.
+__attribute__((target("avx2"))) inline __m256i InteriorIndexAvx2(const BilinearAvx2& s, __m256i uu, __m256i vv) {
+  return TapIndexAvx2(_mm256_srli_epi32(uu, 16), vv, s.indexWeights);
+}
+
+// A position's weight scaled by 128: fx * 128 = (uu >> 1) & 0x7F80, fx
+// being (uu >> 8) & 255.
+__attribute__((target("avx2"))) inline __m256i ScaledWeightAvx2(__m256i shifted) {
+  return _mm256_and_si256(_mm256_srli_epi32(shifted, 1), _mm256_set1_epi32(0x7F80));
+}
+
+// The same for both axes at once: bits 1-16 of uu in the low half of each
+// lane and of vv in the high half, masked to fx * 128 and fy * 128.
+__attribute__((target("avx2"))) inline GroupWeightsAvx2 InteriorWeightsAvx2(__m256i uu, __m256i vv) {
+  const __m256i halves = _mm256_blend_epi16(_mm256_srli_epi32(uu, 1), _mm256_slli_epi32(vv, 15), 0xAA);
+  return SpreadWeightsAvx2(_mm256_and_si256(halves, _mm256_set1_epi32(0x7F807F80)));
+}
+
+// Stores a group's eight tap indices. The taps are then loaded by index
+// from memory: eight scalar loads cost less than eight extractions, which
+// would compete with the byte shuffles for the same port.
+__attribute__((target("avx2"))) inline void StoreIndexAvx2(uint32_t (&at)[8], __m256i index) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+  __asm__("" : "+m"(at));
+}
+
+__attribute__((target("avx2"))) inline void ExtractIndexAvx2(__m256i index, uint32_t (&at)[8]) {
+  const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+  at[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(low));
+  at[1] = static_cast<uint32_t>(_mm_extract_epi32(low, 1));
+  at[2] = static_cast<uint32_t>(_mm_extract_epi32(low, 2));
+  at[3] = static_cast<uint32_t>(_mm_extract_epi32(low, 3));
+  at[4] = static_cast<uint32_t>(_mm_cvtsi128_si32(high));
+  at[5] = static_cast<uint32_t>(_mm_extract_epi32(high, 1));
+  at[6] = static_cast<uint32_t>(_mm_extract_epi32(high, 2));
+  at[7] = static_cast<uint32_t>(_mm_extract_epi32(high, 3));
+}
+
+// lo and hi (see above) of the group whose tap indices are at[0 .. 8).
+// Always inlined: the interior loop's speed depends on it.
+__attribute__((target("avx2"), always_inline)) inline void InterpolateGroupAvx2(const BilinearAvx2& s,
+                                                                                const uint32_t (&at)[8],
+                                                                                const GroupWeightsAvx2& w,
+                                                                                __m256i& lo, __m256i& hi) {
+  lo = BilerpPairsAvx2(TapPairsAvx2(s.row0, at[0], at[1], at[4], at[5]),
+                       TapPairsAvx2(s.row1, at[0], at[1], at[4], at[5]), w.xLo, w.yLo);
+  hi = BilerpPairsAvx2(TapPairsAvx2(s.row0, at[2], at[3], at[6], at[7]),
+                       TapPairsAvx2(s.row1, at[2], at[3], at[6], at[7]), w.xHi, w.yHi);
+}
+
+// Any eight samples at shifted positions uu, vv, their neighbours clamped
+// to the view as TapsAt does: x0 = uu >> 16 (floor), fx = (uu >> 8) & 255,
+// y0 and fy likewise. A sample left of the view has both horizontal
+// neighbours in column 0, which is column 0 with weight fx = 0 on its right
+// neighbour, and one right of it has both in column w - 1, which is column
+// w - 2 with weight fx = 256 (top = (p10 * 256 + 128) >> 8 = p10); rows
+// likewise.
+__attribute__((target("avx2"))) inline void SampleClampedGroupAvx2(const BilinearAvx2& s, __m256i uu, __m256i vv,
+                                                                   __m256i& lo, __m256i& hi) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fullWeight = _mm256_set1_epi32(32767);  // 256, scaled (see BilerpPairsAvx2)
+  __m256i x0 = _mm256_srai_epi32(uu, 16), y0 = _mm256_srai_epi32(vv, 16);
+  __m256i fx = ScaledWeightAvx2(uu), fy = ScaledWeightAvx2(vv);
+  const __m256i leftX = _mm256_cmpgt_epi32(zero, x0), rightX = _mm256_cmpgt_epi32(x0, s.lastX);
+  const __m256i aboveY = _mm256_cmpgt_epi32(zero, y0), belowY = _mm256_cmpgt_epi32(y0, s.lastY);
+  fx = _mm256_blendv_epi8(_mm256_andnot_si256(leftX, fx), fullWeight, rightX);
+  fy = _mm256_blendv_epi8(_mm256_andnot_si256(aboveY, fy), fullWeight, belowY);
+  x0 = _mm256_min_epi32(_mm256_max_epi32(x0, zero), s.lastX);
+  y0 = _mm256_min_epi32(_mm256_max_epi32(y0, zero), s.lastY);
+  // Taken out of the register: a group alone waits for its loads, and
+  // reading the indices back from memory right after storing them would
+  // add the store's round trip to that wait.
+  const __m256i index = TapIndexAvx2(x0, _mm256_slli_epi32(y0, 16), s.indexWeights);
+  uint32_t at[8];
+  ExtractIndexAvx2(index, at);
+  InterpolateGroupAvx2(s, at, SpreadWeightsAvx2(_mm256_blend_epi16(fx, _mm256_slli_epi32(fy, 16), 0xAA)), lo, hi);
+}
+
+// Lane k's step k * du and the advance of a group, 8 * du: the low 32 bits
+// of the exact products, as the wrapping lanes want them.
+__attribute__((target("avx2"))) inline void MakeStepsAvx2(int64_t d, __m256i& step, __m256i& group) {
+  step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(static_cast<int32_t>(d)));
+  group = _mm256_set1_epi32(static_cast<int32_t>(8 * d));
+}
+
+// Bilinear samples for count (a multiple of 8) interior positions from
+// (u, v) on, step (du, dv), into out: the same integers as
+// Bilerp4Interior.
+__attribute__((target("avx2"))) void SampleInteriorAvx2(const KitSurfaceView& view, int64_t u, int64_t v,
                                                         int64_t du, int64_t dv, int count, uint8_t* out) {
-  const __m256i strideV = _mm256_set1_epi32(stride);
-  const uint8_t* row1 = base + stride;
-  // Within the run every u - 1/2 and every difference of two of the eight
-  // lies in [0, 2^30): wrapping 32-bit sums are exact. The steps k * du are
-  // the same for every group of eight.
-  const __m256i stepU = _mm256_setr_epi32(0, static_cast<int32_t>(du), static_cast<int32_t>(2 * du),
-                                          static_cast<int32_t>(3 * du), static_cast<int32_t>(4 * du),
-                                          static_cast<int32_t>(5 * du), static_cast<int32_t>(6 * du),
-                                          static_cast<int32_t>(7 * du));
-  const __m256i stepV = _mm256_setr_epi32(0, static_cast<int32_t>(dv), static_cast<int32_t>(2 * dv),
-                                          static_cast<int32_t>(3 * dv), static_cast<int32_t>(4 * dv),
-                                          static_cast<int32_t>(5 * dv), static_cast<int32_t>(6 * dv),
-                                          static_cast<int32_t>(7 * dv));
-  // fx = ((u - 1/2) >> 8) & 255 is byte 1 of each 32-bit position. One
-  // byte shuffle per lane picks it, zero-extended to 16 bits and repeated
-  // over the pixel's four channels: sample j of the lane sits in dword j,
-  // pickFirst takes samples 0 and 1, pickSecond samples 2 and 3.
-  const __m256i pickFirst = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,
-                                             1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
-  const __m256i pickSecond = _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1,
-                                              9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
-  for (int i = 0; i < count; i += 8, u += 8 * du, v += 8 * dv) {
-    const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
-    const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
-    // offset = y0 * stride + x0 * 4 (below 2^31: y0 * stride < 2^30), with
-    // x0 = (u - 1/2) >> 16 and y0 likewise.
-    const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vv, 16), strideV),
-                                             _mm256_slli_epi32(_mm256_srli_epi32(uu, 16), 2));
-    alignas(32) uint32_t offset[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-    const __m256i wxLo = _mm256_shuffle_epi8(uu, pickFirst), wxHi = _mm256_shuffle_epi8(uu, pickSecond);
-    const __m256i wyLo = _mm256_shuffle_epi8(vv, pickFirst), wyHi = _mm256_shuffle_epi8(vv, pickSecond);
-    const __m256i lo = Bilerp4Avx2(base, row1, offset[0], offset[1], offset[4], offset[5], wxLo, wyLo);
-    const __m256i hi = Bilerp4Avx2(base, row1, offset[2], offset[3], offset[6], offset[7], wxHi, wyHi);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
-  }
-}
-
-// count bilinear samples from position (u, v) on, step (du, dv), blended
-// straight from registers onto target pixels dst[0 .. count) (opaque,
-// unmasked, modes 0, 1 and 10), eight at a time; a last group of fewer
-// reads and writes only its own target pixels (its unused lanes still load
-// taps, which clamping keeps inside the view). The caller guarantees that
-// every shifted position u - 1/2, v - 1/2 of the run lies in (-2^30, 2^30)
-// so the wrapping 32-bit lanes hold them exactly.
-//
-// With clamp set the taps are clamped to the view as TapsAt does: a sample
-// left of the view has both horizontal neighbours in column 0, which is
-// column 0 with weight fx = 0 on its right neighbour, and one right of it
-// has both in column w - 1, which is column w - 2 with weight fx = 256
-// (top = (p10 * 256 + 128) >> 8 = p10, still below 2^16); rows likewise.
-// Without clamp every sample must be interior and count a multiple of 8;
-// that pass interpolates with Bilerp4RoundedAvx2, the clamped one (whose
-// weight 256 does not fit its scaled form) with Bilerp4Avx2.
-template <bool clamp>
-__attribute__((target("avx2"))) void SampleBlendAvx2(const KitSurfaceView& view, int64_t u, int64_t v, int64_t du,
-                                                     int64_t dv, int count, uint8_t* dst, const KitBlendPass& pass) {
-  const uint8_t* base = view.base;
-  const int stride = view.stride;
-  const __m256i strideV = _mm256_set1_epi32(stride);
-  const uint8_t* row1 = base + stride;
-  const KitOverAvx2 k = KitMakeOverAvx2(pass);
-  const __m256i stepU = _mm256_setr_epi32(0, static_cast<int32_t>(du), static_cast<int32_t>(2 * du),
-                                          static_cast<int32_t>(3 * du), static_cast<int32_t>(4 * du),
-                                          static_cast<int32_t>(5 * du), static_cast<int32_t>(6 * du),
-                                          static_cast<int32_t>(7 * du));
-  const __m256i stepV = _mm256_setr_epi32(0, static_cast<int32_t>(dv), static_cast<int32_t>(2 * dv),
-                                          static_cast<int32_t>(3 * dv), static_cast<int32_t>(4 * dv),
-                                          static_cast<int32_t>(5 * dv), static_cast<int32_t>(6 * dv),
-                                          static_cast<int32_t>(7 * dv));
-  const __m256i byte = _mm256_set1_epi32(255);
-  const __m256i weight128 = _mm256_set1_epi32(0x7F80);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i fullWeight = _mm256_set1_epi32(256);
-  const __m256i lastX = _mm256_set1_epi32(view.width - 2), lastY = _mm256_set1_epi32(view.height - 2);
-  const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // After packing, 16-bit word j of a lane is fx of the lane's sample j
-  // (j < 4) or fy of sample j - 4; each pick repeats two samples' weights
-  // over their four channels: pickX0 samples 0, 1, pickX1 samples 2, 3.
-  const __m256i pickX0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
-                                          0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3);
-  const __m256i pickX1 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
-                                          4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
-  const __m256i pickY0 = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11,
-                                          8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-  const __m256i pickY1 = _mm256_setr_epi8(12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15,
-                                          12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-  // The eight positions advance by 8 * du per group; wrapping 32-bit sums
-  // stay congruent to the exact ones, which fit.
+  const BilinearAvx2 s = MakeBilinearAvx2(view);
+  __m256i stepU, stepV, groupU, groupV;
+  MakeStepsAvx2(du, stepU, groupU);
+  MakeStepsAvx2(dv, stepV, groupV);
   __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
   __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
-  const __m256i groupU = _mm256_set1_epi32(static_cast<int32_t>(8 * du));
-  const __m256i groupV = _mm256_set1_epi32(static_cast<int32_t>(8 * dv));
-  for (int i = 0; i < count; i += 8, uu = _mm256_add_epi32(uu, groupU), vv = _mm256_add_epi32(vv, groupV)) {
-    // x0 = (u - 1/2) >> 16 (floor), fx = ((u - 1/2) >> 8) & 255; y0, fy
-    // likewise. The interior pass takes fx * 128 = ((u - 1/2) >> 1) & 0x7F80.
-    __m256i x0 = _mm256_srai_epi32(uu, 16), y0 = _mm256_srai_epi32(vv, 16);
-    __m256i fx, fy;
-    if constexpr (!clamp) {
-      fx = _mm256_and_si256(_mm256_srli_epi32(uu, 1), weight128);
-      fy = _mm256_and_si256(_mm256_srli_epi32(vv, 1), weight128);
-    } else {
-      fx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
-      fy = _mm256_and_si256(_mm256_srli_epi32(vv, 8), byte);
-      const __m256i leftX = _mm256_cmpgt_epi32(zero, x0), rightX = _mm256_cmpgt_epi32(x0, lastX);
-      const __m256i aboveY = _mm256_cmpgt_epi32(zero, y0), belowY = _mm256_cmpgt_epi32(y0, lastY);
-      fx = _mm256_blendv_epi8(_mm256_andnot_si256(leftX, fx), fullWeight, rightX);
-      fy = _mm256_blendv_epi8(_mm256_andnot_si256(aboveY, fy), fullWeight, belowY);
-      x0 = _mm256_min_epi32(_mm256_max_epi32(x0, zero), lastX);
-      y0 = _mm256_min_epi32(_mm256_max_epi32(y0, zero), lastY);
-    }
-    // offset = y0 * stride + x0 * 4 (below 2^31: y0 * stride < 2^30).
-    const __m256i offsets = _mm256_add_epi32(_mm256_mullo_epi32(y0, strideV), _mm256_slli_epi32(x0, 2));
-    // Through memory: eight scalar loads cost less than eight extractions,
-    // which compete with the byte shuffles below for the same unit.
-    alignas(32) uint32_t offset[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), offsets);
-    __asm__("" : "+m"(offset));
-    // Per lane: fx0..3 fy0..3, each at most 256 (or 32640 scaled by 128).
-    const __m256i weights = _mm256_packs_epi32(fx, fy);
-    const __m256i wxLo = _mm256_shuffle_epi8(weights, pickX0), wyLo = _mm256_shuffle_epi8(weights, pickY0);
-    const __m256i wxHi = _mm256_shuffle_epi8(weights, pickX1), wyHi = _mm256_shuffle_epi8(weights, pickY1);
+  alignas(32) uint32_t at[8];
+  for (int i = 0; i < count; i += 8) {
     __m256i lo, hi;
-    if constexpr (clamp) {
-      lo = Bilerp4Avx2(base, row1, offset[0], offset[1], offset[4], offset[5], wxLo, wyLo);
-      hi = Bilerp4Avx2(base, row1, offset[2], offset[3], offset[6], offset[7], wxHi, wyHi);
+    StoreIndexAvx2(at, InteriorIndexAvx2(s, uu, vv));
+    InterpolateGroupAvx2(s, at, InteriorWeightsAvx2(uu, vv), lo, hi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_packus_epi16(lo, hi));
+    uu = _mm256_add_epi32(uu, groupU);
+    vv = _mm256_add_epi32(vv, groupV);
+  }
+}
+
+// What every row of a draw that samples and blends in one pass shares.
+struct FusedDrawAvx2 {
+  BilinearAvx2 sampler;
+  KitOverAvx2 blend;
+  __m256i stepU, stepV, groupU, groupV;
+};
+
+__attribute__((target("avx2"))) void InitFusedDrawAvx2(FusedDrawAvx2& f, const KitSurfaceView& view,
+                                                       const KitBlendPass& pass, int64_t du, int64_t dv) {
+  f.sampler = MakeBilinearAvx2(view);
+  f.blend = KitMakeOverAvx2(pass);
+  MakeStepsAvx2(du, f.stepU, f.groupU);
+  MakeStepsAvx2(dv, f.stepV, f.groupV);
+}
+
+// The shifted positions u - 1/2, v - 1/2 of the eight samples from step i
+// of row r on.
+__attribute__((target("avx2"))) inline void GroupStartAvx2(const FusedDrawAvx2& f, const RowPositions& r, int i,
+                                                           __m256i& uu, __m256i& vv) {
+  uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(r.u - 32768 + i * r.du)), f.stepU);
+  vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(r.v - 32768 + i * r.dv)), f.stepV);
+}
+
+// Samples [from, to) of row r, all interior, to - from a multiple of 8,
+// blended onto dst[from ..] straight from registers. Each group's tap
+// indices are worked out and stored one group ahead: the loads of a
+// group's taps then wait on no multiply or store of its own, which shortens
+// the chain from position to blended pixel and lets the core overlap more
+// groups.
+template <bool plain>
+__attribute__((target("avx2"))) inline void BlendInteriorAvx2(const FusedDrawAvx2& f, const RowPositions& r,
+                                                              int from, int to, uint8_t* dst) {
+  if (from >= to) return;
+  __m256i uu, vv;
+  GroupStartAvx2(f, r, from, uu, vv);
+  alignas(32) uint32_t at[8];
+  StoreIndexAvx2(at, InteriorIndexAvx2(f.sampler, uu, vv));
+  for (int i = from; i < to; i += 8) {
+    __m256i lo, hi;
+    InterpolateGroupAvx2(f.sampler, at, InteriorWeightsAvx2(uu, vv), lo, hi);
+    // The next group's indices; after the last group they are never used.
+    uu = _mm256_add_epi32(uu, f.groupU);
+    vv = _mm256_add_epi32(vv, f.groupV);
+    StoreIndexAvx2(at, InteriorIndexAvx2(f.sampler, uu, vv));
+    KitBlendOverHalvesAvx2<plain>(dst + i * 4, lo, hi, f.blend);
+  }
+}
+
+// The same for any samples [from, to) of row r, their neighbours clamped to
+// the view; a last group of fewer than eight reads and writes only its own
+// target pixels (its unused lanes still load taps, which clamping keeps
+// inside the view).
+template <bool plain>
+__attribute__((target("avx2"))) inline void BlendClampedAvx2(const FusedDrawAvx2& f, const RowPositions& r,
+                                                             int from, int to, uint8_t* dst) {
+  for (int i = from; i < to; i += 8) {
+    __m256i uu, vv, lo, hi;
+    GroupStartAvx2(f, r, i, uu, vv);
+    SampleClampedGroupAvx2(f.sampler, uu, vv, lo, hi);
+    if (to - i >= 8) {
+      KitBlendOverHalvesAvx2<plain>(dst + i * 4, lo, hi, f.blend);
     } else {
-      lo = Bilerp4RoundedAvx2(base, row1, offset[0], offset[1], offset[4], offset[5], wxLo, wyLo);
-      hi = Bilerp4RoundedAvx2(base, row1, offset[2], offset[3], offset[6], offset[7], wxHi, wyHi);
-    }
-    if (count - i >= 8) {
-      KitBlendOverHalvesAvx2(dst + i * 4, lo, hi, k);
-    } else {
-      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), laneIndex);
-      KitBlendOverPartialAvx2(dst + i * 4, lanes, lo, hi, k);
+      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(to - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      KitBlendOverPartialAvx2<plain>(dst + i * 4, lanes, lo, hi, f.blend);
     }
   }
+}
+
+// Row r's n pixels onto dst (opaque, unmasked, modes 0, 1 and 10), its
+// interior run [begin, end) (a multiple of 8 long) without clamping and
+// the ends with it. plain passes (no tint, no inversion, source alpha)
+// skip those steps' tests. The caller keeps every shifted position of the
+// row inside (-2^30, 2^30).
+template <bool plain>
+__attribute__((target("avx2"))) void BlendRowFusedAvx2(const FusedDrawAvx2& f, const RowPositions& r, int n,
+                                                       int begin, int end, uint8_t* dst) {
+  const int tail = n - end;
+  if (begin + tail == 0) {
+    // The interior run covers the row.
+  } else if (begin + tail <= 8) {
+    // Both ends in one group, as a turned picture's rows mostly have them:
+    // lanes [0, begin) take pixels [0, begin) and the next tail lanes
+    // pixels [end, n), their positions moved on by end - begin steps.
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i second = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(begin - 1));
+    const __m256i used = _mm256_cmpgt_epi32(_mm256_set1_epi32(begin + tail), lane);
+    __m256i uu, vv, lo, hi;
+    GroupStartAvx2(f, r, 0, uu, vv);
+    const int64_t skip = end - begin;
+    uu = _mm256_add_epi32(uu, _mm256_and_si256(second, _mm256_set1_epi32(static_cast<int32_t>(skip * r.du))));
+    vv = _mm256_add_epi32(vv, _mm256_and_si256(second, _mm256_set1_epi32(static_cast<int32_t>(skip * r.dv))));
+    SampleClampedGroupAvx2(f.sampler, uu, vv, lo, hi);
+    KitBlendOverSplitAvx2<plain>(dst, _mm256_andnot_si256(second, used), dst + skip * 4, _mm256_and_si256(second, used),
+                                 lo, hi, f.blend);
+  } else {
+    BlendClampedAvx2<plain>(f, r, 0, begin, dst);
+    BlendClampedAvx2<plain>(f, r, end, n, dst);
+  }
+  BlendInteriorAvx2<plain>(f, r, begin, end, dst);
 }
 #endif
 
 }  // namespace
 
 namespace {
-
-// A row's first source position and its step per target pixel, 16.16.
-struct RowPositions {
-  int64_t u, v, du, dv;
-};
 
 RowPositions PositionsAt(const KitAffine& map, int x, int y) {
   const double cx = x + 0.5, cy = y + 0.5;
@@ -557,9 +705,9 @@ void SampleFrom(const KitTexture& tex, int64_t u, int64_t v, int64_t du, int64_t
     Bilerp(t.p00, t.p10, t.p01, t.p11, t.fx, t.fy, out + i * 4);
   }
 #if defined(__x86_64__) || defined(__i386__)
-  if (inEnd - i >= 8 && KitUseAvx2()) {
+  if (inEnd - i >= 8 && KitUseAvx2() && FitsBilinearAvx2(s)) {
     const int count = (inEnd - i) & ~7;
-    SampleInteriorAvx2(s.base, s.stride, u, v, du, dv, count, out + i * 4);
+    SampleInteriorAvx2(s, u, v, du, dv, count, out + i * 4);
     i += count;
     u += count * du;
     v += count * dv;
@@ -604,15 +752,20 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
                            const KitTexture& tex, const KitAffine& map, const KitBlendPass& pass) {
   // Bilinear draws of modes 0, 1 and 10 onto an opaque target without mask
   // blend rows straight from the sampler's registers with AVX2: the ends of
-  // a row, where taps are clamped to the view, and its interior run, where
-  // they need no clamping, each in one pass. Rows whose positions leave the
-  // 32-bit range go through a scratch row. Both give the same bytes, pixel
-  // by pixel.
+  // a row, where taps are clamped to the view (in one group when both fit),
+  // and its interior run, where they need no clamping. Rows whose positions
+  // leave the 32-bit range go through a scratch row. Both give the same
+  // bytes, pixel by pixel.
   bool fused = false;
 #if defined(__x86_64__) || defined(__i386__)
   fused = tex.bilinear && !tex.wrap && !pass.targetAlpha && tex.view.width >= 2 && tex.view.height >= 2 &&
           tex.view.width <= kKitMaxImageSide && tex.view.height <= kKitMaxImageSide &&
-          (pass.mode == 0 || pass.mode == 1 || pass.mode == 10) && !KitMaskActive() && KitUseAvx2();
+          FitsBilinearAvx2(tex.view) && (pass.mode == 0 || pass.mode == 1 || pass.mode == 10) &&
+          !KitMaskActive() && KitUseAvx2();
+  const bool plain = KitIsPlainOver(pass);
+  // Every row steps by the same (du, dv).
+  FusedDrawAvx2 draw;
+  if (fused) InitFusedDrawAvx2(draw, tex.view, pass, ToFixed(map.ux), ToFixed(map.vx));
 #endif
   KitRasterConvex(corners, count, target.width, target.height, [&](int y, int x0, int x1) {
     const int n = x1 - x0;
@@ -635,10 +788,11 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
     end = begin + ((end - begin) & ~7);
     if (begin == end) begin = end = 0;
     uint8_t* dst = target.At(x0, y);
-    SampleBlendAvx2<true>(tex.view, r.u, r.v, r.du, r.dv, begin, dst, pass);
-    SampleBlendAvx2<false>(tex.view, r.u + begin * r.du, r.v + begin * r.dv, r.du, r.dv, end - begin,
-                           dst + begin * 4, pass);
-    SampleBlendAvx2<true>(tex.view, r.u + end * r.du, r.v + end * r.dv, r.du, r.dv, n - end, dst + end * 4, pass);
+    if (plain) {
+      BlendRowFusedAvx2<true>(draw, r, n, begin, end, dst);
+    } else {
+      BlendRowFusedAvx2<false>(draw, r, n, begin, end, dst);
+    }
 #endif
   });
 }
