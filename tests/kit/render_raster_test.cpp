@@ -167,7 +167,7 @@ TEST_F(kit_raster, RegionIsClippedToTheImageAndMirrors) {
       SetPixel(rows, x, y, ColourRgba{static_cast<uint8_t>(10 * (y + 1)), static_cast<uint8_t>(x), 0, 255});
     }
   }
-  KitDrawImageRegion(4, -1, 0, 0, 9, 3, MakeImage(rows), 1, 0, 1);
+  KitDrawImageRegion(4, -1, 0, 0, 9, 3, LoadGeneratedImage(rows), 1, 0, 1);
   for (int x = 0; x < 9; ++x) {
     EXPECT_EQ(Px(4 + x, 0)[0], 20);
     EXPECT_EQ(Px(4 + x, 1)[0], 10);
@@ -219,9 +219,9 @@ TEST_F(kit_raster, BilinearDrawsMatchWithoutAvx2) {
     seed = seed * 1103515245u + 12345u;
     byte = static_cast<uint8_t>(seed >> 16);
   }
-  const int picture = MakeImage(noise);
+  const int picture = LoadGeneratedImage(noise);
   const int views[4] = {picture, KitCreateSubImage(5, 3, 19, 17, picture), TwoByTwo(),
-                        MakeImage(MakeAlphaRamp(3, 40, ColourRgba{90, 200, 30, 255}))};
+                        LoadGeneratedImage(MakeAlphaRamp(3, 40, ColourRgba{90, 200, 30, 255}))};
   struct Pass {
     int mode, value, r, g, b, trans;
   };

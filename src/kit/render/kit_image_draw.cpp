@@ -161,7 +161,8 @@ int KitDrawImageStretched(int x1, int y1, int x2, int y2, int img, int trans) {
 }
 
 int KitDrawImageStretchedF(float x1, float y1, float x2, float y2, int img, int trans) {
-  DrawStretched(x1, y1, x2, y2, img, trans);
+  DrawStretched(static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                static_cast<double>(y2), img, trans);
   return 0;
 }
 
@@ -169,19 +170,22 @@ int KitDrawImageRotatedF(float x, float y, double scale, double angle, int img, 
                          int flipX, int flipY) {
   int w = 0, h = 0;
   if (KitGetImageSize(img, &w, &h) != 0) return -1;
-  DrawRotated(img, trans, x, y, w / 2.0, h / 2.0, scale, scale, angle, flipX != 0, flipY != 0);
+  DrawRotated(img, trans, static_cast<double>(x), static_cast<double>(y), w / 2.0, h / 2.0, scale, scale,
+              angle, flipX != 0, flipY != 0);
   return 0;
 }
 
 int KitDrawImageRotatedAtFast(int x, int y, float cx, float cy, float sx, float sy, float angle,
                               int img, int trans, int flipX, int flipY) {
-  DrawRotated(img, trans, x, y, cx, cy, sx, sy, angle, flipX != 0, flipY != 0);
+  DrawRotated(img, trans, x, y, static_cast<double>(cx), static_cast<double>(cy), static_cast<double>(sx),
+              static_cast<double>(sy), static_cast<double>(angle), flipX != 0, flipY != 0);
   return 0;
 }
 
 int KitDrawImageRotatedAt(float x, float y, float cx, float cy, double sx, double sy,
                           double angle, int img, int trans, int flipX, int flipY) {
-  DrawRotated(img, trans, x, y, cx, cy, sx, sy, angle, flipX != 0, flipY != 0);
+  DrawRotated(img, trans, static_cast<double>(x), static_cast<double>(y), static_cast<double>(cx),
+              static_cast<double>(cy), sx, sy, angle, flipX != 0, flipY != 0);
   return 0;
 }
 
@@ -190,7 +194,8 @@ int KitDrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3
   ImageDraw d;
   if (!BeginImageDraw(img, trans, d)) return -1;
   const double w = d.src.width, h = d.src.height;
-  const KitPoint tl{x1, y1}, tr{x2, y2}, br{x3, y3}, bl{x4, y4};
+  const auto point = [](float x, float y) { return KitPoint{static_cast<double>(x), static_cast<double>(y)}; };
+  const KitPoint tl = point(x1, y1), tr = point(x2, y2), br = point(x3, y3), bl = point(x4, y4);
   const bool bilinear = Bilinear();
   // Two affine triangles split along the top-right to bottom-left diagonal;
   // no perspective.
