@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "catalogue/message_catalogue_build_hook.h"
 #include "catalogue/message_catalogue_rows.h"
@@ -116,7 +117,7 @@ void FollowLanguage(MessageCatalogue<Text>& catalogue) {
                              MakeText<Text>(language == kJapanese ? row.key : row.english));
     }
   }
-  catalogue.texts.swap(texts);
+  catalogue.texts = std::move(texts);
   catalogue.language = language;
 }
 
