@@ -20,6 +20,7 @@ struct KitCoreState {
   int codePage = 65001;
   bool hardware = true;
   bool colourKey = false;
+  bool gentleVolumeCurve = false;
   int screenW = 640;  // the back-buffer size
   int screenH = 480;
   KitWindow focusedWindow = 0;

@@ -131,5 +131,7 @@ void KitSetAllowDirect3D11(int) {}
 void KitSelectDirect3DVersion(int) {}
 void KitSetImageCreationFlag1(int) {}
 void KitSetImageCreationFlag2(int) {}
+void KitSetGentleVolumeCurve(int on) { KitCore().gentleVolumeCurve = on != 0; }
+int KitGetGentleVolumeCurve() { return KitCore().gentleVolumeCurve ? 1 : 0; }
 void KitSetUseColourKey(int use) { KitCore().colourKey = use != 0; }
 int KitGetUseColourKey() { return KitCore().colourKey ? 1 : 0; }

@@ -56,6 +56,10 @@ void KitSetAllowDirect3D11(int allow);
 void KitSelectDirect3DVersion(int version);
 void KitSetImageCreationFlag1(int flag);
 void KitSetImageCreationFlag2(int flag);
+// Older games were mixed with a gentler volume curve at low volumes: the
+// setting is recorded here for the mixer, which turns game volumes into gain.
+void KitSetGentleVolumeCurve(int on);
+int KitGetGentleVolumeCurve();
 // Recorded; no colour is ever keyed, transparency comes from alpha only.
 void KitSetUseColourKey(int use);
 int KitGetUseColourKey();

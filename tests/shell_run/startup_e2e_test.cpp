@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_lifecycle.h"
@@ -120,6 +121,21 @@ TEST(shell_startup_e2e, PresetFrameSkipIsWrittenBackAfterTheClose) {
   EXPECT_NE(facts["iniAtProbe"].find("FrameSkip=0"), std::string::npos);
   EXPECT_NE(ReadWholeFile(folder.PathOf("Game.ini")).find("FrameSkip=1"), std::string::npos);
   EXPECT_EQ(facts["silenced"], "0");
+}
+
+TEST(shell_startup_e2e, OlderDataAsksForTheGentleVolumeCurve) {
+  for (const auto& [dataVersion, gentle] : {std::pair{210, "1"}, std::pair{211, "0"}}) {
+    TempGameFolder folder("vesk-startup");
+    StartupGameOptions game;
+    game.dataVersion = static_cast<int16_t>(dataVersion);
+    BuildStartupGame(folder, game, GameFolderForm::kPlain);
+    PlayerChildOptions options = RunningOptions(2);
+    options.atEnd = [](ChildFacts& facts) { facts["gentle"] = std::to_string(KitGetGentleVolumeCurve()); };
+    const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    ChildFacts facts = run.facts;
+    EXPECT_EQ(facts["gentle"], gentle) << "data version " << dataVersion;
+  }
 }
 
 TEST(shell_startup_e2e, StartLeftAtOneGivesTheAdviceBoxAndWindowMode) {

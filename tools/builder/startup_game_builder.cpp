@@ -13,6 +13,7 @@ constexpr size_t kByteMessageLanguage = 20;
 constexpr size_t kByteScreenSizeStored = 21;
 constexpr size_t kValueScreenWidth = 16;
 constexpr size_t kValueScreenHeight = 17;
+constexpr size_t kValueDataVersion = 15;
 constexpr int kSystemDbTypeCount = 11;
 constexpr size_t kTitleString = 0;
 
@@ -71,6 +72,7 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   dat.settingBytes[kByteScreenSizeStored] = options.screenSizeStored;
   dat.settingValues[kValueScreenWidth] = static_cast<int16_t>(options.screenWidth);
   dat.settingValues[kValueScreenHeight] = static_cast<int16_t>(options.screenHeight);
+  dat.settingValues[kValueDataVersion] = options.dataVersion;
 
   TileSetFileContent tileSets;
   TileSetRecord field;

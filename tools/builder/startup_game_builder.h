@@ -37,6 +37,8 @@ struct StartupGameOptions {
   bool startPosition = true;
   // Setting byte 20: 0 a Japanese game, 1 an English one.
   uint8_t messageLanguage = 0;
+  // Setting value 15: the editor's data version.
+  int16_t dataVersion = 10000;
 };
 
 // The game's files as the game builder writes them.

@@ -26,6 +26,7 @@
 #include "platform/runtime_version.h"
 #include "presentation/system_state.h"
 #include "shell/game_ini.h"
+#include "shell/runtime_state.h"
 #include "shell/run/archive_check.h"
 #include "shell/run/command_line.h"
 #include "shell/run/dispatch.h"
@@ -54,6 +55,8 @@ constexpr int kRaisedSettingMinimum = 4;
 constexpr int kSettingByteSmoothing = 18;
 constexpr int kSettingByteKeyEnablesFirst = 22;
 constexpr int kSettingByteKeyEnablesLast = 31;
+// Data of this version or older was mixed with the gentler volume curve.
+constexpr int kLastGentleVolumeDataVersion = 210;
 
 constexpr int kUtf8CodePage = 65001;
 constexpr int kWindowIconId = 100;
@@ -150,6 +153,7 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   // A Game.dat that cannot be read keeps the defaults.
   LoadGameInfo(gameDatPath, true);
   KitSetImageCreationFlag1(0);
+  KitSetGentleVolumeCurve(CurrentDataVersionWord() <= kLastGentleVolumeDataVersion ? 1 : 0);
   gSystemLanguageName = PlatformSystemLanguageName();
   KitSetRunWhileInactive(1);
   gMidiAvailable = 1;
