@@ -70,16 +70,7 @@ class Reader {
   size_t pos_ = 0;
 };
 
-void ResetKit() {
-  KitHandles().Clear();
-  KitDeleteMaskBuffer();
-  KitEnableMaskBuffer(0);
-  KitSetDrawTarget(kKitBackBufferTarget);
-  KitSetBlendMode(0, 255);
-  KitSetDrawTint(255, 255, 255);
-  KitSetSamplingMode(0);
-  KitBackBuffer().Resize(64, 48, 0, 0, 0, 255);
-}
+void ResetKit() { ResetKitDrawing(64, 48); }
 
 void RunOp(Reader& in, std::vector<int>& images, std::vector<int>& masks, std::vector<int>& softs) {
   const uint8_t op = in.Byte() % kOpCount;

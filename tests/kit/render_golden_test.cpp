@@ -253,16 +253,7 @@ struct Scene {
 };
 
 // A blank back buffer and the default draw state, nothing else alive.
-void ResetRenderer() {
-  KitHandles().Clear();
-  KitDeleteMaskBuffer();
-  KitEnableMaskBuffer(0);
-  KitSetDrawTarget(kKitBackBufferTarget);
-  KitSetBlendMode(0, 255);
-  KitSetDrawTint(255, 255, 255);
-  KitSetSamplingMode(0);
-  KitBackBuffer().Resize(kWidth, kHeight, 0, 0, 0, 255);
-}
+void ResetRenderer() { ResetKitDrawing(kWidth, kHeight); }
 
 class kit_golden : public ::testing::TestWithParam<Scene> {
  protected:

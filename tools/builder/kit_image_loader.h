@@ -12,3 +12,7 @@ int LoadGeneratedImage(const ImageRgba& image, int deflateLevel = PngWriter::kDe
 
 // The picture loaded as a mask image.
 int LoadGeneratedMask(const ImageRgba& image);
+
+// A black opaque back buffer of the given size and the default draw state,
+// with no image, mask or other kit object alive: a clean start for each case.
+void ResetKitDrawing(int width, int height);
