@@ -14,6 +14,8 @@ inline constexpr int kGameInfoStringCount = 13;
 // Indexes the rest of the program reads by name.
 inline constexpr int kSettingByteChipSize = 0;
 inline constexpr int kSettingByteDataEncoding = 17;
+inline constexpr int kSettingByteSmoothing = 18;
+inline constexpr int kSettingByteRunWhileInactive = 19;
 inline constexpr int kSettingByteMessageLanguage = 20;
 inline constexpr int kSettingByteScreenSizeStored = 21;
 inline constexpr int kSettingValueDataVersion = 15;

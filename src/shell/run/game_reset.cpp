@@ -44,8 +44,6 @@ namespace {
 constexpr const char* kGameDatInBasicData = "BasicData/Game.dat";
 constexpr const char* kGameDatBesideExe = "Game.dat";
 constexpr const char* kJapaneseLanguageName = "Japanese";
-constexpr int kSettingByteSmoothing = 18;
-constexpr int kSettingByteRunWhileInactive = 19;
 // GameInfo string 7: the player's graphic.
 constexpr int kGameStringPlayerGraphic = 7;
 // System values 1-4: the message window's layout; -1 asks for the defaults.

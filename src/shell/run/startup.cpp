@@ -52,7 +52,6 @@ constexpr int kSettingByteMidiDevice = 6;
 constexpr int kSettingByteRaisedFirst = 15;
 constexpr int kSettingByteRaisedLast = 16;
 constexpr int kRaisedSettingMinimum = 4;
-constexpr int kSettingByteSmoothing = 18;
 constexpr int kSettingByteKeyEnablesFirst = 22;
 constexpr int kSettingByteKeyEnablesLast = 31;
 // Data of this version or older was mixed with the gentler volume curve.
