@@ -29,7 +29,6 @@ void UpdatePictures() { RecordStandInCall("UpdatePictures"); }
 void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
 void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
 void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }
-void ReleaseCachedGraphics() { RecordStandInCall("ReleaseCachedGraphics"); }
 void ClearMasks() {
   gMaskScreenOn = false;
   RecordStandInCall("ClearMasks");

@@ -50,7 +50,6 @@ void UpdatePictures();
 void DrawPictureLayer(int layer);
 void DrawPicturesBelowMap();
 void ReloadPicturesOfFile(std::string_view name);
-void ReleaseCachedGraphics();
 void ClearMasks();
 void ChooseFontFaces();
 void LoadIconList();

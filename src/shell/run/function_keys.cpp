@@ -4,6 +4,7 @@
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_present.h"
 #include "kit/render/kit_render.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/presentation_services.h"
 #include "shell/game_ini.h"
 #include "shell/input_state.h"
@@ -26,6 +27,7 @@ void ReleaseForTitleReturn() {
   KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight, KitMakeColor(0, 0, 0), 1);
   KitPresent();
   StopDownload();
+  RecordStandInCall("ReleaseCachedGraphics");
   ReleaseCachedGraphics();
   ResetFontCache();
   PictureManager::Clear(gPictureManager, true);

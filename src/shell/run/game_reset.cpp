@@ -18,6 +18,7 @@
 #include "kit/kit_lifecycle.h"
 #include "kit/render/kit_render.h"
 #include "map/map_state.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
 #include "shell/frame_count.h"
@@ -84,6 +85,7 @@ void LinkToAllDatabases(Database& db) {
 void ReleaseGraphics() {
   Log("KitSetDrawTarget");
   KitSetDrawTarget(kKitBackBufferTarget);
+  Log("ReleaseCachedGraphics");
   ReleaseCachedGraphics();
   Log("KitDeleteAllImages");
   KitDeleteAllImages();

@@ -16,6 +16,7 @@
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
 #include "kit/render/kit_render.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
 #include "shell/frame_count.h"
 #include "shell/input_state.h"
