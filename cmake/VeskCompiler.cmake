@@ -18,6 +18,18 @@ if(VESK_WERROR)
   list(APPEND VESK_WARNINGS -Werror)
 endif()
 
+# A fuzz build (clang only) instruments every library with coverage for the
+# fuzzer to steer by, and with AddressSanitizer and UBSan, without which the
+# faults it looks for would pass unseen. Every executable of the build links
+# the sanitizer runtime, which also serves the coverage callbacks; only the
+# fuzzer binaries link libFuzzer itself.
+set(VESK_FUZZ_BUILD OFF)
+if(VESK_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(VESK_FUZZ_BUILD ON)
+  set(VESK_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(VESK_SANITIZE)
   # GCC's flow-based warnings misfire on the sanitizers' instrumented code
   # (bounds of 2^64 - 51 inside the standard library's memset, and the like).
@@ -28,10 +40,4 @@ if(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
-endif()
-
-# With clang and fuzzing on, every library carries the coverage the fuzzer
-# steers by; only the fuzzer binaries link libFuzzer's own main.
-if(VESK_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

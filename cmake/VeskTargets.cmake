@@ -92,7 +92,7 @@ function(vesk_add_fuzzer name)
   add_test(NAME fuzz_replay.${name} COMMAND ${_replay} --seed-and-replay "${_corpus}")
   set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
-  if(VESK_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(VESK_FUZZ_BUILD)
     add_executable(fuzz_${name} ${ARG_SOURCES})
     target_include_directories(fuzz_${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KitGetImageSize(h, &w, &ht);
     KitSetBlendMode(1, 200);
     KitDrawImageRotatedF(32, 24, 0.5, 0.3, h, 1, 0, 0);
-    KitFilterImage(h, kKitFilterBlur, 8, 120);
+    // A few bytes of run-length data can make a legal image of tens of
+    // millions of pixels; the blur over it is slow, not wrong, and would
+    // hide the decoders' own findings behind time-outs.
+    constexpr int64_t kMaxFilteredPixels = 1 << 20;
+    if (static_cast<int64_t>(w) * ht <= kMaxFilteredPixels) KitFilterImage(h, kKitFilterBlur, 8, 120);
     KitDeleteHandle(h);
   }
   return 0;

@@ -37,6 +37,8 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       "\xE3\x81\x82\xF0\x9F\x98\x80\xED\xA0\x80\xC0\x80",
       "\x82",
       "a\x01",
+      // A converter that reports its last pair undecodable after taking it.
+      std::string("\x40\x80\xa0\x82\xa2\xe8\x00\x00\x04\x5c\xfd\x04\xa0\xa2", 14),
   };
   int n = 0;
   for (const std::string& seed : seeds) WriteSeedText(dir, "seed" + std::to_string(n++), seed);

@@ -101,6 +101,13 @@ TEST(data_textconv, ReplacementRules) {
   bool lossy = false;
   PlatformUtf8ToCodePage("あ", 1252, &lossy);
   EXPECT_TRUE(lossy);
+  // glibc's CP949 reports its last pair undecodable after consuming it: one
+  // "・" for it, and nothing read past the end (a fuzzer's find).
+  EXPECT_EQ(ConvertCodePageToUtf8("\x40\x80\xA0\x82\xA2\xE8", "KOR_KOR.949"),
+            ConvertCodePageToUtf8("\x40\x80\xA0\x82", "KOR_KOR.949") + "・");
+  EXPECT_EQ(ConvertCodePageToUtf8(std::string("\x40\x80\xa0\x82\xa2\xe8\x00\x00\x04\x5c\xfd\x04\xa0\xa2", 14),
+                                  "KOR_KOR.949"),
+            ConvertCodePageToUtf8("\x40\x80\xA0\x82\xA2\xE8", "KOR_KOR.949"));
   // Invalid UTF-8 becomes U+FFFD.
   EXPECT_EQ(ConvertUtf8ToWide("a\xFF" "b"), u"a\uFFFDb");
   EXPECT_EQ(ConvertUtf8ToWide("\xE3\x81"), u"\uFFFD");

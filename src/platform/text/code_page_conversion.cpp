@@ -165,6 +165,12 @@ std::u16string PlatformCodePageToUtf16(std::string_view bytes, int codePage) {
       AppendUtf16Le(out, chunk, sizeof(chunk) - outLeft);
       if (result != static_cast<size_t>(-1)) break;
       if (errno == E2BIG) continue;
+      // Some converters (glibc's CP949 among them) report an undecodable
+      // last character after taking its bytes: nothing is left to skip.
+      if (inLeft == 0) {
+        out.push_back(kUndecodable);
+        break;
+      }
     }
     // Undecodable (EILSEQ), cut short by the end (EINVAL), or no iconv for
     // this code page: replace what is at the current position and go on.
@@ -228,6 +234,12 @@ std::string PlatformUtf16ToCodePage(std::u16string_view text, int codePage, bool
       out.append(chunk, sizeof(chunk) - outLeft);
       if (result != static_cast<size_t>(-1)) break;
       if (errno == E2BIG) continue;
+      // As above: an error reported after the last character was taken.
+      if (inLeft < 2) {
+        out.push_back(kUnencodable);
+        if (lossy) *lossy = true;
+        break;
+      }
     }
     // A character the code page lacks (or a lone surrogate): one "?" for
     // the whole character.

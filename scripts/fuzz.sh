@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Fuzzes every reader of the runtime: builds every libFuzzer target of fuzz/
+# with clang, writes each target's seed corpus with the game builder, runs
+# each target for SECONDS (default 60) side by side up to the number of cores,
+# and prints one line per target and a last line "fuzz: N targets, K crashes".
+# Exits non-zero when any target found a crash (or a leak, a timeout, an
+# out-of-memory input, or could not run); the inputs are kept under
+# build/fuzz-findings/<target>/, ready to replay with fuzz_<target>_replay.
+#
+#   bash scripts/fuzz.sh [SECONDS]
+#
+# Grown corpora live under build/fuzz-corpus/<target>/ and are reused by the
+# next campaign. Ctrl-C ends every target and still prints the summary.
+#
+# VESK_FUZZ_BIN_DIR=<dir> runs the fuzz_* programs found there instead of
+# building the tree, and VESK_FUZZ_WORK_DIR=<dir> keeps corpora, findings and
+# logs there instead of build/ (the script's own test uses both); seeds are written
+# by a fuzz_<name>_replay beside each target when there is one.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds < 1)); then
+  echo "usage: bash scripts/fuzz.sh [SECONDS]   (a whole number of seconds, at least 1)" >&2
+  exit 2
+fi
+
+rss_limit_mb=2048
+input_timeout=10
+root=${VESK_FUZZ_WORK_DIR:-$PWD/build}
+corpus_root=$root/fuzz-corpus
+findings_root=$root/fuzz-findings
+seed_root=$root/fuzz-seeds
+log_root=$root/fuzz-logs
+
+if [[ -n "${VESK_FUZZ_BIN_DIR:-}" ]]; then
+  bin_dir=$VESK_FUZZ_BIN_DIR
+else
+  set -e
+  bash scripts/setup.sh
+  missing=()
+  command -v clang++ >/dev/null 2>&1 || missing+=(clang)
+  # libFuzzer and the sanitizer runtimes come with compiler-rt.
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    missing+=(libclang-rt-dev)
+  if ((${#missing[@]} > 0)); then
+    echo "fuzz: installing ${missing[*]}"
+    if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; else SUDO=; fi
+    $SUDO apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends clang libclang-rt-dev
+  fi
+  CC=clang CXX=clang++ cmake -S . -B "$root/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVESK_BUILD_FUZZ=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$root/fuzz" -j "$(nproc)"
+  set +e
+  bin_dir=$root/fuzz/fuzz
+fi
+
+# Every fuzz_<name> program that is not a replay program is a target, so a
+# target added later is picked up without editing this script.
+mapfile -t programs < <(find "$bin_dir" -type f -name 'fuzz_*' -perm -u+x ! -name '*_replay' | sort)
+if ((${#programs[@]} == 0)); then
+  echo "fuzz: no fuzz targets found under $bin_dir" >&2
+  exit 2
+fi
+
+mkdir -p "$corpus_root" "$findings_root" "$seed_root" "$log_root"
+stamp=$(mktemp "$root/fuzz-start.XXXXXX")
+trap 'rm -f "$stamp"' EXIT
+
+interrupted=0
+declare -A pid_of
+on_interrupt() {
+  interrupted=1
+  # TERM, not INT: programs started in the background of a script begin with
+  # INT ignored. libFuzzer ends a run on either, printing its statistics.
+  for pid in "${pid_of[@]}"; do kill -TERM "$pid" 2>/dev/null; done
+}
+trap on_interrupt INT TERM
+
+run_target() {
+  local program=$1 name=$2
+  local corpus=$corpus_root/$name seeds=$seed_root/$name findings=$findings_root/$name
+  mkdir -p "$corpus" "$findings"
+  rm -rf "$seeds"
+  mkdir -p "$seeds"
+  local replay
+  replay=$(find "$(dirname "$program")" "$bin_dir" -maxdepth 3 -type f -name "fuzz_${name}_replay" 2>/dev/null | head -n1)
+  if [[ -n "$replay" ]]; then "$replay" --write-corpus "$seeds" >/dev/null 2>&1; fi
+  exec "$program" -max_total_time="$seconds" -rss_limit_mb="$rss_limit_mb" -timeout="$input_timeout" \
+    -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$seeds"
+}
+
+slots=$(nproc)
+declare -A status_of
+for program in "${programs[@]}"; do
+  ((interrupted)) && break
+  name=$(basename "$program")
+  name=${name#fuzz_}
+  while (($(jobs -rp | wc -l) >= slots)) && ((!interrupted)); do wait -n; done
+  ((interrupted)) && break
+  (trap - INT TERM; run_target "$program" "$name") >"$log_root/$name.log" 2>&1 &
+  pid_of[$name]=$!
+done
+for name in "${!pid_of[@]}"; do
+  while :; do
+    wait "${pid_of[$name]}"
+    code=$?
+    # A wait cut short by Ctrl-C returns above 128 while the target still runs.
+    if kill -0 "${pid_of[$name]}" 2>/dev/null; then continue; fi
+    status_of[$name]=$code
+    break
+  done
+done
+
+targets=0
+crashes=0
+found=()
+for program in "${programs[@]}"; do
+  name=$(basename "$program")
+  name=${name#fuzz_}
+  [[ -n "${status_of[$name]:-}" ]] || continue
+  ((++targets))
+  log=$log_root/$name.log
+  executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -n1 | awk '{print $2}')
+  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n1 | awk '{print $2}')
+  mapfile -t new_findings < <(find "$findings_root/$name" -type f -newer "$stamp" 2>/dev/null | sort)
+  result="ok"
+  if ((${#new_findings[@]} > 0)); then
+    result="FOUND ${#new_findings[@]}: ${new_findings[*]}"
+    ((++crashes))
+    found+=("$name")
+  elif ((status_of[$name] != 0)) && ! grep -q 'run interrupted' "$log"; then
+    result="FAILED with exit code ${status_of[$name]} (see $log)"
+    ((++crashes))
+    found+=("$name")
+  fi
+  printf '%-24s executions %-10s coverage %-6s %s\n' "$name" "${executions:-0}" "${coverage:-0}" "$result"
+done
+
+((interrupted)) && echo "fuzz: interrupted; the summary covers what ran"
+echo "fuzz: $targets targets, $crashes crashes"
+if ((crashes > 0)); then
+  echo "fuzz: findings in $findings_root/ (targets: ${found[*]}); replay one with" \
+    "fuzz_<target>_replay <file>"
+  exit 1
+fi
+exit 0
