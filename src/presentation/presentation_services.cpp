@@ -7,7 +7,6 @@
 
 MessageWindow* gMessageWindow = nullptr;
 ChoiceWindow* gChoiceWindow = nullptr;
-bool gMaskScreenOn = false;
 PictureManager gPictureManager;
 
 void MessageWindow::LoadSkin() { RecordStandInCall("MessageWindow::LoadSkin"); }
@@ -29,10 +28,6 @@ void UpdatePictures() { RecordStandInCall("UpdatePictures"); }
 void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
 void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
 void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }
-void ClearMasks() {
-  gMaskScreenOn = false;
-  RecordStandInCall("ClearMasks");
-}
 void ChooseFontFaces() { RecordStandInCall("ChooseFontFaces"); }
 void LoadIconList() { RecordStandInCall("LoadIconList"); }
 void ResetFontCache() { RecordStandInCall("FontCache::Reset"); }

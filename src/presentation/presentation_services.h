@@ -43,14 +43,10 @@ class PictureManager {
 
 extern PictureManager gPictureManager;
 
-// The mask screen's on flag; the report and the scene switch masking off.
-extern bool gMaskScreenOn;
-
 void UpdatePictures();
 void DrawPictureLayer(int layer);
 void DrawPicturesBelowMap();
 void ReloadPicturesOfFile(std::string_view name);
-void ClearMasks();
 void ChooseFontFaces();
 void LoadIconList();
 void ResetFontCache();

@@ -19,6 +19,7 @@
 #include "kit/render/kit_render.h"
 #include "map/map_state.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/mask_screen.h"
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
 #include "shell/frame_count.h"
@@ -91,6 +92,7 @@ void ReleaseGraphics() {
   KitDeleteAllImages();
   Log("KitDeleteAllSoftImages");
   KitDeleteAllSoftImages();
+  Log("ClearMasks");
   ClearMasks();
   CreateTransitionBuffers(gRuntimeState);
   PictureManager::Clear(gPictureManager, true);

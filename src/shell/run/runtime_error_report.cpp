@@ -15,7 +15,7 @@
 #include "kit/kit_time.h"
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
-#include "presentation/presentation_services.h"
+#include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
 #include "shell/input_state.h"
 #include "shell/run/debug_text.h"
@@ -137,7 +137,7 @@ std::string HideGameFolderAtStart(std::string_view line) {
 void ShowRuntimeError(bool flushSaves, std::string_view line1, std::string_view line2,
                       std::string_view line3) {
   if (gRuntimeState.gRestartFlag != 0 || gRuntimeState.scene <= 0) return;
-  if (gMaskScreenOn) KitEnableMaskBuffer(0);
+  if (gMaskScreen.on != 0) KitEnableMaskBuffer(0);
   if (flushSaves) FlushPendingSaves();
 
   const std::string first = HideGameFolderInFirstLine(line1);

@@ -17,6 +17,7 @@
 #include "kit/kit_window.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
 #include "shell/frame_count.h"
 #include "shell/input_state.h"
@@ -431,7 +432,7 @@ void SceneManager::DrawScene() {
   ApplyToneTint();
   DrawPanorama(panorama);
   DrawPicturesBelowMap();
-  if (gMaskScreenOn) KitEnableMaskBuffer(0);
+  if (gMaskScreen.on != 0) KitEnableMaskBuffer(0);
   ApplyToneTint();
   KitSetSamplingMode(gSystemState.mapSampling != 0 ? 2 : 0);
   gRuntimeState.gMapDrawRange[0] = kMapDrawingRowUnset;
