@@ -2,7 +2,6 @@
 
 #include "interpreter/stand_in_call_log.h"
 
-EventInterpreter gMainInterpreter;
 int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;
 int32_t gRunningLine = 0;

@@ -25,8 +25,9 @@ class EventInterpreter {
   static void RunFrame(EventInterpreter& interpreter);
 };
 
-// The main interpreter (part of the system state in the full program).
-extern EventInterpreter gMainInterpreter;
+// The main interpreter: the live system state's mainInterpreter
+// (presentation/system_state.h).
+extern EventInterpreter& gMainInterpreter;
 
 // Mirrors of the running event, kept while no interpreter runs.
 extern int32_t gRunningMapEventId;

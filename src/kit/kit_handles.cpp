@@ -73,12 +73,25 @@ void KitHandleTable::Clear() {
   }
 }
 
+namespace {
+
+// Records of the game that outlive the table at exit (statics destroyed
+// after it) may still free their handles then: that is a no-op.
+bool gTableDestroyed = false;
+
+struct TableHolder {
+  KitHandleTable table;
+  ~TableHolder() { gTableDestroyed = true; }
+};
+
+}  // namespace
+
 KitHandleTable& KitHandles() {
-  static KitHandleTable table;
-  return table;
+  static TableHolder holder;
+  return holder.table;
 }
 
 void KitDeleteHandle(int h) {
-  if (h == -1 || h == 0) return;
+  if (h == -1 || h == 0 || gTableDestroyed) return;
   KitHandles().Remove(h);
 }

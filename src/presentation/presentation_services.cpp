@@ -1,9 +1,6 @@
 #include "presentation/presentation_services.h"
 
 #include "interpreter/stand_in_call_log.h"
-#include "kit/kit_window.h"
-#include "kit/render/kit_render.h"
-#include "shell/start_globals.h"
 
 MessageWindow* gMessageWindow = nullptr;
 ChoiceWindow* gChoiceWindow = nullptr;
@@ -31,31 +28,3 @@ void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesO
 void ChooseFontFaces() { RecordStandInCall("ChooseFontFaces"); }
 void LoadIconList() { RecordStandInCall("LoadIconList"); }
 void ResetFontCache() { RecordStandInCall("FontCache::Reset"); }
-void UpdateScreenEffects() { RecordStandInCall("UpdateScreenEffects"); }
-
-void ApplyScreenTone(int mode, int, int* tint) {
-  if (tint != nullptr) *tint = 255;
-  RecordStandInCall("ApplyScreenTone(" + std::to_string(mode) + ")");
-}
-
-void ApplyScreenFilters(int pass) { RecordStandInCall("ApplyScreenFilters(" + std::to_string(pass) + ")"); }
-
-int CaptureScreen(int) {
-  RecordStandInCall("CaptureScreen");
-  return 0;
-}
-
-void CreateTransitionBuffers(RuntimeState& state) {
-  // Two screen-sized images: the transition's and the held screen's.
-  state.transitionScreenImage = KitCreateRenderTarget(gScreenWidth, gScreenHeight, 0);
-  state.savedScreenImage = KitCreateRenderTarget(gScreenWidth, gScreenHeight, 0);
-  state.gPendingCommonEvent = -1;
-  RecordStandInCall("CreateTransitionBuffers");
-}
-
-void DrawTransition(RuntimeState&) { RecordStandInCall("DrawTransition"); }
-
-void ClipCursorToWindow(RuntimeState&, int) {
-  KitSetCursorClip(nullptr);
-  RecordStandInCall("ClipCursorToWindow");
-}

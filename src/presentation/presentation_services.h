@@ -1,5 +1,5 @@
 // What the shell calls of the presentation subsystem: pictures, windows,
-// screen effects, transitions, masks and fonts. Stand-ins until that
+// masks and fonts. Stand-ins until that
 // subsystem lands: each does the least the shell relies on and records its
 // call (interpreter/stand_in_call_log.h).
 #pragma once
@@ -50,12 +50,3 @@ void ReloadPicturesOfFile(std::string_view name);
 void ChooseFontFaces();
 void LoadIconList();
 void ResetFontCache();
-void UpdateScreenEffects();
-// The tint the tone asks for; the stand-in tone is neutral.
-void ApplyScreenTone(int mode, int value, int* tint);
-void ApplyScreenFilters(int pass);
-// 1 when a capture was made (the stand-in makes none).
-int CaptureScreen(int flag);
-void CreateTransitionBuffers(RuntimeState& state);
-void DrawTransition(RuntimeState& state);
-void ClipCursorToWindow(RuntimeState& state, int lock);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kHalfSecondMs = 500;
 constexpr int32_t kSecondMs = 1000;
-constexpr int32_t kMaxFrameSkipMode = 2;
 
 struct FrameClock {
   bool started = false;
@@ -51,13 +50,13 @@ void CountFrames(bool count) {
   const int32_t passed = Since(now, c.secondStart);
   if (passed >= kSecondMs) {
     const int32_t seconds = passed / kSecondMs;
-    gSystemState.playTimeSeconds += seconds;
+    gSystemState.playSeconds += seconds;
     c.secondStart = static_cast<int32_t>(static_cast<uint32_t>(c.secondStart) +
                                          static_cast<uint32_t>(seconds * kSecondMs));
   }
   gRuntimeState.playTimeSecondStart = c.secondStart;
-  gSystemState.msIntoSecond = Since(now, c.secondStart);
-  gSystemState.internalFps = c.slots[0] + c.slots[1];
+  gSystemState.playMilliseconds = Since(now, c.secondStart);
+  gSystemState.framesPerSecond = c.slots[0] + c.slots[1];
 }
 
 void RestartFrameCounting() { gClock = FrameClock{}; }
@@ -65,5 +64,5 @@ void RestartFrameCounting() { gClock = FrameClock{}; }
 void SetFrameSkipMode(int32_t mode) {
   mode = std::clamp(mode, 0, kMaxFrameSkipMode);
   gFrameSkipMode = mode;
-  ApplyFrameSkipLevel(gSystemState, mode);
+  ApplyFrameSkipMode(gSystemState, mode);
 }

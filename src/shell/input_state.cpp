@@ -130,7 +130,7 @@ void ReadAnalogue(InputState& in, bool padReadable, bool xinputRead) {
     return;
   }
   in.leftTrigger = in.rightTrigger = -1;
-  if (gSystemState.analogueMapping < 1) return;
+  if (gSystemState.systemValue146 < 1) return;
   const int type = KitGetPadType(kKitFirstPad);
   const bool leftDown = pad.buttons[kLeftTriggerButton] != 0;
   const bool rightDown = pad.buttons[kRightTriggerButton] != 0;
@@ -159,8 +159,8 @@ void ReadAnalogue(InputState& in, bool padReadable, bool xinputRead) {
 bool HatHolds(int hat, int low, int high) { return hat != kHatCentred && InRange(hat, low, high); }
 
 void ReadDirections(InputState& in, bool active, int angle, int distance) {
-  const bool stick = gSystemState.stickAsDirections != 0 && distance >= kStickMinDistance;
-  const bool hat = in.hatSeenCentred != 0 && gSystemState.hatAsDirections != 0;
+  const bool stick = gSystemState.systemValue135 != 0 && distance >= kStickMinDistance;
+  const bool hat = in.hatSeenCentred != 0 && gSystemState.systemValue134 != 0;
   const int pov = in.padState.pov[0];
   auto held = [&](int group, bool inSector, int arrowKey, int numpadKey, bool inHatRange) -> uint8_t {
     if (in.injectedGroups[group]) return 1;
@@ -232,7 +232,7 @@ void ReadMouse(InputState& in, bool active) {
     in.rawMouseX = x;
     in.rawMouseY = y;
   }
-  if (gSystemState.cursorMode == 0) {
+  if (gSystemState.mouseCursorShown == 0) {
     const bool shown = KitGetMouseVisible() != 0;
     if (!active) {
       if (!shown) KitSetMouseVisible(1);
@@ -448,8 +448,8 @@ void DeriveDirections(InputState& in) {
 
   // Step 21: repeat pulses in frames of this game's frame step.
   const int step = std::max(1, gFrameStep);
-  const int delay = std::max(1, gSystemState.repeatDelay / step);
-  const int interval = std::max(1, gSystemState.repeatInterval / step);
+  const int delay = std::max(1, gSystemState.systemValue15 / step);
+  const int interval = std::max(1, gSystemState.systemValue16 / step);
   in.confirmRepeatPulse = in.confirm && Pulses(in.confirmHeldFrames, delay, interval);
   in.cancelRepeatPulse = in.cancel && Pulses(in.cancelHeldFrames, delay, interval);
   if (eight != 0 && Pulses(h.directionRepeat, delay, interval)) {

@@ -32,6 +32,7 @@ std::array<std::string*, RuntimeState::kStringCount> RuntimeState::Strings() {
   for (std::string& text : systemTexts) strings[n++] = &text;
   for (std::string& text : choiceItemTexts) strings[n++] = &text;
   strings[n++] = &lastErrorText;
+  strings[n++] = &rulePath;
   return strings;
 }
 

@@ -3,8 +3,9 @@
 // windows, the pending player transfer, the screen transition, frame
 // timings, the last choice's item texts, the last error text and flags.
 // One live instance, gRuntimeState, replaced by a fresh record at every
-// reset. The message, choice and transition groups carry working names
-// until the windows and transitions that use them are built.
+// reset. The message and choice groups carry working names until the
+// windows that use them are built. The screen transition's fields and
+// operations are the presentation's (presentation/effects/).
 #pragma once
 
 #include <array>
@@ -26,6 +27,8 @@ inline constexpr int kMapDrawRangeCount = 6;
 inline constexpr int32_t kMapDrawRangeUnset = -99999;
 inline constexpr int kSoundSpareRowCount = 6;
 inline constexpr int kFrameStartSlots = 5;
+// LoadTransitionRule's rule number that loads the same rule image again.
+inline constexpr int kReloadTransitionRule = -2;
 
 class RuntimeState {
  public:
@@ -43,6 +46,22 @@ class RuntimeState {
   // other field.
   void MoveAssign(RuntimeState& source);
 
+  // Screen transitions and the cursor lock (presentation/effects/).
+  // (Re)makes screenImage and frozenScreenImage. A pending common event is
+  // kept: the callers that read a save drop it themselves.
+  void CreateTransitionBuffers();
+  // Sets the transition settings: a rule row of System DB type 11 (its
+  // image loaded), -2 to load the same rule image again after a graphics
+  // restore, any other negative number a plain fade.
+  void LoadTransitionRule(int rule, int frames, int waits);
+  // Starts a transition from the old screen already in screenImage.
+  void StartTransition();
+  // Draws the running transition; once a drawn frame.
+  void DrawTransition();
+  // -1 keeps the lock setting, 0 or 1 sets it; confines the cursor to the
+  // window while the lock applies, else frees it.
+  void ClipCursorToWindow(int lock);
+
   // 1 the game scene runs, 0 return to the title (reset), -1 quit.
   int32_t scene = 0;
   std::string messageText;
@@ -59,7 +78,12 @@ class RuntimeState {
   uint8_t messageOpen = 0;
   uint8_t messageFlags[4] = {};
   uint8_t transferRequested = 0;
-  uint8_t transitionRunning = 0;
+  // A screen transition is running.
+  uint8_t transitionStarted = 0;
+  // The old screen was already captured for the next transition.
+  uint8_t transitionPrepared = 0;
+  // Setting: interpreters wait while a transition runs.
+  uint8_t transitionWaits = 0;
   // The pending transfer: map number, x and y in half tiles.
   int32_t transferMap = 0;
   int32_t transferX = 0;
@@ -69,14 +93,21 @@ class RuntimeState {
   // Nothing is drawn while it is set.
   uint8_t screenHold = 0;
   uint8_t playerStepFlag = 0;
-  uint8_t transitionKind = 1;
-  int32_t transitionCountdown = 20;
-  int32_t transitionDuration = 20;
-  int32_t transitionRuleImage = 0;
-  int32_t transitionScreenImage = 0;
-  uint8_t transitionRecapture = 0;
+  // The transition settings: 1 a plain cross-fade (no rule image), its
+  // counter (lowered by the scene frame) and length in frames, the rule
+  // image (0 or -1 none) and its path (empty for a plain fade).
+  uint8_t ruleIsFade = 1;
+  int32_t transitionTimer = 20;
+  int32_t transitionLength = 20;
+  int32_t ruleImage = 0;
+  std::string rulePath;
+  // Screen-sized image holding the old screen.
+  int32_t screenImage = 0;
+  // Run a second transition when this one ends (fade out, then in).
+  uint8_t secondPhase = 0;
   uint8_t gRestartFlag = 0;
-  int32_t savedScreenImage = 0;
+  // Screen-sized image of the frozen map display.
+  int32_t frozenScreenImage = 0;
   int32_t messageValues[2] = {};
   uint8_t messageLateFlags[2] = {};
   // What the window title shows: 1 information, 0 title, -10/-11 pending.
@@ -121,17 +152,19 @@ class RuntimeState {
                                                kMapDrawRangeUnset, kMapDrawRangeUnset};
   // KitGetMilliseconds when the current play second began.
   int32_t playTimeSecondStart = 0;
-  int32_t runningTransitionKind = -1;
-  int32_t runningTransitionRule = -1;
-  int32_t transitionFramesLeft = -1;
-  int32_t transitionTotalFrames = -1;
+  // The running transition: its ruleIsFade (-1 idle), rule image (-1
+  // none), frames left and length.
+  int32_t activeIsFade = -1;
+  int32_t activeRule = -1;
+  int32_t transitionLeft = -1;
+  int32_t transitionDuration = -1;
   int32_t presentClearedScreen = 0;
   ScrollLayer* panoramaLayer = nullptr;
   ScrollLayer* fogLayer = nullptr;
   int32_t messageWaitValue = 0;
 
  private:
-  static constexpr int kStringCount = 3 + 3 + kChoiceItemTextCount + 1;
+  static constexpr int kStringCount = 3 + 3 + kChoiceItemTextCount + 2;
   std::array<std::string*, kStringCount> Strings();
 };
 

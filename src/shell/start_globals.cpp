@@ -4,6 +4,7 @@ namespace {
 
 constexpr int32_t kDefaultScreenWidth = 640;
 constexpr int32_t kDefaultScreenHeight = 480;
+constexpr int32_t kDefaultChipSize = 32;
 
 }  // namespace
 
@@ -13,3 +14,4 @@ constinit int32_t gFrameStep = 1;
 constinit int32_t gScreenScale = 1;
 constinit int32_t gScreenWidth = kDefaultScreenWidth;
 constinit int32_t gScreenHeight = kDefaultScreenHeight;
+constinit int32_t gChipSize = kDefaultChipSize;

@@ -13,3 +13,5 @@ extern int32_t gScreenScale;
 // The game screen in window pixels (game size x gScreenScale).
 extern int32_t gScreenWidth;
 extern int32_t gScreenHeight;
+// 16, 32, 40 or 48: the game's tile size in pixels.
+extern int32_t gChipSize;

@@ -30,10 +30,10 @@ TEST_F(shell_frame_count, SixtyFramesASecondGiveSixty) {
     KitHeadlessAdvanceClock(16667);
   }
   CountFrames(false);
-  EXPECT_EQ(gSystemState.internalFps, 60);
-  EXPECT_EQ(gSystemState.playTimeSeconds, 2);
-  EXPECT_GE(gSystemState.msIntoSecond, 0);
-  EXPECT_LT(gSystemState.msIntoSecond, 1000);
+  EXPECT_EQ(gSystemState.framesPerSecond, 60);
+  EXPECT_EQ(gSystemState.playSeconds, 2);
+  EXPECT_GE(gSystemState.playMilliseconds, 0);
+  EXPECT_LT(gSystemState.playMilliseconds, 1000);
 }
 
 TEST_F(shell_frame_count, ALongFrameAddsItsWholeSeconds) {
@@ -42,12 +42,12 @@ TEST_F(shell_frame_count, ALongFrameAddsItsWholeSeconds) {
   const int start = gRuntimeState.playTimeSecondStart;
   KitHeadlessAdvanceClock(2500 * 1000);
   CountFrames(true);
-  EXPECT_EQ(gSystemState.playTimeSeconds, 2);
+  EXPECT_EQ(gSystemState.playSeconds, 2);
   EXPECT_EQ(gRuntimeState.playTimeSecondStart, start + 2000);
-  EXPECT_GE(gSystemState.msIntoSecond, 500);
+  EXPECT_GE(gSystemState.playMilliseconds, 500);
   KitHeadlessAdvanceClock(600 * 1000);
   CountFrames(false);
-  EXPECT_EQ(gSystemState.playTimeSeconds, 3) << "the rest of the long frame counts on";
+  EXPECT_EQ(gSystemState.playSeconds, 3) << "the rest of the long frame counts on";
 }
 
 TEST_F(shell_frame_count, FrameSkipModesAreClampedAndApplied) {
@@ -58,12 +58,12 @@ TEST_F(shell_frame_count, FrameSkipModesAreClampedAndApplied) {
   for (const Case& c : cases) {
     SetFrameSkipMode(c.mode);
     EXPECT_EQ(gFrameSkipMode, c.applied) << c.mode;
-    EXPECT_EQ(gSystemState.frameSkipLevel, c.applied) << c.mode;
+    EXPECT_EQ(gSystemState.frameSkipMode, c.applied) << c.mode;
     EXPECT_EQ(gSystemState.drawFactor, c.factor) << c.mode;
   }
-  int32_t mode = 7;
-  gSystemState.Reset(mode);
-  EXPECT_EQ(mode, 2) << "the reset clamps the settings value";
+  gFrameSkipMode = 7;
+  gSystemState.Reset();
+  EXPECT_EQ(gFrameSkipMode, 2) << "the reset clamps the settings value";
   EXPECT_EQ(gSystemState.drawFactor, 0.25f);
 }
 

@@ -322,11 +322,11 @@ TEST_F(shell_input, PadTypesMapTheSecondStickAndTriggers) {
     EXPECT_EQ(gInput.leftTrigger, expected) << c.type;
     EXPECT_GT(gInput.leftTrigger, 0) << c.type;
     EXPECT_EQ(gInput.rightTrigger, 0) << c.type << ": a trigger whose button is up";
-    gSystemState.analogueMapping = 0;
+    gSystemState.systemValue146 = 0;
     Poll();
     EXPECT_EQ(gInput.leftTrigger, -1) << c.type << ": no mapping, no triggers";
     EXPECT_EQ(gInput.rightStickX, record.rx) << c.type;
-    gSystemState.analogueMapping = 1;
+    gSystemState.systemValue146 = 1;
   }
 }
 

@@ -170,7 +170,7 @@ TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
 
   // View mode 1 with a zoom of 0 percent divides by 1.
   gSystemState.zoomSwitch = 0;
-  gSystemState.mapViewMode = 1;
+  gSystemState.systemValue121 = 1;
   gMapState.zoomPercent = 0;
   gRuntimeState.gMapDrawRange[1] = -2;
   CharacterDrawOrder::Start(order);

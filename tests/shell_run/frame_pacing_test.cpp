@@ -57,7 +57,7 @@ TEST_F(shell_frame_pacing, ASlowMachineSkipsDrawingButNeverTwiceInARow) {
     }
   }
   EXPECT_GT(undrawn, 10);
-  EXPECT_LT(gSystemState.internalFps, kFastBranchMinFps);
+  EXPECT_LT(gSystemState.framesPerSecond, kFastBranchMinFps);
 }
 
 TEST_F(shell_frame_pacing, ReplaySpeedUpOnlyInTheSlowBranch) {
@@ -85,7 +85,7 @@ TEST_F(shell_frame_pacing, ReplaySpeedUpOnlyInTheSlowBranch) {
     RestartFrameCounting();
     RuntimeState fresh(kDefaultDataVersionWord);
     gRuntimeState.MoveAssign(fresh);
-    gSystemState.internalFps = 0;
+    gSystemState.framesPerSecond = 0;
     SceneManager scene;
     // A log of idle frames longer than the run.
     gReplayRecorder = ReplayRecorder();
@@ -102,7 +102,7 @@ TEST_F(shell_frame_pacing, ReplaySpeedUpOnlyInTheSlowBranch) {
     gRuntimeState.scene = 1;
     scene.RunFrameLoop();
     ASSERT_EQ(static_cast<int>(ends.size()), kFrames);
-    EXPECT_LT(gSystemState.internalFps, kFastBranchMinFps);
+    EXPECT_LT(gSystemState.framesPerSecond, kFastBranchMinFps);
     if (c.paced) {
       // Every three frames fill the 50 ms the slow branch allows them.
       for (size_t i = 4; i < ends.size(); ++i) {

@@ -19,7 +19,7 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
   scene.UpdateFrame();
   const std::vector<std::string> v231 = {
       "MapState::Update", "Game_Player::Update(0,1)", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog",
-      "PollDownload", "EventInterpreter::RunFrame", "Game_Player::Update(1,0)", "ChoiceWindow::Update",
+      "PollDownload", "EventInterpreter::RunFrame(main)", "Game_Player::Update(1,0)", "ChoiceWindow::Update",
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
       "UpdateScreenEffects", "FlushPendingSaves"};
   EXPECT_EQ(gStandInCalls.calls, v231);
@@ -28,7 +28,7 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   const std::vector<std::string> v230 = {
-      "MapState::Update", "EventInterpreter::RunFrame", "Game_Player::Update(1,1)", "ChoiceWindow::Update",
+      "MapState::Update", "EventInterpreter::RunFrame(main)", "Game_Player::Update(1,1)", "ChoiceWindow::Update",
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
       "UpdateScreenEffects", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog", "PollDownload",
       "FlushPendingSaves"};
@@ -38,35 +38,35 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
 TEST_F(shell_frame_update, ALoadByAnEventCutsTheFrame) {
   SceneManager scene;
   scene.pacing.drawDue = 1;
-  SetStandInHook("EventInterpreter::RunFrame", [] { gLoadedByEvent = 1; });
+  SetStandInHook("EventInterpreter::RunFrame(main)", [] { gLoadedByEvent = 1; });
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   const auto& calls = gStandInCalls.calls;
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "FlushPendingSaves"), calls.end());
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "DrawScene"), calls.end());
-  EXPECT_EQ(calls.back(), "EventInterpreter::RunFrame");
+  EXPECT_EQ(calls.back(), "EventInterpreter::RunFrame(main)");
 }
 
 TEST_F(shell_frame_update, CountdownsStopAtMinusTenAndTheCounterWraps) {
   SceneManager scene;
   gFrameStep = 3;
-  gRuntimeState.transitionCountdown = 1;
-  gRuntimeState.transitionFramesLeft = -9;
-  gSystemState.frameCounter = kFrameCounterWrap - 1;
+  gRuntimeState.transitionTimer = 1;
+  gRuntimeState.transitionLeft = -9;
+  gSystemState.systemValue28 = kFrameCounterWrap - 1;
   scene.UpdateFrame();
-  EXPECT_EQ(gRuntimeState.transitionCountdown, -2);
-  EXPECT_EQ(gRuntimeState.transitionFramesLeft, -10);
-  EXPECT_EQ(gSystemState.frameCounter, 0);
+  EXPECT_EQ(gRuntimeState.transitionTimer, -2);
+  EXPECT_EQ(gRuntimeState.transitionLeft, -10);
+  EXPECT_EQ(gSystemState.systemValue28, 0);
   scene.UpdateFrame();
   scene.UpdateFrame();
   scene.UpdateFrame();
-  EXPECT_EQ(gRuntimeState.transitionCountdown, -10);
+  EXPECT_EQ(gRuntimeState.transitionTimer, -10);
 }
 
 TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   SceneManager scene;
   scene.pacing.drawDue = 1;
-  gSystemState.toneR = -55;
+  gSystemState.screenTone.toneCurrent[0] = -55;
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   EXPECT_EQ(scene.pacing.drewLastPass, 1);
@@ -80,10 +80,10 @@ TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   EXPECT_LT(at("DrawPictureLayer(1)"), at("DrawTransition"));
   EXPECT_LT(at("DrawTransition"), at("UpdateTitleAndInfo"));
   EXPECT_LT(at("UpdateTitleAndInfo"), at("ApplyScreenFilters(2)"));
-  gSystemState.toneR = 0;
+  gSystemState.screenTone.toneCurrent[0] = 0;
 
   // The recapture path draws only the transition.
-  gRuntimeState.transitionRecapture = 1;
+  gRuntimeState.secondPhase = 1;
   scene.pacing.drawDue = 1;
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
@@ -115,7 +115,8 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   EXPECT_EQ(bound.line, 0);
   const auto& calls = gStandInCalls.calls;
   // The main interpreter and the one slot that runs.
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame"), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame(main)"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame"), 1);
   // Entry boxes: the main interpreter, the first of the one event that has
   // interpreters, the running slot.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawTextEntryBox"), 3);

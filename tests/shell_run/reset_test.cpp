@@ -103,7 +103,8 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "ChooseFontFaces", "LoadIconList",                // 10 (9: none at the first reset)
       "CreateTransitionBuffers", "SetSoundSpareRows",   // 11
       "Database::Load",                                 // 12
-      "Game_Character::SetGraphic",                     // 13
+      "EventInterpreter::Start(main)",                  // 13: the fresh system state's
+      "Game_Character::SetGraphic",
       "ResetInputState",                                // 14
       "ApplySystemVariable", "ApplySystemVariable",     // 15
       "ApplySystemVariable", "ApplySystemVariable",
@@ -291,12 +292,12 @@ class shell_reset_restore : public shell_reset {
 
 TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   SceneManager scene;
-  gSystemState.bgmIndex = -3;
-  gSystemState.savedBgmName = "BGM/Town.ogg";
-  gSystemState.savedBgmValues[0] = 80;
-  gSystemState.savedBgmValues[1] = 100;
-  gSystemState.savedBgmValues[2] = 5;
-  gSystemState.bgsIndex = 1;  // an ordinary row plays as it is
+  gSystemState.bgmEntry = -3;
+  gSystemState.bgmFileName = "BGM/Town.ogg";
+  gSystemState.bgmState[0] = 80;
+  gSystemState.bgmState[1] = 100;
+  gSystemState.bgmState[2] = 5;
+  gSystemState.bgsEntry = 1;  // an ordinary row plays as it is
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
   EXPECT_EQ(Count("SoundManager::LoadSoundFile(0)"), 1);
@@ -309,13 +310,13 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   ASSERT_EQ(gSoundNameCache.count("Data/BGM/Town.ogg"), 1u);
   EXPECT_EQ(gSoundManager.bgmHandles.at(2), gSoundNameCache.at("Data/BGM/Town.ogg"));
   EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot], 1);
-  EXPECT_EQ(gSystemState.bgmIndex, -100);
+  EXPECT_EQ(gSystemState.bgmEntry, -100);
 
   // A second restore plays the same row; the counter only rises. A BGS at
   // a spare row with an empty saved name falls silent.
   gStandInCalls.calls.clear();
-  gSystemState.bgmIndex = 2;
-  gSystemState.bgsIndex = 5;
+  gSystemState.bgmEntry = 2;
+  gSystemState.bgsEntry = 5;
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
   EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);

@@ -97,7 +97,7 @@ void CharacterDrawOrder::Start(CharacterDrawOrder& order) {
     order.rowOffset = std::max(0, -startRow * t / order.rowUnit);
     g.rows = std::max(g.rows, h * kUnzoomedPercent / g.zoom / t + kZoomedRowsScale / g.zoom);
   }
-  if (gSystemState.mapViewMode == 1) {
+  if (gSystemState.systemValue121 == 1) {
     startRow = std::min(startRow, -1);
     order.rowOffset = -startRow * t / order.rowUnit;
     g.rows = h * kUnzoomedPercent / g.zoom / t + kZoomedRowsScale / g.zoom;

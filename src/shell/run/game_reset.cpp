@@ -94,7 +94,8 @@ void ReleaseGraphics() {
   KitDeleteAllSoftImages();
   Log("ClearMasks");
   ClearMasks();
-  CreateTransitionBuffers(gRuntimeState);
+  Log("CreateTransitionBuffers");
+  gRuntimeState.CreateTransitionBuffers();
   PictureManager::Clear(gPictureManager, true);
   if (gSceneManager != nullptr) {
     Log("SceneManager::InitWindows");
@@ -153,10 +154,8 @@ void RestartReplayOrRecording() {
 // Step 13: the records of the running game, each built afresh.
 void RenewGameRecords() {
   gVariableStore = VariableStore();
+  // The fresh record starts its own main interpreter (gMainInterpreter).
   gSystemState = SystemState();
-  gSystemState.systemFontSize = SystemFontSizeForWidth(gScreenWidth);
-  // The main interpreter is part of the system state in the full program.
-  gMainInterpreter = EventInterpreter();
   gPlayer = Game_Player();
   const auto& strings = gGameInfo.strings;
   Game_Character::SetGraphic(gPlayer, static_cast<size_t>(kGameStringPlayerGraphic) < strings.size()
@@ -200,7 +199,7 @@ void RunGameReset() {
   KitSetRunWhileInactive(SettingByte(kSettingByteRunWhileInactive));
   gRunWhileInactive = SettingByte(kSettingByteRunWhileInactive);
   Log("KitSetMouseVisible");
-  KitSetMouseVisible(gSystemState.cursorMode);
+  KitSetMouseVisible(gSystemState.mouseCursorShown);
   if (!LoadCommonEventList()) return;                                    // 5
   UpdateWindowTitle(kTitleStepCommonEvents);                             // 6
   RestartSound();                                                        // 7
@@ -212,7 +211,8 @@ void RunGameReset() {
   }
   ChooseFontFaces();                                                     // 10
   LoadIconList();
-  CreateTransitionBuffers(gRuntimeState);                                // 11
+  Log("CreateTransitionBuffers");                                         // 11
+  gRuntimeState.CreateTransitionBuffers();
   RuntimeState freshState;
   gRuntimeState.MoveAssign(freshState);
   Log("SetSoundSpareRows");
@@ -228,13 +228,14 @@ void RunGameReset() {
     ApplySystemVariable(gVariableStore, i, kDefaultSystemValue);
   }
   Game_Character::ApplySettings(gPlayer);                                // 16
-  gSystemState.frameSkipLevel = gFrameSkipMode;                          // 17
+  gSystemState.frameSkipMode = gFrameSkipMode;                          // 17
   Log("SetFrameSkipMode");
   SetFrameSkipMode(gFrameSkipMode);
   gShutdownFacts.firstResetDone = true;
   gSaveCache = SaveCache();                                              // 18
   RequestStartPosition();                                                // 19
-  CreateTransitionBuffers(gRuntimeState);                                // 20
+  Log("CreateTransitionBuffers");                                         // 20
+  gRuntimeState.CreateTransitionBuffers();
   Log("LoadTileSets");
   LoadTileSets();
   if (gTestPlay != 0) {                                                  // 21

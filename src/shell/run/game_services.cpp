@@ -5,6 +5,7 @@
 #include "data/records/game_info.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_window.h"
+#include "shell/runtime_state.h"
 
 void StopDownload() { RecordStandInCall("StopDownload"); }
 void PollDownload() { RecordStandInCall("PollDownload"); }
@@ -19,4 +20,10 @@ void UpdateWindowTitle(int step) {
 void UpdateTitleAndInfo() { RecordStandInCall("UpdateTitleAndInfo"); }
 void OpenDebugTextWindow() { RecordStandInCall("OpenDebugTextWindow"); }
 void CloseDebugTextWindow() { RecordStandInCall("CloseDebugTextWindow"); }
-void OnGraphicsRestored() { RecordStandInCall("OnGraphicsRestored"); }
+void OnGraphicsRestored() {
+  RecordStandInCall("OnGraphicsRestored");
+  // The screen-sized transition images and the rule image are made again;
+  // a pending common event is kept.
+  gRuntimeState.CreateTransitionBuffers();
+  gRuntimeState.LoadTransitionRule(kReloadTransitionRule, 0, 0);
+}

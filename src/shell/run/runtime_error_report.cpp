@@ -165,7 +165,7 @@ void ShowRuntimeError(bool flushSaves, std::string_view line1, std::string_view 
     EndGameFromReport();
     return;
   }
-  KitSetDefaultFontSize(gSystemState.systemFontSize);
+  KitSetDefaultFontSize(gSystemState.defaultFontSize);
 }
 
 std::string AppendErrorLocation() {

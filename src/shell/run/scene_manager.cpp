@@ -53,12 +53,12 @@ void CloseWindows(SceneManager& scene) {
   scene.choiceWindow.Close();
 }
 
-void ApplyToneTint() {
-  const SystemState& e = gSystemState;
-  if (e.toneR > 0 && e.toneG > 0 && e.toneB > 0) return;
-  KitSetDrawTint(kFullTint + std::min<int>(e.toneR, 0), kFullTint + std::min<int>(e.toneG, 0),
-                 kFullTint + std::min<int>(e.toneB, 0));
-}
+// The presentation's functions the frame calls are named in the call log
+// too, so the order of the frame can be read back next to the stand-ins'.
+void Log(const char* name) { RecordStandInCall(name); }
+
+// The draw tint of the darkening tone components.
+void ApplyToneTint() { gSystemState.ApplyScreenTone(false, nullptr); }
 
 void RunParallelCommonEvents() {
   for (ParallelCommonEventSlot& slot : gMapState.parallelCommonEvents) {
@@ -86,9 +86,9 @@ void RunParallelCommonEvents() {
 int RestoreSoundPlayedByName(int index, int kind) {
   const int slot = kind == kSoundBgm ? 0 : 1;
   if (index != kSoundPlayedByName && index < gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot]) return index;
-  const std::string& name = kind == kSoundBgm ? gSystemState.savedBgmName : gSystemState.savedBgsName;
+  const std::string& name = kind == kSoundBgm ? gSystemState.bgmFileName : gSystemState.bgsFileName;
   if (name.empty()) return -1;
-  const int32_t* values = kind == kSoundBgm ? gSystemState.savedBgmValues : gSystemState.savedBgsValues;
+  const int32_t* values = kind == kSoundBgm ? gSystemState.bgmState : gSystemState.bgsState;
   const int type = kind == kSoundBgm ? kSystemDbBgmType : kSystemDbBgsType;
   const int row = gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot];
   gSystemDb.WriteString(type, row, 0, name);
@@ -106,14 +106,16 @@ bool FrameCutShort() {
 }
 
 void CountDownTransitions() {
-  gRuntimeState.transitionCountdown =
-      std::max(kTransitionCountdownFloor, gRuntimeState.transitionCountdown - gFrameStep);
-  gRuntimeState.transitionFramesLeft =
-      std::max(kTransitionCountdownFloor, gRuntimeState.transitionFramesLeft - gFrameStep);
+  gRuntimeState.transitionTimer =
+      std::max(kTransitionCountdownFloor, gRuntimeState.transitionTimer - gFrameStep);
+  gRuntimeState.transitionLeft =
+      std::max(kTransitionCountdownFloor, gRuntimeState.transitionLeft - gFrameStep);
 }
 
 void ClipCursorWhenActive() {
-  if (KitIsWindowActive() != 0) ClipCursorToWindow(gRuntimeState, -1);
+  if (KitIsWindowActive() == 0) return;
+  Log("ClipCursorToWindow");
+  gRuntimeState.ClipCursorToWindow(-1);
 }
 
 }  // namespace
@@ -211,7 +213,7 @@ void SceneManager::RunFrameLoop() {
     if (KitPumpMessages() != 0) return;
     pacing.drawDue = 0;
     pacing.drawCredit += gSystemState.drawFactor;
-    PaceFrame(pacing, gSystemState.internalFps, gRuntimeState.owedWaitMs);
+    PaceFrame(pacing, gSystemState.framesPerSecond, gRuntimeState.owedWaitMs);
     pacing.lastFrameMs = KitGetMilliseconds();
     pacing.lastFrameUs = KitGetMicroseconds();
     if (pacing.drewLastPass != 0) KitPresent();
@@ -258,7 +260,8 @@ void SceneManager::UpdateAfterPlayerMove() {
     SoundManager::UpdateFades(gSoundManager);
     CountDownTransitions();
     ClipCursorWhenActive();
-    UpdateScreenEffects();
+    Log("UpdateScreenEffects");
+    gSystemState.UpdateScreenEffects();
 }
 
 void SceneManager::UpdateFrame() {
@@ -269,17 +272,17 @@ void SceneManager::UpdateFrame() {
   if (gRuntimeState.gRestartFlag != 0) {
     RecordStandInCall("Restore");
     gRuntimeState.inputValues[0] = 0;
-    gSystemState.textEntryState = -1;
+    gSystemState.systemValue39 = -1;
     choiceWindow.Close();
     ReleaseCachedGraphics();
     ResetState();
     choiceWindow.LoadSkin();
     messageWindow.Close();
     messageWindow.LoadSkin();
-    const int bgm = gSystemState.bgmIndex;
-    const int bgs = gSystemState.bgsIndex;
-    gSystemState.bgmIndex = kSoundIndexRestoring;
-    gSystemState.bgsIndex = kSoundIndexRestoring;
+    const int bgm = gSystemState.bgmEntry;
+    const int bgs = gSystemState.bgsEntry;
+    gSystemState.bgmEntry = kSoundIndexRestoring;
+    gSystemState.bgsEntry = kSoundIndexRestoring;
     gRuntimeState.gRestartFlag = 0;
     gLoadedByEvent = 0;
     const int bgmToPlay = RestoreSoundPlayedByName(bgm, kSoundBgm);
@@ -303,11 +306,11 @@ void SceneManager::UpdateFrame() {
       gRuntimeState.presentClearedScreen = 0;
     }
   }
-  gSystemState.frameCounter = (gSystemState.frameCounter + 1) % kFrameCounterWrap;
+  gSystemState.systemValue28 = (gSystemState.systemValue28 + 1) % kFrameCounterWrap;
   if (gRuntimeState.graphicsReloadRequest != 0) {
     gRuntimeState.graphicsReloadRequest = 0;
     MapDrawer::Reload(mapDrawer);
-    if (gSystemState.mapViewMode == 1) MapDrawer::LoadTilesetImages(mapDrawer);
+    if (gSystemState.systemValue121 == 1) MapDrawer::LoadTilesetImages(mapDrawer);
   }
 
   if (gDataVersion > kPlayerFirstDataVersion) {
@@ -361,9 +364,9 @@ void SceneManager::TransferPlayer() {
   Game_Player::MoveTo(gPlayer, gRuntimeState.transferX, gRuntimeState.transferY);
   const int scale = std::max(1, static_cast<int>(gScreenScale));
   gMapState.scrollX = TransferScroll(gRuntimeState.transferX, gChipSize, gScreenWidth / scale, gMapState.width,
-                                     gSystemState.screenOffsetX, gMapState.loopX);
+                                     gSystemState.systemValue131, gMapState.loopX);
   gMapState.scrollY = TransferScroll(gRuntimeState.transferY, gChipSize, gScreenHeight / scale, gMapState.height,
-                                     gSystemState.screenOffsetY, gMapState.loopY);
+                                     gSystemState.systemValue132, gMapState.loopY);
   Game_Player::ResetAnimation(gPlayer);
   gMapState.refreshRequested = true;
   MapState::Update(gMapState);
@@ -376,43 +379,48 @@ void SceneManager::TransferPlayer() {
 
 void SceneManager::DrawFrame() {
   const int64_t started = KitGetMicroseconds();
-  ApplyScreenFilters(0);
+  Log("ApplyScreenFilters(0)");
+  gSystemState.ApplyScreenFilters(0);
   KitClearDrawTarget();
   pacing.drawCredit = 0.0f;
   KitSetSamplingMode(0);
-  if (gRuntimeState.transitionRecapture != 0) {
-    DrawTransition(gRuntimeState);
+  if (gRuntimeState.secondPhase != 0) {
+    Log("DrawTransition");
+    gRuntimeState.DrawTransition();
   } else {
     ApplyToneTint();
-    if (gSystemState.mapDrawing != 0) {
+    if (gSystemState.liveMapShown != 0) {
       DrawScene();
     } else {
       KitSetBlendMode(kKitBlendNone, 255);
-      KitDrawImage(0, 0, gRuntimeState.savedScreenImage, 0);
+      KitDrawImage(0, 0, gRuntimeState.frozenScreenImage, 0);
     }
-    ApplyScreenTone(1, 0, nullptr);
+    gSystemState.ApplyScreenTone(true, nullptr);
     KitSetDrawTint(kFullTint, kFullTint, kFullTint);
     KitSetSamplingMode(gSmoothingMode);
-    ApplyScreenFilters(1);
-    if (CaptureScreen(1) != 0) ReloadPicturesOfFile(kMapScreenshotName);
+    Log("ApplyScreenFilters(1)");
+    gSystemState.ApplyScreenFilters(1);
+    if (gSystemState.CaptureScreen(kCaptureMapShot) != 0) ReloadPicturesOfFile(kMapScreenshotName);
     DrawPictureLayer(0);
     KitSetDrawTint(kFullTint, kFullTint, kFullTint);
     messageWindow.Draw();
     choiceWindow.Draw();
     DrawPictureLayer(1);
     KitSetSamplingMode(0);
-    SystemState& e = gSystemState;
-    if (e.flashFramesLeft > 0) {
-      // A flash whose duration was never set (-1) must not divide by zero.
-      const int alpha = e.flashFramesLeft * 255 / std::max(1, e.flashDuration);
-      KitSetBlendMode(kKitBlendAlpha, std::clamp(alpha, 0, 255));
+    const ScreenFlash& flash = gSystemState.screenFlash;
+    if (flash.flashLeft > 0) {
+      // FlashAlpha guards a duration that is not positive (a save may hold
+      // one): such a flash is drawn opaque.
+      KitSetBlendMode(kKitBlendAlpha, FlashAlpha(flash));
+      const int16_t* c = flash.flashColour;
       KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight,
-                       KitMakeColor(std::clamp<int>(e.flashR, 0, 255), std::clamp<int>(e.flashG, 0, 255),
-                                    std::clamp<int>(e.flashB, 0, 255)),
+                       KitMakeColor(std::clamp<int>(c[0], 0, 255), std::clamp<int>(c[1], 0, 255),
+                                    std::clamp<int>(c[2], 0, 255)),
                        1);
       KitSetBlendMode(kKitBlendNone, 255);
     }
-    DrawTransition(gRuntimeState);
+    Log("DrawTransition");
+    gRuntimeState.DrawTransition();
     DrawTextEntryBox(gMainInterpreter);
     for (Game_Event& event : gMapState.events) {
       if (!event.interpreters.empty()) DrawTextEntryBox(event.interpreters.front());
@@ -422,7 +430,8 @@ void SceneManager::DrawFrame() {
     }
   }
   UpdateTitleAndInfo();
-  ApplyScreenFilters(2);
+  Log("ApplyScreenFilters(2)");
+  gSystemState.ApplyScreenFilters(2);
   gRuntimeState.refreshEventGraphics = 0;
   gRuntimeState.drawDurationUs = KitGetMicroseconds() - started;
 }
@@ -434,21 +443,21 @@ void SceneManager::DrawScene() {
   DrawPicturesBelowMap();
   if (gMaskScreen.on != 0) KitEnableMaskBuffer(0);
   ApplyToneTint();
-  KitSetSamplingMode(gSystemState.mapSampling != 0 ? 2 : 0);
+  KitSetSamplingMode(gSystemState.systemValue122 != 0 ? 2 : 0);
   gRuntimeState.gMapDrawRange[0] = kMapDrawingRowUnset;
   MapDrawer::DrawLayers(mapDrawer, 0, -1);
   KitSetSamplingMode(gSmoothingMode);
   DrawPictureLayer(-1);
-  KitSetSamplingMode(gSystemState.mapSampling != 0 ? 1 : 0);
+  KitSetSamplingMode(gSystemState.systemValue122 != 0 ? 1 : 0);
   ApplyToneTint();
   CharacterDrawOrder::Start(drawOrder);
-  int tint = kFullTint;
-  ApplyScreenTone(0, 0, &tint);
+  int32_t tint[kToneComponents] = {kFullTint, kFullTint, kFullTint};
+  gSystemState.ApplyScreenTone(false, tint);
   const int tile = std::max(1, static_cast<int>(gChipSize));
   const int32_t offset = DrawRowOffset(scrollPixelsY, gMapState.height, tile,
                                        gScreenHeight / std::max(1, static_cast<int>(gScreenScale)),
-                                       gSystemState.mapViewMode);
-  KitSetDrawTint(tint, tint, tint);
+                                       gSystemState.systemValue121);
+  KitSetDrawTint(tint[0], tint[1], tint[2]);
   for (;;) {
     const int32_t code = CharacterDrawOrder::Next(drawOrder, offset);
     if (code >= 0) {

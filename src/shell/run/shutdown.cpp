@@ -58,7 +58,7 @@ void Shutdown(int exitCode) {
   // player's settings with the defaults; before the first reset the
   // system state does not hold the player's frame-skip mode yet.
   if (facts.gameIniRead) {
-    WriteGameIni(0, facts.firstResetDone ? gSystemState.frameSkipLevel : facts.frameSkipModeAsRead);
+    WriteGameIni(0, facts.firstResetDone ? gSystemState.frameSkipMode : facts.frameSkipModeAsRead);
   }
   if (facts.kitStarted) KitWaitMs(kShutdownSettleMs);
   RemovePrivateFonts();

@@ -7,7 +7,6 @@
 #include "shell/run/system_language.h"
 
 // Integers, constant-initialised before any constructor runs.
-int32_t gChipSize = 32;
 int32_t gSilencedWarnings = 0;
 int32_t gMidiAvailable = 0;
 int32_t gMainWindow = 0;

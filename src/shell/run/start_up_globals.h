@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// 16, 32, 40 or 48: the game's tile size.
-extern int32_t gChipSize;
+#include "shell/start_globals.h"
+
 // Bit 0: a test-play warning is silenced ("Game_PosErrorStop.txt").
 extern int32_t gSilencedWarnings;
 // 1 while MIDI can play.

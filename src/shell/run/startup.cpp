@@ -181,8 +181,7 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   KitSetWindowResizable(1, 1);
   KitSetFullScreenScaling(SettingByte(kSettingByteSmoothing) != 1 ? 1 : 0, 0);
   gFrameStep = FrameStepFromRate(static_cast<int8_t>(SettingByte(kSettingByteFrameRate)));
-  gSystemState.Reset(gFrameSkipMode);
-  gSystemState.systemFontSize = SystemFontSizeForWidth(gScreenWidth);
+  gSystemState.Reset();
   return true;
 }
 
