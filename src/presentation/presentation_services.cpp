@@ -22,6 +22,7 @@ void PictureManager::Clear(PictureManager& manager, bool all) {
 }
 
 void UpdatePictures() { RecordStandInCall("UpdatePictures"); }
+std::string GetPictureTextByNumber(int) { return "<<NotFound>>"; }
 void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
 void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
 void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }

@@ -44,6 +44,10 @@ class PictureManager {
 extern PictureManager gPictureManager;
 
 void UpdatePictures();
+// The text of the picture with that number (a text picture's source text,
+// else its file name); "<<NotFound>>" when there is none. The stand-in has
+// no pictures.
+std::string GetPictureTextByNumber(int number);
 void DrawPictureLayer(int layer);
 void DrawPicturesBelowMap();
 void ReloadPicturesOfFile(std::string_view name);

@@ -25,6 +25,7 @@
 #include "platform/game_folder.h"
 #include "platform/runtime_version.h"
 #include "presentation/system_state.h"
+#include "presentation/text/text_code_conversions.h"
 #include "shell/game_ini.h"
 #include "shell/runtime_state.h"
 #include "shell/run/archive_check.h"
@@ -288,6 +289,8 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
   InstallRuntimeErrorReport();
   SetDatabaseErrorPlaceSource([] { return AppendErrorLocation(); });
   SetChipNumberErrorPlaceSource([] { return AppendErrorLocation(); });
+  // Texts of older saves hold text commands in their two-byte form.
+  InstallSavedTextUpgrader();
 
   int desktopDepth = 32;
   if (!ReadCommandLineAndFolders(commandLine, argv0, desktopDepth)) return kExitStartupFailed;
