@@ -6,6 +6,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/text_command.h"
 #include "data/text_format.h"
+#include "presentation/message_format.h"
 #include "presentation/text/text_code_handlers.h"
 #include "presentation/text/text_command_encoding.h"
 #include "shell/start_globals.h"
@@ -113,13 +114,6 @@ const DisplayRule* RuleOf(TextCode kind) {
   return nullptr;
 }
 
-std::string FormatNumberInto(std::string_view format, int32_t value) {
-  std::string text(format);
-  const size_t at = text.find("%d");
-  if (at != std::string::npos) text.replace(at, 2, FormatInt(value));
-  return text;
-}
-
 // The value a bracket code writes, with the checks that report. Sets
 // shortened when the command may replace only the first two bytes.
 uint32_t StoredValue(const DisplayRule& rule, int32_t n, ExpansionContext& context, bool& shortened) {
@@ -128,7 +122,7 @@ uint32_t StoredValue(const DisplayRule& rule, int32_t n, ExpansionContext& conte
     case kTextCodeColour:
       if (n > kMaxColour) {
         ReportTextCodeError(LocalizeMessage("エラー：\\cの[]内は9999以下までしか受け付けません"),
-                            FormatNumberInto(LocalizeMessage("指定色 > %d"), n), context.values.ErrorLocation());
+                            FillMessage(LocalizeMessage("指定色 > %d"), {FormatInt(n)}), context.values.ErrorLocation());
         shortened = true;
       }
       break;
