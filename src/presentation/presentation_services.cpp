@@ -26,6 +26,4 @@ std::string GetPictureTextByNumber(int) { return "<<NotFound>>"; }
 void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
 void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
 void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }
-void ChooseFontFaces() { RecordStandInCall("ChooseFontFaces"); }
 void LoadIconList() { RecordStandInCall("LoadIconList"); }
-void ResetFontCache() { RecordStandInCall("FontCache::Reset"); }

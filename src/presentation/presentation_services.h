@@ -51,6 +51,4 @@ std::string GetPictureTextByNumber(int number);
 void DrawPictureLayer(int layer);
 void DrawPicturesBelowMap();
 void ReloadPicturesOfFile(std::string_view name);
-void ChooseFontFaces();
 void LoadIconList();
-void ResetFontCache();

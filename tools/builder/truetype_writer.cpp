@@ -515,6 +515,18 @@ TrueTypeWriter TrueTypeWriter::MakeTestFace(bool bold) {
   return w;
 }
 
+TrueTypeWriter TrueTypeWriter::MakeBoxFace(std::string family, const std::u32string& fullWidth) {
+  constexpr int kHalf = 500;
+  constexpr int kFull = 1000;
+  constexpr int kAscent = 800;
+  constexpr int kDescent = 200;
+  TrueTypeWriter w(std::move(family), "Regular", kFull, kAscent, kDescent);
+  w.AddGlyph(' ', kHalf, {});
+  for (uint32_t c = 0x21; c <= 0x7E; ++c) w.AddGlyph(c, kHalf, {Box(0, -kDescent, kHalf, kAscent)});
+  for (char32_t c : fullWidth) w.AddGlyph(c, kFull, {Box(0, -kDescent, kFull, kAscent)});
+  return w;
+}
+
 std::vector<uint8_t> BuildTrueTypeCollection(const std::vector<std::vector<uint8_t>>& fonts) {
   constexpr size_t kDirectoryHeader = 12;
   constexpr size_t kDirectoryEntry = 16;

@@ -52,6 +52,12 @@ class TrueTypeWriter {
   // for "あいう" and "日本語", and an empty space.
   static TrueTypeWriter MakeTestFace(bool bold = false);
 
+  // A face whose glyphs are solid boxes filling their whole cell (the em
+  // from ascent to descent, the advance wide): every printable ASCII
+  // character half width, the given characters full width, the space empty.
+  // Text drawn with it covers exactly the boxes positions are measured in.
+  static TrueTypeWriter MakeBoxFace(std::string family, const std::u32string& fullWidth);
+
   // A rectangle contour (clockwise, so it fills) and a hole inside one.
   static TrueTypeContour Box(int x0, int y0, int x1, int y1);
   static TrueTypeContour Hole(int x0, int y0, int x1, int y1);

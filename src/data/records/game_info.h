@@ -13,6 +13,16 @@ inline constexpr int kGameInfoStringCount = 13;
 
 // Indexes the rest of the program reads by name.
 inline constexpr int kSettingByteChipSize = 0;
+// The text renderer's letter spacing and the line spacing of messages and
+// of choices, in game pixels.
+inline constexpr int kSettingByteCharacterSpacing = 10;
+inline constexpr int kSettingByteMessageLineSpacing = 11;
+inline constexpr int kSettingByteChoiceLineSpacing = 12;
+// 0 smoothed fonts, 1 plain fonts, 2 plain fonts drawn at double size.
+inline constexpr int kSettingByteFontSmoothing = 14;
+// The line spacing is scaled by this byte (the tile size) capped at 32, out
+// of 32: games of 32-pixel tiles and more keep it, 16-pixel games halve it.
+inline constexpr int kSettingByteLineSpacingRatio = kSettingByteChipSize;
 inline constexpr int kSettingByteDataEncoding = 17;
 inline constexpr int kSettingByteSmoothing = 18;
 inline constexpr int kSettingByteRunWhileInactive = 19;
@@ -24,6 +34,8 @@ inline constexpr int kSettingValueScreenHeight = 17;
 inline constexpr int kSettingValueRuntimeVersion = 18;
 inline constexpr int kSettingValueEditorVersion = 21;
 inline constexpr int kGameStringTitle = 0;
+// The faces of font slots 0-3 are strings 3 to 6.
+inline constexpr int kGameStringFirstFontFace = 3;
 
 struct GameInfo {
   std::vector<uint8_t> settingBytes;

@@ -6,6 +6,7 @@
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/presentation_services.h"
+#include "presentation/text/font_cache.h"
 #include "shell/game_ini.h"
 #include "shell/input_state.h"
 #include "shell/run/game_services.h"
@@ -29,7 +30,7 @@ void ReleaseForTitleReturn() {
   StopDownload();
   RecordStandInCall("ReleaseCachedGraphics");
   ReleaseCachedGraphics();
-  ResetFontCache();
+  gFontCache.Reset();
   PictureManager::Clear(gPictureManager, true);
   LoadIconList();
 }

@@ -22,6 +22,7 @@
 #include "presentation/mask_screen.h"
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
+#include "presentation/text/font_cache.h"
 #include "shell/frame_count.h"
 #include "shell/game_ini.h"
 #include "shell/game_random.h"
@@ -209,7 +210,8 @@ void RunGameReset() {
     Log("LoadAllDatabases");
     LoadAllDatabases(false);
   }
-  ChooseFontFaces();                                                     // 10
+  Log("ChooseFontFaces");                                                // 10
+  ChooseFontFaces();
   LoadIconList();
   Log("CreateTransitionBuffers");                                         // 11
   gRuntimeState.CreateTransitionBuffers();

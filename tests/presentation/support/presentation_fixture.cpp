@@ -5,12 +5,15 @@
 
 #include "builder/kit_image_loader.h"
 #include "builder/png_writer.h"
+#include "builder/truetype_writer.h"
 #include "catalogue/message_catalogue.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "kit/kit_surface.h"
+#include "kit/text/kit_text.h"
 #include "platform/fs/path_resolver.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/text/font_cache.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ void PresentationTest::SetUp() {
 
 void PresentationTest::TearDown() {
   SetRuntimeErrorHandler(nullptr);
+  for (const std::string& path : privateFaces) KitRemovePrivateFont(path);
+  KitDeleteAllFonts();
+  gFontCache = FontCache();
   gGraphicCache = GraphicCache();
   ResetKitDrawing(kBackBufferWidth, kBackBufferHeight);
 }
@@ -51,6 +57,13 @@ void PresentationTest::WriteImage(std::string_view name, const ImageRgba& image)
 void PresentationTest::RemoveDataFile(std::string_view name) const {
   std::filesystem::remove(folder.PathOf("Data/" + std::string(name)));
   PlatformForgetAllFolders();
+}
+
+void PresentationTest::AddPrivateFace(const std::string& family, const std::u32string& fullWidth) {
+  const std::string name = "face" + std::to_string(privateFaces.size()) + ".ttf";
+  folder.WriteFile(name, TrueTypeWriter::MakeBoxFace(family, fullWidth).Build());
+  ASSERT_GT(KitAddPrivateFont(folder.PathOf(name)), 0) << family;
+  privateFaces.push_back(folder.PathOf(name));
 }
 
 size_t PresentationTest::CountReports(std::string_view line1) const {

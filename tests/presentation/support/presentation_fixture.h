@@ -27,6 +27,9 @@ class PresentationTest : public ::testing::Test {
   void WriteDataFile(std::string_view name, const std::vector<uint8_t>& bytes) const;
   void WriteImage(std::string_view name, const ImageRgba& image) const;
   void RemoveDataFile(std::string_view name) const;
+  // Registers a box face (TrueTypeWriter::MakeBoxFace) under the family
+  // name as a private font of the process, until the test ends.
+  void AddPrivateFace(const std::string& family, const std::u32string& fullWidth = U"");
   // Reports whose first line is the given text.
   size_t CountReports(std::string_view line1) const;
 
@@ -35,6 +38,7 @@ class PresentationTest : public ::testing::Test {
 
   TempGameFolder folder{"vesk-presentation"};
   std::vector<CapturedReport> reports;
+  std::vector<std::string> privateFaces;
 };
 
 // A picture whose pixel (x, y) has red x and green y (each modulo 256), blue

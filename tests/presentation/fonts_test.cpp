@@ -1,0 +1,227 @@
+// Fonts: the default face by language, the slot faces, the handle cache
+// with its resets and bounds, the once-only report of a face that cannot be
+// made, and the size rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/records/game_info.h"
+#include "kit/text/kit_text.h"
+#include "presentation/system_state.h"
+#include "presentation/text/font_cache.h"
+#include "shell/runtime_state.h"
+#include "shell/start_globals.h"
+#include "support/presentation_fixture.h"
+
+namespace {
+
+class presentation_fonts : public PresentationTest {
+ protected:
+  void SetUp() override {
+    PresentationTest::SetUp();
+    ResetGameInfo();
+    gSystemState = SystemState();
+    gFontCache = FontCache();
+  }
+  void TearDown() override {
+    SetFontMakerForTest(nullptr);
+    ResetGameInfo();
+    gScreenScale = 1;
+    gRuntimeState.oldDataFontRemap = 0;
+    PresentationTest::TearDown();
+  }
+  static void SetLanguage(int value) {
+    gGameInfo.settingBytes[kSettingByteDataEncoding] = static_cast<uint8_t>(value);
+  }
+  static void SetDataVersion(int version) {
+    gGameInfo.settingValues[kSettingValueDataVersion] = static_cast<int16_t>(version);
+  }
+  static size_t ListOf(int slot, int outline, int kind) {
+    return static_cast<size_t>(slot * 20 + outline * 2 + kind);
+  }
+};
+
+TEST_F(presentation_fonts, TheDefaultFaceFollowsTheLanguage) {
+  struct Case {
+    int language;
+    const char* installed;  // registered for the case, or null
+    const char* face;
+  };
+  // No Windows face is installed here, so each list falls to its last step
+  // until a case registers one of its faces (for the rest of the test).
+  const Case cases[] = {
+      {0, nullptr, "MS Gothic"},   {2, nullptr, "Malgun Gothic"}, {4, nullptr, "Microsoft YaHei"},
+      {7, nullptr, "Arial"},       {1, "Meiryo", "Meiryo"},        {101, nullptr, "Meiryo"},
+      {102, "Gulim", "Gulim"},     {3, "新細明體", "新細明體"},    {204, "宋体", "宋体"},
+      {5, "Tahoma", "Tahoma"},     {6, "MS Serif", "MS Serif"},
+  };
+  for (const Case& c : cases) {
+    if (c.installed != nullptr) AddPrivateFace(c.installed);
+    SetLanguage(c.language);
+    ChooseFontFaces();
+    EXPECT_EQ(gFontCache.defaultFace, c.face) << c.language;
+    EXPECT_EQ(gSystemState.defaultFontName, c.face) << c.language;
+  }
+  // Languages from 8 on keep the face chosen before.
+  SetLanguage(8);
+  ChooseFontFaces();
+  EXPECT_EQ(gFontCache.defaultFace, "MS Serif");
+}
+
+TEST_F(presentation_fonts, SlotFacesComeFromGameDatOrTheDefault) {
+  gGameInfo.strings[kGameStringFirstFontFace] = "Slot Zero";
+  gGameInfo.strings[kGameStringFirstFontFace + 2] = "Slot Two";
+  ChooseFontFaces();
+  EXPECT_EQ(gFontCache.slotFaces, (std::vector<std::string>{"Slot Zero", "MS Gothic", "Slot Two", "MS Gothic"}));
+  for (int charset : gFontCache.slotCharsets) EXPECT_EQ(charset, 7);
+  EXPECT_EQ(gFontCache.codePage, 65001);
+}
+
+TEST_F(presentation_fonts, TheSmoothingByteConfiguresTheKind) {
+  struct Case {
+    int byte;
+    int types[2];
+    int kind;
+    int percent;
+  };
+  gFontCache.defaultKind = 1;
+  const Case cases[] = {{1, {0, 1}, 0, 100}, {0, {34, 35}, 1, 100}, {1, {0, 1}, 0, 100}, {2, {0, 1}, 0, 200},
+                        {0, {34, 35}, 1, 100}, {2, {0, 1}, 1, 200}};
+  for (const Case& c : cases) {
+    gGameInfo.settingBytes[kSettingByteFontSmoothing] = static_cast<uint8_t>(c.byte);
+    ChooseFontFaces();
+    EXPECT_EQ(gFontCache.configuredTypes[0], c.types[0]) << c.byte;
+    EXPECT_EQ(gFontCache.configuredTypes[1], c.types[1]) << c.byte;
+    EXPECT_EQ(gFontCache.defaultKind, c.kind) << c.byte;
+    EXPECT_EQ(gFontCache.fontPercent, c.percent) << c.byte;
+  }
+}
+
+TEST_F(presentation_fonts, SlotNamesSetTheFaceOrItsFallback) {
+  AddPrivateFace("Game Face");
+  gGameInfo.strings[kGameStringFirstFontFace + 1] = "Dat Face";
+  ChooseFontFaces();
+  EXPECT_TRUE(SetFontSlotName(0, "Game Face"));
+  EXPECT_EQ(gSystemState.fontSlotFlags[0], 1);
+  EXPECT_EQ(gFontCache.slotFaces[0], "Game Face");
+  EXPECT_TRUE(SetFontSlotName(1, "Missing Face"));
+  EXPECT_EQ(gSystemState.fontSlotFlags[1], -1);
+  EXPECT_EQ(gSystemState.fontSlotNames[1], "Missing Face");
+  EXPECT_EQ(gFontCache.slotFaces[1], "Dat Face");
+  EXPECT_TRUE(SetFontSlotName(2, "Missing Face"));
+  EXPECT_EQ(gFontCache.slotFaces[2], "MS Gothic");
+  EXPECT_TRUE(SetFontSlotName(3, ""));
+  EXPECT_EQ(gSystemState.fontSlotFlags[3], 0);
+  EXPECT_TRUE(SetFontSlotName(4, "Game Face"));
+  EXPECT_EQ(gSystemState.fontSlotFlags[4], 1);
+  EXPECT_EQ(gSystemState.defaultFontName, "Game Face");
+  EXPECT_TRUE(SetFontSlotName(4, "Missing Face"));
+  EXPECT_EQ(gSystemState.defaultFontName, "MS Gothic");
+  // Slots outside 0-4 change nothing.
+  const std::vector<std::string> names = gSystemState.fontSlotNames;
+  EXPECT_TRUE(SetFontSlotName(5, "Game Face"));
+  EXPECT_TRUE(SetFontSlotName(-1, "Game Face"));
+  EXPECT_EQ(gSystemState.fontSlotNames, names);
+}
+
+TEST_F(presentation_fonts, HandlesAreMadeOncePerCombination) {
+  AddPrivateFace("Game Face");
+  gGameInfo.strings[kGameStringFirstFontFace] = "Game Face";
+  ChooseFontFaces();
+  const int plain = gFontCache.GetFontHandle(0, 22, 5, 0, kFontKindPlain);
+  EXPECT_GT(plain, 0);
+  EXPECT_EQ(gFontCache.GetFontHandle(0, 22, 5, 0, kFontKindPlain), plain);
+  EXPECT_EQ(gFontCache.handles[ListOf(0, 0, 0)][22], plain);
+  // The configured kind is the smoothed one (byte 14 is 0).
+  const int configured = gFontCache.GetFontHandle(0, 22, 5, 2, kFontKindConfigured);
+  EXPECT_EQ(gFontCache.handles[ListOf(0, 2, 1)][22], configured);
+  EXPECT_EQ(gFontCache.createdCount, 2);
+  // Size 300 grows its list to 301 entries; a stored size of 10^8 grows no
+  // list beyond the largest size the kit draws.
+  gFontCache.GetFontHandle(1, 300, 5, 0, kFontKindPlain);
+  EXPECT_EQ(gFontCache.handles[ListOf(1, 0, 0)].size(), 301u);
+  gFontCache.GetFontHandle(1, 100000000, 5, 0, kFontKindPlain);
+  EXPECT_EQ(gFontCache.handles[ListOf(1, 0, 0)].size(), 1025u);
+  // Slot 4 draws with the system state's face; other slots count as 0.
+  gFontCache.GetFontHandle(4, 10, 5, 0, kFontKindPlain);
+  EXPECT_NE(gFontCache.handles[ListOf(4, 0, 0)][10], 0);
+  gFontCache.GetFontHandle(9, 11, 5, 0, kFontKindPlain);
+  EXPECT_NE(gFontCache.handles[ListOf(0, 0, 0)][11], 0);
+}
+
+TEST_F(presentation_fonts, The101stNewHandleResetsFirst) {
+  ChooseFontFaces();
+  for (int size = 1; size <= 101; ++size) gFontCache.GetFontHandle(0, size, 5, 0, kFontKindPlain);
+  EXPECT_EQ(gFontCache.createdCount, 101);
+  EXPECT_NE(gFontCache.handles[ListOf(0, 0, 0)][1], 0);
+  gFontCache.GetFontHandle(0, 102, 5, 0, kFontKindPlain);
+  EXPECT_EQ(gFontCache.createdCount, 1);
+  EXPECT_EQ(gFontCache.handles[ListOf(0, 0, 0)][1], 0);
+  EXPECT_EQ(gFontCache.handles[ListOf(0, 0, 0)].size(), 200u);
+}
+
+std::vector<std::string> gMadeFaces;
+int FailingFaceMaker(std::string_view face, int, int, int, int, int) {
+  gMadeFaces.emplace_back(face);
+  return face == "Broken Face" ? -1 : 7;
+}
+int AlwaysFailingMaker(std::string_view face, int, int, int, int, int) {
+  gMadeFaces.emplace_back(face);
+  return -1;
+}
+
+TEST_F(presentation_fonts, AFaceThatCannotBeMadeIsReportedOnce) {
+  gGameInfo.strings[kGameStringFirstFontFace] = "Broken Face";
+  ChooseFontFaces();
+  SetFontMakerForTest(FailingFaceMaker);
+  gMadeFaces.clear();
+  EXPECT_EQ(gFontCache.GetFontHandle(0, 20, 5, 0, kFontKindPlain), 7);
+  // Made, reset, made again, then the default face.
+  EXPECT_EQ(gMadeFaces, (std::vector<std::string>{"Broken Face", "Broken Face", "MS Gothic"}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].line1, "Broken Face");
+  EXPECT_EQ(reports[0].line2, "This font was not generable.");
+  EXPECT_EQ(gFontCache.slotFaces[0], "MS Gothic");
+
+  // When even the default face fails, the combination keeps -1 and is not
+  // made or reported again on every glyph.
+  SetFontMakerForTest(AlwaysFailingMaker);
+  gMadeFaces.clear();
+  reports.clear();
+  for (int glyph = 0; glyph < 10; ++glyph) EXPECT_EQ(gFontCache.GetFontHandle(1, 20, 5, 0, kFontKindPlain), -1);
+  EXPECT_EQ(gMadeFaces.size(), 3u);
+  EXPECT_EQ(reports.size(), 1u);
+  gFontCache.GetFontHandle(1, 21, 5, 0, kFontKindPlain);
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(presentation_fonts, SizeRules) {
+  struct Case {
+    int scale;
+    int version;
+    int size;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, 300, 13, 12}, {2, 300, 13, 12}, {1, 300, 200, 128}, {2, 300, 200, 64}, {1, 210, 3, 7},
+      {1, 300, 3, 4},   {1, 210, 200, 128}, {2, 210, 100, 64}, {2, 210, 79, 64}, {2, 300, 1, 2},
+      {1, 300, 8, 7},   {1, 300, 10, 9},  {1, 300, 11, 9},   {1, 300, 18, 17}, {1, 300, 22, 21},
+      {1, 300, 26, 25}, {1, 300, 24, 24}, {2, 300, 4, 3},    {2, 300, 5, 6},   {2, 300, 9, 8},
+      {2, 300, 11, 10}, {2, 300, 22, 22}, {3, 300, 60, 42},
+  };
+  for (const Case& c : cases) {
+    gScreenScale = c.scale;
+    SetDataVersion(c.version);
+    EXPECT_EQ(AdjustFontSize(c.size), c.expected) << c.scale << " " << c.version << " " << c.size;
+  }
+  // With the remap switch at 2 or more sizes are not moved.
+  gScreenScale = 2;
+  SetDataVersion(219);
+  gRuntimeState.oldDataFontRemap = 2;
+  EXPECT_EQ(AdjustFontSize(13), 13);
+  gScreenScale = 1;
+  EXPECT_EQ(AdjustFontSize(22), 22);
+}
+
+}  // namespace
