@@ -100,9 +100,14 @@ void SystemState::ApplyScreenFilters(int pass) {
   // scene was drawn onto is always copied back.
   const bool on = f.filterOn != 0;
   if (pass == 0) {
-    // The live record makes its surface at the first pass that needs it
-    // (a save read into another record makes none).
-    if (on && this == &gSystemState) CreateFilterScreen();
+    // The live record makes its surface at the first pass that needs it (a
+    // save read into another record makes none), and again when a reset
+    // deleted every image under it.
+    if (on && this == &gSystemState) {
+      int width = 0, height = 0;
+      if (f.filterScreen != -1 && KitGetImageSize(f.filterScreen, &width, &height) != 0) f.filterScreen = -1;
+      CreateFilterScreen();
+    }
     KitSetDrawTarget(on && f.filterScreen != -1 ? f.filterScreen : kKitBackBufferTarget);
     return;
   }
