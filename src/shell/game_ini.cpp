@@ -61,15 +61,15 @@ int32_t ReadInteger(std::string_view text, std::string_view key, size_t width, i
   return WindowsAtoi(value);
 }
 
-// From after "=" to the next LF without the one character before it (the
-// CR the writer puts there); with no LF, to the end without its last byte.
+// From after "=" to the next LF (or the end), without the CR that ends the
+// writer's lines. Only a CR is dropped: a file saved with bare LFs keeps the
+// value's last character ("Proxy=NO" must not become a proxy named "N").
 std::string ReadText(std::string_view text, std::string_view key) {
   const size_t at = FindValue(text, key);
   if (at == std::string_view::npos) return {};
   std::string_view value = text.substr(at);
   value = value.substr(0, value.find('\n'));
-  if (value.empty()) return {};
-  value.remove_suffix(1);
+  if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
   return std::string(value);
 }
 

@@ -158,9 +158,11 @@ TEST_F(shell_game_ini, TheReaderSearchesKeysAnywhere) {
       {"the first occurrence counts", "FrameSkip=2\r\nFrameSkip=1\r\n", {0, 0, 1, 3, 2}},
       {"a key in a comment counts", "; FrameSkip=2 was the old value\r\nFrameSkip=1\r\n", {0, 0, 1, 3, 2}},
       {"a comment glued to a digit", "SEandBGM=1#note\r\n", {0, 0, 1, 1, 0}},
-      {"a bare LF loses the last character", "Proxy=host.example\nProxyPort=81\n", {0, 0, 1, 3, 0}, "host.exampl"},
+      {"a bare LF keeps the last character", "Proxy=host.example\nProxyPort=81\n", {0, 0, 1, 3, 0}, "host.example"},
+      {"a CR LF loses only the CR", "Proxy=NO\r\nProxyPort=81\r\n", {0, 0, 1, 3, 0}, "NO"},
+      {"NO with a bare LF stays NO", "Proxy=NO\nProxyPort=\n", {0, 0, 1, 3, 0}, "NO"},
       {"an empty proxy", "Proxy=\nProxyPort=8080\r\n", {0, 0, 1, 3, 0}, ""},
-      {"a proxy at the end without LF", "Proxy=abc", {0, 0, 1, 3, 0}, "ab"},
+      {"a proxy at the end without LF", "Proxy=abc", {0, 0, 1, 3, 0}, "abc"},
       {"start saturates", "Start=99999999999\r\n", {2147483647, 0, 1, 3, 0}},
       {"start takes its whole line", "Start=  -12x\r\n", {-12, 0, 1, 3, 0}},
       {"a key at the very end", "FrameSkip=", {0, 0, 1, 3, 0}},
@@ -193,10 +195,9 @@ TEST_F(shell_game_ini, HandMadeFilesReadLikeWrittenOnes) {
       EXPECT_EQ(s.sound, 1);
       EXPECT_EQ(s.frameSkip, 2);
       EXPECT_EQ(s.start, 1);
-      // A comment after the value is part of the proxy line; without one,
-      // a bare LF costs the last character.
+      // A comment after the value is part of the proxy line.
       if (!ini.comments) {
-        EXPECT_EQ(gProxy, bare ? "p.exampl" : "p.example");
+        EXPECT_EQ(gProxy, "p.example");
       }
     }
   }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -13,14 +15,17 @@
 namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmpXXXXXX";
+// NAME_MAX of the usual Linux file systems.
+constexpr size_t kLongestName = 255;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
-PlatformFileWriteFunction gWriteFunction = nullptr;
+std::atomic<PlatformFileWriteFunction> gWriteFunction{nullptr};
 
 ssize_t WriteBytes(int fd, const void* data, size_t size) {
-  return gWriteFunction != nullptr ? gWriteFunction(fd, data, size) : ::write(fd, data, size);
+  const PlatformFileWriteFunction function = gWriteFunction.load();
+  return function != nullptr ? function(fd, data, size) : ::write(fd, data, size);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -46,6 +51,18 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// The temporary file's name pattern beside `real`: its name plus the suffix,
+// the name cut so that the whole stays within the longest name a folder
+// holds (a long target name must not make the temporary file impossible).
+std::string TemporaryNameBeside(const std::string& real) {
+  const size_t slash = real.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t nameRoom = kLongestName - kTemporarySuffix.size();
+  std::string temporary = real.substr(0, nameStart + std::min(real.size() - nameStart, nameRoom));
+  temporary += kTemporarySuffix;
+  return temporary;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -80,6 +97,10 @@ std::string PlatformReadFileStart(std::string_view path, size_t limit) {
 }
 
 bool PlatformReplaceFile(std::string_view path, std::string_view bytes) {
+  return PlatformReplaceFileChecked(path, bytes) == PlatformReplaceResult::kReplaced;
+}
+
+PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::string_view bytes) {
   std::string real = PlatformResolvePath(path);
   struct stat old {};
   bool exists = ::lstat(real.c_str(), &old) == 0;
@@ -87,21 +108,22 @@ bool PlatformReplaceFile(std::string_view path, std::string_view bytes) {
     // A link in the file's place is written through, as opening it would:
     // its target is replaced and the link stays.
     char* target = ::realpath(real.c_str(), nullptr);
-    if (target == nullptr) return false;
+    if (target == nullptr) return PlatformReplaceResult::kTargetRefused;
     real = target;
     std::free(target);
     exists = ::stat(real.c_str(), &old) == 0;
   }
   if (exists) {
-    if (!S_ISREG(old.st_mode)) return false;
-    if ((old.st_mode & kAnyWriteBit) == 0 || ::access(real.c_str(), W_OK) != 0) return false;
+    if (!S_ISREG(old.st_mode)) return PlatformReplaceResult::kTargetRefused;
+    if ((old.st_mode & kAnyWriteBit) == 0 || ::access(real.c_str(), W_OK) != 0) {
+      return PlatformReplaceResult::kTargetRefused;
+    }
   }
-  std::string temporary = real;
-  temporary += kTemporarySuffix;
+  std::string temporary = TemporaryNameBeside(real);
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) return PlatformReplaceResult::kNoTemporaryFile;
   bool ok = ::fchmod(fd, NewFileMode(exists, old)) == 0;
   ok = ok && WriteAll(fd, bytes);
   ok = ok && ::fsync(fd) == 0;
@@ -109,12 +131,12 @@ bool PlatformReplaceFile(std::string_view path, std::string_view bytes) {
   ok = ok && ::rename(name.data(), real.c_str()) == 0;
   if (!ok) {
     ::unlink(name.data());
-    return false;
+    return PlatformReplaceResult::kWriteFailed;
   }
   const std::string folder = FolderOf(real);
   if (!exists) PlatformForgetFolder(folder);
   SyncFolder(folder);
-  return true;
+  return PlatformReplaceResult::kReplaced;
 }
 
 void PlatformSetFileWriteFunction(PlatformFileWriteFunction function) { gWriteFunction = function; }

@@ -22,7 +22,23 @@ std::string PlatformReadFileStart(std::string_view path, size_t limit);
 // failure; the old file then stays as it was and no temporary file is left.
 bool PlatformReplaceFile(std::string_view path, std::string_view bytes);
 
+// PlatformReplaceFile with the reason of a failure, for callers that report
+// the two apart.
+enum class PlatformReplaceResult {
+  kReplaced,
+  // The file in the way may not be replaced: read-only, not a regular file,
+  // or a link that leads nowhere.
+  kTargetRefused,
+  // No temporary file could be made in the target's folder (missing,
+  // not a folder, or not writable).
+  kNoTemporaryFile,
+  // Writing, syncing or renaming the temporary file failed.
+  kWriteFailed,
+};
+PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::string_view bytes);
+
 // The write(2) the replacement uses; tests install one that fails part-way.
-// Null restores write(2).
+// Null restores write(2). Safe to change while another thread replaces a
+// file.
 using PlatformFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 void PlatformSetFileWriteFunction(PlatformFileWriteFunction function);

@@ -7,9 +7,6 @@
 #include "kit/kit_window.h"
 #include "shell/runtime_state.h"
 
-void StopDownload() { RecordStandInCall("StopDownload"); }
-void PollDownload() { RecordStandInCall("PollDownload"); }
-
 void UpdateWindowTitle(int step) {
   RecordStandInCall("UpdateWindowTitle(" + std::to_string(step) + ")");
   if (gGameInfo.strings.size() > static_cast<size_t>(kGameStringTitle)) {

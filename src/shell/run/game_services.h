@@ -1,12 +1,9 @@
 // Services of later parts of the shell that start-up, the frame loop and
-// the error report call: downloads, the window title, the debug window and
-// the graphics restore. Stand-ins until those parts land; each records its
+// the error report call: the window title, the debug window and the
+// graphics restore. Stand-ins until those parts land; each records its
 // call.
 #pragma once
 
-void StopDownload();
-// Once a frame: finishes what the download worker has fetched.
-void PollDownload();
 // The start-up progress (step) and later the game's title as window title.
 void UpdateWindowTitle(int step);
 void UpdateTitleAndInfo();

@@ -19,6 +19,7 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
+#include "shell/downloads/download_service.h"
 #include "shell/frame_count.h"
 #include "shell/input_state.h"
 #include "shell/replay_recorder.h"

@@ -9,6 +9,7 @@
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
 #include "presentation/system_state.h"
+#include "shell/downloads/download_service.h"
 #include "shell/game_ini.h"
 #include "shell/run/game_services.h"
 #include "shell/run/preload_plan.h"
