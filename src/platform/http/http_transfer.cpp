@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,25 +44,46 @@ struct TransferState {
   PlatformHttpResult* result = nullptr;
   // The final response's headers are complete: its body is ours.
   bool finalResponse = false;
+  // The response being read names where to go next; libcurl follows it.
+  bool redirectTarget = false;
   bool tooLarge = false;
   bool refused = false;
 };
 
 bool IsBlankHeaderLine(std::string_view line) { return line == "\r\n" || line == "\n"; }
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A Location header with a value: libcurl follows a 3xx answer that has one.
+bool IsRedirectTarget(std::string_view line) {
+  constexpr std::string_view kLocation = "location:";
+  if (!StartsWithIgnoringCase(line, kLocation)) return false;
+  return line.substr(kLocation.size()).find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
 // At the end of each response's headers: interim answers and redirects that
 // libcurl follows pass; the final response goes to the observer.
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   auto& state = *static_cast<TransferState*>(user);
   const size_t bytes = size * count;
-  if (state.finalResponse || !IsBlankHeaderLine(std::string_view(data, bytes))) return bytes;
+  const std::string_view line(data, bytes);
+  if (state.finalResponse) return bytes;
+  if (line.starts_with("HTTP/")) state.redirectTarget = false;
+  if (IsRedirectTarget(line)) state.redirectTarget = true;
+  if (!IsBlankHeaderLine(line)) return bytes;
   long status = 0;
   curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
   state.result->status = static_cast<int>(status);
   if (status < kInterimStatusEnd) return bytes;
-  char* redirect = nullptr;
-  curl_easy_getinfo(state.easy, CURLINFO_REDIRECT_URL, &redirect);
-  if (status / kStatusClassDivisor == kRedirectClass && redirect != nullptr) return bytes;
+  if (status / kStatusClassDivisor == kRedirectClass && state.redirectTarget) return bytes;
   curl_off_t length = -1;
   curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   state.finalResponse = true;
