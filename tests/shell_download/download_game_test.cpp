@@ -1,0 +1,124 @@
+// The record bound to the running game: the received text goes through the
+// data's code page, the text codes of the requesting event and into the
+// string variable; the HTTP status reaches the runtime state; refusals are
+// shown and logged as runtime errors; the frame's poll is the one entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builder/loopback_http_server.h"
+#include "builder/temp_game_folder.h"
+#include "catalogue/message_catalogue.h"
+#include "data/data_encoding.h"
+#include "data/files/start_paths.h"
+#include "data/records/game_info.h"
+#include "interpreter/stand_in_call_log.h"
+#include "kit/headless/kit_headless.h"
+#include "kit/kit.h"
+#include "shell/downloads/download_service.h"
+#include "shell/input_state.h"
+#include "shell/run/function_keys.h"
+#include "shell/runtime_state.h"
+#include "shell/start_globals.h"
+#include "support/fake_download_host.h"
+
+namespace {
+
+constexpr int kScancodeZ = 29;
+
+class shell_download_game : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(server_.Port(), 0);
+    savedFolder_ = gExeFolder;
+    gExeFolder = folder_.Path() + "/";
+    gDownload.settings.seams.sleepMs = [](int) {};
+    gStandInCalls = {};
+    gStandInCalls.enabled = true;
+    gDataEncoding = kDefaultDataEncoding;
+  }
+  void TearDown() override {
+    StopDownload();
+    gDownload.settings = DownloadSettings();
+    gDownload.eventContext = {};
+    gStandInCalls = {};
+    gExeFolder = savedFolder_;
+  }
+
+  // The stand-in calls whose names begin with prefix.
+  std::vector<std::string> Calls(std::string_view prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& call : gStandInCalls.calls) {
+      if (call.rfind(prefix, 0) == 0) found.push_back(call);
+    }
+    return found;
+  }
+
+  TempGameFolder folder_{"vesk-download-game"};
+  LoopbackHttpServer server_;
+  std::string savedFolder_;
+};
+
+TEST_F(shell_download_game, TextReachesTheStringVariable) {
+  server_.SetRoute("/utf8.txt", LoopbackRoute::Text("こんにちは\\v[1]"));
+  server_.SetRoute("/sjis.txt", LoopbackRoute::Text(std::string("\x82\xB1\x82\xF1\0tail", 9)));
+  gDownload.eventContext = {4, -1, 2};
+  int32_t wait = 0;
+  ASSERT_TRUE(StartDownload(server_.Url("/utf8.txt"), "", true, 3000001, &wait, false, "", false));
+  std::vector<int32_t> statuses;
+  ASSERT_TRUE(PollUntil(gDownload, [&] {
+    if (statuses.empty() || statuses.back() != gRuntimeState.downloadStatus) {
+      statuses.push_back(gRuntimeState.downloadStatus);
+    }
+    return !DownloadWaitHolds(wait);
+  }));
+  EXPECT_EQ(statuses, (std::vector<int32_t>{-1, 200}));
+  EXPECT_EQ(Calls("ExpandTextCodes"), std::vector<std::string>{"ExpandTextCodes(4,-1,2)"});
+  EXPECT_EQ(Calls("SetStringVariable"), std::vector<std::string>{"SetStringVariable(3000001,こんにちは\\v[1])"});
+
+  // The data's code page (932 here) is converted when asked; the text ends
+  // at its first zero byte.
+  ASSERT_TRUE(StartDownload(server_.Url("/sjis.txt"), "", true, 3000002, &wait, false, "", true));
+  ASSERT_TRUE(PollUntilIdle(gDownload));
+  EXPECT_EQ(Calls("SetStringVariable").back(), "SetStringVariable(3000002,こん)");
+  EXPECT_EQ(Calls("PollDownload").empty(), true);  // the frame's entry records, the record's own poll does not
+  PollDownload();
+  EXPECT_EQ(Calls("PollDownload").size(), 1u);
+  EXPECT_EQ(gDownload.published.status, kDownloadStatusDone);
+}
+
+TEST_F(shell_download_game, RefusalsAreShownAndLogged) {
+  KitHeadlessForce(true);
+  KitHeadlessResetAll();
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  gScreenScale = 1;
+  KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
+  ASSERT_EQ(KitInitialize(), 0);
+  ResetGameInfo();
+  RuntimeState fresh(kDefaultDataVersionWord);
+  gRuntimeState.MoveAssign(fresh);
+  gRuntimeState.scene = 1;
+  ResetInputState();
+  ClearDeferredFunctionKeyWork();
+  gMessageLanguage = 1;
+  KitScriptEvent press;
+  press.atPresent = KitHeadlessPresentCount() + 1;
+  press.kind = KitScriptEventKind::kKeyDown;
+  press.a = kScancodeZ;
+  KitHeadlessSchedule(press);
+
+  int32_t wait = 0;
+  EXPECT_TRUE(StartDownload(server_.Url("/x.txt"), "../x.txt", false, 0, &wait, false, "", false));
+  EXPECT_FALSE(DownloadWaitHolds(wait));
+  const std::vector<uint8_t> bytes = folder_.ReadFile("Game_ErrorLog.txt");
+  const std::string log(bytes.begin(), bytes.end());
+  EXPECT_NE(log.find("[ダウンロード] ﾃｽﾄ専用ｴﾗｰ"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error: No file output/reading outside the game folder."), std::string::npos) << log;
+  EXPECT_EQ(server_.RequestCount(), 0u);
+  ResetInputState();
+  KitHeadlessResetAll();
+}
+
+}  // namespace
