@@ -10,6 +10,9 @@ packages=(
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libstb-dev
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev libopus-dev
   libopusfile-dev libtheora-dev libspeexdsp-dev libfluidsynth-dev libcurl4-openssl-dev
+  # HTTPS: the system's certificate store, and openssl for the HTTPS test's
+  # server and certificates
+  ca-certificates openssl
   # fonts and SoundFont
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core timgm6mb-soundfont
   # real-window smoke runs
