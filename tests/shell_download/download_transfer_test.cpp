@@ -83,6 +83,16 @@ TEST_F(shell_download, GetIntoFilesAndFolders) {
   for (const std::string& name : Entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
+TEST_F(shell_download, AServedFolderAnswersPathsWithoutARoute) {
+  TempGameFolder site("vesk-download-site");
+  site.WriteFile("web/hello.txt", "from the folder");
+  server_.ServeFolder(site.PathOf("web") + "/");
+  EXPECT_EQ(Fetch(server_.Url("/hello.txt"), "h.txt"), kDownloadStatusDone);
+  EXPECT_EQ(Text("h.txt"), "from the folder");
+  EXPECT_EQ(Fetch(server_.Url("/%2e%2e/web/hello.txt"), "up.txt"), kDownloadStatusFailed);
+  EXPECT_EQ(Fetch(server_.Url("/missing.txt"), "m.txt"), kDownloadStatusFailed);
+}
+
 TEST_F(shell_download, TextIntoAVariable) {
   server_.SetRoute("/t.txt", LoopbackRoute::Text(std::string("hello\0tail", 10)));
   state_.eventContext = {7, 3, 12};
