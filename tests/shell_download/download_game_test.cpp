@@ -21,29 +21,29 @@
 #include "shell/run/function_keys.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
+#include "shell_run/scene_fixture.h"
 #include "support/fake_download_host.h"
 
 namespace {
 
 constexpr int kScancodeZ = 29;
 
-class shell_download_game : public ::testing::Test {
+class shell_download_game : public SceneFixture {
  protected:
   void SetUp() override {
+    SceneFixture::SetUp();
     ASSERT_NE(server_.Port(), 0);
     savedFolder_ = gExeFolder;
     gExeFolder = folder_.Path() + "/";
     gDownload.settings.seams.sleepMs = [](int) {};
-    gStandInCalls = {};
-    gStandInCalls.enabled = true;
     gDataEncoding = kDefaultDataEncoding;
   }
   void TearDown() override {
     StopDownload();
     gDownload.settings = DownloadSettings();
     gDownload.eventContext = {};
-    gStandInCalls = {};
     gExeFolder = savedFolder_;
+    SceneFixture::TearDown();
   }
 
   // The stand-in calls whose names begin with prefix.
@@ -89,19 +89,6 @@ TEST_F(shell_download_game, TextReachesTheStringVariable) {
 }
 
 TEST_F(shell_download_game, RefusalsAreShownAndLogged) {
-  KitHeadlessForce(true);
-  KitHeadlessResetAll();
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  gScreenScale = 1;
-  KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
-  ASSERT_EQ(KitInitialize(), 0);
-  ResetGameInfo();
-  RuntimeState fresh(kDefaultDataVersionWord);
-  gRuntimeState.MoveAssign(fresh);
-  gRuntimeState.scene = 1;
-  ResetInputState();
-  ClearDeferredFunctionKeyWork();
   gMessageLanguage = 1;
   KitScriptEvent press;
   press.atPresent = KitHeadlessPresentCount() + 1;
@@ -117,8 +104,6 @@ TEST_F(shell_download_game, RefusalsAreShownAndLogged) {
   EXPECT_NE(log.find("[ダウンロード] ﾃｽﾄ専用ｴﾗｰ"), std::string::npos) << log;
   EXPECT_NE(log.find("Error: No file output/reading outside the game folder."), std::string::npos) << log;
   EXPECT_EQ(server_.RequestCount(), 0u);
-  ResetInputState();
-  KitHeadlessResetAll();
 }
 
 }  // namespace

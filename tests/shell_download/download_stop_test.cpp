@@ -22,6 +22,7 @@
 #include "shell/run/shutdown.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
+#include "shell_run/scene_fixture.h"
 #include "support/fake_download_host.h"
 
 namespace fs = std::filesystem;
@@ -115,9 +116,10 @@ TEST_F(shell_download_stop, TheRecordStopsItsWorkerWhenItGoes) {
 }
 
 // The game's record, stopped by F12 and by the program's end.
-class shell_download_stop_game : public ::testing::Test {
+class shell_download_stop_game : public SceneFixture {
  protected:
   void SetUp() override {
+    SceneFixture::SetUp();
     ASSERT_NE(server_.Port(), 0);
     server_.SetRoute("/slow.bin", Drip(10000));
     savedFolder_ = gExeFolder;
@@ -126,6 +128,7 @@ class shell_download_stop_game : public ::testing::Test {
   void TearDown() override {
     StopDownload();
     gExeFolder = savedFolder_;
+    SceneFixture::TearDown();
   }
 
   TempGameFolder folder_{"vesk-download-stop"};
@@ -134,17 +137,8 @@ class shell_download_stop_game : public ::testing::Test {
 };
 
 TEST_F(shell_download_stop_game, F12StopsTheDownload) {
-  KitHeadlessForce(true);
-  KitHeadlessResetAll();
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
-  ASSERT_EQ(KitInitialize(), 0);
-  ResetGameInfo();
   gGameInfo.settingBytes[kSettingByteF12Enabled] = 1;
   gF12Reset = 1;
-  gRuntimeState.scene = 1;
-  ClearDeferredFunctionKeyWork();
   int32_t wait = 0;
   ASSERT_TRUE(StartDownload(server_.Url("/slow.bin"), "f12.bin", false, 0, &wait, false, "", false));
   ASSERT_TRUE(PollUntil(gDownload, [] { return gDownload.published.received > 0; }));
@@ -157,7 +151,6 @@ TEST_F(shell_download_stop_game, F12StopsTheDownload) {
   EXPECT_EQ(gDownload.published.status, kDownloadStatusFailed);
   EXPECT_TRUE(NothingWritten(folder_));
   ResetInputState();
-  KitHeadlessResetAll();
 }
 
 TEST_F(shell_download_stop_game, ShutdownWithARunningDownloadExitsZero) {
