@@ -74,8 +74,8 @@ TEST_F(shell_download_game, TextReachesTheStringVariable) {
     return !DownloadWaitHolds(wait);
   }));
   EXPECT_EQ(statuses, (std::vector<int32_t>{-1, 200}));
-  EXPECT_EQ(Calls("ExpandTextCodes"), std::vector<std::string>{"ExpandTextCodes(4,-1,2)"});
-  EXPECT_EQ(Calls("SetStringVariable"), std::vector<std::string>{"SetStringVariable(3000001,こんにちは\\v[1])"});
+  // The text codes are expanded (variable 1 holds 0).
+  EXPECT_EQ(Calls("SetStringVariable"), std::vector<std::string>{"SetStringVariable(3000001,こんにちは0)"});
 
   // The data's code page (932 here) is converted when asked; the text ends
   // at its first zero byte.

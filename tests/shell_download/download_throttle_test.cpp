@@ -39,7 +39,7 @@ class shell_download_throttle : public ::testing::Test {
   // The main thread's wait in virtual milliseconds and the worker's pauses
   // of one request made at this play second.
   std::pair<int, std::vector<int>> Request(const std::string& url, int32_t playSeconds) {
-    gSystemState.playTimeSeconds = playSeconds;
+    gSystemState.playSeconds = playSeconds;
     const int64_t before = KitGetMicroseconds();
     EXPECT_TRUE(StartDownload(url, "", true, 0, nullptr, false, "", false));
     const int waited = static_cast<int>((KitGetMicroseconds() - before) / 1000);

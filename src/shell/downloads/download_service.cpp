@@ -21,7 +21,7 @@ namespace {
 
 class GameDownloadHost final : public DownloadHost {
  public:
-  int32_t PlaySeconds() override { return gSystemState.playTimeSeconds; }
+  int32_t PlaySeconds() override { return gSystemState.playSeconds; }
   void WaitMs(int ms) override { KitWaitMs(ms); }
   bool TestPlay() override { return gTestPlay != 0; }
   std::string Localize(std::string_view japanese) override { return LocalizeMessage(japanese); }
