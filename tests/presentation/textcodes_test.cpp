@@ -282,6 +282,14 @@ TEST_F(presentation_textcodes, BracketsAreFoundInTheTextAsExpandedSoFar) {
   reports.clear();
   EXPECT_EQ(Expand("\\c[3<L>]x"), Bytes({1, 6, 2, 0x0E, 0x0E, 0x11, 1}) + "x");
   EXPECT_TRUE(reports.empty());
+  // A payload byte that happens to be "]" (5060 is 79 x 64 + 4) closes
+  // nothing: the command stays whole and the code before it has no "]".
+  EXPECT_EQ(Expand("\\f[20\\mx[60]"), Bytes({1, 5, 3, 0x0E, 0x22, 1}) + "[20" + Bytes({1, 5, 0x18, 0x5D, 0x12, 1}));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].line1, "エラー：\\fの「]」が見つかりません");
+  // The same for commands a string brings in.
+  values.strings[3'000'002] = Bytes({1, 5, 0x18, 0x5D, 0x12, 1});
+  EXPECT_EQ(Expand("\\v[7\\s[2]]"), "0");
 }
 
 TEST_F(presentation_textcodes, DatabaseCodes) {

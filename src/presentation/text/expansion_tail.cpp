@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "data/text_command.h"
 #include "data/windows_atoi.h"
+#include "presentation/text/text_command_encoding.h"
 
 namespace {
 
@@ -23,16 +25,27 @@ void ExpansionTail::Clear() {
 void ExpansionTail::PushFront(std::string_view bytes) {
   const size_t start = reversed_.size();
   reversed_.append(bytes.rbegin(), bytes.rend());
-  const char* base = reversed_.data();
-  const char* at = base + start;
-  const char* end = base + reversed_.size();
-  while (at < end) {
-    const void* found = std::memchr(at, ']', static_cast<size_t>(end - at));
-    if (found == nullptr) break;
-    const char* close = static_cast<const char*>(found);
-    closes_.push_back(static_cast<size_t>(close - base));
-    at = close + 1;
+  // The "]" bytes in text order, outside the commands: a payload byte that
+  // happens to be "]" never closes a code.
+  found_.clear();
+  const char* data = bytes.data();
+  const size_t size = bytes.size();
+  size_t at = 0;
+  while (at < size) {
+    const void* command = std::memchr(data + at, kTextCommandByte, size - at);
+    const size_t stop = command != nullptr ? static_cast<size_t>(static_cast<const char*>(command) - data) : size;
+    while (at < stop) {
+      const void* close = std::memchr(data + at, ']', stop - at);
+      if (close == nullptr) break;
+      const size_t offset = static_cast<size_t>(static_cast<const char*>(close) - data);
+      found_.push_back(offset);
+      at = offset + 1;
+    }
+    if (command == nullptr) break;
+    at = stop + TextCommandSpan(bytes, stop);
   }
+  // Later bytes lie nearer the start of the reversed store.
+  for (size_t k = found_.size(); k-- > 0;) closes_.push_back(start + size - 1 - found_[k]);
 }
 
 void ExpansionTail::DropFront(size_t count) {

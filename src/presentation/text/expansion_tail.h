@@ -16,7 +16,8 @@ class ExpansionTail {
 
   void Clear();
   size_t Size() const { return reversed_.size(); }
-  // Puts bytes before the front.
+  // Puts bytes before the front. A "]" inside a text command of the bytes
+  // is not one FindClose finds.
   void PushFront(std::string_view bytes);
   void DropFront(size_t count);
   // The byte at offset from the front (offset < Size()).
@@ -34,4 +35,6 @@ class ExpansionTail {
   std::string reversed_;
   // Indices into reversed_ of its "]" bytes, ascending.
   std::vector<size_t> closes_;
+  // PushFront's list of the offsets it found, kept for its capacity.
+  std::vector<size_t> found_;
 };
