@@ -20,6 +20,13 @@ KitCoreState& KitCore() {
   return *state;
 }
 
+namespace {
+const KitAudioHooks* gAudioHooks = nullptr;
+}  // namespace
+
+void KitSetAudioHooks(const KitAudioHooks* hooks) { gAudioHooks = hooks; }
+const KitAudioHooks* KitGetAudioHooks() { return gAudioHooks; }
+
 KitWindowRecord& KitWindowState() { return KitCore().window; }
 KitBackend* KitCurrentBackend() { return KitCore().backend.get(); }
 bool KitIsOpen() { return KitCore().window.open && KitCore().backend != nullptr; }

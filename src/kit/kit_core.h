@@ -130,6 +130,17 @@ class KitBackend {
   virtual void MoveTool(KitToolWindow& tool) = 0;
   virtual void FocusTool(KitToolWindow& tool) = 0;
   virtual void PresentTool(KitToolWindow& tool) = 0;
+
+  // The audio device: 48 kHz stereo float, rendered by `render` on the
+  // device's own thread. False with the reason when no device opens; the
+  // kit then renders the mix by its clock (the null output).
+  using AudioRender = void (*)(float* out, int frames);
+  virtual bool StartAudio(AudioRender render, std::string* error) {
+    (void)render;
+    *error = "this backend has no audio device";
+    return false;
+  }
+  virtual void StopAudio() {}
 };
 
 std::unique_ptr<KitBackend> KitMakeHeadlessBackend();
@@ -191,6 +202,18 @@ KitCoreCounters& KitCounters();
 // anything but a whole number up to 100,000,000 is reported once on
 // standard error and ignored. Read at each call, so a changed value counts.
 int64_t KitFrameLimit();
+
+// --- Sound -----------------------------------------------------------------
+// The kit's sound library installs these when it is linked: start and stop
+// run at KitInitialize (after the window opens) and KitTerminate (before the
+// backend closes), present at every KitPresent.
+struct KitAudioHooks {
+  void (*start)();
+  void (*stop)();
+  void (*present)();
+};
+void KitSetAudioHooks(const KitAudioHooks* hooks);
+const KitAudioHooks* KitGetAudioHooks();
 
 // Restores every setting to its default (headless tests between cases).
 void KitCoreResetSettings();

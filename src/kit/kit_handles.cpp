@@ -73,25 +73,15 @@ void KitHandleTable::Clear() {
   }
 }
 
-namespace {
-
-// Records of the game that outlive the table at exit (statics destroyed
-// after it) may still free their handles then: that is a no-op.
-bool gTableDestroyed = false;
-
-struct TableHolder {
-  KitHandleTable table;
-  ~TableHolder() { gTableDestroyed = true; }
-};
-
-}  // namespace
-
+// Never destroyed, like the kit's state (KitCore()): records of the game
+// that outlive every other static at exit (the sound manager deletes every
+// sound then) may still free their handles, whatever the order.
 KitHandleTable& KitHandles() {
-  static TableHolder holder;
-  return holder.table;
+  static KitHandleTable* table = new KitHandleTable;
+  return *table;
 }
 
 void KitDeleteHandle(int h) {
-  if (h == -1 || h == 0 || gTableDestroyed) return;
+  if (h == -1 || h == 0) return;
   KitHandles().Remove(h);
 }

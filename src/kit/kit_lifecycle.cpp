@@ -51,6 +51,7 @@ int KitInitialize() {
   }
   w.open = true;
   c.backend->SetIcon(KitMakeWindowIcon(w.iconId));
+  if (const KitAudioHooks* audio = KitGetAudioHooks()) audio->start();
   c.focusedWindow = kKitMainWindowId;
   char line[160];
   std::snprintf(line, sizeof line, "kit: backend %s, back buffer %dx%d, client %dx%d", c.backend->Name(),
@@ -62,6 +63,8 @@ int KitInitialize() {
 void KitTerminate() {
   KitCoreState& c = KitCore();
   c.terminated = true;
+  // Sound ends first: the device belongs to the backend.
+  if (const KitAudioHooks* audio = KitGetAudioHooks()) audio->stop();
   if (!c.backend) {
     c.window.open = false;
     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -11,7 +12,14 @@
 namespace {
 
 constexpr uint16_t kWaveFormatPcm = 1;
+constexpr uint16_t kWaveFormatFloat = 3;
+constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr uint32_t kFmtChunkSize = 16;
+constexpr uint32_t kFmtExtensibleSize = 40;
+constexpr uint16_t kExtensibleExtraSize = 22;
+// The rest of the sub-format GUID after its first two bytes (the format tag).
+constexpr uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr uint32_t kSmplChunkHeaderSize = 36;
 constexpr uint32_t kSmplLoopRecordSize = 24;
 constexpr uint32_t kMidiUnityNoteMiddleC = 60;
@@ -26,11 +34,22 @@ WavWriter::WavWriter(int channels, int sampleRate, WavSampleFormat format)
     : channels_(std::clamp(channels, 1, 2)), sampleRate_(std::max(sampleRate, 1)), format_(format) {}
 
 std::vector<uint8_t> WavWriter::Write(const std::vector<int16_t>& samples) const {
-  const uint32_t bytesPerSample = format_ == WavSampleFormat::kUnsigned8 ? 1 : 2;
+  uint32_t bytesPerSample = 2;
+  switch (format_) {
+    case WavSampleFormat::kUnsigned8: bytesPerSample = 1; break;
+    case WavSampleFormat::kSigned16: bytesPerSample = 2; break;
+    case WavSampleFormat::kSigned24: bytesPerSample = 3; break;
+    case WavSampleFormat::kSigned32:
+    case WavSampleFormat::kFloat32: bytesPerSample = 4; break;
+  }
+  const uint16_t tag = format_ == WavSampleFormat::kFloat32 ? kWaveFormatFloat : kWaveFormatPcm;
+  const uint32_t fmtSize = extensible_ ? kFmtExtensibleSize : kFmtChunkSize;
   const uint64_t dataSize = static_cast<uint64_t>(samples.size()) * bytesPerSample;
   const uint64_t padding = dataSize % 2;  // RIFF chunks start on even offsets
   const uint64_t smplSize = loop_ ? 8 + kSmplChunkHeaderSize + kSmplLoopRecordSize : 0;
-  const uint64_t riffSize = 4 + (8 + kFmtChunkSize) + (8 + dataSize + padding) + smplSize;
+  uint64_t earlySize = 0;
+  for (const Chunk& c : early_) earlySize += 8 + c.body.size() + c.body.size() % 2;
+  const uint64_t riffSize = 4 + earlySize + (8 + fmtSize) + (8 + dataSize + padding) + smplSize;
   if (riffSize > std::numeric_limits<uint32_t>::max()) return {};
 
   ByteWriter out;
@@ -38,23 +57,51 @@ std::vector<uint8_t> WavWriter::Write(const std::vector<int16_t>& samples) const
   out.U32(static_cast<uint32_t>(riffSize));
   out.Text("WAVE");
 
+  for (const Chunk& c : early_) {
+    out.Text(c.id);
+    out.U32(static_cast<uint32_t>(c.body.size()));
+    for (uint8_t b : c.body) out.U8(b);
+    if (c.body.size() % 2) out.U8(0);
+  }
+
   out.Text("fmt ");
-  out.U32(kFmtChunkSize);
-  out.U16(kWaveFormatPcm);
+  out.U32(fmtSize);
+  out.U16(extensible_ ? kWaveFormatExtensible : tag);
   out.U16(static_cast<uint16_t>(channels_));
   out.U32(static_cast<uint32_t>(sampleRate_));
   const uint32_t blockAlign = static_cast<uint32_t>(channels_) * bytesPerSample;
   out.U32(static_cast<uint32_t>(sampleRate_) * blockAlign);
   out.U16(static_cast<uint16_t>(blockAlign));
   out.U16(static_cast<uint16_t>(bytesPerSample * 8));
+  if (extensible_) {
+    out.U16(kExtensibleExtraSize);
+    out.U16(static_cast<uint16_t>(bytesPerSample * 8));  // valid bits
+    out.U32(channels_ == 1 ? 0x4u : 0x3u);               // channel mask
+    out.U16(tag);
+    for (uint8_t b : kSubFormatTail) out.U8(b);
+  }
 
   out.Text("data");
-  out.U32(static_cast<uint32_t>(dataSize));
+  out.U32(claimedData_ ? *claimedData_ : static_cast<uint32_t>(dataSize));
   for (int16_t sample : samples) {
-    if (format_ == WavSampleFormat::kUnsigned8) {
-      out.U8(static_cast<uint8_t>((sample >> 8) + kUnsigned8Silence));
-    } else {
-      out.I16(sample);
+    switch (format_) {
+      case WavSampleFormat::kUnsigned8: out.U8(static_cast<uint8_t>((sample >> 8) + kUnsigned8Silence)); break;
+      case WavSampleFormat::kSigned16: out.I16(sample); break;
+      case WavSampleFormat::kSigned24: {
+        const uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(sample) * 256);
+        out.U8(static_cast<uint8_t>(v));
+        out.U8(static_cast<uint8_t>(v >> 8));
+        out.U8(static_cast<uint8_t>(v >> 16));
+        break;
+      }
+      case WavSampleFormat::kSigned32: out.U32(static_cast<uint32_t>(static_cast<int32_t>(sample) * 65536)); break;
+      case WavSampleFormat::kFloat32: {
+        const float f = static_cast<float>(sample) / 32768.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        out.U32(bits);
+        break;
+      }
     }
   }
   if (padding) out.U8(0);

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 enum class WavSampleFormat {
   kUnsigned8,  // 8-bit unsigned, 128 is silence
   kSigned16,   // 16-bit signed little-endian
+  kSigned24,   // 24-bit signed: the 16-bit value shifted up by 8
+  kSigned32,   // 32-bit signed: shifted up by 16
+  kFloat32,    // IEEE float: the value / 32768
 };
 
 // Loop points in sample frames, written as given into the smpl chunk's one
@@ -24,6 +28,14 @@ class WavWriter {
   WavWriter(int channels, int sampleRate, WavSampleFormat format);
 
   void SetLoop(const WavLoop& loop) { loop_ = loop; }
+  // WAVE_FORMAT_EXTENSIBLE with the PCM or float sub-format.
+  void SetExtensible(bool on) { extensible_ = on; }
+  // A chunk written before "fmt " (any size; odd sizes are padded).
+  void AddChunkBeforeFmt(const std::string& id, const std::vector<uint8_t>& body) {
+    early_.push_back({id, body});
+  }
+  // The data chunk's size field claims this many bytes, whatever is written.
+  void SetClaimedDataBytes(uint32_t bytes) { claimedData_ = bytes; }
 
   // Samples are interleaved 16-bit values, whatever the file's format: the
   // 8-bit form keeps the top byte of each, moved into the unsigned range.
@@ -38,6 +50,13 @@ class WavWriter {
   int sampleRate_;
   WavSampleFormat format_;
   std::optional<WavLoop> loop_;
+  bool extensible_ = false;
+  struct Chunk {
+    std::string id;
+    std::vector<uint8_t> body;
+  };
+  std::vector<Chunk> early_;
+  std::optional<uint32_t> claimedData_;
 };
 
 // A small seeded generator (xorshift32) for noise, so fixtures never depend

@@ -83,3 +83,16 @@ void KitHeadlessUserResize(int clientW, int clientH);
 void KitHeadlessUserClose();
 void KitHeadlessToolClose();
 void KitHeadlessToolClick(int clientX, int clientY);
+
+// The kit's sound, mixed offline in step with the virtual clock (defined by
+// the sound library). A capture collects the mix from now on as interleaved
+// stereo float frames at 48 kHz; taking it renders up to the clock first.
+void KitHeadlessStartAudioCapture();
+std::vector<float> KitHeadlessTakeAudioCapture();
+void KitHeadlessStopAudioCapture();
+int64_t KitHeadlessAudioFramesRendered();
+// The call trace: every sound, movie and MIDI call as one line with its
+// arguments and result, handles renumbered #1, #2, ... in order of first
+// appearance since the trace was turned on.
+void KitHeadlessSetAudioTrace(bool on);
+std::vector<std::string> KitHeadlessTakeAudioTrace();

@@ -213,7 +213,47 @@ class SdlBackend final : public KitBackend {
     return true;
   }
 
+  // 48 kHz stereo float in 1,024-frame buffers; SDL converts to whatever the
+  // hardware takes, so the mixer always renders its own format.
+  bool StartAudio(AudioRender render, std::string* error) override {
+    StopAudio();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      *error = SDL_GetError();
+      return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlBackend::AudioCallback;
+    want.userdata = this;
+    audioRender_ = render;
+    SDL_AudioSpec have{};
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audioDevice_ == 0) {
+      *error = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    SDL_PauseAudioDevice(audioDevice_, 0);
+    return true;
+  }
+
+  void StopAudio() override {
+    if (audioDevice_ == 0) return;
+    SDL_CloseAudioDevice(audioDevice_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioDevice_ = 0;
+  }
+
+  static void AudioCallback(void* userdata, Uint8* stream, int bytes) {
+    auto* self = static_cast<SdlBackend*>(userdata);
+    self->audioRender_(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+  }
+
   void Close() override {
+    StopAudio();
     for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
     for (auto& [id, joystick] : joysticks_) SDL_JoystickClose(joystick);
     controllers_.clear();
@@ -649,6 +689,8 @@ class SdlBackend final : public KitBackend {
   }
 
   bool padsStarted_ = false;
+  SDL_AudioDeviceID audioDevice_ = 0;
+  AudioRender audioRender_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

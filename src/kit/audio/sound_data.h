@@ -1,0 +1,55 @@
+// The data behind sound handles and the cursors that read it.
+//
+// A sound is either decoded (interleaved stereo float frames at the source
+// rate) or kept as its compressed file image, which each voice reads
+// through a cursor of its own. Duplicated handles share the data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/audio/wav_reader.h"
+
+enum class KitSoundCodec { kDecoded, kWav, kVorbis, kOpus };
+
+struct KitSoundData {
+  KitSoundCodec codec = KitSoundCodec::kDecoded;
+  int channels = 0;  // of the file: 1 or 2
+  int rate = 0;      // the sound's own rate
+  int64_t frames = 0;
+  // Loop points the file carried, taken only when the load flag said so.
+  bool hasFileLoop = false;
+  int64_t fileLoopStart = 0;
+  int64_t fileLoopEnd = 0;  // 0: none given
+  std::vector<float> pcm;       // kDecoded: frames x 2 floats
+  std::vector<uint8_t> image;   // the other codecs: the copied file image
+  WavInfo wav;                  // kWav
+};
+
+// Reads a sound from some frame on, as interleaved stereo floats (mono
+// feeds both channels at full gain).
+class KitSourceCursor {
+ public:
+  // The most frames one read may ask for.
+  static constexpr int kMaxReadFrames = 512;
+  virtual ~KitSourceCursor() = default;
+  // Up to `frames` (at most kMaxReadFrames) frames; 0 at the end of the
+  // sound or on a decode error.
+  virtual int ReadStereo(float* out, int frames) = 0;
+  // False when the position cannot be reached.
+  virtual bool Seek(int64_t frame) = 0;
+};
+
+// A cursor at frame 0; null when the data cannot be opened (a damaged
+// image that passed the probe).
+std::unique_ptr<KitSourceCursor> KitOpenSoundCursor(const std::shared_ptr<const KitSoundData>& data);
+
+// Makes sound data from a file image: WAV, Ogg Vorbis or Ogg Opus, by their
+// bytes. decodeWhole: decode at once (streamed instead when the decoded
+// sound would pass the size limit); takeFileLoop: keep the loop points the
+// file carries. Null with a reason when the bytes are no sound we play.
+std::shared_ptr<KitSoundData> KitMakeSoundData(const uint8_t* bytes, size_t count, bool decodeWhole,
+                                               bool takeFileLoop, std::string* reason);

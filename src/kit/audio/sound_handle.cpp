@@ -1,0 +1,256 @@
+#include "kit/audio/sound_handle.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kit/audio/kit_audio_format.h"
+
+namespace {
+
+uint64_t gNextSerial = 1;
+
+}  // namespace
+
+float KitSoundGain(int volume, bool gentle) {
+  const float v = static_cast<float>(std::clamp(volume, 0, 255)) / 255.0f;
+  return gentle ? v : v * v;
+}
+
+KitSound::KitSound(std::shared_ptr<const KitSoundData> sound, int voices) : data(std::move(sound)) {
+  voices_.reserve(static_cast<size_t>(voices));
+  for (int i = 0; i < voices; ++i) voices_.push_back(std::make_unique<KitSoundVoice>());
+  if (data && data->hasFileLoop) {
+    loopStart = data->fileLoopStart;
+    loopEnd = data->fileLoopEnd;
+  }
+  std::lock_guard<std::mutex> hold(KitMixerLock());
+  KitMixerAddSource(this);
+}
+
+KitSound::~KitSound() {
+  // Out of the mix before the voices go; the cursors and resamplers are
+  // freed after the lock is given back.
+  std::lock_guard<std::mutex> hold(KitMixerLock());
+  KitMixerRemoveSource(this);
+}
+
+int KitSound::EffectiveRate() const {
+  return frequency > 0 ? frequency : std::clamp(data->rate, kKitMinRate, kKitMaxRate);
+}
+
+void KitSound::EffectiveLoop(int64_t* start, int64_t* end) const {
+  const int64_t length = data->frames;
+  *end = (loopEnd > 0 && loopEnd <= length) ? loopEnd : length;
+  *start = (loopStart >= 0 && loopStart < *end) ? loopStart : 0;
+}
+
+bool KitSound::Play(bool loop, bool restart) {
+  if (data->frames <= 0) return true;  // nothing to sound
+  const int64_t position = restart ? 0 : startPos;
+  KitSoundVoice* voice = nullptr;
+  if (loop) {
+    // A looping handle sounds on one voice: it never doubles itself.
+    voice = voices_.front().get();
+    for (size_t i = 1; i < voices_.size(); ++i) voices_[i]->playing = false;
+  } else {
+    for (auto& v : voices_) {
+      if (!v->playing) {
+        voice = v.get();
+        break;
+      }
+    }
+    if (!voice) {  // all busy: the oldest starts again
+      voice = voices_.front().get();
+      for (auto& v : voices_) {
+        if (v->serial < voice->serial) voice = v.get();
+      }
+    }
+  }
+  if (!voice->cursor) voice->cursor = KitOpenSoundCursor(data);
+  if (!voice->cursor) return false;
+  StartVoice(*voice, position, loop);
+  return true;
+}
+
+void KitSound::StartVoice(KitSoundVoice& voice, int64_t position, bool loop) {
+  position = std::max<int64_t>(position, 0);
+  voice.readPos = position;
+  // Past the end there is nothing to seek to; the fill then ends or wraps.
+  if (position < data->frames && !voice.cursor->Seek(position)) voice.readPos = data->frames;
+  voice.looping = loop;
+  voice.inputEnded = false;
+  voice.inCount = voice.inOffset = 0;
+  voice.inFirstPos = voice.readPos;
+  voice.wrapIndex = -1;
+  voice.drainLeft = 0;
+  voice.idleWraps = 0;
+  const int rate = EffectiveRate();
+  if (rate != kKitMixRate && voice.resampler.SetRate(rate)) voice.resampler.Reset();
+  voice.gain = 0.0f;
+  voice.targetGain = gain;
+  voice.gainStep = gain / kKitGainRampFrames;
+  voice.rampLeft = kKitGainRampFrames;
+  voice.serial = gNextSerial++;
+  voice.playing = true;
+}
+
+void KitSound::Stop() {
+  const KitSoundVoice* newest = nullptr;
+  for (auto& v : voices_) {
+    if (v->playing && (!newest || v->serial > newest->serial)) newest = v.get();
+  }
+  if (newest) startPos = HeardPosition(*newest);
+  for (auto& v : voices_) v->playing = false;
+}
+
+bool KitSound::IsPlaying() const {
+  for (const auto& v : voices_) {
+    if (v->playing) return true;
+  }
+  return false;
+}
+
+void KitSound::SetVolume(int v, bool gentle) {
+  volume = std::clamp(v, 0, 255);
+  gain = KitSoundGain(volume, gentle);
+  for (auto& voice : voices_) {
+    if (!voice->playing) continue;
+    voice->targetGain = gain;
+    voice->gainStep = (gain - voice->gain) / kKitGainRampFrames;
+    voice->rampLeft = kKitGainRampFrames;
+  }
+}
+
+void KitSound::SetFrequency(int hz) {
+  frequency = hz > 0 ? std::clamp(hz, kKitMinRate, kKitMaxRate) : 0;
+  const int rate = EffectiveRate();
+  if (rate == kKitMixRate) return;
+  // Rates are set here, on the main thread, so rendering never allocates.
+  for (auto& voice : voices_) {
+    if (voice->playing) voice->resampler.SetRate(rate);
+  }
+}
+
+void KitSound::CopySettingsFrom(const KitSound& other) {
+  volume = other.volume;
+  gain = other.gain;
+  frequency = other.frequency;
+  loopStart = other.loopStart;
+  loopEnd = other.loopEnd;
+  startPos = other.startPos;
+}
+
+int64_t KitSound::HeardPosition(const KitSoundVoice& voice) const {
+  if (voice.inputEnded) return std::min(voice.readPos, data->frames);
+  if (voice.wrapIndex >= 0 && voice.inOffset >= voice.wrapIndex) {
+    return voice.wrapPos + (voice.inOffset - voice.wrapIndex);
+  }
+  return voice.inFirstPos + voice.inOffset;
+}
+
+int64_t KitSound::Position() const {
+  const KitSoundVoice* newest = nullptr;
+  for (const auto& v : voices_) {
+    if (v->playing && (!newest || v->serial > newest->serial)) newest = v.get();
+  }
+  return newest ? HeardPosition(*newest) : startPos;
+}
+
+void KitSound::FillInput(KitSoundVoice& voice) {
+  voice.inCount = voice.inOffset = 0;
+  voice.wrapIndex = -1;
+  voice.inFirstPos = voice.readPos;
+  if (voice.inputEnded) {
+    // The resampler's tail: silence pushes its last frames out.
+    const int n = std::min(voice.drainLeft, KitSourceCursor::kMaxReadFrames);
+    std::fill_n(voice.in.begin(), 2 * n, 0.0f);
+    voice.drainLeft -= n;
+    voice.inCount = n;
+    return;
+  }
+  const int64_t length = data->frames;
+  int64_t loopS = 0, loopE = length;
+  EffectiveLoop(&loopS, &loopE);
+  int total = 0;
+  while (total < KitSourceCursor::kMaxReadFrames) {
+    // A voice started past the loop's end plays to the sound's end and then
+    // loops; once inside the loop it wraps at the loop's end.
+    const int64_t end = (voice.looping && voice.readPos < loopE) ? loopE : length;
+    if (voice.readPos >= end) {
+      // The effective loop always advances (start < end), but a damaged
+      // stream may read nothing: two wraps in a row without a frame stop.
+      if (voice.looping && loopE > loopS && voice.idleWraps < 2) {
+        ++voice.idleWraps;
+        voice.readPos = loopS;
+        if (!voice.cursor->Seek(loopS)) voice.readPos = length;
+        if (voice.wrapIndex < 0) {
+          voice.wrapIndex = total;
+          voice.wrapPos = loopS;
+        }
+        continue;
+      }
+      voice.inputEnded = true;
+      const bool resampling = EffectiveRate() != kKitMixRate && voice.resampler.Ready();
+      voice.drainLeft = resampling ? voice.resampler.InputLatency() : 0;
+      break;
+    }
+    const int want = static_cast<int>(std::min<int64_t>(KitSourceCursor::kMaxReadFrames - total, end - voice.readPos));
+    const int got = voice.cursor->ReadStereo(voice.in.data() + 2 * total, want);
+    if (got <= 0) {
+      voice.readPos = end;  // a decode error ends the pass
+      continue;
+    }
+    voice.readPos += got;
+    total += got;
+    voice.idleWraps = 0;
+  }
+  voice.inCount = total;
+}
+
+void KitSound::MixVoice(KitSoundVoice& voice, float* out, int frames) {
+  float block[kKitMixBlockFrames * 2];
+  const int rate = EffectiveRate();
+  const bool resample = rate != kKitMixRate && voice.resampler.Ready() && voice.resampler.Rate() == rate;
+  int produced = 0;
+  while (produced < frames) {
+    if (voice.inOffset >= voice.inCount) {
+      FillInput(voice);
+      if (voice.inCount == 0) {
+        voice.playing = false;
+        break;
+      }
+    }
+    const int available = voice.inCount - voice.inOffset;
+    if (!resample) {
+      const int n = std::min(available, frames - produced);
+      std::memcpy(block + 2 * produced, voice.in.data() + 2 * voice.inOffset, sizeof(float) * 2 * static_cast<size_t>(n));
+      voice.inOffset += n;
+      produced += n;
+    } else {
+      int inFrames = available;
+      int outFrames = frames - produced;
+      voice.resampler.Process(voice.in.data() + 2 * voice.inOffset, &inFrames, block + 2 * produced, &outFrames);
+      voice.inOffset += inFrames;
+      produced += outFrames;
+      if (inFrames == 0 && outFrames == 0) break;
+    }
+  }
+  int i = 0;
+  for (; i < produced && voice.rampLeft > 0; ++i) {
+    voice.gain += voice.gainStep;
+    if (--voice.rampLeft == 0) voice.gain = voice.targetGain;
+    out[2 * i] += block[2 * i] * voice.gain;
+    out[2 * i + 1] += block[2 * i + 1] * voice.gain;
+  }
+  const float g = voice.gain;
+  for (; i < produced; ++i) {
+    out[2 * i] += block[2 * i] * g;
+    out[2 * i + 1] += block[2 * i + 1] * g;
+  }
+}
+
+void KitSound::MixInto(float* out, int frames) {
+  for (auto& voice : voices_) {
+    if (voice->playing) MixVoice(*voice, out, frames);
+  }
+}
