@@ -8,8 +8,11 @@
 #include "interpreter/stand_in_call_log.h"
 #include "shell/runtime_state.h"
 
-SoundManager gSoundManager;
+// The cache is constructed first: the manager's constructor empties it.
 std::map<std::string, int, std::less<>> gSoundNameCache;
+SoundManager gSoundManager;
+
+SoundManager::SoundManager() { gSoundNameCache.clear(); }
 
 void SoundManager::UpdateFades(SoundManager&) { RecordStandInCall("SoundManager::UpdateFades"); }
 void SoundManager::StopSe(SoundManager&, int) { RecordStandInCall("SoundManager::StopSe"); }
@@ -21,11 +24,6 @@ void SoundManager::ResizeHandleTables(SoundManager&) { RecordStandInCall("SoundM
 int SoundManager::LoadSoundFile(SoundManager& manager, std::string_view, int kind) {
   RecordStandInCall("SoundManager::LoadSoundFile(" + std::to_string(kind) + ")");
   return manager.nextHandle++;
-}
-
-void KitDeleteAllSounds() {
-  gSoundNameCache.clear();
-  RecordStandInCall("KitDeleteAllSounds");
 }
 
 void PlaySoundEntry(SoundManager&, int kind, int index, int, int, int) {

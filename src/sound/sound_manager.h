@@ -11,6 +11,9 @@ inline constexpr int kSoundSe = 2;
 
 class SoundManager {
  public:
+  // Empties gSoundNameCache, as every new sound manager does.
+  SoundManager();
+
   static void UpdateFades(SoundManager& manager);
   static void StopSe(SoundManager& manager, int tag);
   // all false: only the sounds that are not playing.
@@ -29,9 +32,6 @@ class SoundManager {
 extern SoundManager gSoundManager;
 // The loaded sounds by data-folder path, shared by every sound manager.
 extern std::map<std::string, int, std::less<>> gSoundNameCache;
-
-// Frees every sound the kit holds.
-void KitDeleteAllSounds();
 
 // Plays System DB sound entry index of the kind; -1 stops that channel.
 void PlaySoundEntry(SoundManager& manager, int kind, int index, int fadeFrames = 0, int flag = 0, int tag = -1);

@@ -13,6 +13,7 @@
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
+#include "kit/headless/kit_headless.h"
 #include "scene_fixture.h"
 #include "shell/game_ini.h"
 #include "shell/game_random.h"
@@ -86,7 +87,11 @@ class shell_reset : public SceneFixture {
 TEST_F(shell_reset, TheStepsRunInOrder) {
   SceneManager scene;
   gStandInCalls.calls.clear();
+  KitHeadlessSetAudioTrace(true);
   RunGameReset();
+  // Step 7's deletion of every sound is the kit's own.
+  EXPECT_EQ(KitHeadlessTakeAudioTrace(), std::vector<std::string>{"KitDeleteAllSounds()"});
+  KitHeadlessSetAudioTrace(false);
   const std::vector<std::string> expected = {
       // 1
       "KitSetDrawTarget", "ReleaseCachedGraphics", "KitDeleteAllImages", "KitDeleteAllSoftImages", "ClearMasks",
@@ -98,7 +103,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "UpdateWindowTitle(2)",                           // 6
       "PlaySoundEntry(0,-1)", "PlaySoundEntry(1,-1)",  // 7
       "PlaySoundEntry(2,-1)", "SoundManager::UpdateFades", "SoundManager::UpdateFades",
-      "SoundManager::UpdateFades", "KitDeleteAllSounds", "SoundManager::ResizeHandleTables",
+      "SoundManager::UpdateFades", "SoundManager::ResizeHandleTables",
       "SoundManager::UpdateFades",
       "ChooseFontFaces", "LoadIconList",                // 10 (9: none at the first reset)
       "CreateTransitionBuffers", "SetSoundSpareRows",   // 11

@@ -78,6 +78,9 @@ void KitSound::StartVoice(KitSoundVoice& voice, int64_t position, bool loop) {
   // Past the end there is nothing to seek to; the fill then ends or wraps.
   if (position < data->frames && !voice.cursor->Seek(position)) voice.readPos = data->frames;
   voice.looping = loop;
+  int64_t loopS = 0, loopE = 0;
+  EffectiveLoop(&loopS, &loopE);
+  voice.pastLoopEnd = voice.readPos >= loopE;
   voice.inputEnded = false;
   voice.inCount = voice.inOffset = 0;
   voice.inFirstPos = voice.readPos;
@@ -175,12 +178,13 @@ void KitSound::FillInput(KitSoundVoice& voice) {
   while (total < KitSourceCursor::kMaxReadFrames) {
     // A voice started past the loop's end plays to the sound's end and then
     // loops; once inside the loop it wraps at the loop's end.
-    const int64_t end = (voice.looping && voice.readPos < loopE) ? loopE : length;
+    const int64_t end = (voice.looping && !voice.pastLoopEnd) ? loopE : length;
     if (voice.readPos >= end) {
       // The effective loop always advances (start < end), but a damaged
       // stream may read nothing: two wraps in a row without a frame stop.
       if (voice.looping && loopE > loopS && voice.idleWraps < 2) {
         ++voice.idleWraps;
+        voice.pastLoopEnd = false;
         voice.readPos = loopS;
         if (!voice.cursor->Seek(loopS)) voice.readPos = length;
         if (voice.wrapIndex < 0) {

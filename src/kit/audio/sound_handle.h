@@ -20,6 +20,7 @@ struct KitSoundVoice {
   bool playing = false;
   bool looping = false;
   bool inputEnded = false;
+  bool pastLoopEnd = false;  // started at or past the loop's end: plays to the sound's end first
   uint64_t serial = 0;   // larger: started later
   int64_t readPos = 0;   // source frame of the next read
   std::unique_ptr<KitSourceCursor> cursor;

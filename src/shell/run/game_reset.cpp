@@ -14,6 +14,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
+#include "kit/audio/kit_sound.h"
 #include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/render/kit_render.h"

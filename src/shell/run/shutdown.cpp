@@ -3,7 +3,7 @@
 #include "data/files/archive_layer.h"
 #include "data/runtime_services.h"
 #include "data/saves/save_cache.h"
-#include "interpreter/stand_in_call_log.h"
+#include "kit/audio/kit_sound.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_time.h"
 #include "kit/render/kit_render.h"
@@ -23,10 +23,6 @@ namespace {
 
 // Lets the kit's worker threads settle before the kit ends.
 constexpr int kShutdownSettleMs = 100;
-
-// The kit's sounds: until the kit plays sound there are none to delete,
-// so only the call is recorded.
-void DeleteAllSounds() { RecordStandInCall("KitDeleteAllSounds"); }
 
 }  // namespace
 
@@ -52,7 +48,7 @@ void Shutdown(int exitCode) {
     KitDeleteAllImages();
     KitDeleteAllSoftImages();
     KitDeleteAllFonts();
-    DeleteAllSounds();
+    KitDeleteAllSounds();
   }
   if (gMidiAvailable == 1) ClearMidiList();
   // A start that failed before Game.ini was read must not overwrite the
