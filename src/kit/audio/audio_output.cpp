@@ -38,6 +38,9 @@ OutputState& Output() {
   return *state;
 }
 
+// The most an offline catch-up renders at once: 10 seconds.
+constexpr int64_t kMaxCatchUpFrames = int64_t{10} * kKitMixRate;
+
 void DeviceRender(float* out, int frames) { KitMixerRender(out, frames); }
 
 void RestartClock() {
@@ -100,7 +103,11 @@ void KitAudioCatchUp() {
   if (o.mode == OutputMode::kDevice || !o.usable) return;
   if (!o.clockStarted) RestartClock();
   const int64_t elapsed = KitTimePeek() - o.epochUs;
-  const int64_t target = elapsed > 0 ? elapsed * kKitMixRate / 1000000 : 0;
+  const int64_t target = elapsed > 0 ? elapsed / 1000 * kKitMixRate / 1000 + elapsed % 1000 * kKitMixRate / 1000000 : 0;
+  // A clock that jumped far ahead (a long stall, a test's leap of years)
+  // renders only its last stretch: every short sound still ends, and the
+  // work stays bounded.
+  if (target - o.renderedFrames > kMaxCatchUpFrames) o.renderedFrames = target - kMaxCatchUpFrames;
   constexpr int kChunk = 1024;
   float buffer[kChunk * kKitMixChannels];
   while (o.renderedFrames < target) {
