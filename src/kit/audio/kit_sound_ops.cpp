@@ -8,6 +8,7 @@
 #include "kit/audio/audio_trace.h"
 #include "kit/audio/kit_audio_format.h"
 #include "kit/audio/kit_sound.h"
+#include "kit/audio/midi_internal.h"
 #include "kit/audio/sound_handle.h"
 #include "kit/kit_file_source.h"
 #include "kit/kit_lifecycle.h"
@@ -216,4 +217,5 @@ void KitSoundsTerminate() {
   gDeletingAll = true;
   KitHandles().RemoveAll(KitHandleKind::kSound);
   gDeletingAll = false;
+  KitMidiTerminate();
 }

@@ -1,0 +1,42 @@
+// FluidSynth, loaded at run time with dlopen: the functions the MIDI player
+// calls. Its header gives the types; nothing links against the library.
+#pragma once
+
+#include <fluidsynth.h>
+
+#include <string>
+
+struct FluidLibrary {
+  decltype(&new_fluid_settings) newSettings = nullptr;
+  decltype(&delete_fluid_settings) deleteSettings = nullptr;
+  decltype(&fluid_settings_setnum) setNum = nullptr;
+  decltype(&fluid_settings_setint) setInt = nullptr;
+  decltype(&fluid_settings_setstr) setStr = nullptr;
+  decltype(&new_fluid_synth) newSynth = nullptr;
+  decltype(&delete_fluid_synth) deleteSynth = nullptr;
+  decltype(&fluid_synth_sfload) sfload = nullptr;
+  decltype(&fluid_synth_write_float) writeFloat = nullptr;
+  decltype(&fluid_synth_all_notes_off) allNotesOff = nullptr;
+  decltype(&fluid_synth_all_sounds_off) allSoundsOff = nullptr;
+  decltype(&fluid_synth_system_reset) systemReset = nullptr;
+  decltype(&fluid_synth_handle_midi_event) handleEvent = nullptr;
+  decltype(&new_fluid_player) newPlayer = nullptr;
+  decltype(&delete_fluid_player) deletePlayer = nullptr;
+  decltype(&fluid_player_add_mem) addMem = nullptr;
+  decltype(&fluid_player_play) play = nullptr;
+  decltype(&fluid_player_stop) stop = nullptr;
+  decltype(&fluid_player_seek) seek = nullptr;
+  decltype(&fluid_player_set_loop) setLoop = nullptr;
+  decltype(&fluid_player_get_status) status = nullptr;
+  decltype(&fluid_player_get_current_tick) currentTick = nullptr;
+  decltype(&fluid_player_set_tempo) setTempo = nullptr;
+  decltype(&fluid_player_set_playback_callback) setPlaybackCallback = nullptr;
+  decltype(&fluid_midi_event_get_type) eventType = nullptr;
+  decltype(&fluid_midi_event_get_channel) eventChannel = nullptr;
+  decltype(&fluid_midi_event_get_key) eventKey = nullptr;
+  decltype(&fluid_midi_event_set_key) eventSetKey = nullptr;
+  decltype(&fluid_set_log_function) setLogFunction = nullptr;
+};
+
+// The library, loaded once; null with the reason when it cannot be.
+const FluidLibrary* KitLoadFluidLibrary(std::string* reason);

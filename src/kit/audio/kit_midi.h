@@ -1,0 +1,47 @@
+// The kit's MIDI player: a General MIDI synthesizer (FluidSynth, loaded at
+// run time, with a SoundFont found on the system) rendered into the mixer as
+// one stereo source, behind the operations the sound subsystem binds as its
+// MIDI player library. Songs are listed by an int key; one song plays at a
+// time. Positions and lengths are file time: the master tempo does not
+// scale them. Every call takes the mixer's lock.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Loads the synthesizer: 0 on success (and at once when it is loaded), 1
+// with the reason when the library or a SoundFont is missing.
+// VESK_SOUNDFONT names the SoundFont; set but empty, MIDI stays off.
+int KitMidiStart(std::string* reason = nullptr);
+// -1 and -1100 both mean the synthesizer; 0.
+int KitMidiOpenDevice(int device, int unused);
+// Stops what plays and plays the song listed under key from startMs (file
+// time; negative counts as 0; past the end: from the loop point). loop 1
+// goes on at the end from the first control change 111 (else the start)
+// with the controllers, programs and tempo of that point; pitch shifts every
+// note by semitones except on MIDI channel 10. An unlisted key stops and
+// plays nothing.
+int KitMidiPlay(int loop, int key, int startMs, int unused, int pitch);
+// Stops at once: all notes off, position 0.
+int KitMidiStop(int unused);
+// Pause keeps the position and releases the sounding notes; restart goes on.
+int KitMidiPause();
+int KitMidiRestart();
+// A tempo multiplier: 1.0 is the file's own tempo; 0 and below are ignored;
+// clamped to 0.01..100.
+int KitMidiSetMasterTempo(float factor);
+// -127 (silent) .. 0 (full): gain ((127 + v) / 127)^2; the player keeps
+// running while silent.
+int KitMidiSetMasterVolume(int volume);
+// Five int32: state (0 stopped, 1 playing, 2 paused), current tick,
+// position in ms, key, loop count. A size below 20 writes nothing.
+int KitMidiGetPlayerStatus(void* record, int size);
+// Validates the file with our reader and copies it under key (a key listed
+// again is replaced; a song that plays goes on until stopped). -1 when the
+// bytes are no playable SMF.
+int KitMidiAddListFromMemory(const void* image, size_t bytes, int unused, int key);
+int KitMidiDeleteListItem(int key);
+int KitMidiClearList();
+// Nine int32: format, track count, length in ms, division, total ticks, the
+// rest 0. A size below 36 or an unlisted key writes nothing (-1).
+int KitMidiGetSmfInformation(void* record, int size, int key);

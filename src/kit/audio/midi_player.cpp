@@ -1,0 +1,372 @@
+// The MIDI player: our SMF reader validates and times the songs, FluidSynth
+// (loaded at run time) plays them, rendered into the mixer as one stereo
+// source driven by the rendering itself, so offline runs are exact.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "kit/audio/audio_output.h"
+#include "kit/audio/audio_trace.h"
+#include "kit/audio/fluid_library.h"
+#include "kit/audio/kit_audio_format.h"
+#include "kit/audio/kit_midi.h"
+#include "kit/audio/midi_internal.h"
+#include "kit/audio/mixer.h"
+#include "kit/audio/smf_reader.h"
+#include "kit/kit_log.h"
+
+namespace {
+
+constexpr const char* kSoundFontFolder = "/usr/share/sounds/sf2/";
+// The system's chosen General MIDI SoundFont first, then the two Debian ships.
+constexpr const char* kSoundFonts[] = {"default-GM.sf2", "FluidR3_GM.sf2", "TimGM6mb.sf2"};
+constexpr int kPercussionChannel = 9;  // MIDI channel 10
+constexpr int kNoteOff = 0x80;
+constexpr int kNoteOn = 0x90;
+constexpr int kKeyPressure = 0xA0;
+constexpr int kStatusBytes = 20;
+constexpr int kInformationBytes = 36;
+constexpr double kMinTempo = 0.01;
+constexpr double kMaxTempo = 100.0;
+
+enum PlayerState { kStopped = 0, kPlaying = 1, kPaused = 2 };
+
+struct MidiSong {
+  std::vector<uint8_t> bytes;
+  SmfInfo info;
+};
+
+class SynthSource final : public KitMixSource {
+ public:
+  void MixInto(float* out, int frames) override;
+};
+
+struct MidiState {
+  const FluidLibrary* fl = nullptr;
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_player_t* player = nullptr;
+  std::map<int, std::shared_ptr<const MidiSong>> list;
+  std::shared_ptr<const MidiSong> song;  // the player holds its own reference
+  int key = 0;
+  int state = kStopped;
+  bool loop = false;
+  int pitch = 0;
+  int loopCount = 0;
+  double tempo = 1.0;
+  float gain = 1.0f;
+  // A start or a loop point reached by a seek: notes are held back until the
+  // player stands there (the seek replays everything but notes).
+  int64_t pendingTick = -1;
+  bool seekIssued = false;
+  int64_t lastTick = 0;  // the player's tick after the last render
+  std::thread::id mainThread;
+  SynthSource source;
+  float left[kKitMixBlockFrames] = {};
+  float right[kKitMixBlockFrames] = {};
+};
+
+// Never destroyed (the mixer may render during static destruction).
+MidiState& Midi() {
+  static MidiState* state = new MidiState;
+  return *state;
+}
+
+// FluidSynth's messages go to the kit log, from the main thread only: the
+// rendering thread never logs.
+void OnFluidLog(int level, const char* message, void*) {
+  if (level > FLUID_WARN || std::this_thread::get_id() != Midi().mainThread) return;
+  KitLogLine(std::string("kit: FluidSynth: ") + (message ? message : ""));
+}
+
+// Every event the player sends: notes are shifted by the pitch (never on the
+// percussion channel) and those shifted out of range are dropped, on and off
+// alike.
+int OnPlayerEvent(void* data, fluid_midi_event_t* event) {
+  auto* m = static_cast<MidiState*>(data);
+  const int type = m->fl->eventType(event);
+  if (type == kNoteOn || type == kNoteOff) {
+    // Looping, the player starts the file again from its first tick: the
+    // loop point lies further on, so its notes wait for the seek there.
+    if (m->loop && m->song && m->song->info.loopTick > 0 && m->pendingTick < 0 &&
+        m->fl->currentTick(m->player) < m->lastTick) {
+      m->pendingTick = m->song->info.loopTick;
+      m->seekIssued = false;
+      ++m->loopCount;
+    }
+    if (m->pendingTick >= 0) return FLUID_OK;
+  }
+  if (m->pitch != 0 && (type == kNoteOff || type == kNoteOn || type == kKeyPressure) &&
+      m->fl->eventChannel(event) != kPercussionChannel) {
+    const int key = m->fl->eventKey(event) + m->pitch;
+    if (key < 0 || key > 127) return FLUID_OK;
+    m->fl->eventSetKey(event, key);
+  }
+  return m->fl->handleEvent(m->synth, event);
+}
+
+void SynthSource::MixInto(float* out, int frames) {
+  MidiState& m = Midi();
+  if (!m.synth) return;
+  m.fl->writeFloat(m.synth, frames, m.left, 0, 1, m.right, 0, 1);
+  const float g = m.gain;
+  for (int i = 0; i < frames; ++i) {
+    out[2 * i] += m.left[i] * g;
+    out[2 * i + 1] += m.right[i] * g;
+  }
+  if (!m.player || m.state != kPlaying) return;
+  const int64_t tick = m.fl->currentTick(m.player);
+  // Played once to its last event: the song has ended (its notes release).
+  if (m.fl->status(m.player) == FLUID_PLAYER_DONE || (!m.loop && m.pendingTick < 0 && tick >= m.song->info.totalTicks)) {
+    m.fl->stop(m.player);
+    m.state = kStopped;
+    return;
+  }
+  if (m.pendingTick >= 0) {
+    // The file is loaded by the first render after a start (which would
+    // forget an earlier seek); the seek goes in after it.
+    if (!m.seekIssued) {
+      m.seekIssued = m.pendingTick == 0 || m.fl->seek(m.player, static_cast<int>(m.pendingTick)) == FLUID_OK;
+    } else if (tick >= m.pendingTick) {
+      m.pendingTick = -1;
+    }
+  } else if (tick < m.lastTick) {
+    ++m.loopCount;  // a loop to the file's start
+  }
+  m.lastTick = tick;
+}
+
+void DropPlayer(MidiState& m) {
+  if (!m.player) return;
+  m.fl->stop(m.player);
+  m.fl->deletePlayer(m.player);
+  m.player = nullptr;
+}
+
+void StopPlayer(MidiState& m) {
+  DropPlayer(m);
+  if (m.synth) m.fl->allSoundsOff(m.synth, -1);
+  m.song.reset();
+  m.state = kStopped;
+  m.pendingTick = -1;
+  m.seekIssued = false;
+  m.lastTick = 0;
+  m.loopCount = 0;
+}
+
+void PutInts(void* record, const int32_t* values, int count) { std::memcpy(record, values, sizeof(int32_t) * static_cast<size_t>(count)); }
+
+std::string FindSoundFont(bool* off) {
+  *off = false;
+  if (const char* chosen = std::getenv("VESK_SOUNDFONT")) {
+    if (!*chosen) *off = true;
+    return chosen;
+  }
+  for (const char* name : kSoundFonts) {
+    std::string path = std::string(kSoundFontFolder) + name;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      return path;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+int KitMidiStart(std::string* reason) {
+  KitTraceLine trace("KitMidiStart");
+  KitAudioCall call;
+  MidiState& m = Midi();
+  if (m.synth) return static_cast<int>(trace.Result(0));
+  auto fail = [&](const std::string& why) {
+    if (reason) *reason = why;
+    KitLogLine("kit: MIDI is off: " + why);
+    return static_cast<int>(trace.Result(1));
+  };
+  if (!call.ok()) return fail("the kit has ended");
+  std::string why;
+  const FluidLibrary* fl = KitLoadFluidLibrary(&why);
+  if (!fl) return fail(why);
+  bool off = false;
+  const std::string font = FindSoundFont(&off);
+  if (off) return fail("VESK_SOUNDFONT is empty");
+  if (font.empty()) return fail(std::string("no General MIDI SoundFont in ") + kSoundFontFolder);
+  m.fl = fl;
+  m.mainThread = std::this_thread::get_id();
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fl->setLogFunction(level, OnFluidLog, nullptr);
+  fluid_settings_t* settings = fl->newSettings();
+  fl->setNum(settings, "synth.sample-rate", kKitMixRate);
+  fl->setStr(settings, "player.timing-source", "sample");
+  fl->setInt(settings, "synth.cpu-cores", 1);
+  fl->setInt(settings, "synth.threadsafe-api", 0);
+  fluid_synth_t* synth = fl->newSynth(settings);
+  if (!synth || fl->sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+    if (synth) fl->deleteSynth(synth);
+    fl->deleteSettings(settings);
+    return fail("the SoundFont " + font + " cannot be loaded");
+  }
+  m.settings = settings;
+  m.synth = synth;
+  KitMixerAddSource(&m.source);
+  return static_cast<int>(trace.Result(0));
+}
+
+int KitMidiOpenDevice(int device, int unused) {
+  KitTraceLine("KitMidiOpenDevice").Int(device).Int(unused).Done();
+  return 0;
+}
+
+int KitMidiPlay(int loop, int key, int startMs, int unused, int pitch) {
+  KitTraceLine trace("KitMidiPlay");
+  trace.Int(loop).Int(key).Int(startMs).Int(unused).Int(pitch);
+  KitAudioCall call;
+  MidiState& m = Midi();
+  if (!call.ok() || !m.synth) return static_cast<int>(trace.Result(-1));
+  StopPlayer(m);
+  auto it = m.list.find(key);
+  if (it == m.list.end()) return static_cast<int>(trace.Result(0));
+  m.fl->systemReset(m.synth);
+  m.player = m.fl->newPlayer(m.synth);
+  if (!m.player) return static_cast<int>(trace.Result(-1));
+  m.song = it->second;
+  m.fl->setPlaybackCallback(m.player, OnPlayerEvent, &m);
+  if (m.fl->addMem(m.player, m.song->bytes.data(), m.song->bytes.size()) != FLUID_OK) {
+    StopPlayer(m);
+    return static_cast<int>(trace.Result(-1));
+  }
+  m.fl->setTempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+  const SmfInfo& info = m.song->info;
+  int64_t tick = SmfMsToTick(info, std::max(startMs, 0));
+  if (tick > info.totalTicks) tick = std::max<int64_t>(info.loopTick, 0);
+  m.key = key;
+  m.loop = loop == 1;
+  m.pitch = pitch;
+  m.state = kPlaying;
+  if (m.loop) m.fl->setLoop(m.player, -1);
+  m.fl->play(m.player);
+  m.pendingTick = tick > 0 ? tick : -1;
+  m.seekIssued = false;
+  return static_cast<int>(trace.Result(0));
+}
+
+int KitMidiStop(int unused) {
+  KitTraceLine("KitMidiStop").Int(unused).Done();
+  KitAudioCall call;
+  if (call.ok()) StopPlayer(Midi());
+  return 0;
+}
+
+int KitMidiPause() {
+  KitTraceLine("KitMidiPause").Done();
+  KitAudioCall call;
+  MidiState& m = Midi();
+  if (!call.ok() || !m.player || m.state != kPlaying) return 0;
+  m.fl->stop(m.player);
+  m.fl->allNotesOff(m.synth, -1);
+  m.state = kPaused;
+  return 0;
+}
+
+int KitMidiRestart() {
+  KitTraceLine("KitMidiRestart").Done();
+  KitAudioCall call;
+  MidiState& m = Midi();
+  if (!call.ok() || !m.player || m.state != kPaused) return 0;
+  m.fl->play(m.player);
+  m.state = kPlaying;
+  return 0;
+}
+
+int KitMidiSetMasterTempo(float factor) {
+  KitTraceLine("KitMidiSetMasterTempo").Real(factor).Done();
+  if (!(factor > 0.0f)) return 0;
+  KitAudioCall call;
+  MidiState& m = Midi();
+  if (!call.ok()) return 0;
+  m.tempo = std::clamp(static_cast<double>(factor), kMinTempo, kMaxTempo);
+  if (m.player) m.fl->setTempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+  return 0;
+}
+
+int KitMidiSetMasterVolume(int volume) {
+  KitTraceLine("KitMidiSetMasterVolume").Int(volume).Done();
+  KitAudioCall call;
+  if (!call.ok()) return 0;
+  const float v = static_cast<float>(127 + std::clamp(volume, -127, 0)) / 127.0f;
+  Midi().gain = v * v;
+  return 0;
+}
+
+int KitMidiGetPlayerStatus(void* record, int size) {
+  KitTraceLine trace("KitMidiGetPlayerStatus");
+  trace.Int(size);
+  KitAudioCall call;
+  if (!call.ok() || !record || size < kStatusBytes) return static_cast<int>(trace.Result(-1));
+  MidiState& m = Midi();
+  int64_t tick = 0;
+  if (m.player && m.song) tick = m.pendingTick >= 0 ? m.pendingTick : m.fl->currentTick(m.player);
+  if (m.song) tick = std::min<int64_t>(tick, m.song->info.totalTicks);
+  const int64_t ms = m.song ? SmfTickToMs(m.song->info, tick) : 0;
+  const int32_t values[5] = {m.state, static_cast<int32_t>(tick), static_cast<int32_t>(ms), m.song ? m.key : 0,
+                             m.loopCount};
+  PutInts(record, values, 5);
+  return static_cast<int>(trace.Result(0));
+}
+
+int KitMidiAddListFromMemory(const void* image, size_t bytes, int unused, int key) {
+  KitTraceLine trace("KitMidiAddListFromMemory");
+  trace.Bytes(bytes).Int(unused).Int(key);
+  if (!KitAudioUsable()) return static_cast<int>(trace.Result(-1));
+  auto song = std::make_shared<MidiSong>();
+  std::string reason;
+  if (!image || !ReadSmf(static_cast<const uint8_t*>(image), bytes, &song->info, &reason)) {
+    KitLogLine("kit: MIDI file not listed: " + reason);
+    return static_cast<int>(trace.Result(-1));
+  }
+  song->bytes.assign(static_cast<const uint8_t*>(image), static_cast<const uint8_t*>(image) + bytes);
+  KitAudioCall call;
+  Midi().list[key] = std::move(song);
+  return static_cast<int>(trace.Result(0));
+}
+
+int KitMidiDeleteListItem(int key) {
+  KitTraceLine("KitMidiDeleteListItem").Int(key).Done();
+  KitAudioCall call;
+  if (call.ok()) Midi().list.erase(key);
+  return 0;
+}
+
+int KitMidiClearList() {
+  KitTraceLine("KitMidiClearList").Done();
+  KitAudioCall call;
+  if (call.ok()) Midi().list.clear();
+  return 0;
+}
+
+int KitMidiGetSmfInformation(void* record, int size, int key) {
+  KitTraceLine trace("KitMidiGetSmfInformation");
+  trace.Int(size).Int(key);
+  KitAudioCall call;
+  MidiState& m = Midi();
+  auto it = call.ok() ? m.list.find(key) : m.list.end();
+  if (!record || size < kInformationBytes || it == m.list.end()) return static_cast<int>(trace.Result(-1));
+  const SmfInfo& info = it->second->info;
+  const int32_t values[9] = {info.format, info.trackCount, static_cast<int32_t>(info.lengthMs), info.division,
+                             static_cast<int32_t>(info.totalTicks), 0, 0, 0, 0};
+  PutInts(record, values, 9);
+  return static_cast<int>(trace.Result(0));
+}
+
+void KitMidiTerminate() {
+  MidiState& m = Midi();
+  StopPlayer(m);
+  m.list.clear();
+  m.tempo = 1.0;
+  m.gain = 1.0f;
+}

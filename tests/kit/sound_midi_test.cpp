@@ -1,0 +1,276 @@
+// The MIDI player: songs sound through the synthesizer into the mix, with
+// master volume and tempo, pause and restart, start positions, pitch (not on
+// channel 10), loops to control change 111, the list and its two records,
+// a missing SoundFont, and damaged files that are never listed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "builder/smf_writer.h"
+#include "kit/audio/kit_midi.h"
+#include "sound_test_support.h"
+
+namespace {
+
+constexpr int kDivision = 480;  // 500 ms a quarter at the default tempo
+
+struct Status {
+  int32_t state, tick, ms, key, loops;
+};
+
+Status ReadStatus() {
+  Status s{-9, -9, -9, -9, -9};
+  EXPECT_EQ(KitMidiGetPlayerStatus(&s, sizeof s), 0);
+  return s;
+}
+
+// One long note of a near-sine instrument (ocarina) on channel 1.
+std::vector<uint8_t> SingleNote(int key, uint32_t quarters = 8) {
+  SmfWriter w(0, kDivision);
+  w.AddTrack();
+  w.Program(0, 0, 0, 79);
+  w.Note(0, 0, quarters * kDivision, 0, key, 110);
+  return w.Write();
+}
+
+// Notes every quarter for `quarters` quarters; control change 111 at tick `loopTick`.
+std::vector<uint8_t> Melody(uint32_t quarters, int64_t loopTick = -1, int channel = 0) {
+  SmfWriter w(1, kDivision);
+  w.Tempo(0, 0, 500000);
+  const int t = w.AddTrack();
+  w.Program(t, 0, channel, 0);
+  for (uint32_t q = 0; q < quarters; ++q) w.Note(t, q * kDivision, kDivision / 2, channel, 60 + static_cast<int>(q % 12), 100);
+  if (loopTick >= 0) w.Control(t, static_cast<uint32_t>(loopTick), channel, 111, 0);
+  return w.Write();
+}
+
+int CountCrossings(const std::vector<float>& frames) {
+  int n = 0;
+  for (size_t i = 1; i < frames.size() / 2; ++i) {
+    if ((Left(frames, i - 1) < 0.0f) != (Left(frames, i) < 0.0f)) ++n;
+  }
+  return n;
+}
+
+class kit_sound_midi : public SoundKitTest {
+ protected:
+  void SetUp() override {
+    SoundKitTest::SetUp();
+    std::string reason;
+    ASSERT_EQ(KitMidiStart(&reason), 0) << reason;
+    EXPECT_EQ(KitMidiStart(), 0);  // once loaded, at once
+    EXPECT_EQ(KitMidiOpenDevice(-1, 0), 0);
+    EXPECT_EQ(KitMidiOpenDevice(-1100, 0), 0);
+  }
+  static void List(int key, const std::vector<uint8_t>& song) {
+    ASSERT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, key), 0);
+  }
+};
+
+TEST_F(kit_sound_midi, AListedSongSoundsAndMinus127IsSilent) {
+  List(1, Melody(8));
+  KitMidiPlay(0, 1, 0, 0, 0);
+  EXPECT_GT(MaxAbs(Render(400)), 0.01f);
+  EXPECT_EQ(ReadStatus().state, 1);
+  KitMidiSetMasterVolume(-127);
+  Render(20);  // the last block of the old gain
+  EXPECT_EQ(MaxAbs(Render(300)), 0.0f);
+  EXPECT_EQ(ReadStatus().state, 1);  // still running while silent
+  KitMidiSetMasterVolume(50);        // above 0: clamped to full
+  EXPECT_GT(MaxAbs(Render(600)), 0.01f);
+}
+
+TEST_F(kit_sound_midi, PauseSilencesAndRestartResumesAtTheSamePosition) {
+  List(3, Melody(16));
+  KitMidiPlay(1, 3, 0, 0, 0);
+  Advance(1000);
+  KitMidiPause();
+  const Status paused = ReadStatus();
+  EXPECT_EQ(paused.state, 2);
+  EXPECT_NEAR(paused.ms, 1000, 30);
+  Render(300);  // the released notes fade
+  EXPECT_LT(MaxAbs(Render(200)), 1e-3f);
+  EXPECT_EQ(ReadStatus().ms, paused.ms);
+  KitMidiRestart();
+  EXPECT_EQ(ReadStatus().state, 1);
+  Advance(500);
+  EXPECT_NEAR(ReadStatus().ms, paused.ms + 500, 30);
+  KitMidiStop(0);
+  const Status stopped = ReadStatus();
+  EXPECT_EQ(stopped.state, 0);
+  EXPECT_EQ(stopped.ms, 0);
+}
+
+TEST_F(kit_sound_midi, TempoScalesPlaybackNotPositionsAndStartsReadAtOnce) {
+  List(2, Melody(16));
+  KitMidiSetMasterTempo(1.5f);
+  KitMidiPlay(0, 2, 0, 0, 0);
+  Advance(2000);
+  EXPECT_NEAR(ReadStatus().ms, 3000, 60);
+  KitMidiSetMasterTempo(0.0f);  // ignored
+  KitMidiSetMasterTempo(1.0f);
+  KitMidiPlay(0, 2, 2000, 0, 0);
+  EXPECT_EQ(ReadStatus().ms, 2000);
+  Advance(1000);
+  EXPECT_NEAR(ReadStatus().ms, 3000, 60);
+}
+
+TEST_F(kit_sound_midi, PitchShiftsNotesButNotChannelTen) {
+  List(4, SingleNote(57));  // A3, 220 Hz
+  KitMidiPlay(0, 4, 0, 0, 0);
+  Render(300);
+  const int plain = CountCrossings(Render(1000));
+  KitMidiPlay(0, 4, 0, 0, 12);
+  Render(300);
+  const int octave = CountCrossings(Render(1000));
+  EXPECT_NEAR(static_cast<double>(octave) / plain, 2.0, 0.15) << plain << " " << octave;
+
+  // Channel 10 keeps its keys: a bass drum stays a bass drum (shifted, it
+  // would be a tom an octave of keys higher).
+  SmfWriter drums(0, kDivision);
+  drums.Note(0, 0, kDivision, 9, 35, 127);
+  List(5, drums.Write());
+  KitMidiPlay(0, 5, 0, 0, 0);
+  const int drum = CountCrossings(Render(300));
+  Render(700);
+  KitMidiPlay(0, 5, 0, 0, 12);
+  const int kept = CountCrossings(Render(300));
+  Render(700);
+  SmfWriter tom(0, kDivision);
+  tom.Note(0, 0, kDivision, 9, 47, 127);
+  List(6, tom.Write());
+  KitMidiPlay(0, 6, 0, 0, 0);
+  const int shifted = CountCrossings(Render(300));
+  Render(700);
+  EXPECT_LT(std::abs(kept - drum) * 3, std::abs(shifted - drum)) << drum << " " << kept << " " << shifted;
+  KitMidiPlay(0, 4, 0, 0, 100);  // every note shifted out of range: dropped
+  EXPECT_LT(MaxAbs(Render(500)), 1e-3f);
+}
+
+TEST_F(kit_sound_midi, TheEndLoopsToControlChange111) {
+  List(6, Melody(8, 4 * kDivision));  // 4 s long, loop point at 2 s
+  KitMidiPlay(1, 6, 0, 0, 0);
+  Advance(4200);
+  Status s = ReadStatus();
+  EXPECT_EQ(s.state, 1);
+  EXPECT_EQ(s.loops, 1);
+  EXPECT_GE(s.ms, 2000);
+  EXPECT_LT(s.ms, 2700);
+  // Without the loop flag the song ends.
+  KitMidiPlay(0, 6, 3500, 0, 0);
+  Advance(1000);
+  EXPECT_EQ(ReadStatus().state, 0);
+  // Started past the end: from the loop point.
+  KitMidiPlay(1, 6, 60000, 0, 0);
+  EXPECT_EQ(ReadStatus().ms, 2000);
+}
+
+TEST_F(kit_sound_midi, TheListAndItsRecords) {
+  const std::vector<uint8_t> song = Melody(8);
+  List(7, song);
+  int32_t info[9] = {-9, -9, -9, -9, -9, -9, -9, -9, -9};
+  EXPECT_EQ(KitMidiGetSmfInformation(info, 35, 7), -1);
+  EXPECT_EQ(info[0], -9);  // too small: untouched
+  ASSERT_EQ(KitMidiGetSmfInformation(info, 36, 7), 0);
+  EXPECT_EQ(info[0], 1);                  // format
+  EXPECT_EQ(info[1], 2);                  // tracks
+  EXPECT_EQ(info[2], 3750);               // length: the last note off at 7.5 quarters
+  EXPECT_EQ(info[3], kDivision);          // division
+  EXPECT_EQ(info[4], 7 * kDivision + kDivision / 2);
+  EXPECT_EQ(info[5], 0);
+  EXPECT_EQ(KitMidiGetSmfInformation(info, 36, 99), -1);
+
+  int32_t status[5] = {-9, -9, -9, -9, -9};
+  EXPECT_EQ(KitMidiGetPlayerStatus(status, 19), -1);
+  EXPECT_EQ(status[0], -9);
+  KitMidiPlay(0, 7, 0, 0, 0);
+  ASSERT_EQ(KitMidiGetPlayerStatus(status, 20), 0);
+  EXPECT_EQ(status[0], 1);
+  EXPECT_EQ(status[3], 7);
+
+  // A replaced or deleted key that plays goes on until stopped.
+  List(7, Melody(2));
+  KitMidiDeleteListItem(7);
+  Advance(100);
+  EXPECT_EQ(ReadStatus().state, 1);
+  EXPECT_EQ(KitMidiGetSmfInformation(info, 36, 7), -1);
+  KitMidiPlay(0, 7, 0, 0, 0);  // unlisted: stops, plays nothing
+  EXPECT_EQ(ReadStatus().state, 0);
+  List(8, song);
+  KitMidiClearList();
+  EXPECT_EQ(KitMidiGetSmfInformation(info, 36, 8), -1);
+}
+
+TEST(kit_sound_midi_off, NoSoundFontGivesOneAndAReason) {
+  KitHeadlessForce(true);
+  KitHeadlessResetAll();
+  ASSERT_EQ(KitInitialize(), 0);
+  setenv("VESK_SOUNDFONT", "", 1);
+  std::string reason;
+  EXPECT_EQ(KitMidiStart(&reason), 1);
+  EXPECT_NE(reason.find("VESK_SOUNDFONT"), std::string::npos);
+  setenv("VESK_SOUNDFONT", "/nonexistent/none.sf2", 1);
+  EXPECT_EQ(KitMidiStart(&reason), 1);
+  EXPECT_NE(reason.find("none.sf2"), std::string::npos);
+  unsetenv("VESK_SOUNDFONT");
+  // The list works without the synthesizer; playing does nothing.
+  const std::vector<uint8_t> song = Melody(2);
+  EXPECT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);
+  EXPECT_EQ(KitMidiPlay(0, 1, 0, 0, 0), -1);
+  KitHeadlessResetAll();
+}
+
+TEST(kit_sound_midi_files, DamagedFilesAreNotListed) {
+  const std::vector<uint8_t> good = Melody(2);
+  auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> f = good;
+    for (size_t i = 0; i < bytes.size(); ++i) f[at + i] = bytes[i];
+    return f;
+  };
+  const size_t firstTrack = 14;        // after MThd
+  const size_t firstEvent = firstTrack + 8;
+  std::vector<uint8_t> truncated = good;
+  truncated.resize(good.size() - 3);
+  std::vector<uint8_t> noStatus = good;
+  noStatus[firstEvent + 1] = 0x40;     // a data byte where the first status should be
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"short header", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}},
+      {"wrong magic", with(0, {'M', 'T', 'h', 'x'})},
+      {"header length 5", with(4, {0, 0, 0, 5})},
+      {"header length past the end", with(4, {0x7F, 0, 0, 0})},
+      {"format 3", with(8, {0, 3})},
+      {"no tracks", with(10, {0, 0})},
+      {"division 0", with(12, {0, 0})},
+      {"bad SMPTE rate", with(12, {0xE5, 40})},
+      {"track past the end", truncated},
+      {"data byte without status", noStatus},
+      {"five-byte delta", with(firstEvent, {0xFF, 0xFF, 0xFF, 0xFF, 0x7F})},
+      {"meta length past the track", with(firstEvent, {0, 0xFF, 0x51, 0x7F})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t info[9] = {};
+    EXPECT_EQ(KitMidiAddListFromMemory(c.bytes.data(), c.bytes.size(), 1, 40), -1);
+    EXPECT_EQ(KitMidiGetSmfInformation(info, 36, 40), -1);
+  }
+  // An SMPTE division of 25 frames of 40 ticks: 1,000 ticks a second.
+  SmfWriter smpte(0, 0xE728);
+  smpte.Note(0, 0, 2500, 0, 60, 100);
+  const std::vector<uint8_t> file = smpte.Write();
+  ASSERT_EQ(KitMidiAddListFromMemory(file.data(), file.size(), 1, 41), 0);
+  int32_t info[9] = {};
+  ASSERT_EQ(KitMidiGetSmfInformation(info, 36, 41), 0);
+  EXPECT_EQ(info[2], 2500);
+  KitMidiClearList();
+}
+
+}  // namespace
