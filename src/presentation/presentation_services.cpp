@@ -26,4 +26,3 @@ std::string GetPictureTextByNumber(int) { return "<<NotFound>>"; }
 void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
 void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
 void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }
-void LoadIconList() { RecordStandInCall("LoadIconList"); }

@@ -51,4 +51,3 @@ std::string GetPictureTextByNumber(int number);
 void DrawPictureLayer(int layer);
 void DrawPicturesBelowMap();
 void ReloadPicturesOfFile(std::string_view name);
-void LoadIconList();

@@ -7,6 +7,7 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/presentation_services.h"
 #include "presentation/text/font_cache.h"
+#include "presentation/text/icon_list.h"
 #include "shell/downloads/download_service.h"
 #include "shell/game_ini.h"
 #include "shell/input_state.h"

@@ -24,6 +24,7 @@
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
+#include "presentation/text/icon_list.h"
 #include "shell/frame_count.h"
 #include "shell/game_ini.h"
 #include "shell/game_random.h"
@@ -213,6 +214,7 @@ void RunGameReset() {
   }
   Log("ChooseFontFaces");                                                // 10
   ChooseFontFaces();
+  Log("LoadIconList");
   LoadIconList();
   Log("CreateTransitionBuffers");                                         // 11
   gRuntimeState.CreateTransitionBuffers();
