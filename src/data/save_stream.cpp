@@ -115,10 +115,14 @@ void SaveStream::WriteString(std::string_view text) {
   width = static_cast<int32_t>(count);
 }
 
+int64_t SaveStream::BytesLeft() const {
+  if (position < 0) return 0;
+  return std::max<int64_t>(
+      0, std::min<int64_t>(size, static_cast<int64_t>(buffer.size())) - static_cast<int64_t>(position));
+}
+
 const uint8_t* SaveStream::Peek(int64_t count) {
-  const int64_t available =
-      std::min<int64_t>(size, static_cast<int64_t>(buffer.size())) - static_cast<int64_t>(position);
-  if (count < 0 || position < 0 || count > available) {
+  if (count < 0 || position < 0 || count > BytesLeft()) {
     overrun = 1;
     return nullptr;
   }

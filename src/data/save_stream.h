@@ -53,6 +53,9 @@ class SaveStream {
 
   // The bytes written so far ([0, position)).
   std::string_view Written() const;
+  // How many bytes the reads can still take; readers bound a count from the
+  // save by it before they allocate for the count.
+  int64_t BytesLeft() const;
 
   std::vector<uint8_t> buffer;
   int32_t position = 0;

@@ -11,6 +11,8 @@
 #include "data/records/page_conditions.h"
 #include "data/records/variable_lookup.h"
 #include "data/save_stream.h"
+#include "interpreter/variable_store.h"
+#include "map/map_state.h"
 
 namespace {
 
@@ -313,9 +315,19 @@ EventPage Condition(int op, int32_t left, int32_t right) {
   return page;
 }
 
+// The conditions read the live store's self variables on map 0.
 class data_event_records_conditions : public ::testing::Test {
  protected:
-  void TearDown() override { ClearPlaceholderVariables(); }
+  void SetUp() override {
+    InstallVariableLookup();
+    gVariableStore = VariableStore();
+    gMapState.mapNumber = 0;
+  }
+  void TearDown() override {
+    SetVariableIdReader(nullptr);
+    gVariableStore = VariableStore();
+    gMapState.mapNumber = -1;
+  }
 };
 
 TEST_F(data_event_records_conditions, FirstConditionOffHolds) {
@@ -328,18 +340,25 @@ TEST_F(data_event_records_conditions, FirstConditionOffHolds) {
 }
 
 TEST_F(data_event_records_conditions, SelfAndInfoIdsAreRemapped) {
-  SetPlaceholderVariable(1000125, 50);
-  SetPlaceholderVariable(1000005, 7);
-  SetPlaceholderVariable(9100123, 3);
+  gVariableStore.SetVariable(1000125, 50);
+  gVariableStore.SetVariable(1000005, 7);
   // Left 1,000,005 on event 12 reads 1,000,125; right 1,000,005 unchanged.
   EXPECT_TRUE(CheckPageConditions(Condition(2, 1000005, 50), 12));
   EXPECT_TRUE(CheckPageConditions(Condition(2, 7, 1000005), 12));
-  // The right side is remapped from 1,100,000 on.
-  SetPlaceholderVariable(1100005, 99);
+  // The right side is remapped from 1,100,000 on: 1,100,005 reads 1,000,125.
   EXPECT_TRUE(CheckPageConditions(Condition(2, 50, 1100005), 12));
-  // 9,190,003 reads 9,100,123 on both sides.
-  EXPECT_TRUE(CheckPageConditions(Condition(2, 9190003, 3), 12));
-  EXPECT_TRUE(CheckPageConditions(Condition(2, 3, 9190003), 12));
+  // 9,190,003 reads map event 12's item 3 (0 until the characters land)
+  // on both sides; unchanged it would read -1.
+  EXPECT_TRUE(CheckPageConditions(Condition(2, 9190003, 0), 12));
+  EXPECT_TRUE(CheckPageConditions(Condition(2, 0, 9190003), 12));
+  EXPECT_EQ(ReadVariableById(9190003), -1);
+}
+
+TEST(data_event_records_lookup, WithoutTheStoreIdsReadAsLiterals) {
+  SetVariableIdReader(nullptr);
+  EXPECT_EQ(ReadVariableById(-5), -5);
+  EXPECT_EQ(ReadVariableById(999999), 999999);
+  EXPECT_EQ(ReadVariableById(1000000), 0);
 }
 
 TEST_F(data_event_records_conditions, Operators) {

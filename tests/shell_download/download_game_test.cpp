@@ -14,6 +14,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "shell/downloads/download_service.h"
@@ -75,13 +76,13 @@ TEST_F(shell_download_game, TextReachesTheStringVariable) {
   }));
   EXPECT_EQ(statuses, (std::vector<int32_t>{-1, 200}));
   // The text codes are expanded (variable 1 holds 0).
-  EXPECT_EQ(Calls("SetStringVariable"), std::vector<std::string>{"SetStringVariable(3000001,こんにちは0)"});
+  EXPECT_EQ(gVariableStore.GetStringVariable(3000001), "こんにちは0");
 
   // The data's code page (932 here) is converted when asked; the text ends
   // at its first zero byte.
   ASSERT_TRUE(StartDownload(server_.Url("/sjis.txt"), "", true, 3000002, &wait, false, "", true));
   ASSERT_TRUE(PollUntilIdle(gDownload));
-  EXPECT_EQ(Calls("SetStringVariable").back(), "SetStringVariable(3000002,こん)");
+  EXPECT_EQ(gVariableStore.GetStringVariable(3000002), "こん");
   EXPECT_EQ(Calls("PollDownload").empty(), true);  // the frame's entry records, the record's own poll does not
   PollDownload();
   EXPECT_EQ(Calls("PollDownload").size(), 1u);

@@ -33,8 +33,8 @@ bool CheckPageConditions(const EventPage& page, int32_t eventId) {
   for (int i = 0; i < kPageConditionCount; ++i) {
     const uint8_t flags = page.conditionFlags[i];
     if ((flags & kConditionOnBit) == 0) return true;
-    const int32_t a = GetVariable(RemapId(page.conditionLeft[i], kSelfRangeFirst, eventId));
-    const int32_t b = GetVariable(RemapId(page.conditionRight[i], kThisEventSelfFirst, eventId));
+    const int32_t a = ReadVariableById(RemapId(page.conditionLeft[i], kSelfRangeFirst, eventId));
+    const int32_t b = ReadVariableById(RemapId(page.conditionRight[i], kThisEventSelfFirst, eventId));
     bool holds = false;
     switch (flags >> kOperatorShift) {
       case 0: holds = a > b; break;

@@ -1,22 +1,19 @@
 #include "data/records/variable_lookup.h"
 
-#include <map>
-
 namespace {
 
-std::map<int32_t, int32_t>& PlaceholderValues() {
-  static std::map<int32_t, int32_t> values;
-  return values;
-}
+// IDs below this are literals.
+constexpr int32_t kFirstVariableId = 1000000;
+
+// A plain pointer, zero before any code runs: the reader may be installed
+// and used at any time, also during static construction.
+VariableIdReader gVariableIdReader = nullptr;
 
 }  // namespace
 
-int32_t GetVariable(int32_t variableId, int32_t /*second*/, int32_t /*third*/) {
-  if (variableId < kFirstVariableId) return variableId;
-  const auto found = PlaceholderValues().find(variableId);
-  return found == PlaceholderValues().end() ? 0 : found->second;
+int32_t ReadVariableById(int32_t variableId) {
+  if (gVariableIdReader != nullptr) return gVariableIdReader(variableId);
+  return variableId < kFirstVariableId ? variableId : 0;
 }
 
-void SetPlaceholderVariable(int32_t variableId, int32_t value) { PlaceholderValues()[variableId] = value; }
-
-void ClearPlaceholderVariables() { PlaceholderValues().clear(); }
+void SetVariableIdReader(VariableIdReader reader) { gVariableIdReader = reader; }

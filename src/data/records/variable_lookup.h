@@ -1,17 +1,16 @@
-// Reading a variable by its ID, as the page conditions need it.
+// Reading a number by variable ID, for the data records that test
+// variables (the map-event page conditions).
 //
-// This stands in for the variable store until the interpreter lands: an ID
-// below 1,000,000 gives the number itself, any other ID the value a test
-// has set (0 when none is set). The interpreter's own GetVariable replaces
-// this file.
+// The records library does not know the variable store: the interpreter
+// installs the reader (InstallVariableLookup, interpreter/variable_store.h)
+// and start-up calls it. Until a reader is installed every ID reads as a
+// literal would: the number itself below 1,000,000, else 0.
 #pragma once
 
 #include <cstdint>
 
-inline constexpr int32_t kFirstVariableId = 1000000;
+using VariableIdReader = int32_t (*)(int32_t variableId);
 
-int32_t GetVariable(int32_t variableId, int32_t second = 0, int32_t third = 0);
-
-// The values the stand-in gives for IDs of 1,000,000 and above.
-void SetPlaceholderVariable(int32_t variableId, int32_t value);
-void ClearPlaceholderVariables();
+int32_t ReadVariableById(int32_t variableId);
+// Null restores the literal-only reader.
+void SetVariableIdReader(VariableIdReader reader);

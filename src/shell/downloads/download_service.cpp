@@ -38,7 +38,7 @@ class GameDownloadHost final : public DownloadHost {
                    const DownloadEventContext& context) override {
     std::string text = convertFromCodePage ? ConvertCodePageToUtf8(bytes, DataLocaleName()) : std::string(bytes);
     text = ExpandTextCodes(std::move(text), context.mapEventId, context.commonEventId, context.mapNumber, false);
-    SetStringVariable(gVariableStore, variableId, nullptr, text);
+    gVariableStore.SetStringVariable(variableId, nullptr, text);
   }
   void LogFailure(std::string_view line) override { KitLogLine(line); }
 };

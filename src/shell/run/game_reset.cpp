@@ -13,6 +13,7 @@
 #include "data/saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
+#include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_input.h"

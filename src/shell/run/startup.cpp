@@ -17,6 +17,8 @@
 #include "data/files/error_log.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
+#include "interpreter/variable_reports.h"
+#include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_log.h"
@@ -291,6 +293,9 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
   SetChipNumberErrorPlaceSource([] { return AppendErrorLocation(); });
   // Texts of older saves hold text commands in their two-byte form.
   InstallSavedTextUpgrader();
+  SetVariableErrorLocationSource([] { return AppendErrorLocation(); });
+  // The map-event page conditions read the live variables.
+  InstallVariableLookup();
 
   int desktopDepth = 32;
   if (!ReadCommandLineAndFolders(commandLine, argv0, desktopDepth)) return kExitStartupFailed;
