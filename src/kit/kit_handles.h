@@ -21,7 +21,6 @@ enum class KitHandleKind : int {
   kSound,
   kFont,
   kTextInput,
-  kMovie,
   kCount,
 };
 
@@ -56,6 +55,13 @@ class KitHandleTable {
   // handle.
   bool Remove(int h);
   void RemoveAll(KitHandleKind kind);
+  // Calls fn with every object of a kind (which fn must not add or remove).
+  template <class F>
+  void ForEach(KitHandleKind kind, F fn) const {
+    for (const auto& [h, entry] : entries_) {
+      if (entry.kind == kind) fn(entry.object.get());
+    }
+  }
   int Count(KitHandleKind kind) const;
 
   // Destroys every object (the kit's termination).

@@ -21,6 +21,8 @@ bool IsMovieName(std::string_view path) {
   return ext == ".mp4" || ext == ".ogv" || ext == ".mpg" || ext == ".avi";
 }
 
+KitMovieLoader gMovieLoader = nullptr;
+
 void LogFailure(std::string_view name, std::string_view reason) {
   std::string line = "image \"";
   line += name;
@@ -74,10 +76,24 @@ int ReplaceStore(int h, KitPixelStore&& pixels) {
 
 }  // namespace
 
+void KitSetMovieLoader(KitMovieLoader loader) { gMovieLoader = loader; }
+
 int KitLoadImage(const char* path, int /*flags*/) {
   if (path && IsMovieName(path)) {
-    LogFailure(path, "movie files are not images");
-    return -1;
+    if (!gMovieLoader) {
+      LogFailure(path, "movies are not played by this program");
+      return -1;
+    }
+    auto store = std::make_shared<KitPixelStore>();
+    std::string reason;
+    std::unique_ptr<KitImageMovie> movie = gMovieLoader(path, store, &reason);
+    if (!movie) {
+      LogFailure(path, reason);
+      return -1;
+    }
+    const int h = KitAddImage(std::move(store));
+    if (KitImage* image = KitHandles().FindAs<KitImage>(KitHandleKind::kImage, h)) image->movie = std::move(movie);
+    return h;
   }
   KitPixelStore pixels;
   if (!DecodeFile(path, pixels)) return -1;
@@ -91,7 +107,9 @@ int KitCreateImageFromMemory(const void* bytes, size_t count, int, int, int, int
 }
 
 int KitReloadImage(const char* path, int h, int /*flags*/) {
-  if (!KitHandles().FindAs<KitImage>(KitHandleKind::kImage, h)) return -1;
+  KitImage* image = KitHandles().FindAs<KitImage>(KitHandleKind::kImage, h);
+  if (!image) return -1;
+  if (image->movie) return image->movie->Reopen() ? 0 : -1;
   KitPixelStore pixels;
   if (!DecodeFile(path, pixels)) return -1;  // the old pixels stay
   return ReplaceStore(h, std::move(pixels));

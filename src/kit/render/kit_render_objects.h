@@ -4,10 +4,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
+
+// A movie playing into an image's store (the movie library's player).
+struct KitImageMovie {
+  virtual ~KitImageMovie() = default;
+  // Opens the file again, stopped at 0 (KitReloadImage of a movie).
+  virtual bool Reopen() = 0;
+};
+
+// KitLoadImage hands movie names to this loader, which the movie library
+// installs, so the renderer stays free of the movie decoders. It shows the
+// first frame in the store; null with the reason on failure.
+using KitMovieLoader = std::unique_ptr<KitImageMovie> (*)(const char* path, std::shared_ptr<KitPixelStore> store,
+                                                          std::string* reason);
+void KitSetMovieLoader(KitMovieLoader loader);
 
 // An image handle: a view (store, rectangle). Sub-images share their
 // parent's store, so deleting the parent leaves them drawing and a reload of
@@ -15,6 +30,9 @@
 // after a reload; fixed rectangles are clipped to it when used.
 struct KitImage : KitObject {
   std::shared_ptr<KitPixelStore> store;
+  // The movie of a whole image loaded from a movie file; deleting the
+  // image stops it and its sound.
+  std::unique_ptr<KitImageMovie> movie;
   bool whole = true;
   int x = 0;
   int y = 0;

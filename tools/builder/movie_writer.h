@@ -1,0 +1,35 @@
+// Tiny movies written with FFmpeg's libraries (bit-exact flags, so the
+// bytes repeat): 64 x 48 pixels, 25 frames a second, each frame one solid
+// colour that names its index (MovieFrameColour), with a sine sound track.
+#pragma once
+
+#include <string>
+
+enum class MovieKind {
+  kOgv,  // Theora and Vorbis
+  kMp4,  // MPEG-4 part 2 and AAC
+  kMpg,  // MPEG-1 video and MP2
+  kAvi,  // MPEG-4 part 2 and PCM
+};
+
+struct MovieSpec {
+  MovieKind kind = MovieKind::kMp4;
+  int width = 64;
+  int height = 48;
+  int frames = 10;
+  int fps = 25;
+  int gop = 4;               // a key frame every this many frames
+  double toneHz = 440.0;     // 0: no sound track
+  double toneLevel = 0.5;
+};
+
+struct MovieColour {
+  int r, g, b;
+};
+// The colour of frame i.
+MovieColour MovieFrameColour(int i);
+// The file extension of a kind, without the dot.
+const char* MovieExtension(MovieKind kind);
+
+// Writes the movie; false with the reason (an encoder missing by name, say).
+bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* error);
