@@ -12,16 +12,12 @@
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
 #include "data/files/start_paths.h"
-#include "data/records/game_info.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "shell/downloads/download_service.h"
-#include "shell/input_state.h"
-#include "shell/run/function_keys.h"
 #include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 #include "shell_run/scene_fixture.h"
 #include "support/fake_download_host.h"
 
@@ -104,6 +100,16 @@ TEST_F(shell_download_game, RefusalsAreShownAndLogged) {
   const std::string log(bytes.begin(), bytes.end());
   EXPECT_NE(log.find("[ダウンロード] ﾃｽﾄ専用ｴﾗｰ"), std::string::npos) << log;
   EXPECT_NE(log.find("Error: No file output/reading outside the game folder."), std::string::npos) << log;
+  EXPECT_EQ(server_.RequestCount(), 0u);
+
+  // Every target the game folder's test refuses starts nothing.
+  gRuntimeState.scene = 0;  // reports are not shown during a title return
+  const std::vector<std::string> targets = {"//x",  "\\\\x", "a/../b", "C:x", "a%b", ".\\x", "./x",
+                                            "/abs", "\\abs",   "..",     std::string("a\0b", 3)};
+  for (const std::string& target : targets) {
+    EXPECT_TRUE(StartDownload(server_.Url("/x.txt"), target, false, 0, &wait, false, "", false)) << target;
+    EXPECT_FALSE(gDownload.running) << target;
+  }
   EXPECT_EQ(server_.RequestCount(), 0u);
 }
 

@@ -12,8 +12,6 @@
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
-#include "kit/headless/kit_headless.h"
-#include "kit/kit.h"
 #include "shell/downloads/download_service.h"
 #include "shell/downloads/download_state.h"
 #include "shell/game_ini.h"
@@ -21,7 +19,6 @@
 #include "shell/run/function_keys.h"
 #include "shell/run/shutdown.h"
 #include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 #include "shell_run/scene_fixture.h"
 #include "support/fake_download_host.h"
 

@@ -128,9 +128,11 @@ TEST_F(shell_download, PostBodiesAndHeaders) {
                            "x<<CONTENT>>text/plain<<CONTENT_END>>raw body", false));
   ASSERT_TRUE(PollUntilIdle(state_));
   EXPECT_EQ(Fetch(server_.Url("/get"), "g.txt"), kDownloadStatusDone);
+  ASSERT_TRUE(state_.Start(server_.Url("/post"), "", true, 0, nullptr, true, "<<CONTENT>><<CONTENT_END>>e", false));
+  ASSERT_TRUE(PollUntilIdle(state_));
 
   const std::vector<LoopbackRequest> requests = server_.Requests();
-  ASSERT_EQ(requests.size(), 3u);
+  ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(requests[0].body, "a=1&b=%E3");
@@ -146,6 +148,10 @@ TEST_F(shell_download, PostBodiesAndHeaders) {
     EXPECT_FALSE(request.absoluteForm);
   }
   EXPECT_FALSE(requests[0].HasHeader("Accept"));
+  // An empty type is sent as an empty header.
+  EXPECT_TRUE(requests[3].HasHeader("Content-Type"));
+  EXPECT_EQ(requests[3].Header("Content-Type"), "");
+  EXPECT_EQ(requests[3].body, "e");
 }
 
 TEST_F(shell_download, FailuresEndSilently) {
@@ -166,7 +172,7 @@ TEST_F(shell_download, FailuresEndSilently) {
   host_.testPlay = true;
   EXPECT_EQ(Fetch(server_.Url("/404"), "keep.txt"), kDownloadStatusFailed);
   ASSERT_EQ(host_.logs.size(), 1u);
-  EXPECT_NE(host_.logs[0].find("/404"), std::string::npos);
+  EXPECT_EQ(host_.logs[0], "download failed (HTTP 404): " + server_.Url("/404"));
   EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
 }
 

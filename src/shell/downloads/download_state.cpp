@@ -82,6 +82,7 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
 
   const int finishWaitMs = localhost ? 0 : Throttle();
   figures.status = kDownloadStatusRunning;
+  httpStatus_ = -1;
   reportMessage.clear();
   reportDetail.clear();
   reportLocation.clear();
@@ -153,6 +154,7 @@ void DownloadState::Poll() {
   if (worker_) {
     const DownloadWorkerView view = worker_->View();
     figures = view.figures;
+    httpStatus_ = view.httpStatus;
     host_.PublishHttpStatus(view.httpStatus);
     finished = view.finished;
   }
@@ -166,7 +168,11 @@ void DownloadState::Poll() {
 
 void DownloadState::Deliver(DownloadOutcome outcome) {
   if (outcome.error != PlatformHttpError::kNone && host_.TestPlay()) {
-    host_.LogFailure("download failed (" + std::string(PlatformHttpErrorName(outcome.error)) + "): " + url);
+    // An answer turned down here is one whose status was not 200.
+    const std::string reason = outcome.error == PlatformHttpError::kRefusedByCaller && httpStatus_ > 0
+                                   ? "HTTP " + std::to_string(httpStatus_)
+                                   : PlatformHttpErrorName(outcome.error);
+    host_.LogFailure("download failed (" + reason + "): " + url);
   }
   if (outcome.status != kDownloadStatusDone) {
     switch (outcome.report) {

@@ -97,5 +97,7 @@ class DownloadState {
 
   DownloadHost& host_;
   std::unique_ptr<DownloadWorker> worker_;
+  // The running request's HTTP status as last polled, for test play's log.
+  int32_t httpStatus_ = -1;
   int32_t lastTicket_ = 0;
 };
