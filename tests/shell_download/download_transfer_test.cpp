@@ -78,6 +78,11 @@ TEST_F(shell_download, GetIntoFilesAndFolders) {
     EXPECT_EQ(Text(c.written), "PNGDATA") << c.target;
     EXPECT_EQ(wait_ != 0 && state_.WaitHolds(wait_), false);
   }
+  // Folders a game names in another letter case are the existing ones.
+  folder_.WriteFile("Data/Picture/pic.png", "old");
+  EXPECT_EQ(Fetch(server_.Url("/a/pic.png"), "data\\PICTURE\\"), kDownloadStatusDone);
+  EXPECT_EQ(Text("Data/Picture/pic.png"), "PNGDATA");
+  EXPECT_FALSE(fs::exists(folder_.PathOf("data")));
   EXPECT_TRUE(host_.reports.empty());
   EXPECT_EQ(server_.Requests()[3].target, "/a/pic.png?v=2&x=y");
   for (const std::string& name : Entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
