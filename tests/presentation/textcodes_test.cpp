@@ -161,6 +161,20 @@ TEST_F(presentation_textcodes, DisplayCodesWriteTheirCommandBytes) {
   EXPECT_TRUE(reports.empty());
 }
 
+// The demo game's greeting, as the message command hands it on.
+TEST_F(presentation_textcodes, DemoGreeting) {
+  values.numbers[2'000'001] = 3;
+  const std::string greeting =
+      "\\sp[2]\\img[<DIV/X2/Y2/1>Face/demo_faces.png]\\c[2]Vesk\\c[0]: welcome, \\r[旅人,たびびと]! You carry "
+      "\\v[1] \\i[1].\\!";
+  EXPECT_EQ(Expand(greeting), Bytes({1, 6, 0x0C, 0x0E, 0x0E, 0x10, 1, 1, 2, 0x17}) +
+                                  "<DIV/X2/Y2/1>Face/demo_faces.png]" + Bytes({1, 6, 2, 0x0E, 0x0E, 0x10, 1}) +
+                                  "Vesk" + Bytes({1, 6, 2, 0x0E, 0x0E, 0x0E, 1}) + ": welcome, " +
+                                  Bytes({1, 2, 9}) + "旅人,たびびと]! You carry 3 " +
+                                  Bytes({1, 5, 0x16, 0x0E, 0x0E, 0x0F}) + "." + Bytes({1, 2, 0x0F}));
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(presentation_textcodes, DisplayCodeReports) {
   // Above 9999: the range report, colour 9999, and the bracket stays.
   EXPECT_EQ(Expand("\\c[10000]"), Bytes({1, 6, 2, 0x10, 0x2A, 0x1D, 1}) + "[10000]");
