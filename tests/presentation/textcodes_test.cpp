@@ -10,8 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "builder/database_writer.h"
 #include "catalogue/message_catalogue.h"
+#include "data/database/database.h"
+#include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
 #include "data/runtime_services.h"
+#include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_reports.h"
+#include "interpreter/variable_store.h"
+#include "map/map_state.h"
 #include "presentation/text/text_code.h"
 #include "presentation/text/text_code_conversions.h"
 #include "presentation/text/text_code_expansion.h"
@@ -349,6 +357,103 @@ TEST_F(presentation_textcodes, FirstLineNumberAndWrap) {
   EXPECT_EQ(ExpandTextCodes("@3\nx", -1, -1, 0, false, true, &prefix, &suffix, false),
             "8<@3\nx>" + Bytes({1, 2, 5}));
   EXPECT_EQ(ExpandTextCodes("x", -1, -1, 0, false, true, nullptr, &suffix, false), "x>" + Bytes({1, 2, 5}));
+}
+
+// The same codes against the live variable store and a builder-made User
+// DB: type 2 names its Data, and field 4 of its Data is a number.
+class presentation_textcodes_live : public ::testing::Test {
+ protected:
+  static constexpr int kSystemDbTypes = 24;
+  static constexpr int kNormalVariableType = 14;
+  static constexpr int kSpareSet2Type = 16;
+  static constexpr int kVariableCount = 10;
+  static constexpr int kCommonEvents = 11;
+
+  void SetUp() override {
+    savedLanguage = gMessageLanguage;
+    gMessageLanguage = 0;
+    SetRuntimeErrorHandler([this](bool, std::string_view a, std::string_view b, std::string_view c) {
+      reports.push_back({std::string(a), std::string(b), std::string(c)});
+    });
+    SetVariableErrorLocationSource([] { return std::string("@here"); });
+    gGameInfo.settingValues[kSettingValueDataVersion] = 10000;
+    ResizeCommonEvents(gCommonEvents, kCommonEvents);
+    gSystemDb = Database();
+    gSystemDb.kind = kSystemDbKind;
+    gSystemDb.contents.assign(kSystemDbTypes, MakeDatabaseContent({}, {}));
+    for (const int type : {kNormalVariableType, kSpareSet2Type}) {
+      gSystemDb.contents[type] = MakeDatabaseContent({}, std::vector<DatabaseDataEntry>(kVariableCount));
+    }
+    gUserDb = Database();
+    gUserDb.kind = kUserDbKind;
+    DatabaseDataEntry entry;
+    entry.numbers = {0, 0, 77};
+    entry.strings = {"", ""};
+    for (int t = 0; t <= 2; ++t) {
+      gUserDb.types.push_back(
+          MakeDatabaseType("Type" + std::to_string(t), {"n", "s", "x", "y", "num"}, {"a", "b", "c", "Hero \\v[1]"}));
+      gUserDb.contents.push_back(MakeDatabaseContent({1000, 2000, 1001, 2001, 1002}, {entry, entry, entry, entry}));
+    }
+    gMapState.mapNumber = 0;
+    gVariableStore = VariableStore();
+  }
+  void TearDown() override {
+    SetRuntimeErrorHandler(nullptr);
+    SetVariableErrorLocationSource(nullptr);
+    gUserDb = Database();
+    gSystemDb = Database();
+    ResizeCommonEvents(gCommonEvents, 1);
+    gMapState.mapNumber = -1;
+    gVariableStore = VariableStore();
+    gMessageLanguage = savedLanguage;
+  }
+  // As run by map event 7 of map 3 or by common event 10.
+  std::string Expand(const std::string& text, bool substitutionOnly = false) {
+    return ExpandTextCodes(text, 7, 10, 3, substitutionOnly);
+  }
+
+  std::vector<Report> reports;
+  int savedLanguage = 0;
+};
+
+TEST_F(presentation_textcodes_live, SubstitutionCodesReadTheStore) {
+  VariableStore& store = gVariableStore;
+  store.SetVariable(2'000'003, -5);
+  store.SetVariable(2'000'001, 9);
+  store.SetVariable(2'200'007, 27);
+  store.SetStringVariable(15'001'005, nullptr, "five");
+  store.SetVariable(15'001'004, 4);
+  store.SetStringVariable(3'000'001, nullptr, "\\v[2]");
+  store.mapOverride = 3;
+  store.SetVariable(1'000'072, 72);
+
+  EXPECT_EQ(Expand("\\v[3]"), "-5");
+  EXPECT_EQ(Expand("\\v2[7]"), "27");
+  EXPECT_EQ(Expand("\\cself[5]/\\cself[4]"), "five/4");
+  // The override names map 3 for this one read; map 0 is current.
+  EXPECT_EQ(Expand("\\self[2]"), "72");
+  EXPECT_EQ(store.mapOverride, -1);
+  EXPECT_EQ(Expand("\\v[0]\\self[2]"), "072");
+  // The data name, and a second pass over the "\v[1]" it holds.
+  EXPECT_EQ(Expand("\\udb[2:3]"), "Hero 9");
+  EXPECT_EQ(Expand("\\udb[2]"), "Type2");
+  // A number cell answers "<<ERROR>>" to the string read: its number.
+  EXPECT_EQ(Expand("\\udb[2:3:4]"), "77");
+  EXPECT_EQ(Expand("\\s[1]"), "\\v[2]");
+  EXPECT_EQ(Expand("\\c[2]\\v[1]", true), "\\c[2]9");
+  EXPECT_TRUE(reports.empty());
+
+  // "@n" goes through the store into system value 0.
+  gStandInCalls.enabled = true;
+  gStandInCalls.calls.clear();
+  EXPECT_EQ(ExpandTextCodes("@12\nabc", -1, -1, 0, false, false, nullptr, nullptr, true), "abc");
+  gStandInCalls.enabled = false;
+  EXPECT_EQ(gStandInCalls.calls, std::vector<std::string>{"ApplySystemVariable"});
+
+  // Reads the store refuses are reported by the store.
+  EXPECT_EQ(Expand("\\v[1000000]"), "-1");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].line2, "@here");
 }
 
 TEST_F(presentation_textcodes, FindTextCodes) {

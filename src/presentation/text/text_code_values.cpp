@@ -1,7 +1,8 @@
 #include "presentation/text/text_code_values.h"
 
 #include "data/database/database.h"
-#include "data/database/database_services.h"
+#include "interpreter/variable_reports.h"
+#include "interpreter/variable_store.h"
 #include "presentation/presentation_services.h"
 
 namespace {
@@ -21,10 +22,10 @@ Database& DatabaseOf(TextCodeDatabase database) {
 // The running game's variables, databases and pictures.
 class LiveTextCodeValues final : public TextCodeValues {
  public:
-  int32_t GetNumber(int32_t) override { return 0; }
-  std::string GetString(int32_t) override { return "<<ERROR>>"; }
-  void SetNumber(int32_t, int32_t) override {}
-  void SetMapOverride(int32_t) override {}
+  int32_t GetNumber(int32_t id) override { return gVariableStore.GetVariable(id); }
+  std::string GetString(int32_t id) override { return gVariableStore.GetStringVariable(id); }
+  void SetNumber(int32_t id, int32_t value) override { gVariableStore.SetVariable(id, value); }
+  void SetMapOverride(int32_t mapNumber) override { gVariableStore.mapOverride = mapNumber; }
   std::string GetTypeName(TextCodeDatabase database, int32_t type) override {
     return DatabaseOf(database).GetTypeName(type);
   }
@@ -32,7 +33,7 @@ class LiveTextCodeValues final : public TextCodeValues {
     return DatabaseOf(database).GetDataName(type, data, 0);
   }
   std::string GetPictureText(int32_t number) override { return GetPictureTextByNumber(number); }
-  std::string ErrorLocation() override { return DatabaseErrorPlace(); }
+  std::string ErrorLocation() override { return VariableErrorLocation(); }
 };
 
 LiveTextCodeValues gLiveValues;
