@@ -20,69 +20,13 @@
 #include "shell/game_ini.h"
 #include "shell/start_globals.h"
 #include "support/presentation_fixture.h"
+#include "support/system_state_golden.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kSoundRows = 20;
-
-// Appends literal bytes, or one byte repeated.
-void Add(Bytes& out, std::initializer_list<uint8_t> bytes) { out.insert(out.end(), bytes); }
-void Repeat(Bytes& out, uint8_t byte, size_t count) { out.insert(out.end(), count, byte); }
-
-// The part of a fresh record of a 640 × 480 game with 32-pixel tiles, data
-// version 300 and 20 BGM and BGS rows, from the layout table by hand.
-Bytes DefaultGoldenPart() {
-  Bytes b;
-  Repeat(b, 0x00, 10);                                // spare bytes, play seconds, spare int
-  Repeat(b, 0xFF, 8);                                 // BGM and BGS entries
-  Add(b, {0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0});       // draw factor 1.0f, frame-skip mode
-  Add(b, {0, 0, 0, 0});                               // window settings
-  Repeat(b, 0xFF, 28);
-  Add(b, {0, 0, 0, 0});
-  Repeat(b, 0x00, 18);                                // tone
-  Add(b, {0xFF, 0xFF, 0xFF, 0xFF});
-  Repeat(b, 0x00, 6);                                 // flash
-  Add(b, {0xFF, 0xFF, 0xFF, 0xFF});
-  Add(b, {0x16, 0, 0, 0});                            // default font size 22
-  Add(b, {0xFF, 0xFF, 0xFF, 0xFF});                   // panorama
-  Repeat(b, 0x00, 8);
-  Add(b, {0xFF, 0xFF, 0xFF, 0xFF});                   // fog
-  Repeat(b, 0x00, 12);
-  Add(b, {0xFF, 0, 0, 0});
-  Add(b, {0x00, 0x00, 0x00, 0x10, 0, 0, 0, 0x05, 0, 0, 0});  // event flag, SV 36, 15, 16
-  Add(b, {0x40, 0x01, 0x89, 0x00, 0x96, 0x00, 0x90, 0x01});  // SV 5, 6, 40, 41
-  Add(b, {0x78, 0, 0, 0, 0x40, 0x42, 0x0F, 0x00, 0x01, 0, 0, 0, 0x01});  // SV 9, 11, 10, 14
-  Repeat(b, 0x00, 12);                                // scroll flag, shadow, SV 73
-  Add(b, {0xFF, 0xFF, 0xFF, 0xFF, 0x14, 0, 0, 0, 0x00});  // transition rule, frames, flag
-  Add(b, {0, 0, 0, 0});                               // party strings
-  Add(b, {0x05, 0, 0, 0});                            // party values
-  Repeat(b, 0xFF, 20);
-  Repeat(b, 0x00, 20);                                // layer values
-  Add(b, {0x90, 0, 0, 0, 0x10, 0, 0, 0, 0x91, 0, 0, 0, 0x20, 0, 0, 0, 0x92, 0, 0, 0, 0x40, 0, 0, 0});
-  Add(b, {0x02, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0, 0, 0, 0});  // SV 37, strings, SV 28
-  for (int i = 0; i < 3; ++i) Add(b, {0x64, 0, 0, 0});  // volumes
-  Add(b, {0x01, 0x00, 0x00});                         // BGM name and state
-  Repeat(b, 0x00, 12);
-  Add(b, {0x01, 0x00, 0x00});                         // BGS name and state
-  Repeat(b, 0x00, 12);
-  Add(b, {0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x01});  // code texts 1, 2, cursor, followers
-  for (int i = 0; i < 3; ++i) Add(b, {0x01, 0x00, 0x00});    // code texts 3, 5, 4
-  Add(b, {0, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0, 0, 0});  // SV 49, 42, 50, ruby, 121
-  Add(b, {0, 0, 0, 0, 0x05, 0, 0, 0});                // SV 123, 125
-  Repeat(b, 0x00, 8);                                 // SV 122, 127
-  Add(b, {0x64, 0, 0, 0, 0x64, 0, 0, 0});             // SV 129-132
-  Repeat(b, 0x00, 8);
-  Add(b, {0x01, 0x01});                               // SV 134, 135
-  Repeat(b, 0x00, 112);                               // tile draw value, filters
-  Add(b, {0, 0, 0, 0, 0x0E, 0, 0, 0, 0x0E, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
-  Add(b, {0x01, 0, 0, 0, 0x00, 0x05, 0, 0, 0});       // font setting text, slot count
-  for (int i = 0; i < 5; ++i) Add(b, {0x01, 0, 0, 0, 0x00});
-  Repeat(b, 0x01, 272);                               // input permissions
-  Add(b, {0x01, 0, 0, 0});                            // SV 146
-  return b;
-}
 
 Bytes Slice(const Bytes& bytes, size_t from, size_t count) {
   return Bytes(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(from + count));
@@ -92,8 +36,7 @@ Bytes Int32s(std::initializer_list<int32_t> values) {
   Bytes b;
   for (int32_t v : values) {
     const uint32_t u = static_cast<uint32_t>(v);
-    Add(b, {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-            static_cast<uint8_t>(u >> 24)});
+    for (int shift = 0; shift < 32; shift += 8) b.push_back(static_cast<uint8_t>(u >> shift));
   }
   return b;
 }
@@ -235,7 +178,7 @@ class presentation_system_state : public PresentationTest {
 };
 
 TEST_F(presentation_system_state, TheDefaultRecordIsWrittenByteForByte) {
-  const Bytes golden = DefaultGoldenPart();
+  const Bytes golden = DefaultGoldenSystemStatePart();
   ASSERT_EQ(golden.size(), 818u);
   EXPECT_EQ(WritePart(SystemState()), golden);
   // The builder's writer follows the same table.

@@ -1,8 +1,13 @@
 #include "builder/startup_game_builder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <utility>
+
+#include "builder/image_gen.h"
+#include "builder/png_writer.h"
 
 namespace {
 
@@ -16,6 +21,16 @@ constexpr size_t kValueScreenHeight = 17;
 constexpr size_t kValueDataVersion = 15;
 constexpr int kSystemDbTypeCount = 11;
 constexpr size_t kTitleString = 0;
+constexpr int kSystemDbBgmType = 1;
+constexpr int kSystemDbBgsType = 2;
+constexpr int kRuleImageSize = 64;
+// Event commands of the opening event.
+constexpr int32_t kCommandScreenTone = 151;
+constexpr int32_t kCommandTransitionSettings = 160;
+constexpr int32_t kCommandCaptureTransition = 162;
+constexpr int32_t kCommandEnd = 0;
+constexpr int32_t kToneFlashBit = 1 << 24;
+constexpr uint8_t kTriggerAutoRun = 2;
 
 DatabaseDatType DatType(DatabaseTypeContent content) {
   DatabaseDatType type;
@@ -57,7 +72,60 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
   skins.strings = {"", ""};
   system.dat.types[kWindowSkinType] = DatType(MakeDatabaseContent({2000, 2001}, {skins}));
   system.definitions[kWindowSkinType] = MakeDatabaseType("WindowSkins", {"Message", "Choice"}, {"Default"});
+  for (int type : {kSystemDbBgmType, kSystemDbBgsType}) {
+    std::vector<DatabaseDataEntry>& rows = system.dat.types[static_cast<size_t>(type)].content.entries;
+    DatabaseDataEntry empty;
+    empty.numbers = {100};
+    empty.strings = {""};
+    if (rows.size() < static_cast<size_t>(options.soundRows)) rows.resize(static_cast<size_t>(options.soundRows), empty);
+  }
+  if (options.transitionRule) {
+    DatabaseDataEntry rule;
+    rule.strings = {kStartupGameRulePath};
+    system.dat.types.push_back(DatType(MakeDatabaseContent({2000}, {rule})));
+    system.definitions.push_back(MakeDatabaseType("TransitionRules", {"File"}, {"Opening"}));
+  }
   return databases;
+}
+
+// Grey by the distance from the centre: the centre is darkest.
+std::vector<uint8_t> RuleImagePng() {
+  ImageRgba image = MakeSolidImage(kRuleImageSize, kRuleImageSize, {});
+  const double centre = (kRuleImageSize - 1) / 2.0;
+  const double corner = std::hypot(centre, centre);
+  for (int y = 0; y < kRuleImageSize; ++y) {
+    for (int x = 0; x < kRuleImageSize; ++x) {
+      const auto grey = static_cast<uint8_t>(std::lround(255.0 * std::hypot(x - centre, y - centre) / corner));
+      SetPixel(image, x, y, {grey, grey, grey, 255});
+    }
+  }
+  return PngWriter().Write(image);
+}
+
+EventLine Line(std::vector<int32_t> args) {
+  EventLine line;
+  line.args = std::move(args);
+  return line;
+}
+
+// Runs once when the map is entered: black at once, a fade in over 60
+// frames, a white flash of 30 frames, then rule 0 over 40 frames.
+MapEventDef OpeningEvent(const StartupGameOptions& options) {
+  MapEventDef event;
+  event.id = 0;
+  event.name = "Opening";
+  event.x = options.startX;
+  event.y = std::max(0, options.startY - 2);
+  EventPage& page = event.pages.front();
+  page.trigger = kTriggerAutoRun;
+  page.lines = {Line({kCommandScreenTone, 0, 0, 0, 0, 0}),
+                Line({kCommandScreenTone, 0, 60, 100, 100, 100}),
+                Line({kCommandScreenTone, kToneFlashBit, 30, 200, 200, 200}),
+                Line({kCommandTransitionSettings, 0, 40}),
+                Line({kCommandCaptureTransition}),
+                Line({kCommandEnd})};
+  page.lineCount = static_cast<int32_t>(page.lines.size());
+  return event;
 }
 
 }  // namespace
@@ -92,8 +160,10 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   map.properties.width = options.mapWidth;
   map.properties.height = options.mapHeight;
   map.ResizeLayers();
+  if (options.openingEvent) map.events = {OpeningEvent(options)};
   game.maps = {{kStartupGameMapPath, map, {}}};
   game.databases = StartupDatabases(options);
+  if (options.transitionRule) game.extraFiles.emplace_back(kStartupGameRulePath, RuleImagePng());
   return game;
 }
 

@@ -14,6 +14,9 @@
 // The System DB types start-up and the reset read.
 inline constexpr int kStartPositionType = 7;
 inline constexpr int kWindowSkinType = 10;
+inline constexpr int kTransitionRuleType = 11;
+// The grey rule image of the transitions, below the data folder.
+inline constexpr const char* kStartupGameRulePath = "Picture/Rule.png";
 // The file the demo's one map is written to, below the data folder.
 inline constexpr const char* kStartupGameMapPath = "MapData/Map000.mps";
 
@@ -39,6 +42,16 @@ struct StartupGameOptions {
   uint8_t messageLanguage = 0;
   // Setting value 15: the editor's data version.
   int16_t dataVersion = 10000;
+  // Rows of the BGM and BGS types (System DB types 1 and 2); at least the
+  // two named sounds.
+  int soundRows = 2;
+  // System DB type 11 row 0 names a generated grey rule image: dark in the
+  // centre, light at the corners, so a rule transition opens from the
+  // middle.
+  bool transitionRule = true;
+  // The start map gets an event that opens the game: the screen fades in
+  // from a black tone, flashes white and makes a rule transition.
+  bool openingEvent = false;
 };
 
 // The game's files as the game builder writes them.

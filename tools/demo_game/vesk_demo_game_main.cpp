@@ -1,6 +1,9 @@
 // vesk-demo-game <folder> [--archive]: writes the demo game into folder: a
 // 640 x 480 game at 60 frames a second with one 20 x 15 map and the start
-// position on it, as the data folder Data/ or, with --archive, as
+// position on it, a grey transition rule and an opening event on the start
+// map (a fade in from black, a white flash and a rule transition, which act
+// once the interpreter runs their commands), as the data folder Data/ or,
+// with --archive, as
 // Data.vesk. The folder is created when missing; files of an earlier demo
 // there are overwritten (and a plain demo removes an earlier Data.vesk,
 // which would otherwise be read first).
@@ -45,7 +48,9 @@ int main(int argc, char** argv) {
   // An archive left by an earlier run would be read before the new folder.
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
   std::string error;
-  if (!WriteStartupGame(folder, StartupGameOptions{}, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain,
+  StartupGameOptions options;
+  options.openingEvent = true;
+  if (!WriteStartupGame(folder, options, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain,
                         &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
