@@ -9,6 +9,7 @@
 #include "kit/kit.h"
 #include "kit/kit_surface.h"
 #include "renderer_showcase.h"
+#include "sound_showcase.h"
 #include "text_showcase.h"
 
 namespace {
@@ -60,6 +61,7 @@ void DrawFrame(const Scene& scene, int frame) {
   std::memcpy(back.pixels.data(), scene.background.data(), scene.background.size());
   DrawRendererShowcase(frame);
   DrawTextShowcase(frame);
+  DrawSoundShowcase();
   const TestSceneColour& c = kTestSceneMarkerColours[scene.colour];
   for (int y = scene.y; y < scene.y + kTestSceneMarkerSize; ++y) {
     for (int x = scene.x; x < scene.x + kTestSceneMarkerSize; ++x) {
@@ -113,6 +115,7 @@ void HandleKeys(Scene& scene) {
         KitSetWindowed(scene.windowed ? 1 : 0);
         break;
       default:
+        SoundShowcaseOnKey(code);
         break;
     }
   }
@@ -148,6 +151,7 @@ int RunTestScene() {
     return 1;
   }
   DrawBackground(scene);
+  StartSoundShowcase();
 
   int presents = 0;
   int64_t start = KitGetMicroseconds();

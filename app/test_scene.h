@@ -1,12 +1,14 @@
 // The temporary test scene: a generated back buffer (gradient and
 // checkers drawn by plain pixel writes), a 32 x 32 marker moved by the
 // arrow keys, Z / X / C change its colour, F4 cycles the window scale
-// 1 -> 2 -> 3 -> 1, F11 toggles full screen, Escape or the close box ends.
+// 1 -> 2 -> 3 -> 1, F11 toggles full screen, Escape or the close box ends;
+// keys 1 to 4 play sound (sound_showcase.h).
 // The title shows the last game key code (100 + DirectInput code).
 //
 // Environment controls (never command-line tokens, which the game
 // examines): VESK_HEADLESS=1, VESK_FRAMES=N (quit after N presents),
-// VESK_INPUT_SCRIPT=path (headless scripted input).
+// VESK_INPUT_SCRIPT=path (headless scripted input), VESK_AUDIO_CAPTURE=path
+// (headless: the mix into a WAV file), VESK_SOUNDFONT=path (empty: no MIDI).
 //
 // Prints "window shown" after the first present, then the client area
 // ("client area X,Y WxH", desktop pixels), and at the end the marker's

@@ -3,8 +3,9 @@
 // position on it, a grey transition rule and an opening event on the start
 // map (a fade in from black, a white flash and a rule transition, which act
 // once the interpreter runs their commands), as the data folder Data/ or,
-// with --archive, as
-// Data.vesk. The folder is created when missing; files of an earlier demo
+// with --archive, as Data.vesk; and, as plain files under Data/, the sounds
+// and the movie the test scene plays on keys 1 to 4. The folder is created
+// when missing; files of an earlier demo
 // there are overwritten (and a plain demo removes an earlier Data.vesk,
 // which would otherwise be read first).
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "builder/startup_game_builder.h"
+#include "demo_media.h"
 
 namespace {
 
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
   options.openingEvent = true;
   if (!WriteStartupGame(folder, options, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain,
                         &error)) {
+    std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
+    return 1;
+  }
+  if (!WriteDemoMedia(folder, &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }

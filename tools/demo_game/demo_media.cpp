@@ -1,0 +1,72 @@
+#include "demo_media.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "builder/movie_writer.h"
+#include "builder/ogg_sound_writer.h"
+#include "builder/smf_writer.h"
+#include "builder/wav_writer.h"
+#include "sound_showcase.h"
+
+namespace {
+
+constexpr int16_t kToneLevel = 12000;
+
+bool Save(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    *error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+std::vector<int16_t> Tone(int frames, int rate, double hz) { return MakeSineWave(frames, 1, rate, hz, kToneLevel); }
+
+// A short melody over two channels, looping from its second bar (control
+// change 111).
+std::vector<uint8_t> DemoSong() {
+  constexpr int kDivision = 480;
+  SmfWriter writer(1, kDivision);
+  writer.Tempo(0, 0, 500000);
+  const int lead = writer.AddTrack();
+  writer.Program(lead, 0, 0, 73);  // flute
+  const int keys[] = {72, 74, 76, 77, 79, 77, 76, 74, 72, 76, 79, 84, 79, 76, 74, 72};
+  for (int i = 0; i < 16; ++i) writer.Note(lead, static_cast<uint32_t>(i) * kDivision / 2, kDivision / 2, 0, keys[i], 100);
+  writer.Control(lead, 4 * kDivision / 2, 0, 111, 0);
+  const int bass = writer.AddTrack();
+  writer.Program(bass, 0, 1, 32);
+  for (int i = 0; i < 4; ++i) writer.Note(bass, static_cast<uint32_t>(i) * 2 * kDivision, 2 * kDivision, 1, 48 + (i % 2) * 7, 90);
+  return writer.Write();
+}
+
+}  // namespace
+
+bool WriteDemoMedia(const std::string& folder, std::string* error) {
+  const std::filesystem::path root(folder);
+  std::vector<int16_t> tune = Tone(kDemoTuneIntroFrames, kDemoTuneRate, kDemoTuneIntroHz);
+  for (const auto& [frames, hz] : {std::pair{kDemoTuneBodyFrames, kDemoTuneBodyHz}, std::pair{kDemoTuneTailFrames, kDemoTuneTailHz}}) {
+    const std::vector<int16_t> part = Tone(frames, kDemoTuneRate, hz);
+    tune.insert(tune.end(), part.begin(), part.end());
+  }
+  const std::vector<std::string> loop = {"LOOPSTART=" + std::to_string(kDemoTuneIntroFrames),
+                                         "LOOPLENGTH=" + std::to_string(kDemoTuneBodyFrames)};
+  if (!Save(root / kDemoBlipPath,
+            WavWriter(1, 48000, WavSampleFormat::kSigned16).Write(Tone(48000 * kDemoBlipMs / 1000, 48000, kDemoBlipHz)),
+            error) ||
+      !Save(root / kDemoTunePath, WriteOggVorbis(tune, 1, kDemoTuneRate, loop), error) ||
+      !Save(root / kDemoMidiPath, DemoSong(), error)) {
+    return false;
+  }
+  MovieSpec movie;
+  movie.kind = MovieKind::kMp4;
+  movie.frames = 50;  // two seconds
+  std::error_code ec;
+  std::filesystem::create_directories((root / kDemoMoviePath).parent_path(), ec);
+  return WriteMovie((root / kDemoMoviePath).string(), movie, error);
+}
