@@ -7,10 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "presentation/text/text_layout.h"
 #include "shell/runtime_state.h"
-
-// The text-drawing state of a message window or a text picture.
-class TextLayout {};
 
 class MessageWindow {
  public:

@@ -9,8 +9,10 @@
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/text/text_render.h"
 #include "shell/start_globals.h"
 #include "support/presentation_fixture.h"
+#include "support/text_fixture.h"
 
 namespace {
 
@@ -234,6 +236,26 @@ TEST_F(presentation_graphics, DividedImageFailures) {
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].line1, "【ERROR】 ファイル[ broken.png ]が正常に読み込めませんでした。");
   EXPECT_EQ(reports[0].line3.rfind("処理地点:【", 0), 0u);
+}
+
+using presentation_graphics_inline = TextRenderTest;
+
+TEST_F(presentation_graphics_inline, AMissingInlineImageIsReportedOnce) {
+  TextLayout layout = ShownLayout("a" + Expand("\\img[Picture/none.png]") + "b");
+  layout.originMapEvent = 4;
+  layout.originLine = 12;
+  // Every window walks its text twice a frame.
+  for (int frame = 0; frame < 5; ++frame) {
+    RenderText(layout, false, 0.0, 1.0, 1.0);
+    RenderText(layout, true, 0.0, 1.0, 1.0);
+  }
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].line1, kNotFound);
+  EXPECT_EQ(reports[1].line1, "【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！");
+  EXPECT_EQ(reports[1].line2, "Picture/none.png");
+  EXPECT_EQ(reports[1].line3, "処理地点:【マップEv 4 行 12 】");
+  // The text around it is still drawn.
+  EXPECT_EQ(BoxOf(TextColour(0)).count, 400);
 }
 
 }  // namespace
