@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "data/text_command.h"
 #include "kit/text/kit_text.h"
@@ -92,6 +93,43 @@ bool IsListed(TextCode kind, bool substitutionOnly) {
   return !substitutionOnly || IsSubstitutionKind(kind);
 }
 
+// For each byte, the bytes the scanner steps over when a character starts
+// with it (the UTF-8 length, at least one), or 0 for the bytes that may
+// start a code: the command mark, the carriage return, "<" and the
+// backslash.
+const std::array<uint8_t, 256>& PlainSteps() {
+  static const std::array<uint8_t, 256> steps = [] {
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+      const int bytes = KitCharBytes(static_cast<unsigned char>(b), kUtf8CodePage);
+      table[static_cast<size_t>(b)] = static_cast<uint8_t>(bytes > 0 ? bytes : 1);
+    }
+    for (const char special : {static_cast<char>(kTextCommandByte), kCarriageReturn, '<', kBackslash}) {
+      table[static_cast<uint8_t>(special)] = 0;
+    }
+    return table;
+  }();
+  return steps;
+}
+
+constexpr size_t kBlockBytes = 8;
+constexpr uint64_t kEveryByte(uint8_t value) { return 0x0101010101010101ull * value; }
+
+// True when none of the eight bytes is a zero byte.
+constexpr bool HasNoZeroByte(uint64_t v) {
+  return ((v - kEveryByte(1)) & ~v & kEveryByte(0x80)) == 0;
+}
+
+// True when the eight bytes at block are ASCII and none may start a code, so
+// that the scanner may step over them at once.
+bool IsPlainAsciiBlock(const char* block) {
+  uint64_t v;
+  std::memcpy(&v, block, sizeof(v));
+  if ((v & kEveryByte(0x80)) != 0) return false;
+  return HasNoZeroByte(v ^ kEveryByte(kTextCommandByte)) && HasNoZeroByte(v ^ kEveryByte(kCarriageReturn)) &&
+         HasNoZeroByte(v ^ kEveryByte('<')) && HasNoZeroByte(v ^ kEveryByte(kBackslash));
+}
+
 void Add(TextCodeList& list, size_t position, TextCode kind) {
   list.positions.push_back(position);
   list.kinds.push_back(kind);
@@ -107,9 +145,19 @@ TextCode AlignKind(char letter) {
 }  // namespace
 
 void FindTextCodes(std::string_view text, bool substitutionOnly, TextCodeList& list) {
+  const std::array<uint8_t, 256>& steps = PlainSteps();
   const size_t length = text.size();
   size_t p = 0;
   while (p < length) {
+    // Runs of bytes that start no code, stepped a character at a time (plain
+    // ASCII eight bytes at a time).
+    for (;;) {
+      while (length - p >= kBlockBytes && IsPlainAsciiBlock(text.data() + p)) p += kBlockBytes;
+      const uint8_t step = steps[static_cast<uint8_t>(text[p])];
+      if (step == 0) break;
+      p += step;
+      if (p >= length) return;
+    }
     const char byte = text[p];
     if (static_cast<uint8_t>(byte) == kTextCommandByte) {
       // A command already in the text is never looked into; one that runs
@@ -148,8 +196,7 @@ void FindTextCodes(std::string_view text, bool substitutionOnly, TextCodeList& l
       ++p;
       continue;
     }
-    const int step = KitCharBytes(static_cast<unsigned char>(byte), kUtf8CodePage);
-    p += step > 0 ? static_cast<size_t>(step) : 1;
+    ++p;  // a "<" that starts no alignment code
   }
 }
 
