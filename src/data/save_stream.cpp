@@ -7,6 +7,7 @@
 
 #include "data/data_encoding.h"
 #include "data/text_conversion.h"
+#include "data/text_width.h"
 #include "data/whole_file_loader.h"
 
 SaveStream gSaveStream;
@@ -14,15 +15,6 @@ SaveStream gSaveStream;
 namespace {
 
 constexpr size_t kMaxStreamBytes = static_cast<size_t>(std::numeric_limits<int32_t>::max()) - 1;
-
-// The longest prefix of text of at most limit bytes that does not end in the
-// middle of a UTF-8 character.
-std::string_view CutAtCharacterBoundary(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
 
 }  // namespace
 

@@ -72,3 +72,10 @@ std::string CutTextToWidth(std::string_view text, uint32_t maxWidth, bool addDot
   if (addDots && p < size) result += "..";
   return result;
 }
+
+std::string_view CutAtCharacterBoundary(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}

@@ -4,6 +4,7 @@
 // differently (see each); texts end at their first zero byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,3 +18,7 @@ int MeasureUtf8Width(std::string_view text);
 // addDots is set and text was left out. The character that would pass the
 // limit ends the scan.
 std::string CutTextToWidth(std::string_view text, uint32_t maxWidth, bool addDots = false);
+
+// The longest prefix of text of at most limit bytes that does not end in
+// the middle of a UTF-8 character.
+std::string_view CutAtCharacterBoundary(std::string_view text, size_t limit);

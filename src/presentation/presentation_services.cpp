@@ -4,7 +4,6 @@
 
 MessageWindow* gMessageWindow = nullptr;
 ChoiceWindow* gChoiceWindow = nullptr;
-PictureManager gPictureManager;
 
 void MessageWindow::LoadSkin() { RecordStandInCall("MessageWindow::LoadSkin"); }
 void MessageWindow::Close() { RecordStandInCall("MessageWindow::Close"); }
@@ -15,14 +14,3 @@ void ChoiceWindow::Close() { RecordStandInCall("ChoiceWindow::Close"); }
 void ChoiceWindow::Update() { RecordStandInCall("ChoiceWindow::Update"); }
 void ChoiceWindow::Draw() { RecordStandInCall("ChoiceWindow::Draw"); }
 void ChoiceWindow::ReleaseImages() { RecordStandInCall("ChoiceWindow::ReleaseImages"); }
-
-void PictureManager::Clear(PictureManager& manager, bool all) {
-  manager.pictureCount = 0;
-  RecordStandInCall(all ? "PictureManager::Clear(all)" : "PictureManager::Clear");
-}
-
-void UpdatePictures() { RecordStandInCall("UpdatePictures"); }
-std::string GetPictureTextByNumber(int) { return "<<NotFound>>"; }
-void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
-void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
-void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }

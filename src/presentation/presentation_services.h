@@ -1,5 +1,5 @@
-// What the shell calls of the presentation subsystem: pictures, windows,
-// masks and fonts. Stand-ins until that
+// What the shell calls of the presentation subsystem: windows, text
+// layouts, icons. Stand-ins until that
 // subsystem lands: each does the least the shell relies on and records its
 // call (interpreter/stand_in_call_log.h).
 #pragma once
@@ -32,20 +32,3 @@ class ChoiceWindow {
 
 extern MessageWindow* gMessageWindow;
 extern ChoiceWindow* gChoiceWindow;
-
-class PictureManager {
- public:
-  static void Clear(PictureManager& manager, bool all);
-  int pictureCount = 0;
-};
-
-extern PictureManager gPictureManager;
-
-void UpdatePictures();
-// The text of the picture with that number (a text picture's source text,
-// else its file name); "<<NotFound>>" when there is none. The stand-in has
-// no pictures.
-std::string GetPictureTextByNumber(int number);
-void DrawPictureLayer(int layer);
-void DrawPicturesBelowMap();
-void ReloadPicturesOfFile(std::string_view name);

@@ -14,6 +14,9 @@
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
+#include "kit/render/kit_render.h"
+#include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_manager.h"
 #include "scene_fixture.h"
 #include "shell/game_ini.h"
 #include "shell/game_random.h"
@@ -203,6 +206,25 @@ TEST_F(shell_reset, AfterF12TheFirstFrameRestores) {
 // only sets flags, the frame is cut short there, the black screen and the
 // releases come at the frame's function keys (after the raising function
 // returned), the dispatch resets the game and the next frame restores.
+TEST_F(shell_reset, TheResetEmptiesThePicturesAndTheirImageCache) {
+  SceneManager scene;
+  InsertDefaultPicture(gPictureManager, 0, 5);
+  gPictureManager.RebuildIndex();
+  gPictureImageCache.names.emplace_back("a.png");
+  gPictureImageCache.handles.push_back(KitCreateRenderTarget(4, 4, 1));
+  for (auto* column : {&gPictureImageCache.kinds, &gPictureImageCache.useMarks, &gPictureImageCache.divisionsX,
+                       &gPictureImageCache.divisionsY, &gPictureImageCache.widths, &gPictureImageCache.heights,
+                       &gPictureImageCache.cellWidths, &gPictureImageCache.cellHeights}) {
+    column->push_back(1);
+  }
+  gPictureImageCache.cells.emplace_back();
+  RunGameReset();
+  EXPECT_TRUE(gPictureManager.pictures.empty());
+  EXPECT_EQ(gPictureManager.count, 0);
+  EXPECT_EQ(gPictureImageCache.Size(), 0u);
+  EXPECT_TRUE(gPictureImageCache.handles.empty());
+}
+
 TEST_F(shell_reset, F12InAReportWaitEndsTheFrameThenResets) {
   constexpr int kScancodeF12 = 69;
   InstallRuntimeErrorReport();
@@ -214,13 +236,13 @@ TEST_F(shell_reset, F12InAReportWaitEndsTheFrameThenResets) {
     if (raised) return;
     raised = true;
     gGameInfo.settingBytes[kF12SettingByte] = 1;
-    gPictureManager.pictureCount = 1;
+    InsertDefaultPicture(gPictureManager, 0, 1);
     KitScriptEvent f12;
     f12.atPresent = KitHeadlessPresentCount() + 1;
     f12.a = kScancodeF12;
     KitHeadlessSchedule(f12);
     ShowRuntimeError(false, "raised by the interpreter", "", "");
-    pictureKeptWhileRaising = gPictureManager.pictureCount == 1;
+    pictureKeptWhileRaising = gPictureManager.pictures.size() == 1;
     callsWhenRaisingReturned = gStandInCalls.calls.size();
   });
   // The restore of the frame after the reset ends the run.

@@ -12,7 +12,8 @@
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
 #include "platform/runtime_version.h"
-#include "presentation/presentation_services.h"
+#include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_manager.h"
 #include "shell/replay_recorder.h"
 #include "shell/run/command_line.h"
 #include "shell/run/common_event_index.h"
@@ -57,7 +58,10 @@ TEST(shell_static_records, ShellRecordsAreEmptyAndPathsHoldTheirDefaults) {
   EXPECT_TRUE(gPreloadedArchives.empty());
   EXPECT_TRUE(gCommonEventIndexByName.empty());
   EXPECT_TRUE(gImportedCommonEventFiles.empty());
-  EXPECT_EQ(gPictureManager.pictureCount, 0);
+  EXPECT_TRUE(gPictureManager.pictures.empty());
+  EXPECT_EQ(gPictureManager.count, 0);
+  EXPECT_EQ(gPictureImageCache.Size(), 0u);
+  EXPECT_TRUE(gPictureReleaseNames.empty());
   EXPECT_EQ(gSaveCache.pendingWrites, 0);
   EXPECT_EQ(gDataFolder, "Data/");
   EXPECT_TRUE(gExeFolder.empty());

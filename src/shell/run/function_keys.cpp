@@ -5,6 +5,7 @@
 #include "kit/kit_present.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/pictures/picture_manager.h"
 #include "presentation/presentation_services.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/icon_list.h"
@@ -32,7 +33,9 @@ void ReleaseForTitleReturn() {
   RecordStandInCall("ReleaseCachedGraphics");
   ReleaseCachedGraphics();
   gFontCache.Reset();
-  PictureManager::Clear(gPictureManager, true);
+  // Named in the call log too, so its place among the stand-ins shows.
+  RecordStandInCall("PictureManager::Clear(all)");
+  gPictureManager.Clear(true);
   LoadIconList();
 }
 

@@ -22,6 +22,7 @@
 #include "map/map_state.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/mask_screen.h"
+#include "presentation/pictures/picture_manager.h"
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
@@ -100,7 +101,8 @@ void ReleaseGraphics() {
   ClearMasks();
   Log("CreateTransitionBuffers");
   gRuntimeState.CreateTransitionBuffers();
-  PictureManager::Clear(gPictureManager, true);
+  Log("PictureManager::Clear(all)");
+  gPictureManager.Clear(true);
   if (gSceneManager != nullptr) {
     Log("SceneManager::InitWindows");
     gSceneManager->InitWindows();

@@ -18,6 +18,8 @@
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/mask_screen.h"
+#include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_stand_ins.h"
 #include "presentation/system_state.h"
 #include "shell/downloads/download_service.h"
 #include "shell/frame_count.h"
@@ -47,7 +49,6 @@ constexpr int kSystemDbBgsType = 2;
 constexpr int kSavedSoundValueCount = 3;
 constexpr int kHatCentred = -1;
 constexpr int kMapDrawingRowUnset = -99999;
-constexpr const char* kMapScreenshotName = "<MAP_SCREENSHOT>";
 
 void CloseWindows(SceneManager& scene) {
   scene.messageWindow.Close();

@@ -1,0 +1,93 @@
+#include "presentation/pictures/picture_conventions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "map/map_state.h"
+
+namespace {
+
+constexpr int32_t kColourRedUnit = 65536;
+constexpr int32_t kColourGreenUnit = 256;
+constexpr int32_t kColourNeutral = 100;
+constexpr double kTintPerPercent = 2.55;
+constexpr int32_t kQuarterPixels = 4;
+constexpr double kFullMovieVolume = 10000.0;
+constexpr double kMovieVolumeDivisor = 100.0;
+
+enum Anchor : int32_t {
+  kTopLeft = 0,
+  kCentre = 1,
+  kBottomLeft = 2,
+  kTopRight = 3,
+  kBottomRight = 4,
+  kTopCentre = 5,
+  kBottomCentre = 6,
+};
+
+int32_t WrappingSum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t WrappingDifference(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+int32_t WrappingProduct(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+int32_t ToTint(int32_t component) {
+  return static_cast<int32_t>(std::trunc((static_cast<double>(component) - kColourNeutral) * kTintPerPercent));
+}
+
+}  // namespace
+
+double InterpolatePicture(double target, double start, int32_t framesLeft, int32_t duration) {
+  if (framesLeft <= 0) return target;
+  return target + (start - target) * framesLeft / std::max(duration, 1);
+}
+
+int32_t InterpolatePicture(int32_t target, int32_t start, int32_t framesLeft, int32_t duration) {
+  if (framesLeft <= 0) return target;
+  const int32_t product = WrappingProduct(WrappingDifference(start, target), framesLeft);
+  return WrappingSum(target, product / std::max(duration, 1));
+}
+
+void PictureColourToTint(int32_t colour, int32_t tint[3]) {
+  tint[0] = ToTint(colour / kColourRedUnit);
+  tint[1] = ToTint(colour % kColourRedUnit / kColourGreenUnit);
+  tint[2] = ToTint(colour % kColourGreenUnit);
+}
+
+PictureAnchorOffset AnchorOffset(int32_t anchor, int32_t width, int32_t height) {
+  switch (anchor) {
+    case kCentre:
+      return {width / 2, height / 2};
+    case kBottomLeft:
+      return {0, height};
+    case kTopRight:
+      return {width, 0};
+    case kBottomRight:
+      return {width, height};
+    case kTopCentre:
+      return {width / 2, 0};
+    case kBottomCentre:
+      return {width / 2, height};
+    case kTopLeft:
+    default:
+      return {0, 0};
+  }
+}
+
+int32_t PictureScrollOffsetX() { return gMapState.scrollX / kQuarterPixels; }
+int32_t PictureScrollOffsetY() { return gMapState.scrollY / kQuarterPixels; }
+
+int32_t MovieVolumeForPercent(int32_t percent) {
+  const double cube = std::trunc(std::pow(static_cast<double>(kColourNeutral) - percent, 3));
+  const double volume = kFullMovieVolume - std::trunc(cube / kMovieVolumeDivisor);
+  constexpr double kLowest = std::numeric_limits<int32_t>::min();
+  constexpr double kHighest = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::clamp(volume, kLowest, kHighest));
+}

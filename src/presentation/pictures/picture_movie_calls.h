@@ -1,0 +1,16 @@
+// The kit's movie calls that the pictures make, gathered so that a test can
+// put recording stand-ins in their place. Every member starts as the kit's
+// own operation; a test that replaces one restores the defaults with
+// ResetPictureMovieCalls.
+#pragma once
+
+#include <functional>
+
+struct PictureMovieCalls {
+  std::function<int(int image, int type, int flag)> start;
+  std::function<int(int image, int ms)> seek;
+  std::function<int(int volume, int image)> setVolume;
+};
+
+PictureMovieCalls& PictureMovieKit();
+void ResetPictureMovieCalls();

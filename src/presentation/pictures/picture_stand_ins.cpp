@@ -1,0 +1,12 @@
+#include "presentation/pictures/picture_stand_ins.h"
+
+#include <string>
+
+#include "interpreter/stand_in_call_log.h"
+
+void UpdatePictures() { RecordStandInCall("UpdatePictures"); }
+std::string GetPictureTextByNumber(int) { return "<<NotFound>>"; }
+void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
+void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
+void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }
+void ApplyPictureFilter(Picture&, const std::vector<int32_t>&) { RecordStandInCall("ApplyPictureFilter"); }

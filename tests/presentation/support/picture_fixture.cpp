@@ -1,0 +1,75 @@
+#include "support/picture_fixture.h"
+
+#include <atomic>
+
+#include "builder/kit_image_loader.h"
+#include "builder/png_writer.h"
+#include "catalogue/message_catalogue.h"
+#include "data/database/database_services.h"
+#include "data/files/start_paths.h"
+#include "data/runtime_services.h"
+#include "data/save_stream.h"
+#include "interpreter/stand_in_call_log.h"
+#include "kit/kit_file_source.h"
+#include "kit/render/kit_render.h"
+#include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_manager.h"
+#include "presentation/pictures/picture_movie_calls.h"
+#include "presentation/system_state.h"
+#include "shell/start_globals.h"
+
+namespace {
+
+constexpr int kScreenWidth = 64;
+constexpr int kScreenHeight = 48;
+
+void ResetPictureState() {
+  gPictureManager = PictureManager();
+  gPictureImageCache = PictureImageCache();
+  gPictureReleaseNames.clear();
+  gPictureReleaseOwners.clear();
+  gSystemState = SystemState();
+  gTestPlay = 0;
+  gSaveStream = SaveStream();
+  gStandInCalls = StandInCallLog();
+  ClearStandInHooks();
+  ResetPictureMovieCalls();
+  SetSavedTextUpgrader(nullptr);
+  KitSetFileSource(nullptr);
+}
+
+}  // namespace
+
+void PictureTest::SetUp() {
+  ResetKitDrawing(kScreenWidth, kScreenHeight);
+  ResetPictureState();
+  gMessageLanguage = 0;
+  gExeFolder = folder.Path() + "/";
+  gPathPrefix = gExeFolder + "Data/";
+  folder.MakeFolder("Data");
+  SetRuntimeErrorHandler([this](bool, std::string_view first, std::string_view second, std::string_view third) {
+    reports.push_back(CapturedReport{std::string(first), std::string(second), std::string(third)});
+  });
+}
+
+void PictureTest::TearDown() {
+  SetRuntimeErrorHandler(nullptr);
+  ResetPictureState();
+  ResetKitDrawing(kScreenWidth, kScreenHeight);
+  gExeFolder.clear();
+  gPathPrefix.clear();
+  gMessageLanguage = 1;
+}
+
+void PictureTest::WriteImage(std::string_view name, const ImageRgba& image) const {
+  folder.WriteFile("Data/" + std::string(name), PngWriter().Write(image));
+}
+
+std::pair<int, int> PictureTest::SizeOf(int image) {
+  int width = -1;
+  int height = -1;
+  if (KitGetImageSize(image, &width, &height) != 0) return {-1, -1};
+  return {width, height};
+}
+
+bool PictureTest::IsImage(int image) { return SizeOf(image).first >= 0; }

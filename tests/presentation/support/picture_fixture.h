@@ -1,0 +1,37 @@
+// A clean start for each picture test: an empty live list, image cache and
+// release lists, a fresh system state, no kit images, not in test play, a
+// game folder whose data folder is the path prefix, and every runtime
+// error report captured with its three lines instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+#include "builder/image_gen.h"
+#include "builder/temp_game_folder.h"
+
+struct CapturedReport {
+  std::string first;
+  std::string second;
+  std::string third;
+};
+
+class PictureTest : public ::testing::Test {
+ public:
+  // The size of a kit image, or -1 x -1 when it is no image.
+  static std::pair<int, int> SizeOf(int image);
+  static bool IsImage(int image);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a PNG of the image as Data/<name>.
+  void WriteImage(std::string_view name, const ImageRgba& image) const;
+  TempGameFolder folder{"vesk-pictures"};
+  std::vector<CapturedReport> reports;
+};
