@@ -11,12 +11,15 @@
 #include "builder/archive_layer_switch.h"
 #include "builder/archive_writer.h"
 #include "builder/kit_image_loader.h"
+#include "builder/movie_writer.h"
 #include "builder/png_writer.h"
 #include "catalogue/message_catalogue.h"
 #include "data/files/archive_layer.h"
 #include "data/files/start_paths.h"
 #include "data/text_conversion.h"
 #include "kit/kit_file_source.h"
+#include "kit/kit_handles.h"
+#include "kit/movie/kit_movie.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_movie_calls.h"
@@ -159,24 +162,54 @@ TEST_F(presentation_picture_cache, AMovieStartsOnceAndItsLoopIsFoundAnywhereInTh
   EXPECT_EQ(still.movieState, -1);
 }
 
-TEST_F(presentation_picture_cache, OnlyTestPlayTestsTheUpperCasedExtensionBeforeReading) {
-  // PNG bytes under a movie name: in test play the upper-cased test sends
-  // the file to the movie loader, which cannot make it; a still name is
-  // read whole and made from memory.
-  folder.WriteFile("Data/clip.mp4", PngWriter().Write(MakeSolidImage(4, 4, ColourRgba{})));
+TEST_F(presentation_picture_cache, AMovieFileIsStartedAndKeptAsAMovieRow) {
+  MovieSpec spec;
+  spec.kind = MovieKind::kOgv;
+  std::string error;
+  folder.MakeFolder("Data/movies");
+  ASSERT_TRUE(WriteMovie(folder.PathOf("Data/movies/intro_loop.ogv"), spec, &error)) << error;
+  Picture p;
+  ASSERT_TRUE(LoadPictureImage(p, 2, 2, "movies/intro_loop.ogv"));
+  EXPECT_EQ(SizeOf(p.image), std::make_pair(64, 48));
+  EXPECT_EQ(p.isMovie, 1);
+  EXPECT_EQ(p.movieLoop, 1);
+  EXPECT_EQ(p.moviePosition, 0);
+  EXPECT_EQ(p.movieState, 1);
+  EXPECT_EQ(gPictureImageCache.kinds[0], kPictureCacheMovie | kPictureCacheLoops);
+  EXPECT_EQ(KitGetMovieState(p.image), 1);
+  ASSERT_EQ(p.cells.size(), 4u);
+  EXPECT_EQ(SizeOf(p.cells[3]), std::make_pair(32, 24));
+  EXPECT_TRUE(reports.empty());
+  KitDeleteHandle(p.image);
+}
+
+TEST_F(presentation_picture_cache, TestPlayReadsStillsWholeAndKnowsMoviesInAnyCase) {
+  // Movie bytes in memory make no image: only the upper-cased extension
+  // test sends a lower-case movie name to the movie loader.
+  MovieSpec spec;
+  spec.kind = MovieKind::kAvi;
+  std::string error;
+  ASSERT_TRUE(WriteMovie(folder.PathOf("Data/clip.avi"), spec, &error)) << error;
+  folder.WriteFile("Data/clip.png", folder.ReadFile("Data/clip.avi"));
   WriteImage("still.png", MakeSolidImage(4, 4, ColourRgba{}));
   gTestPlay = 1;
   Picture movie;
-  EXPECT_FALSE(LoadPictureImage(movie, 1, 1, "clip.mp4"));
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].second.find("画像データにできませんでした"), std::string::npos);
+  ASSERT_TRUE(LoadPictureImage(movie, 1, 1, "clip.avi"));
+  EXPECT_EQ(movie.isMovie, 1);
+  EXPECT_EQ(KitGetMovieState(movie.image), 1);
   Picture still;
   EXPECT_TRUE(LoadPictureImage(still, 1, 1, "still.png"));
   EXPECT_EQ(SizeOf(still.image), std::make_pair(4, 4));
+  EXPECT_TRUE(reports.empty());
+  Picture disguised;
+  EXPECT_FALSE(LoadPictureImage(disguised, 1, 1, "clip.png"));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].second.find("画像データにできませんでした"), std::string::npos);
   gTestPlay = 0;
   Picture plain;
   EXPECT_TRUE(LoadPictureImage(plain, 2, 2, "still.png"));
   EXPECT_EQ(plain.cells.size(), 4u);
+  KitDeleteHandle(movie.image);
 }
 
 // The plain files of the game, but every size the kit asks for is a lie.
