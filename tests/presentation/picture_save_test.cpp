@@ -329,6 +329,10 @@ TEST_F(presentation_picture_save, RecreatingMakesTheGraphicsAgain) {
   const Picture& measured = gPictureManager.pictures[1];
   EXPECT_EQ(measured.graphicsReleased, 0);
   EXPECT_EQ(measured.layout.speed, 77.0);
+  EXPECT_GT(measured.width, 0);
+  EXPECT_GT(measured.height, 0);
+  EXPECT_EQ(measured.widthStart, measured.width);
+  EXPECT_EQ(measured.heightStart, measured.height);
   // The cut-out clamps the cell size after the last row.
   const Picture& clamped = gPictureManager.pictures[2];
   EXPECT_EQ(clamped.image, shown.image);
