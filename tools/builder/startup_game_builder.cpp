@@ -48,14 +48,30 @@ void SetNumberType(GameDatabaseFiles& system, int type, const std::string& name,
   system.definitions[static_cast<size_t>(type)] = MakeDatabaseType(name, fieldNames, dataNames);
 }
 
+// Sets type (appended when it is the next one) to a type without fields
+// holding dataCount Data with empty names.
+void SetEmptyType(GameDatabaseFiles& db, size_t type, const std::string& name, int dataCount) {
+  DatabaseDataEntry row;
+  row.strings.clear();
+  DatabaseDatType content =
+      DatType(MakeDatabaseContent({}, std::vector<DatabaseDataEntry>(static_cast<size_t>(dataCount), row)));
+  DatabaseType definition = MakeDatabaseType(name, {}, std::vector<std::string>(static_cast<size_t>(dataCount)));
+  if (type < db.dat.types.size()) {
+    db.dat.types[type] = std::move(content);
+    db.definitions[type] = std::move(definition);
+  } else {
+    db.dat.types.push_back(std::move(content));
+    db.definitions.push_back(std::move(definition));
+  }
+}
+
 GameDatabases StartupDatabases(const StartupGameOptions& options) {
   GameDatabases databases = DefaultGameDatabases({kStartupGameMapPath});
   GameDatabaseFiles& system = databases.systemDb;
   // Types 4 to 10 after the maps and the three sound types.
   while (system.dat.types.size() < static_cast<size_t>(kSystemDbTypeCount)) {
-    const std::string name = "Type" + std::to_string(system.dat.types.size());
-    system.dat.types.push_back(DatType(MakeDatabaseContent({}, {})));
-    system.definitions.push_back(MakeDatabaseType(name, {}, {}));
+    const size_t type = system.dat.types.size();
+    SetEmptyType(system, type, "Type" + std::to_string(type), 0);
   }
   std::vector<DatabaseDataEntry> start;
   if (options.startPosition) {
@@ -85,6 +101,7 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
     system.dat.types.push_back(DatType(MakeDatabaseContent({2000}, {rule})));
     system.definitions.push_back(MakeDatabaseType("TransitionRules", {"File"}, {"Opening"}));
   }
+  if (!options.variableSetSizes.empty()) AddVariableSetTypes(system, options.variableSetSizes);
   return databases;
 }
 
@@ -129,6 +146,17 @@ MapEventDef OpeningEvent(const StartupGameOptions& options) {
 }
 
 }  // namespace
+
+void AddVariableSetTypes(GameDatabaseFiles& systemDb, const std::vector<int>& setSizes) {
+  while (systemDb.dat.types.size() < static_cast<size_t>(kFirstVariableSetType)) {
+    const size_t type = systemDb.dat.types.size();
+    SetEmptyType(systemDb, type, "Type" + std::to_string(type), 0);
+  }
+  for (size_t i = 0; i < setSizes.size(); ++i) {
+    const std::string name = i == 0 ? "NormalVariables" : "SpareVariables" + std::to_string(i);
+    SetEmptyType(systemDb, static_cast<size_t>(kFirstVariableSetType) + i, name, setSizes[i]);
+  }
+}
 
 GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   GameFolderContent game;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "builder/game_folder_builder.h"
 #include "builder/temp_game_folder.h"
@@ -52,7 +53,17 @@ struct StartupGameOptions {
   // The start map gets an event that opens the game: the screen fades in
   // from a black tone, flashes white and makes a rule transition.
   bool openingEvent = false;
+  // The sizes of the normal variables and spare sets 1-9 (System DB types
+  // 14-23, as many as given); none: the game has no variable sets.
+  std::vector<int> variableSetSizes;
 };
+
+// The System DB types that size the variable sets.
+inline constexpr int kFirstVariableSetType = 14;
+
+// Gives a System DB the variable-set types: empty types up to type 13 where
+// it has fewer, then type 14 + i with setSizes[i] Data (no fields).
+void AddVariableSetTypes(GameDatabaseFiles& systemDb, const std::vector<int>& setSizes);
 
 // The game's files as the game builder writes them.
 GameFolderContent StartupGameContent(const StartupGameOptions& options = {});

@@ -1,13 +1,13 @@
 // vesk-demo-game <folder> [--archive]: writes the demo game into folder: a
 // 640 x 480 game at 60 frames a second with one 20 x 15 map and the start
-// position on it, a grey transition rule and an opening event on the start
+// position on it, a grey transition rule, an opening event on the start
 // map (a fade in from black, a white flash and a rule transition, which act
-// once the interpreter runs their commands), as the data folder Data/ or,
-// with --archive, as Data.vesk; and, as plain files under Data/, the sounds
-// and the movie the test scene plays on keys 1 to 4. The folder is created
-// when missing; files of an earlier demo
-// there are overwritten (and a plain demo removes an earlier Data.vesk,
-// which would otherwise be read first).
+// once the interpreter runs their commands), 100 normal variables and a
+// spare set of 20, as the data folder Data/ or, with --archive, as
+// Data.vesk; and, as plain files under Data/, the sounds and the movie the
+// test scene plays on keys 1 to 4. The folder is created when missing; files
+// of an earlier demo there are overwritten (and a plain demo removes an
+// earlier Data.vesk, which would otherwise be read first).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kDemoNormalVariables = 100;
+constexpr int kDemoSpareVariables = 20;
 
 int Usage() {
   std::fprintf(stderr, "usage: vesk-demo-game <folder> [--archive]\n");
@@ -49,11 +51,11 @@ int main(int argc, char** argv) {
   }
   // An archive left by an earlier run would be read before the new folder.
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
+  StartupGameOptions demo;
+  demo.openingEvent = true;
+  demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
   std::string error;
-  StartupGameOptions options;
-  options.openingEvent = true;
-  if (!WriteStartupGame(folder, options, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain,
-                        &error)) {
+  if (!WriteStartupGame(folder, demo, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }

@@ -22,10 +22,14 @@
 #include "catalogue/message_catalogue.h"
 #include "kit/file/kit_file.h"
 #include "kit/file/kit_file_path.h"
+#include "vesk_dump/dump_text.h"
+#include "vesk_dump/variables_dump.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: vesk-dump [--data <folder>] [--summary] [--cells] [--db] <game folder>\n";
+constexpr const char* kUsage =
+    "usage: vesk-dump [--data <folder>] [--summary] [--cells] [--db] <game folder>\n"
+    "       vesk-dump [--data <folder>] --variables <dump file> <game folder>\n";
 constexpr uint32_t kFnvOffset = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 
@@ -35,30 +39,9 @@ struct Options {
   bool summary = false;
   bool cells = false;
   bool databases = false;
+  // A variables dump to print in place of the game's files.
+  std::string variablesFile;
 };
-
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (byte < 0x20) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-          out += hex;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 template <typename T>
 std::string List(const std::vector<T>& values) {
@@ -124,6 +107,13 @@ class Dumper {
     }
     DumpMaps();
     return failed_ ? 1 : 0;
+  }
+
+  // The dump is read against the game's Variable DB definitions.
+  int RunVariables() {
+    LoadDatabases();
+    const int code = DumpVariablesFile(o_.variablesFile, out_, err_);
+    return failed_ ? 1 : code;
   }
 
  private:
@@ -347,6 +337,8 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
       options.cells = true;
     } else if (a == "--db") {
       options.databases = true;
+    } else if (a == "--variables" && i + 1 < args.size()) {
+      options.variablesFile = args[++i];
     } else if (a == "--data" && i + 1 < args.size()) {
       options.dataFolder = args[++i];
     } else if (!a.empty() && a[0] != '-' && options.gameFolder.empty()) {
@@ -397,7 +389,12 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
   gDataFolder = options.dataFolder + "/";
   gPathPrefix = gExeFolder + gDataFolder;
 
-  const int code = Dumper(options, out, err).Run();
+  // The dump file's path is taken from where the tool was started.
+  if (!options.variablesFile.empty()) {
+    options.variablesFile = std::filesystem::absolute(options.variablesFile, error).string();
+  }
+  Dumper dumper(options, out, err);
+  const int code = options.variablesFile.empty() ? dumper.Run() : dumper.RunVariables();
 
   ArchiveLayerTerminate();
   SetDataCheckFailureHandler(nullptr);

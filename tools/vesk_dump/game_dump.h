@@ -8,6 +8,8 @@
 // [common-events], with --db [system-db], [user-db], [variable-db], then
 // [maps] (the files System DB type 0 names, in row order). The databases
 // are loaded with or without --db, since the map list comes from them.
+// With --variables <file> the tool prints a variables dump instead
+// (vesk_dump/variables_dump.h), read against the game's databases.
 //
 // Runs the tool with its arguments (without the program name). out gets
 // the dump, err the messages; the result is the exit code: 0 everything

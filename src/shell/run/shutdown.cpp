@@ -15,6 +15,7 @@
 #include "shell/run/preload_plan.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/run/startup_fonts.h"
+#include "shell/run/variables_dump_hook.h"
 #include "sound/sound_manager.h"
 
 ShutdownFacts gShutdownFacts;
@@ -35,6 +36,10 @@ void Shutdown(int exitCode) {
     return;
   }
   facts.shutdownStarted = true;
+
+  // The variables of the finished run, for tests that asked, before
+  // anything they depend on is released.
+  WriteVariablesDumpWhenAsked();
 
   // Saved-variable writes of the last frame are written before anything
   // is released, whatever way the program ends.
