@@ -169,7 +169,11 @@ bool SaveStream::ReadCountedString(int64_t count, std::string& text) {
   std::string_view bytes(reinterpret_cast<const char*>(p), static_cast<size_t>(count));
   const size_t zero = bytes.find('\0');
   if (zero != std::string_view::npos) bytes = bytes.substr(0, zero);
-  text = utf8 ? std::string(bytes) : ConvertDataTextToUtf8(bytes, DataLocaleName());
+  if (utf8) {
+    text.assign(bytes);
+  } else {
+    text = ConvertDataTextToUtf8(bytes, DataLocaleName());
+  }
   width = static_cast<int32_t>(count);
   position += static_cast<int32_t>(count);
   return true;

@@ -77,12 +77,11 @@ int64_t SmallestTextBytes(const SaveStream& stream) {
   return stream.version >= kFirstLongTextVersion ? kInt32Bytes : static_cast<int64_t>(sizeof(int16_t));
 }
 
+// Into text, which a failed read leaves as it was.
 bool ReadText(SaveStream& stream, std::string& text) {
-  std::string read;
-  const bool ok = stream.version >= kFirstLongTextVersion ? stream.ReadString(read) : stream.ReadShortString(read);
-  if (!ok) return false;
-  text = stream.version < kFirstCurrentTextCodeVersion ? UpgradeSavedTextCodes(std::move(read)) : std::move(read);
-  return true;
+  const bool ok = stream.version >= kFirstLongTextVersion ? stream.ReadString(text) : stream.ReadShortString(text);
+  if (ok && stream.version < kFirstCurrentTextCodeVersion) text = UpgradeSavedTextCodes(std::move(text));
+  return ok;
 }
 
 // A non-negative int32 count that can fit in the bytes left.
@@ -142,52 +141,111 @@ bool ReadStringVariables(SaveStream& stream, std::vector<std::string>& strings) 
   return true;
 }
 
-// Sizes the per-common-event lists for a save of savedCount entries: one
-// entry per common event at least; entries the save does not hold keep
-// their values at the standard size, and every entry has at least the
-// standard size before any is read, so a read that fails half-way leaves
-// no short entry behind.
-template <typename T>
-void SizeCommonSelfLists(std::vector<std::vector<T>>& lists, int32_t savedCount, size_t standardSize) {
-  lists.resize(std::max(static_cast<size_t>(savedCount), gCommonEvents.size()));
-  for (size_t i = 0; i < lists.size(); ++i) {
-    if (i >= static_cast<size_t>(savedCount) || lists[i].size() < standardSize) lists[i].resize(standardSize);
+// Reads the per-common-event lists of a save: one entry per common event
+// at least; the entries the save does not hold keep their values at the
+// standard size, and a shorter saved entry is padded to it (the slots are
+// read and stored without a size check). A read that fails half-way leaves
+// no entry short either.
+template <typename T, typename ReadItems>
+bool ReadCommonSelfLists(SaveStream& stream, std::vector<std::vector<T>>& lists, size_t standardSize,
+                         int64_t smallestItemBytes, ReadItems readItems) {
+  int32_t savedCount = 0;
+  if (!stream.ReadInt32(savedCount) || savedCount < 0 || savedCount > kMaxSavedCommonEvents) return false;
+  if (!Fits(stream, savedCount, kByteCountBytes)) return false;
+  const auto saved = static_cast<size_t>(savedCount);
+  lists.resize(std::max(saved, gCommonEvents.size()));
+  for (size_t i = saved; i < lists.size(); ++i) lists[i].resize(standardSize);
+  bool read = true;
+  for (size_t i = 0; i < saved && read; ++i) {
+    uint8_t itemCount = 0;
+    read = stream.ReadByte(itemCount) && Fits(stream, itemCount, smallestItemBytes);
+    if (!read) break;
+    std::vector<T>& entry = lists[i];
+    entry.clear();
+    entry.resize(std::max<size_t>(itemCount, standardSize));
+    read = readItems(entry, itemCount);
   }
+  if (!read) {
+    for (auto& entry : lists) {
+      if (entry.size() < standardSize) entry.resize(standardSize);
+    }
+  }
+  return read;
 }
 
 bool ReadCommonSelfNumbers(SaveStream& stream, std::vector<std::vector<int32_t>>& lists) {
-  int32_t savedCount = 0;
-  if (!stream.ReadInt32(savedCount) || savedCount < 0 || savedCount > kMaxSavedCommonEvents) return false;
-  if (!Fits(stream, savedCount, kByteCountBytes)) return false;
-  SizeCommonSelfLists(lists, savedCount, kCommonSelfNumberCount);
-  for (int32_t i = 0; i < savedCount; ++i) {
-    uint8_t valueCount = 0;
-    if (!stream.ReadByte(valueCount) || !Fits(stream, valueCount, kInt32Bytes)) return false;
-    // A shorter saved entry is padded: the slots are read without a size
-    // check.
-    std::vector<int32_t>& values = lists[static_cast<size_t>(i)];
-    values.assign(std::max<size_t>(valueCount, kCommonSelfNumberCount), 0);
-    if (!ReadInts(stream, values, valueCount)) return false;
-  }
-  return true;
+  return ReadCommonSelfLists(stream, lists, kCommonSelfNumberCount, kInt32Bytes,
+                             [&stream](std::vector<int32_t>& values, size_t count) {
+                               return ReadInts(stream, values, count);
+                             });
 }
 
 bool ReadCommonSelfStrings(SaveStream& stream, std::vector<std::vector<std::string>>& lists) {
-  int32_t savedCount = 0;
-  if (!stream.ReadInt32(savedCount) || savedCount < 0 || savedCount > kMaxSavedCommonEvents) return false;
-  if (!Fits(stream, savedCount, kByteCountBytes)) return false;
-  SizeCommonSelfLists(lists, savedCount, kCommonSelfStringCount);
-  for (int32_t i = 0; i < savedCount; ++i) {
-    uint8_t stringCount = 0;
-    if (!stream.ReadByte(stringCount) || !Fits(stream, stringCount, SmallestTextBytes(stream))) return false;
-    std::vector<std::string>& strings = lists[static_cast<size_t>(i)];
-    strings.assign(std::max<size_t>(stringCount, kCommonSelfStringCount), std::string());
-    for (size_t j = 0; j < stringCount; ++j) {
-      if (!ReadText(stream, strings[j])) return false;
+  return ReadCommonSelfLists(stream, lists, kCommonSelfStringCount, SmallestTextBytes(stream),
+                             [&stream](std::vector<std::string>& texts, size_t count) {
+                               for (size_t j = 0; j < count; ++j) {
+                                 if (!ReadText(stream, texts[j])) return false;
+                               }
+                               return true;
+                             });
+}
+
+// Texts and the count bytes between them go to the stream in blocks: a save
+// holds thousands of short texts, and one write per block costs far less
+// than three per text. The measuring pass only counts the bytes.
+class TextBlockWriter {
+ public:
+  explicit TextBlockWriter(SaveStream& stream) : stream_(stream) {}
+  TextBlockWriter(const TextBlockWriter&) = delete;
+  TextBlockWriter& operator=(const TextBlockWriter&) = delete;
+  ~TextBlockWriter() { Flush(); }
+
+  void Byte(uint8_t value) {
+    if (stream_.measuring) {
+      ++measured_;
+      return;
+    }
+    bytes_.push_back(static_cast<char>(value));
+  }
+
+  // The int32 length + 1, the bytes and a 0.
+  void Text(std::string_view text) {
+    if (text.size() > kLongestBlockText) {
+      // The stream's own writer bounds what a save can hold.
+      Flush();
+      stream_.WriteString(text);
+      return;
+    }
+    if (stream_.measuring) {
+      measured_ += kInt32Bytes + static_cast<int64_t>(text.size()) + 1;
+      return;
+    }
+    const auto length = static_cast<uint32_t>(text.size() + 1);
+    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>(length >> (8 * i)));
+    bytes_.append(text);
+    bytes_.push_back('\0');
+    if (bytes_.size() >= kBlockBytes) Flush();
+  }
+
+  void Flush() {
+    if (measured_ > 0) {
+      // Nothing is stored in the measuring pass, so no source is needed.
+      stream_.WriteBytes(nullptr, static_cast<size_t>(measured_));
+      measured_ = 0;
+    }
+    if (!bytes_.empty()) {
+      stream_.WriteBytes(bytes_.data(), bytes_.size());
+      bytes_.clear();
     }
   }
-  return true;
-}
+
+ private:
+  static constexpr size_t kLongestBlockText = 1u << 20;
+  static constexpr size_t kBlockBytes = 64u << 10;
+  SaveStream& stream_;
+  std::string bytes_;
+  int64_t measured_ = 0;
+};
 
 }  // namespace
 
@@ -209,17 +267,23 @@ bool VariableStore::WriteVariableStore() const {
     WriteInts(stream, set);
   }
   WriteCount(stream, stringVariables.size());
-  for (const std::string& text : stringVariables) stream.WriteString(text);
+  {
+    TextBlockWriter texts(stream);
+    for (const std::string& text : stringVariables) texts.Text(text);
+  }
   WriteCount(stream, commonSelfNumbers.size());
   for (const auto& values : commonSelfNumbers) {
     WriteByteCount(stream, values.size());
     WriteInts(stream, values);
   }
   WriteCount(stream, commonSelfStrings.size());
+  TextBlockWriter texts(stream);
   for (const auto& strings : commonSelfStrings) {
-    WriteByteCount(stream, strings.size());
-    for (const std::string& text : strings) stream.WriteString(text);
+    // The low 8 bits of the count, as for the numbers.
+    texts.Byte(static_cast<uint8_t>(strings.size()));
+    for (const std::string& text : strings) texts.Text(text);
   }
+  texts.Flush();
   return true;
 }
 
