@@ -134,6 +134,11 @@ int32_t IdOf(int kind, int i) {
   }
 }
 
+void ReportCalls(benchmark::State& state, int kind) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCellsPerRound);
+  state.SetLabel(kind == 0 ? "normal variable" : kind == 1 ? "common-self slot" : "database cell");
+}
+
 void GetVariableById(benchmark::State& state) {
   PrepareDatabase();
   VariableStore& store = LargeStore();
@@ -143,8 +148,7 @@ void GetVariableById(benchmark::State& state) {
     for (int i = 0; i < kCellsPerRound; ++i) sum += store.GetVariable(IdOf(kind, i));
   }
   benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCellsPerRound);
-  state.SetLabel(kind == 0 ? "normal variable" : kind == 1 ? "common-self slot" : "database cell");
+  ReportCalls(state, kind);
 }
 
 void SetVariableById(benchmark::State& state) {
@@ -155,8 +159,7 @@ void SetVariableById(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kCellsPerRound; ++i) store.SetVariable(IdOf(kind, i), ++value);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCellsPerRound);
-  state.SetLabel(kind == 0 ? "normal variable" : kind == 1 ? "common-self slot" : "database cell");
+  ReportCalls(state, kind);
 }
 
 // The context: a plain vector read.

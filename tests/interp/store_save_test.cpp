@@ -49,17 +49,6 @@ Bytes GoldenBytes() {
   return out.Take();
 }
 
-VariableStore GoldenStore() {
-  VariableStore store{VariableStore::BeforeStartup{}};
-  store.selfVariables = {{}, {{}, {7, -1, 0x01020304}}};
-  store.numberSets[0] = {5, 6};
-  store.stringVariables = {"", "Aé"};
-  store.commonSelfNumbers = {std::vector<int32_t>(100, 0)};
-  store.commonSelfNumbers[0][0] = 9;
-  store.commonSelfStrings = {{"x", "", "", "", ""}};
-  return store;
-}
-
 VariableStorePart GoldenPart() {
   VariableStorePart part;
   part.seed = kGoldenSeed;
@@ -70,6 +59,17 @@ VariableStorePart GoldenPart() {
   part.commonSelfNumbers[0][0] = 9;
   part.commonSelfStrings = {{"x", "", "", "", ""}};
   return part;
+}
+
+VariableStore GoldenStore() {
+  const VariableStorePart part = GoldenPart();
+  VariableStore store{VariableStore::BeforeStartup{}};
+  store.selfVariables = part.selfVariables;
+  store.numberSets = part.sets;
+  store.stringVariables = part.strings;
+  store.commonSelfNumbers = part.commonSelfNumbers;
+  store.commonSelfStrings = part.commonSelfStrings;
+  return store;
 }
 
 // Both passes of the writer; the measuring pass must reach the size the
@@ -99,6 +99,11 @@ void ExpectSameContents(const VariableStore& a, const VariableStore& b) {
   EXPECT_EQ(a.stringVariables, b.stringVariables);
   EXPECT_EQ(a.commonSelfNumbers, b.commonSelfNumbers);
   EXPECT_EQ(a.commonSelfStrings, b.commonSelfStrings);
+}
+
+std::vector<int32_t> PaddedWithZeros(std::vector<int32_t> values, size_t size) {
+  values.resize(size, 0);
+  return values;
 }
 
 // Every common-self entry readable without a size check, ten sets.
@@ -264,11 +269,7 @@ TEST_F(interp_store_save, ALoadKeepsTheSizesTheDataDefines) {
   part.commonSelfStrings = {std::vector<std::string>(5, "p"), std::vector<std::string>(5, "q")};
   Load(WriteVariableStorePart(part));
   ASSERT_TRUE(store.ReadVariableStore(false));
-  std::vector<int32_t> set0(50, 0);
-  set0[0] = 1;
-  set0[1] = 2;
-  set0[2] = 3;
-  EXPECT_EQ(store.numberSets[0], set0);
+  EXPECT_EQ(store.numberSets[0], PaddedWithZeros({1, 2, 3}, 50));
   EXPECT_EQ(store.stringVariables, (std::vector<std::string>{"x", "y", "", "", ""}));
   ASSERT_EQ(store.commonSelfNumbers.size(), 3u);
   ASSERT_EQ(store.commonSelfStrings.size(), 3u);
@@ -292,11 +293,7 @@ TEST_F(interp_store_save, ShortCommonSelfEntriesArePadded) {
   Load(WriteVariableStorePart(part));
   VariableStore store;
   ASSERT_TRUE(store.ReadVariableStore(false));
-  std::vector<int32_t> first(100, 0);
-  first[0] = 1;
-  first[1] = 2;
-  first[2] = 3;
-  EXPECT_EQ(store.commonSelfNumbers[0], first);
+  EXPECT_EQ(store.commonSelfNumbers[0], PaddedWithZeros({1, 2, 3}, 100));
   EXPECT_EQ(store.commonSelfNumbers[1], std::vector<int32_t>(120, 4));
   EXPECT_EQ(store.commonSelfStrings[0], (std::vector<std::string>{"a", "", "", "", ""}));
   EXPECT_EQ(store.commonSelfStrings[1], std::vector<std::string>(5));
