@@ -20,36 +20,15 @@ void SpreadMono(float* buf, int frames) {
   }
 }
 
-class DecodedCursor final : public KitSourceCursor {
+// Frames held in memory: decoded floats, or WAV samples converted as read.
+class MemoryCursor : public KitSourceCursor {
  public:
-  explicit DecodedCursor(std::shared_ptr<const KitSoundData> data) : data_(std::move(data)) {}
-  int ReadStereo(float* out, int frames) override {
-    const int64_t left = data_->frames - pos_;
-    const int n = static_cast<int>(std::clamp<int64_t>(left, 0, frames));
-    if (n > 0) std::memcpy(out, data_->pcm.data() + pos_ * 2, sizeof(float) * 2 * static_cast<size_t>(n));
-    pos_ += n;
-    return n;
-  }
-  bool Seek(int64_t frame) override {
-    if (frame < 0 || frame > data_->frames) return false;
-    pos_ = frame;
-    return true;
-  }
-
- private:
-  std::shared_ptr<const KitSoundData> data_;
-  int64_t pos_ = 0;
-};
-
-class WavCursor final : public KitSourceCursor {
- public:
-  explicit WavCursor(std::shared_ptr<const KitSoundData> data) : data_(std::move(data)) {}
+  explicit MemoryCursor(std::shared_ptr<const KitSoundData> data) : data_(std::move(data)) {}
   int ReadStereo(float* out, int frames) override {
     const int64_t left = data_->frames - pos_;
     const int n = static_cast<int>(std::clamp<int64_t>(left, 0, frames));
     if (n <= 0) return 0;
-    ConvertWavFrames(data_->wav, data_->image.data(), pos_, n, out);
-    if (data_->channels == 1) SpreadMono(out, n);
+    Copy(out, n);
     pos_ += n;
     return n;
   }
@@ -59,9 +38,32 @@ class WavCursor final : public KitSourceCursor {
     return true;
   }
 
- private:
+ protected:
+  // n stereo frames from pos_ into out.
+  virtual void Copy(float* out, int n) = 0;
   std::shared_ptr<const KitSoundData> data_;
   int64_t pos_ = 0;
+};
+
+class DecodedCursor final : public MemoryCursor {
+ public:
+  using MemoryCursor::MemoryCursor;
+
+ private:
+  void Copy(float* out, int n) override {
+    std::memcpy(out, data_->pcm.data() + pos_ * 2, sizeof(float) * 2 * static_cast<size_t>(n));
+  }
+};
+
+class WavCursor final : public MemoryCursor {
+ public:
+  using MemoryCursor::MemoryCursor;
+
+ private:
+  void Copy(float* out, int n) override {
+    ConvertWavFrames(data_->wav, data_->image.data(), pos_, n, out);
+    if (data_->channels == 1) SpreadMono(out, n);
+  }
 };
 
 class VorbisCursor final : public KitSourceCursor {
