@@ -9,7 +9,7 @@ packages=(
   # runtime libraries
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libstb-dev
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev libopus-dev
-  libopusfile-dev libopusenc-dev libspeexdsp-dev libfluidsynth-dev libcurl4-openssl-dev
+  libopusfile-dev libopusenc-dev libsoxr-dev libspeexdsp-dev libfluidsynth-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # HTTPS: the system's certificate store, and openssl for the HTTPS test's
   # server and certificates

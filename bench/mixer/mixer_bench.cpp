@@ -16,9 +16,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 }
-#ifdef VESK_BENCH_HAVE_SOXR
 #include <soxr.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -156,7 +154,6 @@ class SwrVoice final : public Resampler {
   SwrContext* swr_ = nullptr;
 };
 
-#ifdef VESK_BENCH_HAVE_SOXR
 class SoxrVoice final : public Resampler {
  public:
   SoxrVoice() {
@@ -175,7 +172,6 @@ class SoxrVoice final : public Resampler {
  private:
   soxr_t soxr_ = nullptr;
 };
-#endif
 
 template <class R>
 std::vector<float> ResampleTone(double hz, int frames) {
@@ -246,10 +242,8 @@ void BM_Resampler32VoicesSwresample(benchmark::State& state) {
   Resampler32Voices<SwrVoice>(state, "libswresample default filter");
 }
 BENCHMARK(BM_Resampler32VoicesSwresample)->Unit(benchmark::kMicrosecond);
-#ifdef VESK_BENCH_HAVE_SOXR
 void BM_Resampler32VoicesSoxr(benchmark::State& state) { Resampler32Voices<SoxrVoice>(state, "libsoxr SOXR_MQ"); }
 BENCHMARK(BM_Resampler32VoicesSoxr)->Unit(benchmark::kMicrosecond);
-#endif
 
 // --- MIDI: the benchmark song through the player, and bare FluidSynth. ---
 

@@ -1,48 +1,48 @@
 #include "kit/audio/resampler.h"
 
-#include <speex/speex_resampler.h>
+#include <soxr.h>
+
+#include <cmath>
 
 #include "kit/audio/kit_audio_format.h"
 
-namespace {
-
-// SpeexDSP's quality 4: the passband and alias figures measured for it are
-// in bench/mixer's output.
-constexpr int kQuality = 4;
-
-}  // namespace
-
 KitResampler::~KitResampler() {
-  if (state_) speex_resampler_destroy(state_);
+  if (state_) soxr_delete(state_);
 }
 
 bool KitResampler::SetRate(int inputRate) {
   if (inputRate <= 0) return false;
   if (state_ && rate_ == inputRate) return true;
-  if (!state_) {
-    int error = 0;
-    state_ = speex_resampler_init(kKitMixChannels, static_cast<spx_uint32_t>(inputRate), kKitMixRate, kQuality, &error);
-    if (!state_) return false;
-    speex_resampler_skip_zeros(state_);
-  } else if (speex_resampler_set_rate(state_, static_cast<spx_uint32_t>(inputRate), kKitMixRate) != 0) {
+  // A fixed ratio is the fast form: a new rate makes a new resampler.
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);  // one thread
+  soxr_error_t error = nullptr;
+  soxr* fresh = soxr_create(inputRate, kKitMixRate, kKitMixChannels, &error, &io, &quality, &runtime);
+  if (!fresh || error) {
+    if (fresh) soxr_delete(fresh);
     return false;
   }
+  if (state_) soxr_delete(state_);
+  state_ = fresh;
   rate_ = inputRate;
   return true;
 }
 
 void KitResampler::Reset() {
-  if (!state_) return;
-  speex_resampler_reset_mem(state_);
-  speex_resampler_skip_zeros(state_);
+  if (state_) soxr_clear(state_);
 }
 
 void KitResampler::Process(const float* in, int* inFrames, float* out, int* outFrames) {
-  spx_uint32_t inLen = static_cast<spx_uint32_t>(*inFrames);
-  spx_uint32_t outLen = static_cast<spx_uint32_t>(*outFrames);
-  speex_resampler_process_interleaved_float(state_, in, &inLen, out, &outLen);
-  *inFrames = static_cast<int>(inLen);
-  *outFrames = static_cast<int>(outLen);
+  size_t used = 0;
+  size_t made = 0;
+  soxr_process(state_, in, static_cast<size_t>(*inFrames), &used, out, static_cast<size_t>(*outFrames), &made);
+  *inFrames = static_cast<int>(used);
+  *outFrames = static_cast<int>(made);
 }
 
-int KitResampler::InputLatency() const { return state_ ? speex_resampler_get_input_latency(state_) : 0; }
+int KitResampler::InputLatency() const {
+  if (!state_) return 0;
+  // soxr reports its delay in output frames.
+  return static_cast<int>(std::lround(soxr_delay(state_) * rate_ / kKitMixRate));
+}

@@ -1,15 +1,16 @@
 // The one resampler of the mixer: stereo float frames from a voice's rate
-// to the mix rate. One small interface, so that the library behind it is
-// chosen in one file (SpeexDSP, measured against libswresample and libsoxr
-// in bench/mixer).
+// to the mix rate, behind one small interface so that the library behind it
+// is chosen in one file. libsoxr at its medium quality won the side-by-side
+// measurement of bench/mixer against SpeexDSP and libswresample: the
+// fastest of the three at a comparable passband and image rejection.
 //
-// Create and SetRate may allocate and run on the main thread (under the
-// mixer's lock); Process and Reset never allocate and run while rendering.
+// SetRate and Reset may allocate and run on the main thread (under the
+// mixer's lock); Process runs while rendering.
 #pragma once
 
 #include <cstdint>
 
-struct SpeexResamplerState_;
+struct soxr;
 
 class KitResampler {
  public:
@@ -27,11 +28,12 @@ class KitResampler {
   // Consumes up to *inFrames stereo frames and writes up to *outFrames;
   // both are set to the counts done.
   void Process(const float* in, int* inFrames, float* out, int* outFrames);
-  // Input frames the filter holds back: what must follow the last frame of
-  // a sound for its end to come out.
+  // Input frames taken in but not yet heard: what must follow the last
+  // frame of a sound for its end to come out, and what a voice's heard
+  // position lies behind its read position.
   int InputLatency() const;
 
  private:
-  SpeexResamplerState_* state_ = nullptr;
+  soxr* state_ = nullptr;
   int rate_ = 0;
 };

@@ -125,12 +125,23 @@ void KitSound::SetVolume(int v, bool gentle) {
 }
 
 void KitSound::SetFrequency(int hz) {
+  // Each playing voice goes on from the frame it has reached: what the old
+  // rate's resampler held is read again at the new one.
+  std::vector<int64_t> reached;
+  for (auto& voice : voices_) reached.push_back(voice->playing && !voice->inputEnded ? HeardPosition(*voice) : -1);
   frequency = hz > 0 ? std::clamp(hz, kKitMinRate, kKitMaxRate) : 0;
   const int rate = EffectiveRate();
-  if (rate == kKitMixRate) return;
-  // Rates are set here, on the main thread, so rendering never allocates.
-  for (auto& voice : voices_) {
-    if (voice->playing) voice->resampler.SetRate(rate);
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    KitSoundVoice& voice = *voices_[i];
+    if (reached[i] < 0) continue;
+    // Rates are set here, on the main thread, so rendering never allocates.
+    if (rate != kKitMixRate && voice.resampler.Rate() != rate) voice.resampler.SetRate(rate);
+    voice.resampler.Reset();
+    voice.readPos = reached[i];
+    if (!voice.cursor->Seek(reached[i])) voice.readPos = data->frames;
+    voice.inCount = voice.inOffset = 0;
+    voice.inFirstPos = voice.readPos;
+    voice.wrapIndex = -1;
   }
 }
 
@@ -145,10 +156,11 @@ void KitSound::CopySettingsFrom(const KitSound& other) {
 
 int64_t KitSound::HeardPosition(const KitSoundVoice& voice) const {
   if (voice.inputEnded) return std::min(voice.readPos, data->frames);
-  if (voice.wrapIndex >= 0 && voice.inOffset >= voice.wrapIndex) {
-    return voice.wrapPos + (voice.inOffset - voice.wrapIndex);
-  }
-  return voice.inFirstPos + voice.inOffset;
+  // Frames the resampler took in are heard a little later.
+  const bool resampling = EffectiveRate() != kKitMixRate && voice.resampler.Ready();
+  const int offset = voice.inOffset - (resampling ? std::min(voice.resampler.InputLatency(), voice.inOffset) : 0);
+  if (voice.wrapIndex >= 0 && offset >= voice.wrapIndex) return voice.wrapPos + (offset - voice.wrapIndex);
+  return voice.inFirstPos + offset;
 }
 
 int64_t KitSound::Position() const {
@@ -195,7 +207,7 @@ void KitSound::FillInput(KitSoundVoice& voice) {
       }
       voice.inputEnded = true;
       const bool resampling = EffectiveRate() != kKitMixRate && voice.resampler.Ready();
-      voice.drainLeft = resampling ? voice.resampler.InputLatency() : 0;
+      voice.drainLeft = resampling ? voice.resampler.InputLatency() + 1 : 0;
       break;
     }
     const int want = static_cast<int>(std::min<int64_t>(KitSourceCursor::kMaxReadFrames - total, end - voice.readPos));
