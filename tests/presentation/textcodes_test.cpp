@@ -570,6 +570,15 @@ TEST(presentation_textcodes_conversions, StripAndSwap) {
   };
   for (const Case& c : cases) EXPECT_EQ(StripTextCodes(c.text), c.stripped);
 
+  // Every code in both searched forms: the strip ends, and what it does not
+  // name stays in place.
+  for (int code = 0; code < 256; ++code) {
+    const std::string text = Bytes({1, 2, code}) + "a" + Bytes({1, 5, code, 0x0E, 0x0E, 0x0E}) + "b";
+    const std::string stripped = StripTextCodes(text);
+    EXPECT_NE(stripped.find('a'), std::string::npos) << code;
+    EXPECT_EQ(stripped.back(), 'b') << code;
+  }
+
   EXPECT_EQ(SwapBackslashEscape("\\" + Bytes({1, 2, 1})), "\\\\");
   EXPECT_EQ(SwapBackslashEscape(Bytes({1, 2, 1, 1, 2, 1, 1, 2})), Bytes({'\\', '\\', 1, 2}));
 }

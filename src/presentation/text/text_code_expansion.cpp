@@ -1,7 +1,6 @@
 #include "presentation/text/text_code_expansion.h"
 
 #include <string_view>
-#include <utility>
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
@@ -42,8 +41,7 @@ void TakeFirstLineNumber(std::string& text, TextCodeValues& values) {
 // each were replaced in place: each code sees the text after it already
 // expanded (its "]" may lie inside a later code's result), while the text is
 // built in one sweep.
-std::string ExpandPass(const std::string& text, const TextCodeList& codes, bool substitutionOnly,
-                       ExpansionContext& context) {
+std::string ExpandPass(const std::string& text, const TextCodeList& codes, ExpansionContext& context) {
   ExpansionTail tail;
   size_t next = text.size();
   for (size_t k = codes.kinds.size(); k-- > 0;) {
@@ -51,7 +49,7 @@ std::string ExpandPass(const std::string& text, const TextCodeList& codes, bool 
     tail.PushFront(std::string_view(text).substr(position, next - position));
     next = position;
     const TextCode kind = codes.kinds[k];
-    if (!substitutionOnly && IsDisplayTextCode(kind)) {
+    if (IsDisplayTextCode(kind)) {
       ExpandDisplayCode(kind, tail, context);
     } else {
       ExpandSubstitutionCode(kind, tail, context);
@@ -91,7 +89,7 @@ std::string ExpandTextCodes(std::string text, int32_t mapEventId, int32_t common
     FindTextCodes(text, substitutionOnly, codes);
     if (codes.kinds.empty()) break;
     context.wantsSecondPass = false;
-    text = ExpandPass(text, codes, substitutionOnly, context);
+    text = ExpandPass(text, codes, context);
     if (context.wantsSecondPass) passes = kMaxPasses;
   }
   return text;
