@@ -20,6 +20,12 @@ inline constexpr int kTransitionRuleType = 11;
 inline constexpr const char* kStartupGameRulePath = "Picture/Rule.png";
 // The file the demo's one map is written to, below the data folder.
 inline constexpr const char* kStartupGameMapPath = "MapData/Map000.mps";
+// The first line of the demo's greeting message, with the text codes it
+// shows off: speed, face image, colours, ruby, a variable, an icon and the
+// key wait.
+inline constexpr const char* kDemoGreeting =
+    "\\sp[2]\\img[<DIV/X2/Y2/1>Face/demo_faces.png]\\c[2]Vesk\\c[0]: welcome, \\r[旅人,たびびと]! You carry "
+    "\\v[1] \\i[1].\\!";
 
 struct StartupGameOptions {
   std::string title = "Vesk Demo";
