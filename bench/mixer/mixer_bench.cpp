@@ -49,7 +49,8 @@ void StartKit() {
   KitInitialize();
 }
 
-// 32 looping handles of 2 s of noise-like tones at the given rate; the
+// 32 looping handles of a quarter second of tones (sound effects' size, so
+// the voices stay in the caches as a game's SEs do) at the given rate; the
 // first `shifted` play at changed frequencies.
 std::vector<int> StartVoices(int rate, int shifted) {
   StartKit();
@@ -59,7 +60,7 @@ std::vector<int> StartVoices(int rate, int shifted) {
   std::vector<int> handles;
   for (int v = 0; v < kVoices; ++v) {
     const std::vector<uint8_t> wav =
-        WavWriter(2, rate, WavSampleFormat::kSigned16).Write(MakeSineWave(2 * rate, 2, rate, 200.0 + 37.0 * v, 3000));
+        WavWriter(2, rate, WavSampleFormat::kSigned16).Write(MakeSineWave(rate / 4, 2, rate, 200.0 + 37.0 * v, 3000));
     const int h = KitLoadSoundFromMemory(wav.data(), wav.size(), 1, -1);
     if (v < shifted) KitSetSoundFrequency(rate + 997 * (v + 1), h);
     KitPlaySoundHandle(h, 3, 1);

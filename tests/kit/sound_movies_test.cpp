@@ -98,6 +98,11 @@ TEST_F(kit_sound_movies, EachKindPlaysOnTheClock) {
     KitStartMovie(h, 1, 0);
     Advance(40);
     EXPECT_EQ(KitGetMoviePosition(h), 40);
+    // A reload opens the file again, stopped at 0 with its first frame.
+    EXPECT_EQ(KitReloadImage(name.c_str(), h, 0), 0);
+    EXPECT_EQ(KitGetMovieState(h), 0);
+    EXPECT_EQ(KitGetMoviePosition(h), 0);
+    EXPECT_TRUE(ShowsFrame(h, 0));
     KitDeleteHandle(h);
     EXPECT_EQ(KitGetMovieState(h), -1);
     KitDeleteHandle(cell);

@@ -1,7 +1,6 @@
 #include "kit/audio/sound_handle.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "kit/audio/kit_audio_format.h"
 
@@ -223,10 +222,28 @@ void KitSound::FillInput(KitSoundVoice& voice) {
   voice.inCount = total;
 }
 
+namespace {
+
+// Adds n stereo frames of src into dst at the voice's gain, stepping its
+// ramp first.
+void AddGained(KitSoundVoice& voice, const float* src, float* dst, int n) {
+  int i = 0;
+  for (; i < n && voice.rampLeft > 0; ++i) {
+    voice.gain += voice.gainStep;
+    if (--voice.rampLeft == 0) voice.gain = voice.targetGain;
+    dst[2 * i] += src[2 * i] * voice.gain;
+    dst[2 * i + 1] += src[2 * i + 1] * voice.gain;
+  }
+  const float g = voice.gain;
+  for (int k = 2 * i; k < 2 * n; ++k) dst[k] += src[k] * g;
+}
+
+}  // namespace
+
 void KitSound::MixVoice(KitSoundVoice& voice, float* out, int frames) {
-  float block[kKitMixBlockFrames * 2];
   const int rate = EffectiveRate();
   const bool resample = rate != kKitMixRate && voice.resampler.Ready() && voice.resampler.Rate() == rate;
+  float block[kKitMixBlockFrames * 2];
   int produced = 0;
   while (produced < frames) {
     if (voice.inOffset >= voice.inCount) {
@@ -236,32 +253,23 @@ void KitSound::MixVoice(KitSoundVoice& voice, float* out, int frames) {
         break;
       }
     }
+    const float* src = voice.in.data() + 2 * voice.inOffset;
     const int available = voice.inCount - voice.inOffset;
     if (!resample) {
+      // At the mix rate the source frames go straight into the mix.
       const int n = std::min(available, frames - produced);
-      std::memcpy(block + 2 * produced, voice.in.data() + 2 * voice.inOffset, sizeof(float) * 2 * static_cast<size_t>(n));
+      AddGained(voice, src, out + 2 * produced, n);
       voice.inOffset += n;
       produced += n;
     } else {
       int inFrames = available;
       int outFrames = frames - produced;
-      voice.resampler.Process(voice.in.data() + 2 * voice.inOffset, &inFrames, block + 2 * produced, &outFrames);
+      voice.resampler.Process(src, &inFrames, block, &outFrames);
+      AddGained(voice, block, out + 2 * produced, outFrames);
       voice.inOffset += inFrames;
       produced += outFrames;
       if (inFrames == 0 && outFrames == 0) break;
     }
-  }
-  int i = 0;
-  for (; i < produced && voice.rampLeft > 0; ++i) {
-    voice.gain += voice.gainStep;
-    if (--voice.rampLeft == 0) voice.gain = voice.targetGain;
-    out[2 * i] += block[2 * i] * voice.gain;
-    out[2 * i + 1] += block[2 * i + 1] * voice.gain;
-  }
-  const float g = voice.gain;
-  for (; i < produced; ++i) {
-    out[2 * i] += block[2 * i] * g;
-    out[2 * i + 1] += block[2 * i + 1] * g;
   }
 }
 
