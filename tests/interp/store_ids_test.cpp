@@ -64,6 +64,9 @@ TEST_F(interp_store_ids, StringIdsAgainstNumberIds) {
 }
 
 TEST_F(interp_store_ids, FindIntSlotReachesOnlyNumberCells) {
+  // Common events 0-3.
+  ResizeCommonEvents(gCommonEvents, 4);
+  gVariableStore = VariableStore();
   VariableStore& store = gVariableStore;
   gUserDb.contents = {TypeWithData(2, {1000, 2000})};
   const int32_t lastNormal = 2'000'000 + 49;
@@ -73,8 +76,8 @@ TEST_F(interp_store_ids, FindIntSlotReachesOnlyNumberCells) {
     bool found;
   } cases[] = {
       {lastNormal, 0, true},      {lastNormal + 1, 0, false},  {2'000'001, -1, true},    {2'300'019, 0, true},
-      {2'300'020, 0, false},      {2'100'000, 0, false},       {15'000'242, 0, true},    {15'000'242, 9, true},
-      {15'000'242, -1, false},    {15'000'207, 0, false},      {15'000'342, 0, false},   {1'600'010, -1, false},
+      {2'300'020, 0, false},      {2'100'000, 0, false},       {15'000'342, 0, true},    {15'000'342, 9, true},
+      {15'000'342, -1, false},    {15'000'307, 0, false},      {15'000'442, 0, false},   {1'600'010, -1, false},
       {1'600'010, 2, true},       {1'600'007, 2, false},       {1'600'100, 2, false},    {1'000'000, 0, false},
       {3'000'000, 0, false},      {9'000'001, 0, false},       {999'999, 0, false},      {1'000'000'100, 0, true},
       {1'000'000'101, 0, false},  {1'000'000'300, 0, false},   {1'250'000'000, 0, false}, {16'000'001, 0, false},
