@@ -34,26 +34,36 @@ std::vector<uint8_t> Hex(const std::string& text) {
   return bytes;
 }
 
-// The picture of the golden bytes, as the table stores it: number
-// 7, anchor 1, "pic/a.png", x 10.75, y -3.5, 2 x 1 divisions, pattern 2,
-// opacity 255, blend 1, idle, duration 30, zoom 150.9 x 100, angle 450,
-// tint (-254, 0, 254), shown by common event 12 line 10, one blur filter,
-// source kind -1, the rest as constructed.
+// The picture of the golden bytes: number 7, anchor 1, "pic/a.png", x
+// 10.75, y -3.5, 2 x 1 divisions, pattern 2, opacity 255, blend 1, idle,
+// duration 30, zoom 150.9 x 100, angle 450, tint (-254, 0, 254), shown by
+// common event 12 line 10, one blur filter, source kind -1, the rest as
+// constructed. Its rows, written by hand from the layout:
+constexpr const char* kGoldenHead =  // every version
+    "07 00 00 00  00  00  01 00  00  00  0A 00  70 69 63 2F 61 2E 70 6E 67 00 "
+    "0A 00 00 00  FD FF FF FF  02 00 00 00  01 00 00 00 "
+    "02 00 00 00  FF 00 00 00  01 00 00 00  FF FF FF FF  1E 00 00 00 "
+    "96 00 00 00  64 00 00 00  C2 01 00 00 "
+    "02 FF FF FF  00 00 00 00  FE 00 00 00  00*12 ";
+constexpr const char* kGoldenEffects =  // 105: kinds 1, 2, 4
+    "64 64 64 00  64 64 64 00  00*8  00*24  00*24 64 00 00 00 64 00 00 00 ";
+constexpr const char* kGoldenScrollAndCorners =  // 107, 114
+    "00  00  00  00*32 ";
+constexpr const char* kGoldenBlink = "00*16 ";                 // 115
+constexpr const char* kGoldenBeatAndAnimation = "00*20  00*24 ";  // 116, 117
+constexpr const char* kGoldenOrigins =  // 115
+    "FF FF FF FF  0C 00 00 00  0A 00 00 00  FF*12 ";
+constexpr const char* kGoldenShapeToEnd =  // 118, 129, 135, 137
+    "FF FF FF FF  FF FF FF FF  01 00 00 00 "
+    "00*24  64 00 00 00  64 00 00 00  64 00 00 00  64 00 00 00  00*8  00*16  00*4  00*16 "
+    "FF FF FF FF  FF FF FF FF  00 00 00 00  64 00 00 00  64 00 00 00 "
+    "01 00 00 00  05 00 00 00  02 00 00 00  08 00 00 00  00*12 "
+    "00 00 00 00  FF FF FF FF  00*20";
+
 const std::vector<uint8_t>& GoldenBytes() {
-  static const std::vector<uint8_t> bytes = Hex(
-      "07 00 00 00  00  00  01 00  00  00  0A 00  70 69 63 2F 61 2E 70 6E 67 00 "
-      "0A 00 00 00  FD FF FF FF  02 00 00 00  01 00 00 00 "
-      "02 00 00 00  FF 00 00 00  01 00 00 00  FF FF FF FF  1E 00 00 00 "
-      "96 00 00 00  64 00 00 00  C2 01 00 00 "
-      "02 FF FF FF  00 00 00 00  FE 00 00 00  00*12 "
-      "64 64 64 00  64 64 64 00  00*8  00*24  00*24 64 00 00 00 64 00 00 00 "
-      "00  00  00  00*32  00*16  00*20  00*24 "
-      "FF FF FF FF  0C 00 00 00  0A 00 00 00  FF*12 "
-      "FF FF FF FF  FF FF FF FF  01 00 00 00 "
-      "00*24  64 00 00 00  64 00 00 00  64 00 00 00  64 00 00 00  00*8  00*16  00*4  00*16 "
-      "FF FF FF FF  FF FF FF FF  00 00 00 00  64 00 00 00  64 00 00 00 "
-      "01 00 00 00  05 00 00 00  02 00 00 00  08 00 00 00  00*12 "
-      "00 00 00 00  FF FF FF FF  00*20");
+  static const std::vector<uint8_t> bytes =
+      Hex(std::string(kGoldenHead) + kGoldenEffects + kGoldenScrollAndCorners + kGoldenBlink +
+          kGoldenBeatAndAnimation + kGoldenOrigins + kGoldenShapeToEnd);
   return bytes;
 }
 
@@ -148,6 +158,17 @@ TEST_F(presentation_picture_save, TheGoldenPictureIsWrittenByteForByte) {
   ASSERT_EQ(GoldenBytes().size(), 457u);
   EXPECT_EQ(Written(GoldenPicture()), GoldenBytes());
   EXPECT_EQ(WritePictureSavePart(GoldenDescription(), 142), GoldenBytes());
+}
+
+TEST_F(presentation_picture_save, OlderGoldensHoldOnlyTheirRows) {
+  EXPECT_EQ(WritePictureSavePart(GoldenDescription(), 104), Hex(kGoldenHead));
+  EXPECT_EQ(WritePictureSavePart(GoldenDescription(), 115),
+            Hex(std::string(kGoldenHead) + kGoldenEffects + kGoldenScrollAndCorners + kGoldenBlink + kGoldenOrigins));
+  const Picture p = ReadOne(Hex(kGoldenHead), 104);
+  EXPECT_EQ(p.number, 7);
+  EXPECT_EQ(p.duration, 30);
+  EXPECT_EQ(p.tint[2], 254);
+  EXPECT_EQ(p.shownByCommonEvent, -1);
 }
 
 TEST_F(presentation_picture_save, TheGoldenBytesReadBackAsWholeNumbers) {
