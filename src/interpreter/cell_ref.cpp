@@ -74,7 +74,23 @@ int32_t* ResolveCellRef(CellRef& ref, VariableStore& store) {
       Database* db = LiveDatabase(ref.database);
       return db ? db->GetNumberFieldPtr(ref.outer, ref.inner, ref.field) : nullptr;
     }
+    case CellKind::kFieldDefault: {
+      Database* db = LiveDatabase(ref.database);
+      DatabaseType* type = db ? db->TypeOf(ref.outer) : nullptr;
+      if (!type || !IsIndexIn(ref.field, type->fieldDefaults.size())) return nullptr;
+      return &type->fieldDefaults[static_cast<size_t>(ref.field)];
+    }
+    case CellKind::kDatabaseRecord:
     case CellKind::kNone: break;
   }
   return nullptr;
+}
+
+Database* ResolveDatabaseRef(const CellRef& ref) {
+  switch (ref.kind) {
+    case CellKind::kDatabase:
+    case CellKind::kDatabaseRecord:
+    case CellKind::kFieldDefault: return LiveDatabase(ref.database);
+    default: return nullptr;
+  }
 }

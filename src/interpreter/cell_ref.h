@@ -1,48 +1,19 @@
-// A reference to one number cell of the variable store or a database, kept
-// by the fast command forms in place of a pointer.
-//
-// The containers the cells live in grow while the game runs (a set read
-// from a save, a common-self list, a database type), and a pointer into
-// them would dangle. A CellRef names the cell by container and indexes
-// instead, and ResolveCellRef turns it into a pointer at the moment of use
-// by direct, bounds-checked indexing; the pointer is never kept.
+// The interpreter's side of CellRef (data/records/cell_ref.h): turning a
+// reference into the cell's address at the moment of use.
 #pragma once
 
 #include <cstdint>
 
+#include "data/records/cell_ref.h"
+
+class Database;
 class VariableStore;
-
-enum class CellKind : uint8_t {
-  kNone,        // no cell: the line keeps its general form
-  kLiteral,     // a constant operand, held by value
-  kNumberSet,   // outer = set, inner = index
-  kCommonSelf,  // outer = common event, inner = slot
-  kDatabase,    // database = kind, outer = type, inner = Data, field
-};
-
-struct CellRef {
-  CellKind kind = CellKind::kNone;
-  // kUserDbKind, kVariableDbKind or kSystemDbKind for kDatabase.
-  int8_t database = 0;
-  int32_t outer = 0;
-  int32_t inner = 0;
-  int32_t field = 0;
-  // The value of a kLiteral reference.
-  int32_t literal = 0;
-  // The variable ID the reference was made from (0 for a literal).
-  int32_t id = 0;
-
-  explicit operator bool() const { return kind != CellKind::kNone; }
-};
-
-inline CellRef MakeLiteralCellRef(int32_t value) {
-  CellRef ref;
-  ref.kind = CellKind::kLiteral;
-  ref.literal = value;
-  return ref;
-}
 
 // The cell's address now, in store (sets and common-self lists) or the live
 // databases; null when the cell no longer exists or the reference names
 // none. A literal resolves to its own value.
 int32_t* ResolveCellRef(CellRef& ref, VariableStore& store);
+
+// The live database a kDatabaseRecord (or any database kind of) reference
+// names; null for any other reference.
+Database* ResolveDatabaseRef(const CellRef& ref);

@@ -1,26 +1,285 @@
+// The interpreter record: construction, copies, destruction and the three
+// operations that put it into a known state (Start, Reset, EndEvent).
 #include "interpreter/event_interpreter.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "data/records/common_event_def.h"
 #include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_store.h"
+#include "kit/text/kit_text_input.h"
+#include "map/map_state.h"
+#include "presentation/system_state.h"
+#include "shell/runtime_state.h"
 
 int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;
 int32_t gRunningLine = 0;
 uint8_t gLoadedByEvent = 0;
 
+namespace {
+
+// The start type in the low four bits of a common event's condition byte.
+constexpr uint8_t kStartTypeMask = 0x0F;
+constexpr uint8_t kStartTypeAutoRun = 1;
+// The text-entry status of the system state after a cancelled entry.
+constexpr int32_t kTextEntryCancelled = -1;
+
+HolderLinesResolver gHolderLinesResolver = nullptr;
+
+}  // namespace
+
+void SetHolderLinesResolver(HolderLinesResolver resolver) { gHolderLinesResolver = resolver; }
+
+EventInterpreter::EventInterpreter(const EventInterpreter& other)
+    : isMain(other.isMain),
+      callDepth(other.callDepth),
+      lineIndex(other.lineIndex),
+      waitingForWindow(other.waitingForWindow),
+      waitingForRoutes(other.waitingForRoutes),
+      waitingForKey(other.waitingForKey),
+      startMap(other.startMap),
+      mapEventId(other.mapEventId),
+      commonEventId(other.commonEventId),
+      waitFrames(other.waitFrames),
+      children(other.children),
+      parent(other.parent),
+      branchState(other.branchState),
+      lines(other.lines),
+      ownLines(other.ownLines),
+      autoRunEvents(other.autoRunEvents),
+      loopIndents(other.loopIndents),
+      loopCounts(other.loopCounts),
+      lastKeyCode(other.lastKeyCode),
+      lastPadCode(other.lastPadCode),
+      textInput(0),
+      textTarget(other.textTarget),
+      textMaxLength(other.textMaxLength),
+      textOriginal(other.textOriginal),
+      textCancelForbidden(other.textCancelForbidden),
+      requestedKeyCode(other.requestedKeyCode),
+      downloadWait(other.downloadWait),
+      awaitedCharacter(other.awaitedCharacter),
+      isParallel(other.isParallel),
+      currentLine(other.currentLine),
+      returnTarget(other.returnTarget),
+      returnSource(other.returnSource),
+      waitingForScroll(other.waitingForScroll) {
+  AdoptChildren();
+}
+
+EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
+    : isMain(other.isMain),
+      callDepth(other.callDepth),
+      lineIndex(other.lineIndex),
+      waitingForWindow(other.waitingForWindow),
+      waitingForRoutes(other.waitingForRoutes),
+      waitingForKey(other.waitingForKey),
+      startMap(other.startMap),
+      mapEventId(other.mapEventId),
+      commonEventId(other.commonEventId),
+      waitFrames(other.waitFrames),
+      children(std::move(other.children)),
+      parent(other.parent),
+      branchState(other.branchState),
+      lines(other.lines),
+      ownLines(std::move(other.ownLines)),
+      autoRunEvents(std::move(other.autoRunEvents)),
+      loopIndents(std::move(other.loopIndents)),
+      loopCounts(std::move(other.loopCounts)),
+      lastKeyCode(other.lastKeyCode),
+      lastPadCode(other.lastPadCode),
+      textInput(std::exchange(other.textInput, 0)),
+      textTarget(other.textTarget),
+      textMaxLength(other.textMaxLength),
+      textOriginal(std::move(other.textOriginal)),
+      textCancelForbidden(other.textCancelForbidden),
+      requestedKeyCode(other.requestedKeyCode),
+      downloadWait(other.downloadWait),
+      awaitedCharacter(other.awaitedCharacter),
+      isParallel(other.isParallel),
+      currentLine(other.currentLine),
+      returnTarget(other.returnTarget),
+      returnSource(other.returnSource),
+      waitingForScroll(other.waitingForScroll) {
+  AdoptChildren();
+}
+
+EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
+  if (this == &other) return *this;
+  EventInterpreter copy(other);
+  return *this = std::move(copy);
+}
+
+EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept {
+  if (this == &other) return *this;
+  CancelTextEntry();
+  isMain = other.isMain;
+  callDepth = other.callDepth;
+  lineIndex = other.lineIndex;
+  waitingForWindow = other.waitingForWindow;
+  waitingForRoutes = other.waitingForRoutes;
+  waitingForKey = other.waitingForKey;
+  startMap = other.startMap;
+  mapEventId = other.mapEventId;
+  commonEventId = other.commonEventId;
+  waitFrames = other.waitFrames;
+  // The old children go only after the new ones are in: one of them may be
+  // (or hold) the source.
+  std::vector<EventInterpreter> oldChildren = std::exchange(children, std::move(other.children));
+  parent = other.parent;
+  branchState = other.branchState;
+  lines = other.lines;
+  ownLines = std::move(other.ownLines);
+  autoRunEvents = std::move(other.autoRunEvents);
+  loopIndents = std::move(other.loopIndents);
+  loopCounts = std::move(other.loopCounts);
+  lastKeyCode = other.lastKeyCode;
+  lastPadCode = other.lastPadCode;
+  textInput = std::exchange(other.textInput, 0);
+  textTarget = other.textTarget;
+  textMaxLength = other.textMaxLength;
+  textOriginal = std::move(other.textOriginal);
+  textCancelForbidden = other.textCancelForbidden;
+  requestedKeyCode = other.requestedKeyCode;
+  downloadWait = other.downloadWait;
+  awaitedCharacter = other.awaitedCharacter;
+  isParallel = other.isParallel;
+  currentLine = other.currentLine;
+  returnTarget = other.returnTarget;
+  returnSource = other.returnSource;
+  waitingForScroll = other.waitingForScroll;
+  AdoptChildren();
+  return *this;
+}
+
+EventInterpreter::~EventInterpreter() {
+  CancelTextEntry();
+  if (gRuntimeState.gRunningInterpreter == this) gRuntimeState.gRunningInterpreter = nullptr;
+}
+
+void EventInterpreter::AdoptChildren() {
+  for (EventInterpreter& child : children) child.parent = this;
+}
+
+void EventInterpreter::CancelTextEntry() {
+  if (textInput == 0) return;
+  gRuntimeState.inputValues[0] = 0;
+  // The field goes in every scene: a field left behind would go on taking
+  // the player's keys.
+  KitDeleteTextInput(textInput);
+  textInput = 0;
+  gSystemState.systemValue39 = kTextEntryCancelled;
+  if (VariableStoreIsLive()) StoreString(textTarget, textOriginal);
+}
+
 void EventInterpreter::Start(EventInterpreter& interpreter, bool main) {
-  interpreter.isMain = main;
   RecordStandInCall(main ? "EventInterpreter::Start(main)" : "EventInterpreter::Start");
+  // A field still open is dropped with the entry.
+  if (interpreter.textInput != 0) KitDeleteTextInput(interpreter.textInput);
+  interpreter.textInput = 0;
+  interpreter.callDepth = 0;
+  interpreter.isMain = main ? 1 : 0;
+  if (interpreter.isMain != 0) {
+    interpreter.autoRunEvents.clear();
+    // The static system state starts its interpreter before the common
+    // events exist; it then has none to copy.
+    if (CommonEventsAreBuilt()) {
+      for (const CommonEventDef& event : gCommonEvents) {
+        if ((event.startCondition & kStartTypeMask) == kStartTypeAutoRun) interpreter.autoRunEvents.push_back(event);
+      }
+    }
+  }
+  Reset(interpreter);
 }
 
 void EventInterpreter::Reset(EventInterpreter& interpreter) {
-  interpreter = EventInterpreter();
-  RecordStandInCall("EventInterpreter::Reset");
+  interpreter.startMap = 0;
+  interpreter.mapEventId = -1;
+  interpreter.commonEventId = -1;
+  interpreter.waitingForWindow = 0;
+  interpreter.waitingForRoutes = 0;
+  interpreter.waitingForKey = 0;
+  interpreter.waitFrames = 0;
+  interpreter.lines = LineSource::None();
+  interpreter.children.clear();
+  interpreter.ClearStartBranchStates();
+  interpreter.loopIndents.clear();
+  interpreter.loopCounts.clear();
+  interpreter.lastKeyCode = 0;
+  interpreter.lastPadCode = 0;
+  interpreter.returnTarget = 0;
+  interpreter.returnSource = 0;
 }
 
-void EventInterpreter::RunFrame(EventInterpreter& interpreter) {
-  RecordStandInCall(interpreter.isMain ? "EventInterpreter::RunFrame(main)" : "EventInterpreter::RunFrame");
+void EventInterpreter::EndEvent(EventInterpreter& interpreter) {
+  interpreter.lines = LineSource::None();
+  interpreter.lineIndex = -1;
+  interpreter.loopIndents.clear();
+  interpreter.loopCounts.clear();
+  if (gRuntimeState.gRestartFlag != 0) return;
+  if (interpreter.isMain == 0 || interpreter.callDepth != 0 || interpreter.mapEventId <= -1) return;
+  if (FindMapEventIndex(interpreter.mapEventId) <= -1) return;
+  // The started map event gets back the facing it had before it turned
+  // toward the player.
+  const int32_t index = FindMapEventIndex(interpreter.mapEventId);
+  if (index >= 0 && static_cast<size_t>(index) < gMapState.events.size()) {
+    Game_Event& event = gMapState.events[static_cast<size_t>(index)];
+    if (event.turnedForStart != 0) {
+      event.turnedForStart = 0;
+      if (event.directionFix == 0 && event.savedFacing != 0) event.facing = static_cast<int16_t>(event.savedFacing);
+    }
+  }
+  interpreter.mapEventId = -1;
 }
 
-void DrawTextEntryBox(EventInterpreter&) { RecordStandInCall("DrawTextEntryBox"); }
+std::vector<EventLine>* EventInterpreter::Lines() {
+  switch (lines.kind) {
+    case LineSource::Kind::kOwn: return &ownLines;
+    case LineSource::Kind::kCommonEvent:
+      if (lines.index < 0 || static_cast<size_t>(lines.index) >= gCommonEvents.size()) return nullptr;
+      return &gCommonEvents[static_cast<size_t>(lines.index)].lines;
+    case LineSource::Kind::kHolder: return gHolderLinesResolver ? gHolderLinesResolver(lines.index) : nullptr;
+    case LineSource::Kind::kNone: break;
+  }
+  return nullptr;
+}
 
-void SpeedUpCommonEvents() { RecordStandInCall("SpeedUpCommonEvents"); }
+void EventInterpreter::ClearStartBranchStates() {
+  std::fill_n(branchState.begin(), kBranchStatesClearedAtStart, 0);
+}
+
+void EventInterpreter::StartOwnLines(std::vector<EventLine> list) {
+  // A list always ends with its end line; one without lines (a page that
+  // has none) runs as that line alone.
+  if (list.empty()) {
+    EventLine end;
+    end.args = {kEndCommandCode};
+    list.push_back(std::move(end));
+  }
+  ownLines = std::move(list);
+  Reset(*this);
+  startMap = gMapState.mapNumber;
+  lines = LineSource::Own();
+  lineIndex = 0;
+  ClearStartBranchStates();
+}
+
+Game_Character* EventInterpreter::FindCharacter(int32_t argument) {
+  constexpr int32_t kPlayerId = -2;
+  constexpr int32_t kThisEventId = -1;
+  constexpr int32_t kFirstFollowerId = -3;
+  const int32_t id = ResolveNumber(argument);
+  if (id == kPlayerId) return &gPlayer;
+  if (id < kPlayerId) {
+    const int32_t follower = kFirstFollowerId - id;
+    if (follower >= kFollowerCount) return nullptr;
+    return &gPlayer.followers[static_cast<size_t>(follower)];
+  }
+  const int32_t eventId = id == kThisEventId ? mapEventId : id;
+  if (eventId < 0) return nullptr;
+  const int32_t index = FindMapEventIndex(eventId);
+  if (index < 0 || static_cast<size_t>(index) >= gMapState.events.size()) return nullptr;
+  return &gMapState.events[static_cast<size_t>(index)];
+}

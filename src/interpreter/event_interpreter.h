@@ -1,40 +1,197 @@
-// The event interpreter as far as the shell drives it. A stand-in: it runs
-// no event lines yet; it keeps the running ids and line the error reports
-// name and records its calls for the order tests.
+// The event interpreter: the state of one running list of event command
+// lines. The main interpreter (gMainInterpreter, a member of the live system
+// state) runs the events that start one at a time; every parallel map event
+// and parallel common event owns one; an interpreter that calls an event
+// holds the callee's interpreter as its only child, so a chain of children
+// is the call stack.
+//
+// No pointer into a list that can move outlives a frame: the list being run
+// is named by a LineSource and found again when lines start to run and after
+// every line that may change lists; the line being run is an index.
 #pragma once
+
+#include <array>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "data/records/common_event_def.h"
 #include "data/records/event_records.h"
+
+class Game_Character;
+
+// The list an interpreter runs.
+struct LineSource {
+  enum class Kind : uint8_t {
+    kNone,         // idle
+    kOwn,          // the interpreter's own copy (ownLines)
+    kCommonEvent,  // the lines of gCommonEvents[index]
+    // The list of the interpreter's holder (a map event's page), found
+    // through the resolver the map installs (SetHolderLinesResolver) by key.
+    kHolder,
+  };
+  Kind kind = Kind::kNone;
+  int32_t index = 0;
+
+  bool IsNone() const { return kind == Kind::kNone; }
+  static LineSource None() { return {}; }
+  static LineSource Own() { return {Kind::kOwn, 0}; }
+  static LineSource CommonEvent(int32_t id) { return {Kind::kCommonEvent, id}; }
+  static LineSource Holder(int32_t key) { return {Kind::kHolder, key}; }
+};
+
+// Entries of branchState: one per indent level; every event start clears
+// the first 50.
+inline constexpr int kBranchStateCount = 500;
+inline constexpr int kBranchStatesClearedAtStart = 50;
+// What branchState holds once a case was entered or the branch has ended.
+inline constexpr int32_t kBranchCaseTaken = -100;
+// The repetitions an endless loop keeps on the loop stack.
+inline constexpr int32_t kEndlessLoopCount = 2'000'000'000;
+inline constexpr int32_t kNoAwaitedCharacter = -1000;
+// Lines and passes all interpreters may run in one frame.
+inline constexpr int32_t kFrameLineLimit = 5'000'000;
+// Ticks an interpreter waits after the line guard stopped it.
+inline constexpr int32_t kFrameGuardWaitTicks = 3;
 
 class EventInterpreter {
  public:
-  int32_t mapNumber = -1;
+  // The construction defaults: idle, depth 0, no text entry.
+  EventInterpreter() = default;
+  // Copies are self-contained: every field is copied, children included,
+  // and the copied children point at the copy; a copy never owns the
+  // source's text-entry field (its textInput is 0).
+  EventInterpreter(const EventInterpreter& other);
+  EventInterpreter(EventInterpreter&& other) noexcept;
+  // An interpreter with an open text entry closes it before it takes the
+  // other's state.
+  EventInterpreter& operator=(const EventInterpreter& other);
+  EventInterpreter& operator=(EventInterpreter&& other) noexcept;
+  // An open text entry is abandoned as a cancel (its field deleted, the
+  // original text stored back while the live store exists); the running
+  // interpreter mirror forgets this interpreter.
+  ~EventInterpreter();
+
+  // Lifecycle: put an interpreter into a known state.
+  // main: the main flag. The main interpreter copies the auto-run common
+  // events; then Reset.
+  static void Start(EventInterpreter& interpreter, bool main);
+  // Idle, no child, loops closed, branch states 0-49 cleared; lineIndex,
+  // isMain, callDepth, parent, isParallel and the text entry are kept.
+  static void Reset(EventInterpreter& interpreter);
+  // Ends the running event: idle, lineIndex -1; the main interpreter gives
+  // the map event it started its facing back.
+  static void EndEvent(EventInterpreter& interpreter);
+
+  // The frame step: tests the waits, runs the child, picks the next event
+  // for an idle main interpreter and runs lines until one stops the frame.
+  static void RunFrame(EventInterpreter& interpreter);
+  // Loads the next startable event into an idle main interpreter.
+  static void PickNextEvent(EventInterpreter& interpreter);
+  // Runs lines from the one after lineIndex - 1 on; true: go on (the frame
+  // step tests its waits again), false: this frame is over.
+  static bool RunLines(EventInterpreter& interpreter);
+
+  // Arguments in this interpreter's context: the relative ranges of this
+  // event (self variables and information items of the map event, self
+  // variables of the common event) become absolute IDs, and the self
+  // variables of a map event are those of the map it started on.
+  int32_t ResolveNumber(int32_t id);
+  std::string ResolveString(int32_t id);
+  void StoreNumber(int32_t id, int32_t value);
+  void StoreString(int32_t id, const std::string& text);
+  // A route prepared for the character characterId (its caller has found
+  // it): "this event" in the route means that character; each argument is
+  // resolved now or kept as a variable the route reads when it runs.
+  MoveRoute ResolveMoveRoute(const MoveRoute& route, int32_t characterId);
+  // The character an argument names (resolved): -2 the player, -3..-7 the
+  // followers, -1 this map event, 0 and above a live map event by id.
+  Game_Character* FindCharacter(int32_t argument);
+
+  // The list being run now, null when idle or when its source is gone.
+  std::vector<EventLine>* Lines();
+  // Starts running a copy of lines (a list without lines runs as one end
+  // line): Reset, then ownLines, startMap = the current map, lineIndex 0 and
+  // branch states 0-49 cleared. The ids are the caller's to set.
+  void StartOwnLines(std::vector<EventLine> lines);
+  // Clears branch states 0-49, as every start of an event does.
+  void ClearStartBranchStates();
+
+  uint8_t isMain = 0;
+  int32_t callDepth = 0;
+  int32_t lineIndex = 0;
+  uint8_t waitingForWindow = 0;
+  uint8_t waitingForRoutes = 0;
+  uint8_t waitingForKey = 0;
+  int32_t startMap = 0;
   int32_t mapEventId = -1;
   int32_t commonEventId = -1;
-  int32_t line = 0;
-  // The interpreter that called this one's event, null for a root.
-  EventInterpreter* caller = nullptr;
-  // The command lines it runs; null when none is bound.
-  const std::vector<EventLine>* lines = nullptr;
-  std::vector<int32_t> branchState;
-  bool isMain = false;
+  // Ticks still to wait; falls by gFrameStep each frame.
+  int32_t waitFrames = 0;
+  // The called event's interpreter: 0 or 1 entries.
+  std::vector<EventInterpreter> children;
+  // The caller, set by the caller each time it runs this child; only the
+  // running chain reads it.
+  EventInterpreter* parent = nullptr;
+  // Per indent: the case the last branch at that indent chose (1 the first
+  // condition, 0 none held), kBranchCaseTaken once a case was entered.
+  std::array<int32_t, kBranchStateCount> branchState{};
+  LineSource lines;
+  std::vector<EventLine> ownLines;
+  // Main interpreter only: copies of the auto-run common events.
+  std::vector<CommonEventDef> autoRunEvents;
+  // The open loops: their indents and remaining repetitions, pushed and
+  // popped together.
+  std::vector<int32_t> loopIndents;
+  std::vector<int32_t> loopCounts;
+  int32_t lastKeyCode = 0;
+  int32_t lastPadCode = 0;
+  // Kit text-input field of an open text entry, 0 none.
+  int32_t textInput = 0;
+  int32_t textTarget = 0;
+  int32_t textMaxLength = 0;
+  std::string textOriginal;
+  int32_t textCancelForbidden = 0;
+  int32_t requestedKeyCode = 0;
+  // The download's ticket while the download command waits, 0 none.
+  int32_t downloadWait = 0;
+  int32_t awaitedCharacter = kNoAwaitedCharacter;
+  int32_t isParallel = 0;
+  // Index of the line being run.
+  int32_t currentLine = -1;
+  // Variable ID that receives the child's return value, 0 none; the ID in
+  // the called common event that holds it.
+  int32_t returnTarget = 0;
+  int32_t returnSource = 0;
+  uint8_t waitingForScroll = 0;
 
-  static void Start(EventInterpreter& interpreter, bool main);
-  static void Reset(EventInterpreter& interpreter);
-  static void RunFrame(EventInterpreter& interpreter);
+ private:
+  void AdoptChildren();
+  // Abandons an open text entry as a cancel.
+  void CancelTextEntry();
 };
+
+// The holder lists of LineSource::kHolder: the map installs the resolver of
+// its map events' page lists; without one such a source finds nothing.
+using HolderLinesResolver = std::vector<EventLine>* (*)(int32_t key);
+void SetHolderLinesResolver(HolderLinesResolver resolver);
 
 // The main interpreter: the live system state's mainInterpreter
 // (presentation/system_state.h).
 extern EventInterpreter& gMainInterpreter;
 
-// Mirrors of the running event, kept while no interpreter runs.
+// Mirrors of the running interpreter's ids and line for the error reports,
+// the watch log and the text pictures; kept while no interpreter runs.
 extern int32_t gRunningMapEventId;
 extern int32_t gRunningCommonEventId;
 extern int32_t gRunningLine;
-// Set when an event command loaded a save in the middle of the frame.
+// Set when an event command loaded a save in the middle of the frame: no
+// interpreter runs lines while it is set.
 extern uint8_t gLoadedByEvent;
+// The variable IDs whose stores are logged into the debug text while the
+// debug window is open.
+extern std::set<int32_t> gWatchedVariables;
 
 // The text-entry box of an interpreter, drawn each frame when one is open.
 void DrawTextEntryBox(EventInterpreter& interpreter);

@@ -22,6 +22,24 @@ VariableStore gVariableStore{VariableStore::BeforeStartup{}};
 
 namespace {
 
+// Built after gVariableStore and destroyed before it: while the program
+// exits, records destroyed later (an interpreter closing its text entry)
+// see that the live store is gone.
+constinit bool gVariableStoreLive = false;
+struct StoreLifetimeMark {
+  StoreLifetimeMark() { gVariableStoreLive = true; }
+  ~StoreLifetimeMark() { gVariableStoreLive = false; }
+  StoreLifetimeMark(const StoreLifetimeMark&) = delete;
+  StoreLifetimeMark& operator=(const StoreLifetimeMark&) = delete;
+};
+const StoreLifetimeMark kStoreLifetimeMark;
+
+}  // namespace
+
+bool VariableStoreIsLive() { return gVariableStoreLive; }
+
+namespace {
+
 // With this many System DB types or fewer the sets stay empty; otherwise
 // type 14 + i sizes set i.
 constexpr int kMostTypesWithoutSets = 15;

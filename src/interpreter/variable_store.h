@@ -88,6 +88,9 @@ class VariableStore {
 
 extern VariableStore gVariableStore;
 
+// False before gVariableStore is built and after it was destroyed.
+bool VariableStoreIsLive();
+
 // Lets the data records (the map-event page conditions) read variables of
 // gVariableStore. Start-up installs it; tests that check page conditions
 // against real variables too.

@@ -5,6 +5,7 @@
 #include "data/database/database.h"
 #include "data/records/map_def.h"
 #include "interpreter/stand_in_call_log.h"
+#include "shell/runtime_state.h"
 
 MapState gMapState;
 uint8_t gRestoringMap = 0;
@@ -18,7 +19,20 @@ void MapState::Reset(MapState& map) {
   RecordStandInCall("MapState::Reset");
 }
 
-void MapState::Update(MapState&) { RecordStandInCall(gRestoringMap ? "MapState::Update(restoring)" : "MapState::Update"); }
+void MapState::Update(MapState& map) {
+  gRuntimeState.gFrameLineCount = 0;
+  RecordStandInCall(gRestoringMap ? "MapState::Update(restoring)" : "MapState::Update");
+  if (map.refreshRequested) RefreshEvents(map);
+}
+
+void MapState::RefreshEvents(MapState& map) { map.refreshRequested = false; }
+
+int32_t FindMapEventIndex(int32_t id) {
+  for (size_t i = 0; i < gMapState.events.size(); ++i) {
+    if (gMapState.events[i].id == id) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
 
 void MapState::LoadMapLayers(MapState&, int32_t) { RecordStandInCall("MapState::LoadMapLayers"); }
 
@@ -46,6 +60,7 @@ void MapState::PlayMapSound(MapState&) { RecordStandInCall("MapState::PlayMapSou
 
 void Game_Character::SetGraphic(Game_Character&, std::string_view) { RecordStandInCall("Game_Character::SetGraphic"); }
 void Game_Character::ApplySettings(Game_Character&) { RecordStandInCall("Game_Character::ApplySettings"); }
+void Game_Character::FaceTowardPlayer(Game_Character&) { RecordStandInCall("Game_Character::FaceTowardPlayer"); }
 
 void Game_Player::Update(Game_Player&, int inputStep, int movementStep) {
   RecordStandInCall("Game_Player::Update(" + std::to_string(inputStep) + "," + std::to_string(movementStep) + ")");

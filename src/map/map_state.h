@@ -5,9 +5,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/records/tileset_def.h"
 #include "interpreter/event_interpreter.h"
 
 // The player's followers.
@@ -32,10 +34,22 @@ class Game_Character {
   bool drawsAbove = false;
   // Set when the draw record must load the character's graphic again.
   uint8_t graphicRefresh = 0;
+  // -2 the player, -3..-7 the followers, 0 and above a map event's id.
+  int32_t id = -2;
+  int16_t opacity = 255;
+  int16_t facing = 2;
+  // A forced move route (event command) is running.
+  uint8_t routeForced = 0;
+  // The facing to give back when the event the player started ends; 0 none.
+  int32_t savedFacing = 0;
+  uint8_t directionFix = 0;
+  // The map event turned toward the player when it was started.
+  uint8_t turnedForStart = 0;
 
   static void SetGraphic(Game_Character& character, std::string_view fileName);
   // Takes the movement and display settings of Game.dat.
   static void ApplySettings(Game_Character& character);
+  static void FaceTowardPlayer(Game_Character& character);
 };
 
 // A live map event, in the order of the map's event list, with the
@@ -44,6 +58,16 @@ class Game_Character {
 class Game_Event : public Game_Character {
  public:
   std::vector<EventInterpreter> interpreters;
+  // 0 confirm key, 1 auto, 2 parallel, 3 player touch, 4 event touch.
+  int32_t trigger = 0;
+  // The event asks to be run by the main interpreter.
+  uint8_t startRequest = 0;
+  // The current page's command lines.
+  std::vector<EventLine> lines;
+  // The erase fade: ticks left (-1 while none runs) and total.
+  int32_t eraseFramesLeft = -1;
+  int32_t eraseFrames = -1;
+  int32_t eraseStartOpacity = 0;
 };
 
 class MapState {
@@ -60,10 +84,33 @@ class MapState {
   bool refreshRequested = false;
   std::vector<ParallelCommonEventSlot> parallelCommonEvents;
   std::vector<Game_Event> events;
+  // The current map's tileset and what the drawing takes from it; event
+  // commands change the flags (tileFlagsOriginal keeps the map's own).
+  TileSetDef tileSet;
+  std::string baseTileImageName;
+  std::array<std::string, kTileSetImageCount> autotileImageNames;
+  std::vector<uint8_t> tileTags;
+  std::vector<int32_t> tileFlags;
+  std::vector<int32_t> tileFlagsOriginal;
+  // Scroll distance still to go, quarter pixels.
+  int32_t scrollRemainX = 0;
+  int32_t scrollRemainY = 0;
+  // The screen shake.
+  int32_t shakeAmplitudeX = 0;
+  int32_t shakeSpeedX = 0;
+  int32_t shakeAmplitudeY = 0;
+  int32_t shakeSpeedY = 0;
+  int32_t shakeFramesX = 0;
+  int32_t shakeFramesY = 0;
+  int32_t shakeDirX = 0;
+  int32_t shakeDirY = 0;
 
   // No map: number -1, the scroll and the refresh request cleared.
   static void Reset(MapState& map);
+  // Starts the frame: the line count of the frame back to 0.
   static void Update(MapState& map);
+  // Re-evaluates the map events' pages; clears the request.
+  static void RefreshEvents(MapState& map);
   // Reloads the tile layers of a map whose file changed under a load.
   static void LoadMapLayers(MapState& map, int32_t mapNumber);
   // Loads the map file that System DB type 0 names for the map number and
@@ -74,6 +121,9 @@ class MapState {
 };
 
 extern MapState gMapState;
+
+// The index of the live map event with that id, -1 when there is none.
+int32_t FindMapEventIndex(int32_t id);
 // Set around the map update of a restore after a reset or load.
 extern uint8_t gRestoringMap;
 

@@ -120,6 +120,8 @@ class RuntimeState {
   OsVersionRecord systemVersion;
   std::string systemTexts[3];
   uint8_t refreshEventGraphics = 0;
+  // The picture-tile drawing rebuilds its skip list and lowers it.
+  uint8_t gLayerCacheDirty = 0;
   std::string choiceItemTexts[kChoiceItemTextCount];
   int32_t soundValue = 0;
   int32_t soundChannel = -1;

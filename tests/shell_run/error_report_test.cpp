@@ -207,11 +207,13 @@ TEST_F(shell_error_report, LocationTexts) {
   EventInterpreter caller;
   EventInterpreter called;
   called.commonEventId = 12;
-  called.line = 4;
-  called.caller = &caller;
+  called.lineIndex = 4;
+  called.parent = &caller;
+  caller.mapEventId = 3;
+  caller.lineIndex = 8;
   gRuntimeState.gRunningInterpreter = &called;
-  EXPECT_EQ(AppendErrorLocation(), "Process mark:[CommonEv 12 Line 4]        <=[  ]");
-  called.caller = nullptr;
+  EXPECT_EQ(AppendErrorLocation(), "Process mark:[CommonEv 12 Line 4]        <=[ Ev3  line8 ]");
+  called.parent = nullptr;
   gMessageLanguage = 0;
   EXPECT_EQ(AppendErrorLocation(), "処理地点:【コモンEv 12 行 4 】");
   gRuntimeState.gRunningInterpreter = nullptr;

@@ -95,11 +95,17 @@ TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
 TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBoxes) {
   SceneManager scene;
   gCommonEvents = CommonEventList(4);
+  // Common event 3 waits ten ticks, then ends.
+  EventLine wait;
+  wait.args = {180, 10};
+  EventLine end;
+  end.args = {kEndCommandCode};
+  gCommonEvents[3].lines = {wait, end};
   gMapState.mapNumber = 6;
   gMapState.parallelCommonEvents.resize(2);
   gMapState.parallelCommonEvents[0].commonEventId = 3;
   gMapState.parallelCommonEvents[0].interpreters.resize(1);
-  gMapState.parallelCommonEvents[0].interpreters[0].line = 9;
+  gMapState.parallelCommonEvents[0].interpreters[0].lineIndex = 9;
   gMapState.parallelCommonEvents[0].interpreters[0].mapEventId = 2;
   gMapState.parallelCommonEvents[1].commonEventId = 1;  // not running: no interpreter
   gMapState.events.resize(3);
@@ -108,11 +114,14 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   const EventInterpreter& bound = gMapState.parallelCommonEvents[0].interpreters[0];
-  EXPECT_EQ(bound.lines, &gCommonEvents[3].lines);
-  EXPECT_EQ(bound.mapNumber, 6);
+  EXPECT_EQ(bound.lines.kind, LineSource::Kind::kCommonEvent);
+  EXPECT_EQ(bound.lines.index, 3);
+  EXPECT_EQ(bound.startMap, 6);
   EXPECT_EQ(bound.mapEventId, -1);
   EXPECT_EQ(bound.commonEventId, 3);
-  EXPECT_EQ(bound.line, 0);
+  // It ran from line 0 and now waits before line 1.
+  EXPECT_EQ(bound.lineIndex, 1);
+  EXPECT_EQ(bound.waitFrames, 9);
   const auto& calls = gStandInCalls.calls;
   // The main interpreter and the one slot that runs.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame(main)"), 1);
@@ -121,9 +130,9 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   // interpreters, the running slot.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawTextEntryBox"), 3);
   // A bound slot is not bound again.
-  gMapState.parallelCommonEvents[0].interpreters[0].line = 5;
+  gMapState.parallelCommonEvents[0].interpreters[0].lineIndex = 5;
   scene.UpdateFrame();
-  EXPECT_EQ(gMapState.parallelCommonEvents[0].interpreters[0].line, 5);
+  EXPECT_EQ(gMapState.parallelCommonEvents[0].interpreters[0].lineIndex, 5);
   gCommonEvents = InitCommonEventList();
 }
 

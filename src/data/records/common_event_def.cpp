@@ -16,6 +16,14 @@
 #include "kit/kit_handles.h"
 
 CommonEventList gCommonEvents = InitCommonEventList();
+namespace {
+// Constant-initialised before any constructor runs, and set right after
+// gCommonEvents is built (in this file's order of definition).
+constinit bool gCommonEventsBuilt = false;
+const bool kCommonEventsBuiltMark = (gCommonEventsBuilt = true);
+}  // namespace
+
+bool CommonEventsAreBuilt() { return gCommonEventsBuilt && kCommonEventsBuiltMark; }
 int gCommonEventFileVersion = 0;
 
 namespace {

@@ -46,6 +46,11 @@ struct CommonEventDef {
 using CommonEventList = std::deque<CommonEventDef>;
 
 extern CommonEventList gCommonEvents;
+// False only during static construction, before gCommonEvents is built:
+// records built then (the static system state's interpreter) read no
+// common event.
+bool CommonEventsAreBuilt();
+
 // The version byte of the last CommonEvent.dat read (0 before any).
 extern int gCommonEventFileVersion;
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/records/cell_ref.h"
+
 // The command code the readers put on the last line of every list.
 inline constexpr int32_t kEndCommandCode = -1;
 
@@ -34,9 +36,11 @@ struct EventLine {
   std::vector<std::string> strings;
   // The route of a move-route line: 0 or 1 entries.
   std::vector<MoveRoute> routes;
-  // Filled by the interpreter's speed-up pass, never read from a file.
+  // Filled by the interpreter's speed-up pass, never read from a file:
+  // the fast form's precomputed values (line indexes, operators, counts)
+  // and its operand cells.
   std::vector<int32_t> jumpTargets;
-  std::vector<int32_t*> valuePointers;
+  std::vector<CellRef> valuePointers;
 };
 
 inline constexpr int kPageConditionCount = 4;

@@ -168,23 +168,6 @@ void ShowRuntimeError(bool flushSaves, std::string_view line1, std::string_view 
   KitSetDefaultFontSize(gSystemState.defaultFontSize);
 }
 
-std::string AppendErrorLocation() {
-  std::string text = LocalizeMessage("処理地点:【");
-  const EventInterpreter* running = gRuntimeState.gRunningInterpreter;
-  const int mapEventId = running != nullptr ? running->mapEventId : gRunningMapEventId;
-  const int commonEventId = running != nullptr ? running->commonEventId : gRunningCommonEventId;
-  const int line = running != nullptr ? running->line : gRunningLine;
-  if (mapEventId != -1) text += FormatNumber(LocalizeMessage("マップEv %d "), mapEventId);
-  if (commonEventId != -1) text += FormatNumber(LocalizeMessage("コモンEv %d "), commonEventId);
-  text += FormatNumber(LocalizeMessage("行 %d 】"), line);
-  if (running != nullptr && running->caller != nullptr) {
-    std::string chain = TraceEventCall(*running->caller);
-    for (size_t at = chain.find("\r\n"); at != std::string::npos; at = chain.find("\r\n", at)) chain.erase(at, 2);
-    text += "       <=[ " + chain + " ]";
-  }
-  return text;
-}
-
 void InstallRuntimeErrorReport() {
   SetRuntimeErrorHandler([](bool flushSaves, std::string_view line1, std::string_view line2,
                             std::string_view line3) { ShowRuntimeError(flushSaves, line1, line2, line3); });

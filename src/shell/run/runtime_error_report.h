@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "interpreter/event_location.h"
+
 // Shows, logs and waits for one report. flushSaves writes pending save
 // changes first. Nothing happens during a return to the title or the end.
 // A report raised while another one waits (the wait polls input, and input
@@ -13,9 +15,6 @@
 void ShowRuntimeError(bool flushSaves, std::string_view line1, std::string_view line2,
                       std::string_view line3);
 
-// "処理地点:【" and the running event's ids and line, with the caller's
-// call chain for a called interpreter.
-std::string AppendErrorLocation();
 
 // The report lines as they are logged and shown: the game folder's path is
 // dropped from line 1 up to its first occurrence, from lines 2 and 3 only

@@ -67,15 +67,15 @@ void RunParallelCommonEvents() {
     // A slot holds its interpreter only while its common event runs.
     if (slot.interpreters.empty()) continue;
     EventInterpreter& interpreter = slot.interpreters.front();
-    if (interpreter.lines == nullptr) {
+    if (interpreter.lines.IsNone()) {
       EventInterpreter::Reset(interpreter);
-      interpreter.mapNumber = gMapState.mapNumber;
+      interpreter.startMap = gMapState.mapNumber;
       interpreter.mapEventId = -1;
       interpreter.commonEventId = slot.commonEventId;
-      interpreter.line = 0;
-      interpreter.branchState.clear();
+      interpreter.lineIndex = 0;
+      interpreter.ClearStartBranchStates();
       if (slot.commonEventId >= 0 && static_cast<size_t>(slot.commonEventId) < gCommonEvents.size()) {
-        interpreter.lines = &gCommonEvents[static_cast<size_t>(slot.commonEventId)].lines;
+        interpreter.lines = LineSource::CommonEvent(slot.commonEventId);
       }
     }
     EventInterpreter::RunFrame(interpreter);

@@ -28,7 +28,6 @@ int32_t gResetCause = 0;
 // constructors read nothing that is not constant-initialised.
 std::string gCommandLine;
 std::string gSystemLanguageName;
-std::string gDebugText;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
 std::map<std::string, int> gCommonEventIndexByName;

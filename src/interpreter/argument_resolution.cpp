@@ -1,0 +1,181 @@
+// Arguments in the context of one interpreter: the IDs relative to the
+// running event become absolute before the variable store is asked, the
+// self variables of a map event are those of the map it started on, and
+// every store to a watched variable is logged into the debug text.
+#include <string>
+#include <string_view>
+
+#include "catalogue/message_catalogue.h"
+#include "data/data_encoding.h"
+#include "data/database/database_messages.h"
+#include "data/records/game_info.h"
+#include "data/runtime_services.h"
+#include "data/text_conversion.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/event_location.h"
+#include "interpreter/line_args.h"
+#include "interpreter/variable_ids.h"
+#include "interpreter/variable_store.h"
+#include "shell/debug_text_state.h"
+
+std::set<int32_t> gWatchedVariables;
+
+namespace {
+
+// From this data version on a common event reads the self variables of the
+// current map; before it, and for map events always, those of the map the
+// event started on.
+constexpr int kFirstCurrentMapSelfVersion = 317;
+// From this data version on a route keeps the self variables and normal
+// variables it names, to be read when the route runs.
+constexpr int kFirstLateRouteArgumentVersion = 325;
+// The route codes whose argument 0 is the variable ID they store into.
+constexpr uint8_t kRouteStoreCodes[] = {28, 55};
+constexpr int32_t kSelfSlotsPerMapEvent = 10;
+constexpr int32_t kSelfSlotsPerCommonEvent = 100;
+constexpr const char* kWatchHeader = "# ValWatch=>  %d = %s";
+
+// This map event's self variable n mod 10 (999,990 + n mod 10 when the
+// interpreter runs no map event: a literal).
+int32_t ThisEventSelfId(int32_t id, int32_t mapEventId) {
+  const int32_t slot = (id - ThisEventSelfIds.first) % kSelfSlotsPerMapEvent;
+  return WrapAdd(WrapAdd(SelfVariableIds.first, WrapMul(mapEventId, kSelfSlotsPerMapEvent)), slot);
+}
+
+int32_t ThisCommonSelfId(int32_t id, int32_t commonEventId) {
+  const int32_t slot = (id - ThisCommonSelfIds.first) % kSelfSlotsPerCommonEvent;
+  return WrapAdd(WrapAdd(CommonSelfIds.first, WrapMul(commonEventId, kSelfSlotsPerCommonEvent)), slot);
+}
+
+int32_t ThisEventInfoId(int32_t id, int32_t mapEventId) {
+  const int32_t slot = (id - ThisEventInfoIds.first) % kSelfSlotsPerMapEvent;
+  return WrapAdd(WrapAdd(MapEventInfoIds.first, WrapMul(mapEventId, kSelfSlotsPerMapEvent)), slot);
+}
+
+std::string FormatNumber(std::string_view format, int32_t value) {
+  return FormatDatabaseMessage(format, {std::to_string(value)});
+}
+
+void AppendWatchLine(std::string header) {
+  header += "\r\n    ";
+  header += " -->[";
+  if (gRunningMapEventId != -1) header += "MapEv" + std::to_string(gRunningMapEventId) + "/";
+  if (gRunningCommonEventId != -1) header += FormatNumber(LocalizeMessage("ｺﾓﾝ%d/"), gRunningCommonEventId);
+  header += FormatNumber(LocalizeMessage("%d行]"), gRunningLine);
+  gDebugText += ConvertUtf8ToCodePage(header, DataLocaleName());
+  gDebugText += "\r\n";
+  gDebugTextChanged = true;
+}
+
+bool IsWatched(int32_t id) {
+  return gDebugWindowOpen > 0 && !gWatchedVariables.empty() && gWatchedVariables.count(id) != 0;
+}
+
+void LogNumberStore(int32_t id, int32_t value) {
+  if (!IsWatched(id)) return;
+  AppendWatchLine(FormatDatabaseMessage(LocalizeMessage(kWatchHeader), {std::to_string(id), std::to_string(value)}));
+}
+
+// The text goes after the header as it is: the format part of the header
+// is cut out rather than filled, so a "%" in the text is never a format.
+void LogStringStore(int32_t id, const std::string& text) {
+  if (!IsWatched(id)) return;
+  std::string header = LocalizeMessage(kWatchHeader);
+  const size_t number = header.find("%d");
+  const size_t string = header.find("%s", number == std::string::npos ? 0 : number);
+  if (number != std::string::npos && string != std::string::npos) header.erase(number, string + 2 - number);
+  AppendWatchLine(header + std::to_string(id) + " = " + text);
+}
+
+// The map override: a map event (or any event of older data) addresses the
+// self variables of the map it started on.
+void ApplyMapOverride(const EventInterpreter& interpreter) {
+  if (interpreter.commonEventId == -1 || gDataVersion < kFirstCurrentMapSelfVersion) {
+    gVariableStore.mapOverride = interpreter.startMap;
+  }
+}
+
+}  // namespace
+
+int32_t EventInterpreter::ResolveNumber(int32_t id) {
+  if (id < kFirstVariableId) return id;
+  if (ThisEventSelfIds.Contains(id)) {
+    id = ThisEventSelfId(id, mapEventId);
+    if (id < kFirstVariableId) return id;
+  } else if (ThisCommonSelfIds.Contains(id)) {
+    id = ThisCommonSelfId(id, commonEventId);
+  } else if (ThisEventInfoIds.Contains(id)) {
+    id = ThisEventInfoId(id, mapEventId);
+  }
+  ApplyMapOverride(*this);
+  return gVariableStore.GetVariable(id);
+}
+
+std::string EventInterpreter::ResolveString(int32_t id) {
+  // Map events have no string self variables: 1,100,000-1,199,999 stays.
+  if (ThisCommonSelfIds.Contains(id)) {
+    id = ThisCommonSelfId(id, commonEventId);
+  } else if (ThisEventInfoIds.Contains(id)) {
+    id = ThisEventInfoId(id, mapEventId);
+  }
+  ApplyMapOverride(*this);
+  return gVariableStore.GetStringVariable(id);
+}
+
+void EventInterpreter::StoreNumber(int32_t id, int32_t value) {
+  if (ThisCommonSelfIds.Contains(id)) {
+    id = ThisCommonSelfId(id, commonEventId);
+  } else if (ThisEventInfoIds.Contains(id)) {
+    id = ThisEventInfoId(id, mapEventId);
+  } else if (ThisEventSelfIds.Contains(id)) {
+    if (mapEventId == -1) {
+      ReportRuntimeError(
+          true,
+          FormatNumber(LocalizeMessage("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
+                       id),
+          AppendErrorLocation(), "");
+      return;
+    }
+    id = ThisEventSelfId(id, mapEventId);
+  }
+  LogNumberStore(id, value);
+  ApplyMapOverride(*this);
+  gVariableStore.SetVariable(id, value);
+}
+
+void EventInterpreter::StoreString(int32_t id, const std::string& text) {
+  if (ThisCommonSelfIds.Contains(id)) {
+    id = ThisCommonSelfId(id, commonEventId);
+  } else if (ThisEventInfoIds.Contains(id)) {
+    id = ThisEventInfoId(id, mapEventId);
+  }
+  LogStringStore(id, text);
+  ApplyMapOverride(*this);
+  gVariableStore.SetStringVariable(id, nullptr, text);
+}
+
+MoveRoute EventInterpreter::ResolveMoveRoute(const MoveRoute& route, int32_t characterId) {
+  const int32_t runningEvent = mapEventId;
+  mapEventId = characterId;
+  MoveRoute resolved = route;
+  const bool late = gDataVersion >= kFirstLateRouteArgumentVersion;
+  for (MoveRouteCommand& command : resolved.commands) {
+    const bool storesIntoFirst = command.code == kRouteStoreCodes[0] || command.code == kRouteStoreCodes[1];
+    for (size_t k = 0; k < command.args.size(); ++k) {
+      if (k == 0 && storesIntoFirst) continue;
+      int32_t& argument = command.args[k];
+      if (!late) {
+        argument = ResolveNumber(argument);
+      } else if (ThisEventSelfIds.Contains(argument)) {
+        // The whole offset, not its last digit: the route reads the self
+        // variable when it runs.
+        argument = WrapAdd(WrapAdd(SelfVariableIds.first, WrapMul(mapEventId, kSelfSlotsPerMapEvent)),
+                           argument - ThisEventSelfIds.first);
+      } else if (!SelfVariableIds.Contains(argument) && !NormalVariableIds.Contains(argument)) {
+        argument = ResolveNumber(argument);
+      }
+    }
+  }
+  mapEventId = runningEvent;
+  return resolved;
+}

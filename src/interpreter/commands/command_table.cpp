@@ -1,0 +1,20 @@
+#include "interpreter/commands/command_table.h"
+
+#include "interpreter/commands/command_families.h"
+
+void CommandTable::Register(int32_t code, CommandHandler handler, LineFlow flow) {
+  if (code >= 0 && code < kHandlerCodeLimit) {
+    entries_[static_cast<size_t>(code)] = {handler, flow};
+  } else if (code == kSystemCommandCode) {
+    systemCommand_ = {handler, flow};
+  }
+}
+
+const CommandTable& CommandHandlers() {
+  static const CommandTable table = [] {
+    CommandTable built;
+    RegisterCommandFamilies(built);
+    return built;
+  }();
+  return table;
+}

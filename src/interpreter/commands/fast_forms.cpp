@@ -1,0 +1,256 @@
+#include "interpreter/commands/fast_forms.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "catalogue/message_catalogue.h"
+#include "data/database/database.h"
+#include "data/database/database_messages.h"
+#include "data/runtime_services.h"
+#include "interpreter/cell_ref.h"
+#include "interpreter/commands/flow_commands.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/event_location.h"
+#include "interpreter/line_args.h"
+#include "interpreter/variable_ids.h"
+#include "interpreter/variable_store.h"
+
+namespace {
+
+constexpr int32_t kFastArithmeticBase = 210000;
+constexpr int32_t kFastAssignmentBase = 250000;
+// Fast database values: [1] the item (position among the type's number
+// fields), [2] the operator, [4] 1 when the type must not grow.
+constexpr size_t kDatabaseItem = 1;
+constexpr size_t kDatabaseOperator = 2;
+constexpr size_t kDatabaseNoGrowth = 4;
+// Fast database operands: [0] the database, [1] the data number, [2] the
+// value or target, [3] the field's default.
+constexpr size_t kDatabaseOperand = 0;
+constexpr size_t kDataOperand = 1;
+constexpr size_t kValueOperand = 2;
+constexpr size_t kFallbackOperand = 3;
+// A prepared number branch: [6] the first case, [10] the else case or end.
+constexpr size_t kFastFirstCase = 6;
+constexpr size_t kFastNoCase = 10;
+constexpr const char* kNegativeDataMessage = "DB操作：データ番号がマイナスです！ => データ %d";
+
+// Division and remainder as the 32-bit machine gives them, without its trap.
+int32_t WrapDivide(int32_t a, int32_t b) {
+  if (b == -1) return WrapSub(0, a);
+  return a / b;
+}
+int32_t WrapRemainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+
+// The ID through which a cell that no longer resolves is read or stored;
+// 0 when the operand names no variable.
+int32_t FallbackIdOf(const CellRef& ref) {
+  if (ref.kind == CellKind::kCommonSelf) {
+    // Made from a relative ID: the absolute one of the same slot.
+    return WrapAdd(WrapAdd(CommonSelfIds.first, WrapMul(ref.outer, kCommonSelfNumberCount)), ref.inner);
+  }
+  return ref.id;
+}
+
+// The item-th number of data d of the type; null outside the database.
+int32_t* DatabaseNumberCell(Database& db, int32_t type, int32_t data, int32_t item) {
+  DatabaseTypeContent* content = db.ContentOf(type);
+  if (content == nullptr || data < 0 || static_cast<size_t>(data) >= content->entries.size()) return nullptr;
+  std::vector<int32_t>& numbers = content->entries[static_cast<size_t>(data)].numbers;
+  if (item < 0 || static_cast<size_t>(item) >= numbers.size()) return nullptr;
+  return &numbers[static_cast<size_t>(item)];
+}
+
+void ReportNegativeData(int32_t data) {
+  ReportRuntimeError(true, FormatDatabaseMessage(LocalizeMessage(kNegativeDataMessage), {std::to_string(data)}),
+                     AppendErrorLocation(), "");
+}
+
+int32_t Calculate(int32_t x, int32_t y, int32_t calculation) {
+  switch (calculation) {
+    case 0: return WrapAdd(x, y);
+    case 1: return WrapSub(x, y);
+    default: return WrapMul(x, y);
+  }
+}
+
+}  // namespace
+
+CellRef& OperandAt(EventLine& line, size_t k) {
+  if (k < line.valuePointers.size()) return line.valuePointers[k];
+  static thread_local CellRef scratch;
+  scratch = MakeLiteralCellRef(0);
+  return scratch;
+}
+
+int32_t ReadCellValue(CellRef& ref) {
+  if (const int32_t* cell = ResolveCellRef(ref, gVariableStore)) return *cell;
+  const int32_t id = FallbackIdOf(ref);
+  return id != 0 ? gVariableStore.GetVariable(id) : 0;
+}
+
+void WriteCellValue(CellRef& ref, int32_t value) {
+  if (int32_t* cell = ResolveCellRef(ref, gVariableStore)) {
+    *cell = value;
+    return;
+  }
+  const int32_t id = FallbackIdOf(ref);
+  if (id != 0) gVariableStore.SetVariable(id, value);
+}
+
+void RunFastArithmetic(EventLine& line, int32_t code) {
+  const int32_t form = code - kFastArithmeticBase;
+  const int32_t assignment = form / 10;
+  const int32_t calculation = form % 10;
+  // 2100a3-2100a9, 210042 and above: not forms.
+  if (calculation > 2 || assignment > 4 || (assignment == 4 && calculation == 2)) return;
+  const int32_t value = Calculate(ReadCellValue(OperandAt(line, 1)), ReadCellValue(OperandAt(line, 2)), calculation);
+  CellRef& target = OperandAt(line, 0);
+  if (assignment == 0) {
+    WriteCellValue(target, value);
+    return;
+  }
+  int32_t* cell = ResolveCellRef(target, gVariableStore);
+  int32_t t = cell != nullptr ? *cell : ReadCellValue(target);
+  switch (assignment) {
+    case 1: t = WrapAdd(t, value); break;
+    case 2: t = WrapSub(t, value); break;
+    case 3: t = WrapMul(t, value); break;
+    default:
+      // A zero divisor leaves the target as it is.
+      if (value == 0) return;
+      t = WrapDivide(t, value);
+      break;
+  }
+  if (cell != nullptr) {
+    *cell = t;
+  } else {
+    WriteCellValue(target, t);
+  }
+}
+
+void RunFastAssignment(EventLine& line, int32_t code) {
+  const int32_t form = code - kFastAssignmentBase;
+  if (form < 0 || form > 3) return;
+  const int32_t x = ReadCellValue(OperandAt(line, 1));
+  CellRef& target = OperandAt(line, 0);
+  if (form == 0) {
+    WriteCellValue(target, x);
+    return;
+  }
+  const int32_t t = ReadCellValue(target);
+  WriteCellValue(target, form == 1 ? WrapAdd(t, x) : form == 2 ? WrapSub(t, x) : WrapMul(t, x));
+}
+
+bool ApplyFastDatabaseOperator(int32_t& destination, int32_t s, int32_t op) {
+  switch (op) {
+    case 0: destination = s; return true;
+    case 1: destination = WrapAdd(destination, s); return true;
+    case 2: destination = WrapSub(destination, s); return true;
+    case 3: destination = WrapMul(destination, s); return true;
+    case 4:
+      if (s == 0) return false;
+      destination = WrapDivide(destination, s);
+      return true;
+    case 5:
+      // The prepared form gives 1 for a zero divisor (the general database
+      // command gives 0): a difference the games may rely on.
+      destination = s == 0 ? 1 : WrapRemainder(destination, s);
+      return true;
+    case 6: destination = std::max(destination, s); return true;
+    case 7: destination = std::min(destination, s); return true;
+    default: return false;
+  }
+}
+
+void RunFastDatabaseWrite(EventLine& line) {
+  Database* db = ResolveDatabaseRef(OperandAt(line, kDatabaseOperand));
+  const int32_t type = ArgAt(line, 1);
+  const int32_t data = ReadCellValue(OperandAt(line, kDataOperand));
+  if (data < 0) {
+    ReportNegativeData(data);
+    return;
+  }
+  if (db == nullptr) return;
+  // Growth stops at the largest data number a variable ID can name: a
+  // value from a variable must not make the type allocate without bound.
+  if (FastValueAt(line, kDatabaseNoGrowth) == 0 && data < kMaxDatabaseData && db->CountData(type) <= data) {
+    db->GrowType(type, data + 1);
+  }
+  // A type GrowType reported missing has no cell to operate on.
+  int32_t* cell = DatabaseNumberCell(*db, type, data, FastValueAt(line, kDatabaseItem));
+  if (cell == nullptr) return;
+  const int32_t s = ReadCellValue(OperandAt(line, kValueOperand));
+  ApplyFastDatabaseOperator(*cell, s, FastValueAt(line, kDatabaseOperator));
+}
+
+void RunFastDatabaseRead(EventLine& line) {
+  Database* db = ResolveDatabaseRef(OperandAt(line, kDatabaseOperand));
+  const int32_t type = ArgAt(line, 1);
+  const int32_t data = ReadCellValue(OperandAt(line, kDataOperand));
+  if (data < 0) {
+    ReportNegativeData(data);
+    return;
+  }
+  const int32_t* cell = db != nullptr ? DatabaseNumberCell(*db, type, data, FastValueAt(line, kDatabaseItem)) : nullptr;
+  int32_t s = 0;
+  if (cell != nullptr) {
+    s = *cell;
+  } else if (FastValueAt(line, kDatabaseNoGrowth) == 1) {
+    // Nothing is read outside the database.
+    return;
+  } else {
+    s = ReadCellValue(OperandAt(line, kFallbackOperand));
+  }
+  CellRef& target = OperandAt(line, kValueOperand);
+  int32_t value = ReadCellValue(target);
+  if (ApplyFastDatabaseOperator(value, s, FastValueAt(line, kDatabaseOperator))) WriteCellValue(target, value);
+}
+
+void RunFastNumberBranch(EventInterpreter& interpreter, EventLine& line, int32_t op) {
+  interpreter.branchState[line.indent] = kBranchCaseTaken;
+  const int32_t a = ReadCellValue(OperandAt(line, 0));
+  const int32_t b = ReadCellValue(OperandAt(line, 1));
+  interpreter.lineIndex = FastValueAt(line, CompareByOperator(a, b, op) ? kFastFirstCase : kFastNoCase);
+}
+
+void RunFastSkip(EventInterpreter& interpreter, const EventLine& line) { interpreter.lineIndex = FastValueAt(line, 0); }
+
+void RunFastBreak(EventInterpreter& interpreter, const EventLine& line) {
+  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
+  interpreter.loopIndents.pop_back();
+  interpreter.loopCounts.pop_back();
+  interpreter.lineIndex = FastValueAt(line, 0);
+}
+
+void RunFastContinue(EventInterpreter& interpreter, const EventLine& line) {
+  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
+  if (interpreter.loopCounts.back() > 0) {
+    interpreter.loopCounts.back() -= 1;
+    interpreter.lineIndex = FastValueAt(line, 0);
+    return;
+  }
+  interpreter.loopIndents.pop_back();
+  interpreter.loopCounts.pop_back();
+  interpreter.lineIndex = FastValueAt(line, 1);
+}
+
+void RunFastLoopStart(EventInterpreter& interpreter, const EventLine& line) {
+  interpreter.lineIndex = FastValueAt(line, 0);
+}
+
+void RunFastEndlessLoopEnd(EventInterpreter& interpreter, const EventLine& line) {
+  interpreter.lineIndex = FastValueAt(line, 0);
+}
+
+void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventLine& line) {
+  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
+  if (interpreter.loopCounts.back() > 0) {
+    interpreter.loopCounts.back() -= 1;
+    interpreter.lineIndex = FastValueAt(line, 0);
+    return;
+  }
+  interpreter.loopIndents.pop_back();
+  interpreter.loopCounts.pop_back();
+}

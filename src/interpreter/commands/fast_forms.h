@@ -1,0 +1,50 @@
+// The fast forms the speed-up pass writes into common events: variable
+// arithmetic and database operations on operand cells found when the common
+// events were loaded (EventLine::valuePointers), and the prepared loop and
+// branch jumps (EventLine::jumpTargets). They run inline, without resolving
+// variable IDs or scanning for lines.
+//
+// All arithmetic is 32-bit two's complement and wraps; division truncates
+// toward zero and INT32_MIN / -1 wraps to INT32_MIN with remainder 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "data/records/event_records.h"
+
+class EventInterpreter;
+
+// Operand k of a fast line; past the end a scratch literal 0, so a damaged
+// line reads 0 and stores nowhere.
+CellRef& OperandAt(EventLine& line, size_t k);
+// The value of an operand cell. A cell that no longer exists (its set or
+// database type shrank) is read through the variable store by the ID the
+// operand keeps, as the general form of the line would read it.
+int32_t ReadCellValue(CellRef& ref);
+void WriteCellValue(CellRef& ref, int32_t value);
+
+// 2100ac (a the assignment, c the calculation) and 250000-250003; any other
+// code of those ranges does nothing.
+void RunFastArithmetic(EventLine& line, int32_t code);
+void RunFastAssignment(EventLine& line, int32_t code);
+// 250100: a database cell from a value; 250101: a variable from a
+// database cell.
+void RunFastDatabaseWrite(EventLine& line);
+void RunFastDatabaseRead(EventLine& line);
+
+// 111000 + op: one prepared number condition.
+void RunFastNumberBranch(EventInterpreter& interpreter, EventLine& line, int32_t op);
+// 103000, 171000, 176000, 179000, 498000, 498001: the prepared jumps.
+void RunFastSkip(EventInterpreter& interpreter, const EventLine& line);
+void RunFastBreak(EventInterpreter& interpreter, const EventLine& line);
+void RunFastContinue(EventInterpreter& interpreter, const EventLine& line);
+void RunFastLoopStart(EventInterpreter& interpreter, const EventLine& line);
+void RunFastEndlessLoopEnd(EventInterpreter& interpreter, const EventLine& line);
+void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventLine& line);
+
+// The database operators of the fast forms on a destination value with a
+// source s: 0 =, 1 +=, 2 -=, 3 *=, 4 /= (nothing when s is 0), 5 remainder
+// (1 when s is 0), 6 the larger, 7 the smaller; 8 and above nothing.
+// False when the destination stays as it is.
+bool ApplyFastDatabaseOperator(int32_t& destination, int32_t s, int32_t op);
