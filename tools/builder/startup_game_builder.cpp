@@ -6,8 +6,10 @@
 #include <fstream>
 #include <utility>
 
+#include "builder/icon_list_writer.h"
 #include "builder/image_gen.h"
 #include "builder/png_writer.h"
+#include "builder/presentation_assets.h"
 
 namespace {
 
@@ -82,12 +84,13 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
   }
   SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, start,
                 options.startPosition ? std::vector<std::string>{"Start"} : std::vector<std::string>{});
-  // The window skins: one Data whose image names are empty (the windows
-  // draw nothing until their images exist).
-  DatabaseDataEntry skins;
-  skins.strings = {"", ""};
-  system.dat.types[kWindowSkinType] = DatType(MakeDatabaseContent({2000, 2001}, {skins}));
-  system.definitions[kWindowSkinType] = MakeDatabaseType("WindowSkins", {"Message", "Choice"}, {"Default"});
+  // The window images: empty names unless the game has its presentation
+  // assets (the windows draw nothing until their images exist).
+  WindowImageNames windows;
+  if (options.presentationAssets) {
+    windows = {kStartupMessageCursorPath, 4, kStartupChoiceFramePath, kStartupChoiceCursorPath, 2};
+  }
+  SetWindowImages(system, windows);
   for (int type : {kSystemDbBgmType, kSystemDbBgsType}) {
     std::vector<DatabaseDataEntry>& rows = system.dat.types[static_cast<size_t>(type)].content.entries;
     DatabaseDataEntry empty;
@@ -101,6 +104,7 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
     system.dat.types.push_back(DatType(MakeDatabaseContent({2000}, {rule})));
     system.definitions.push_back(MakeDatabaseType("TransitionRules", {"File"}, {"Opening"}));
   }
+  if (options.presentationAssets) SetTextColours(system, DefaultTextColours());
   if (!options.variableSetSizes.empty()) AddVariableSetTypes(system, options.variableSetSizes);
   return databases;
 }
@@ -143,6 +147,21 @@ MapEventDef OpeningEvent(const StartupGameOptions& options) {
                 Line({kCommandEnd})};
   page.lineCount = static_cast<int32_t>(page.lines.size());
   return event;
+}
+
+void AddPresentationFiles(GameFolderContent& game) {
+  const PngWriter png;
+  std::vector<std::string> iconNames;
+  for (int icon = 1; icon <= kStartupIconCount; ++icon) {
+    std::string name = "icon00" + std::to_string(icon) + ".png";
+    game.extraFiles.emplace_back("BasicData/" + name, png.Write(MakeIconImage(icon, kStartupIconSize)));
+    iconNames.push_back(std::move(name));
+  }
+  game.extraFiles.emplace_back("BasicData/EncodedIconList.xxxxx", WriteIconList(iconNames));
+  game.extraFiles.emplace_back(kStartupFaceSheetPath, png.Write(MakeFaceSheet(4, 2, 96, 96)));
+  game.extraFiles.emplace_back(kStartupMessageCursorPath, png.Write(MakeCursorSheet(8, 4)));
+  game.extraFiles.emplace_back(kStartupChoiceFramePath, png.Write(MakeWindowFrame(16)));
+  game.extraFiles.emplace_back(kStartupChoiceCursorPath, png.Write(MakeCursorSheet(8, 2)));
 }
 
 }  // namespace
@@ -192,6 +211,7 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   game.maps = {{kStartupGameMapPath, map, {}}};
   game.databases = StartupDatabases(options);
   if (options.transitionRule) game.extraFiles.emplace_back(kStartupGameRulePath, RuleImagePng());
+  if (options.presentationAssets) AddPresentationFiles(game);
   return game;
 }
 

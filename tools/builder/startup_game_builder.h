@@ -14,7 +14,6 @@
 
 // The System DB types start-up and the reset read.
 inline constexpr int kStartPositionType = 7;
-inline constexpr int kWindowSkinType = 10;
 inline constexpr int kTransitionRuleType = 11;
 // The grey rule image of the transitions, below the data folder.
 inline constexpr const char* kStartupGameRulePath = "Picture/Rule.png";
@@ -62,6 +61,10 @@ struct StartupGameOptions {
   // The sizes of the normal variables and spare sets 1-9 (System DB types
   // 14-23, as many as given); none: the game has no variable sets.
   std::vector<int> variableSetSizes;
+  // The pictures and rows the text and the windows draw with: icons 1-8
+  // named by the icon list, a face sheet, the window images of System DB
+  // type 10 and twenty text colours in type 12.
+  bool presentationAssets = false;
 };
 
 // The System DB types that size the variable sets.
@@ -70,6 +73,14 @@ inline constexpr int kFirstVariableSetType = 14;
 // Gives a System DB the variable-set types: empty types up to type 13 where
 // it has fewer, then type 14 + i with setSizes[i] Data (no fields).
 void AddVariableSetTypes(GameDatabaseFiles& systemDb, const std::vector<int>& setSizes);
+
+// Where the presentation assets go, below the data folder.
+inline constexpr const char* kStartupFaceSheetPath = "Picture/Face.png";
+inline constexpr const char* kStartupMessageCursorPath = "SystemFile/MessageCursor.png";
+inline constexpr const char* kStartupChoiceFramePath = "SystemFile/ChoiceWindow.png";
+inline constexpr const char* kStartupChoiceCursorPath = "SystemFile/ChoiceCursor.png";
+inline constexpr int kStartupIconCount = 8;
+inline constexpr int kStartupIconSize = 24;
 
 // The game's files as the game builder writes them.
 GameFolderContent StartupGameContent(const StartupGameOptions& options = {});

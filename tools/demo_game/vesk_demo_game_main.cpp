@@ -3,11 +3,12 @@
 // position on it, a grey transition rule, an opening event on the start
 // map (a fade in from black, a white flash and a rule transition, which act
 // once the interpreter runs their commands), 100 normal variables and a
-// spare set of 20, as the data folder Data/ or, with --archive, as
-// Data.vesk; and, as plain files under Data/, the sounds and the movie the
-// test scene plays on keys 1 to 4. The folder is created when missing; files
-// of an earlier demo there are overwritten (and a plain demo removes an
-// earlier Data.vesk, which would otherwise be read first).
+// spare set of 20, the icons, face sheet, window images and text colours the
+// text and the windows draw with, as the data folder Data/ or, with
+// --archive, as Data.vesk; and, as plain files under Data/, the sounds and
+// the movie the test scene plays on keys 1 to 4. The folder is created when
+// missing; files of an earlier demo there are overwritten (and a plain demo
+// removes an earlier Data.vesk, which would otherwise be read first).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
   StartupGameOptions demo;
   demo.openingEvent = true;
+  demo.presentationAssets = true;
   demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
   std::string error;
   if (!WriteStartupGame(folder, demo, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
