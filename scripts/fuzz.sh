@@ -131,9 +131,15 @@ for program in "${programs[@]}"; do
     ((++crashes))
     found+=("$name")
   elif ((status_of[$name] != 0)) && ! grep -q 'run interrupted' "$log"; then
-    result="FAILED with exit code ${status_of[$name]} (see $log)"
-    ((++crashes))
-    found+=("$name")
+    if ((interrupted)); then
+      # Stopped by Ctrl-C before it set up its own handlers, it ended by the
+      # signal without libFuzzer's words: the interruption, not a fault.
+      result="interrupted"
+    else
+      result="FAILED with exit code ${status_of[$name]} (see $log)"
+      ((++crashes))
+      found+=("$name")
+    fi
   fi
   printf '%-24s executions %-10s coverage %-6s %s\n' "$name" "${executions:-0}" "${coverage:-0}" "$result"
 done

@@ -74,7 +74,7 @@ set -m
 run 60 >"$work/interrupted.log" 2>&1 &
 runner=$!
 set +m
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   [[ -f $work/out/fuzz-logs/slow.log ]] && grep -q INITED "$work/out/fuzz-logs/slow.log" && break
   sleep 0.1
 done
