@@ -65,6 +65,9 @@ if ((${#programs[@]} == 0)); then
 fi
 
 mkdir -p "$corpus_root" "$findings_root" "$seed_root" "$log_root"
+# The leaks the test suite knowingly leaves to system libraries (fontconfig's
+# lasting caches and the like) are not findings here either.
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 stamp=$(mktemp "$root/fuzz-start.XXXXXX")
 trap 'rm -f "$stamp"' EXIT
 
