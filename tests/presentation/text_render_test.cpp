@@ -17,6 +17,7 @@
 #include "presentation/text/icon_list.h"
 #include "presentation/text/text_command_encoding.h"
 #include "presentation/text/text_render.h"
+#include "shell/game_ini.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 #include "support/text_fixture.h"
@@ -371,6 +372,52 @@ TEST_F(presentation_text_render, TheRenderersReportsAppearOncePerText) {
   SetFontMakerForTest(nullptr);
   EXPECT_EQ(CountReports("次の文字がキャッシュできませんでした。サイズを小さくしてください =>　文字「d」 フォントサイズ 20"),
             1u);
+}
+
+TEST_F(presentation_text_render, AFailedDrawIsReportedOncePerText) {
+  // Without the glyph-cache test (software drawing), a font no face could
+  // make reaches the draw call, which fails.
+  gSoftMode = 1;
+  SetFontMakerForTest([](std::string_view, int, int, int, int, int) { return -1; });
+  TextLayout layout = ShownLayout("abc");
+  for (int frame = 0; frame < 3; ++frame) MeasureAndDraw(layout);
+  SetFontMakerForTest(nullptr);
+  gSoftMode = 0;
+  ASSERT_EQ(CountReports("Can't Draw Message."), 1u);
+  EXPECT_EQ(reports.back().line2, "abc");
+  EXPECT_EQ(reports.back().line3, "a");
+}
+
+TEST_F(presentation_text_render, BrokenTextsEndInsideTheText) {
+  const std::string colour = Expand("\\c[2]");
+  const std::string cases[] = {
+      "ab" + colour.substr(0, colour.size() - 2),  // a command cut inside its payload
+      "ab\x01",                                    // a mark without its head
+      "ab\x01\x7F\x02",                          // a length past the end
+      "ab\xE3",                                    // a lead byte without its trail
+  };
+  for (const std::string& text : cases) {
+    KitClearDrawTarget();
+    TextLayout layout = ShownLayout(text);
+    MeasureAndDraw(layout);
+    EXPECT_LE(static_cast<size_t>(layout.readPos), text.size());
+    EXPECT_EQ(BoxOf(kColour0).left, 0);
+    EXPECT_GE(BoxOf(kColour0).right, 20);
+  }
+  // Ruby and an image name running to the end stop there.
+  TextLayout ruby = ShownLayout(Expand("\\r[漢かん"));
+  MeasureAndDraw(ruby);
+  EXPECT_EQ(static_cast<size_t>(ruby.readPos), ruby.workingText.size());
+  TextLayout image = ShownLayout(Expand("\\img[none"));
+  MeasureAndDraw(image);
+  EXPECT_EQ(static_cast<size_t>(image.readPos), image.workingText.size());
+}
+
+TEST_F(presentation_text_render, LinesNoMeasuringWalkReachedAreNotAligned) {
+  TextLayout layout = ShownLayout(Expand("<R>ab\nabcd"));
+  // A drawing walk with no measuring walk before it knows no widths.
+  RenderText(layout, true, 0.0, 1.0, 1.0);
+  EXPECT_EQ(BoxOf(kColour0).left, 0);
 }
 
 }  // namespace
