@@ -104,6 +104,11 @@ DataVersionAccessor::operator int() const {
   return gGameInfo.settingValues[kSettingValueDataVersion];
 }
 
+uint8_t GameSettingByte(int index) {
+  const auto& bytes = gGameInfo.settingBytes;
+  return static_cast<size_t>(index) < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
+}
+
 void ResetGameInfo() {
   GameInfo& info = gGameInfo;
   info.settingBytes.resize(kGameInfoSettingByteCount, 0);

@@ -60,6 +60,9 @@ struct DataVersionAccessor {
 };
 inline constexpr DataVersionAccessor gDataVersion{};
 
+// Setting byte `index` of gGameInfo; 0 when Game.dat has no byte there.
+uint8_t GameSettingByte(int index);
+
 // Sizes the vectors to 35, 22 and 13 entries and writes every default.
 void ResetGameInfo();
 

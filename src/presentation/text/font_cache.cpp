@@ -70,11 +70,6 @@ int MakeKitFont(std::string_view face, int size, int thickness, int type, int ch
 
 FontMaker gFontMaker = MakeKitFont;
 
-int SettingByte(int index) {
-  const auto& bytes = gGameInfo.settingBytes;
-  return static_cast<size_t>(index) < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
-}
-
 std::string GameDatFace(int slot) {
   const auto& strings = gGameInfo.strings;
   const size_t index = static_cast<size_t>(kGameStringFirstFontFace + slot);
@@ -178,7 +173,7 @@ void ChooseFontFaces() {
   KitSetDefaultFontSize(kFontDefaultSize);
   KitSetDefaultFontThickness(kFontDefaultThickness);
 
-  const int language = SettingByte(kSettingByteDataEncoding) % kLanguageModulus;
+  const int language = GameSettingByte(kSettingByteDataEncoding) % kLanguageModulus;
   for (const LanguageFaces& faces : kLanguageFaces) {
     if (language > faces.lastLanguage) continue;
     const auto installed = std::find_if(faces.tried.begin(), faces.tried.end(),
@@ -198,7 +193,7 @@ void ChooseFontFaces() {
   cache.Reset();
 
   cache.fontPercent = 100;
-  switch (SettingByte(kSettingByteFontSmoothing)) {
+  switch (GameSettingByte(kSettingByteFontSmoothing)) {
     case kSmoothingSmoothed:
       cache.configuredTypes[0] = kKitFontSmoothed;
       cache.configuredTypes[1] = kKitFontSmoothedEdge;

@@ -34,11 +34,6 @@ constexpr int kLargestLineSpacingRatio = 32;
 // Choice texts never hold more lines than this.
 constexpr int kLargestChoiceCount = 10000;
 
-int SettingByte(int index) {
-  const auto& bytes = gGameInfo.settingBytes;
-  return static_cast<size_t>(index) < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
-}
-
 }  // namespace
 
 void RenderText(TextLayout& layout, bool draw, double angle, double zoomX, double zoomY) {
@@ -64,7 +59,7 @@ TextWalk::TextWalk(TextLayout& layout, bool draw, double angle, double zoomX, do
   }
   pixelScale_ = std::max(1, static_cast<int>(gScreenScale));
   thickness_ = GetFontThickness();
-  characterSpacing_ = SettingByte(kSettingByteCharacterSpacing);
+  characterSpacing_ = GameSettingByte(kSettingByteCharacterSpacing);
 
   layout.readPos = 0;
   layout.colorIndex = 0;
@@ -170,8 +165,8 @@ void TextWalk::LineBreak() {
     if (lineHeight_ == 0 && !choice && gDataVersion > kOldLineVersion) lineHeight_ = l.fontSize;
     l.penY = SaturateToInt(int64_t{l.penY} + int64_t{l.unitScale} * lineHeight_ / 2);
   }
-  const int64_t ratio = std::min(SettingByte(kSettingByteLineSpacingRatio), kLargestLineSpacingRatio);
-  const int64_t spacing = SettingByte(choice ? kSettingByteChoiceLineSpacing : kSettingByteMessageLineSpacing);
+  const int64_t ratio = std::min<int>(GameSettingByte(kSettingByteLineSpacingRatio), kLargestLineSpacingRatio);
+  const int64_t spacing = GameSettingByte(choice ? kSettingByteChoiceLineSpacing : kSettingByteMessageLineSpacing);
   if (choice) GrowToHold(l.lineHeights, l.lineIndex);
   // Lines the last measuring walk did not reach get no spacing.
   const size_t line = static_cast<size_t>(l.lineIndex);

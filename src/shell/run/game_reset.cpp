@@ -76,11 +76,6 @@ constexpr int kTitleStepDone = 4;
 // order of every step can be read back next to the stand-ins'.
 void Log(const char* name) { RecordStandInCall(name); }
 
-int SettingByte(int index) {
-  const auto& bytes = gGameInfo.settingBytes;
-  return static_cast<size_t>(index) < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
-}
-
 void LinkToAllDatabases(Database& db) {
   db.systemDb = &gSystemDb;
   db.userDb = &gUserDb;
@@ -200,10 +195,10 @@ void RunGameReset() {
   if (!gSystemLanguageName.empty() && gSystemLanguageName != kJapaneseLanguageName) {
     gMessageLanguage = 1;                                                // 3
   }
-  gSmoothingMode = SettingByte(kSettingByteSmoothing);                   // 4
+  gSmoothingMode = GameSettingByte(kSettingByteSmoothing);                   // 4
   Log("KitSetRunWhileInactive");
-  KitSetRunWhileInactive(SettingByte(kSettingByteRunWhileInactive));
-  gRunWhileInactive = SettingByte(kSettingByteRunWhileInactive);
+  KitSetRunWhileInactive(GameSettingByte(kSettingByteRunWhileInactive));
+  gRunWhileInactive = GameSettingByte(kSettingByteRunWhileInactive);
   Log("KitSetMouseVisible");
   KitSetMouseVisible(gSystemState.mouseCursorShown);
   if (!LoadCommonEventList()) return;                                    // 5

@@ -86,11 +86,6 @@ void LogInTestPlay(std::string_view line) {
   if (gTestPlay != 0) KitLogLine(LocalizeMessage(line));
 }
 
-uint8_t SettingByte(int index) {
-  const auto& bytes = gGameInfo.settingBytes;
-  return static_cast<size_t>(index) < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
-}
-
 int16_t SettingValue(int index) {
   const auto& values = gGameInfo.settingValues;
   return static_cast<size_t>(index) < values.size() ? values[static_cast<size_t>(index)] : 0;
@@ -165,10 +160,10 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   }
   LogInTestPlay(kLogLineGameInfoRead);
   const int depth = desktopDepth == kDesktopDepth16 ? kDesktopDepth16 : 32;
-  gChipSize = ChipSizeFromSetting(SettingByte(kSettingByteChipSize), gChipSize);
+  gChipSize = ChipSizeFromSetting(GameSettingByte(kSettingByteChipSize), gChipSize);
   const ScreenLayout layout = ComputeScreenLayout(SettingValue(kSettingValueScreenWidth),
                                                   SettingValue(kSettingValueScreenHeight),
-                                                  SettingByte(kSettingByteScreenSizeStored) >= 1);
+                                                  GameSettingByte(kSettingByteScreenSizeStored) >= 1);
   if (layout.width <= 0 || layout.height <= 0) {
     ShowStartupBox(EmptyScreenMessage(gameDatPath, layout.width, layout.height), kDataCheckCaption);
     return false;
@@ -182,8 +177,8 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   }
   KitSetScreenMode(gScreenWidth, gScreenHeight, depth, kScreenRefreshRate);
   KitSetWindowResizable(1, 1);
-  KitSetFullScreenScaling(SettingByte(kSettingByteSmoothing) != 1 ? 1 : 0, 0);
-  gFrameStep = FrameStepFromRate(static_cast<int8_t>(SettingByte(kSettingByteFrameRate)));
+  KitSetFullScreenScaling(GameSettingByte(kSettingByteSmoothing) != 1 ? 1 : 0, 0);
+  gFrameStep = FrameStepFromRate(static_cast<int8_t>(GameSettingByte(kSettingByteFrameRate)));
   gSystemState.Reset();
   return true;
 }
@@ -255,14 +250,14 @@ void PrepareGame() {
   KitSetHookResultUsed(0);
   UpdateWindowTitle(1);
   if (gWindowMode != 0 && CommandLineAsksForDebugWindow(SplitCommandLine(gCommandLine))) OpenDebugTextWindow();
-  if (SettingByte(kSettingByteMidi) == 1) {
+  if (GameSettingByte(kSettingByteMidi) == 1) {
     if (LoadMidiPlayerLibrary() != 0) {
       ShowStartupBox(LocalizeMessage("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起"
                                      "動します。"),
                      LocalizeMessage("初期化失敗"), true);
       gMidiAvailable = 0;
     } else {
-      OpenMidiDevice(SettingByte(kSettingByteMidiDevice) == 0 ? kMidiDeviceDefault : kMidiDeviceAlternative);
+      OpenMidiDevice(GameSettingByte(kSettingByteMidiDevice) == 0 ? kMidiDeviceDefault : kMidiDeviceAlternative);
     }
   }
   // The start has succeeded.
