@@ -10,8 +10,8 @@ void CommandTable::Register(int32_t code, CommandHandler handler, LineFlow flow)
   }
 }
 
-const CommandTable& CommandHandlers() {
-  static const CommandTable table = [] {
+CommandTable& CommandHandlers() {
+  static CommandTable table = [] {
     CommandTable built;
     RegisterCommandFamilies(built);
     return built;

@@ -56,5 +56,6 @@ class CommandTable {
   CommandEntry systemCommand_;
 };
 
-// The table every family has registered into, built on first use.
-const CommandTable& CommandHandlers();
+// The table every family has registered into, built on first use. Tests
+// may register handlers of their own into it.
+CommandTable& CommandHandlers();
