@@ -79,5 +79,11 @@ void InterpreterTest::RunFrames(EventInterpreter& interpreter, int n) {
   }
 }
 
+CellRef InterpreterTest::Cell(int32_t id) { return gVariableStore.FindIntSlot(id, 0); }
+
+EventScript& InterpreterTest::AddTo(EventScript& script, int32_t id, int32_t amount) {
+  return script.FastLine(210010, {2, 1, 0, 0, 0, 0, 0, 0}, {Cell(id), MakeLiteralCellRef(amount), MakeLiteralCellRef(0)});
+}
+
 int32_t InterpreterTest::Get(int32_t id) { return gVariableStore.GetVariable(id); }
 void InterpreterTest::Set(int32_t id, int32_t value) { gVariableStore.SetVariable(id, value); }
