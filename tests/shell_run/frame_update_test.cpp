@@ -74,7 +74,9 @@ TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   auto at = [&](const std::string& name) { return std::find(calls.begin(), calls.end(), name) - calls.begin(); };
   EXPECT_LT(at("FlushPendingSaves"), at("ApplyScreenFilters(0)"));
   EXPECT_LT(at("ApplyScreenFilters(0)"), at("DrawScene"));
-  EXPECT_LT(at("DrawScene"), at("DrawPictureLayer(0)"));
+  EXPECT_LT(at("DrawScene"), at("DrawPicturesBelowMap"));
+  EXPECT_LT(at("DrawPicturesBelowMap"), at("DrawPictureLayer(-1)"));
+  EXPECT_LT(at("DrawPictureLayer(-1)"), at("DrawPictureLayer(0)"));
   EXPECT_LT(at("DrawPictureLayer(0)"), at("MessageWindow::Draw"));
   EXPECT_LT(at("ChoiceWindow::Draw"), at("DrawPictureLayer(1)"));
   EXPECT_LT(at("DrawPictureLayer(1)"), at("DrawTransition"));

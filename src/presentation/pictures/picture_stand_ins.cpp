@@ -6,7 +6,5 @@
 
 void UpdatePictures() { RecordStandInCall("UpdatePictures"); }
 std::string GetPictureTextByNumber(int) { return "<<NotFound>>"; }
-void DrawPictureLayer(int layer) { RecordStandInCall("DrawPictureLayer(" + std::to_string(layer) + ")"); }
-void DrawPicturesBelowMap() { RecordStandInCall("DrawPicture"); }
 void ReloadPicturesOfFile(std::string_view) { RecordStandInCall("ReloadPicturesOfFile"); }
 void ApplyPictureFilter(Picture&, const std::vector<int32_t>&) { RecordStandInCall("ApplyPictureFilter"); }

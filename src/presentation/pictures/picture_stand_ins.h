@@ -1,6 +1,5 @@
 // The picture operations that later work builds: the per-frame update, the
-// text of a picture, the drawing by layer, the reload of the pictures of a
-// file and the filters.
+// text of a picture, the reload of the pictures of a file and the filters.
 // Stand-ins until then: each does the least its callers rely on and records
 // its call (interpreter/stand_in_call_log.h).
 #pragma once
@@ -17,8 +16,6 @@ void UpdatePictures();
 // else its file name); "<<NotFound>>" when there is none. The stand-in
 // finds none.
 std::string GetPictureTextByNumber(int number);
-void DrawPictureLayer(int layer);
-void DrawPicturesBelowMap();
 void ReloadPicturesOfFile(std::string_view name);
 // Applies one filter entry (kind, three parameters, duration) to the
 // picture's private image copy.

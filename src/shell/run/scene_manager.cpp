@@ -18,6 +18,7 @@
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/mask_screen.h"
+#include "presentation/pictures/picture_drawing.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_stand_ins.h"
 #include "presentation/system_state.h"
@@ -403,10 +404,12 @@ void SceneManager::DrawFrame() {
     Log("ApplyScreenFilters(1)");
     gSystemState.ApplyScreenFilters(1);
     if (gSystemState.CaptureScreen(kCaptureMapShot) != 0) ReloadPicturesOfFile(kMapScreenshotName);
+    Log("DrawPictureLayer(0)");
     DrawPictureLayer(0);
     KitSetDrawTint(kFullTint, kFullTint, kFullTint);
     messageWindow.Draw();
     choiceWindow.Draw();
+    Log("DrawPictureLayer(1)");
     DrawPictureLayer(1);
     KitSetSamplingMode(0);
     const ScreenFlash& flash = gSystemState.screenFlash;
@@ -442,6 +445,7 @@ void SceneManager::DrawScene() {
   RecordStandInCall("DrawScene");
   ApplyToneTint();
   DrawPanorama(panorama);
+  Log("DrawPicturesBelowMap");
   DrawPicturesBelowMap();
   if (gMaskScreen.on != 0) KitEnableMaskBuffer(0);
   ApplyToneTint();
@@ -449,6 +453,7 @@ void SceneManager::DrawScene() {
   gRuntimeState.gMapDrawRange[0] = kMapDrawingRowUnset;
   MapDrawer::DrawLayers(mapDrawer, 0, -1);
   KitSetSamplingMode(gSmoothingMode);
+  Log("DrawPictureLayer(-1)");
   DrawPictureLayer(-1);
   KitSetSamplingMode(gSystemState.systemValue122 != 0 ? 1 : 0);
   ApplyToneTint();
