@@ -23,6 +23,7 @@
 #include "data/runtime_services.h"
 #include "fuzz_entry.h"
 #include "kit/text/kit_text.h"
+#include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/icon_list.h"
@@ -77,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzGame game;
   if (size < kParameterBytes) return 0;
   ResetKitDrawing(320, 240);
+  // The cache keeps every name a text asks for until a release, as a map
+  // transfer would make it.
+  ReleaseCachedGraphics();
   gGameInfo.settingValues[kSettingValueDataVersion] = static_cast<int16_t>(kVersions[data[2] % 8]);
   const uint8_t modes = data[3];
   gScreenScale = (modes & 1) != 0 ? 2 : 1;

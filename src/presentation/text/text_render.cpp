@@ -209,7 +209,11 @@ bool TextWalk::OffScreen(double x, double y, int32_t width, int32_t height) cons
 }
 
 bool TextWalk::FontCanDraw(int32_t font, std::string_view character) {
-  if (gSoftMode != 0 || (KitIsFontCachedInTexture(font) != 0 && KitIsFontValid(font) != 0)) return true;
+  if (gSoftMode != 0 || font == drawableFont_) return true;
+  if (KitIsFontCachedInTexture(font) != 0 && KitIsFontValid(font) != 0) {
+    drawableFont_ = font;
+    return true;
+  }
   TextLayout& l = layout_;
   if ((l.reportsShown & kReportedGlyphCache) == 0) {
     l.reportsShown |= kReportedGlyphCache;

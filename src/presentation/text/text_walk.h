@@ -84,4 +84,7 @@ class TextWalk {
   int32_t previousSpeed_ = 0;
   int32_t glyphCount_ = 0;
   bool ended_ = false;
+  // The last font found able to draw: the answer holds for the whole walk,
+  // so it is asked once per font rather than once per glyph.
+  int32_t drawableFont_ = 0;
 };
