@@ -122,7 +122,7 @@ std::string EventInterpreter::ResolveString(int32_t id) {
   return gVariableStore.GetStringVariable(id);
 }
 
-void EventInterpreter::StoreNumber(int32_t id, int32_t value) {
+bool EventInterpreter::MakeStoreIdAbsolute(int32_t& id) {
   if (ThisCommonSelfIds.Contains(id)) {
     id = ThisCommonSelfId(id, commonEventId);
   } else if (ThisEventInfoIds.Contains(id)) {
@@ -134,10 +134,15 @@ void EventInterpreter::StoreNumber(int32_t id, int32_t value) {
           FormatNumber(LocalizeMessage("マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"),
                        id),
           AppendErrorLocation(), "");
-      return;
+      return false;
     }
     id = ThisEventSelfId(id, mapEventId);
   }
+  return true;
+}
+
+void EventInterpreter::StoreNumber(int32_t id, int32_t value) {
+  if (!MakeStoreIdAbsolute(id)) return;
   LogNumberStore(id, value);
   ApplyMapOverride(*this);
   gVariableStore.SetVariable(id, value);

@@ -32,6 +32,8 @@ HolderLinesResolver gHolderLinesResolver = nullptr;
 
 void SetHolderLinesResolver(HolderLinesResolver resolver) { gHolderLinesResolver = resolver; }
 
+EventInterpreter::EventInterpreter() : handle_(RegisterInterpreter(this)) {}
+
 EventInterpreter::EventInterpreter(const EventInterpreter& other)
     : isMain(other.isMain),
       callDepth(other.callDepth),
@@ -65,7 +67,9 @@ EventInterpreter::EventInterpreter(const EventInterpreter& other)
       currentLine(other.currentLine),
       returnTarget(other.returnTarget),
       returnSource(other.returnSource),
-      waitingForScroll(other.waitingForScroll) {
+      waitingForScroll(other.waitingForScroll),
+      nestingLevel(other.nestingLevel),
+      handle_(RegisterInterpreter(this)) {
   AdoptChildren();
 }
 
@@ -102,7 +106,10 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
       currentLine(other.currentLine),
       returnTarget(other.returnTarget),
       returnSource(other.returnSource),
-      waitingForScroll(other.waitingForScroll) {
+      waitingForScroll(other.waitingForScroll),
+      nestingLevel(other.nestingLevel),
+      handle_(std::exchange(other.handle_, RegisterInterpreter(&other))) {
+  MoveInterpreterRegistration(handle_, this);
   AdoptChildren();
 }
 
@@ -150,6 +157,12 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   returnTarget = other.returnTarget;
   returnSource = other.returnSource;
   waitingForScroll = other.waitingForScroll;
+  nestingLevel = other.nestingLevel;
+  // The state moved here, and its identity with it: requests that name the
+  // source now find this interpreter; this one's former handle ends.
+  UnregisterInterpreter(handle_);
+  handle_ = std::exchange(other.handle_, RegisterInterpreter(&other));
+  MoveInterpreterRegistration(handle_, this);
   AdoptChildren();
   return *this;
 }
@@ -157,6 +170,7 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
 EventInterpreter::~EventInterpreter() {
   CancelTextEntry();
   if (gRuntimeState.gRunningInterpreter == this) gRuntimeState.gRunningInterpreter = nullptr;
+  UnregisterInterpreter(handle_);
 }
 
 void EventInterpreter::AdoptChildren() {
@@ -180,6 +194,7 @@ void EventInterpreter::Start(EventInterpreter& interpreter, bool main) {
   if (interpreter.textInput != 0) KitDeleteTextInput(interpreter.textInput);
   interpreter.textInput = 0;
   interpreter.callDepth = 0;
+  interpreter.nestingLevel = 0;
   interpreter.isMain = main ? 1 : 0;
   if (interpreter.isMain != 0) {
     interpreter.autoRunEvents.clear();

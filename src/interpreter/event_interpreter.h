@@ -18,6 +18,7 @@
 
 #include "data/records/common_event_def.h"
 #include "data/records/event_records.h"
+#include "interpreter/interpreter_registry.h"
 
 class Game_Character;
 
@@ -58,10 +59,12 @@ inline constexpr int32_t kFrameGuardWaitTicks = 3;
 class EventInterpreter {
  public:
   // The construction defaults: idle, depth 0, no text entry.
-  EventInterpreter() = default;
+  EventInterpreter();
   // Copies are self-contained: every field is copied, children included,
   // and the copied children point at the copy; a copy never owns the
-  // source's text-entry field (its textInput is 0).
+  // source's text-entry field (its textInput is 0). A copy is a new
+  // interpreter with a handle of its own; a move takes the handle along
+  // (interpreter_registry.h).
   EventInterpreter(const EventInterpreter& other);
   EventInterpreter(EventInterpreter&& other) noexcept;
   // An interpreter with an open text entry closes it before it takes the
@@ -70,15 +73,20 @@ class EventInterpreter {
   EventInterpreter& operator=(EventInterpreter&& other) noexcept;
   // An open text entry is abandoned as a cancel (its field deleted, the
   // original text stored back while the live store exists); the running
-  // interpreter mirror forgets this interpreter.
+  // interpreter mirror forgets this interpreter; its handle finds nothing
+  // from now on.
   ~EventInterpreter();
+
+  // The handle that names this interpreter in the window requests.
+  InterpreterHandle Handle() const { return handle_; }
 
   // Lifecycle: put an interpreter into a known state.
   // main: the main flag. The main interpreter copies the auto-run common
   // events; then Reset.
   static void Start(EventInterpreter& interpreter, bool main);
   // Idle, no child, loops closed, branch states 0-49 cleared; lineIndex,
-  // isMain, callDepth, parent, isParallel and the text entry are kept.
+  // isMain, callDepth, nestingLevel, parent, isParallel and the text entry
+  // are kept.
   static void Reset(EventInterpreter& interpreter);
   // Ends the running event: idle, lineIndex -1; the main interpreter gives
   // the map event it started its facing back.
@@ -101,6 +109,10 @@ class EventInterpreter {
   std::string ResolveString(int32_t id);
   void StoreNumber(int32_t id, int32_t value);
   void StoreString(int32_t id, const std::string& text);
+  // The ID a number store into id reaches: this event's and this common
+  // event's ranges made absolute. False, after the report, for this map
+  // event's self variables while no map event runs.
+  bool MakeStoreIdAbsolute(int32_t& id);
   // A route prepared for the character characterId (its caller has found
   // it): "this event" in the route means that character; each argument is
   // resolved now or kept as a variable the route reads when it runs.
@@ -165,11 +177,19 @@ class EventInterpreter {
   int32_t returnTarget = 0;
   int32_t returnSource = 0;
   uint8_t waitingForScroll = 0;
+  // Interpreters above this one in its call chain, every kind of call
+  // counted; callDepth counts only the common-event calls since the last
+  // map-event call and keeps its meaning for the event pick and the
+  // 500-level checks. Bounds the nesting of calls, each of which runs as a
+  // nested frame step.
+  int32_t nestingLevel = 0;
 
  private:
   void AdoptChildren();
   // Abandons an open text entry as a cancel.
   void CancelTextEntry();
+
+  InterpreterHandle handle_;
 };
 
 // The holder lists of LineSource::kHolder: the map installs the resolver of

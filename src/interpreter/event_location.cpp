@@ -57,9 +57,16 @@ std::string AppendErrorLocation() {
   if (commonEventId != -1) text += FormatNumber(LocalizeMessage("コモンEv %d "), commonEventId);
   text += FormatNumber(LocalizeMessage("行 %d 】"), line);
   if (running != nullptr && running->parent != nullptr) {
-    std::string chain = TraceEventCall(running->parent, true);
-    for (size_t at = chain.find("\r\n"); at != std::string::npos; at = chain.find("\r\n", at)) chain.erase(at, 2);
-    text += "       <=[ " + chain + " ]";
+    // The chain on one line: its line breaks dropped in one pass.
+    const std::string chain = TraceEventCall(running->parent, true);
+    text += "       <=[ ";
+    for (size_t from = 0; from < chain.size();) {
+      const size_t at = chain.find("\r\n", from);
+      text.append(chain, from, at == std::string::npos ? std::string::npos : at - from);
+      if (at == std::string::npos) break;
+      from = at + 2;
+    }
+    text += " ]";
   }
   return text;
 }

@@ -67,6 +67,15 @@ void VariableStore::Resize() {
   }
 }
 
+void VariableStore::GrowCommonEventSlots(size_t count) {
+  if (commonSelfNumbers.size() < count) {
+    commonSelfNumbers.resize(count, std::vector<int32_t>(kCommonSelfNumberCount, 0));
+  }
+  if (commonSelfStrings.size() < count) {
+    commonSelfStrings.resize(count, std::vector<std::string>(kCommonSelfStringCount));
+  }
+}
+
 int32_t VariableStore::TakeMap() {
   const int32_t map = mapOverride >= 0 ? mapOverride : gMapState.mapNumber;
   mapOverride = -1;

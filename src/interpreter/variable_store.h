@@ -38,6 +38,10 @@ class VariableStore {
   // set i gets as many values as System DB type 14 + i has Data (a missing
   // type none), otherwise every set stays empty.
   void Resize();
+  // Common events imported while the game runs: 100 number and 5 string
+  // self-variable slots for each common event below count that has none;
+  // the slots already there keep their values.
+  void GrowCommonEventSlots(size_t count);
 
   // Reads the number an ID names. variableDb, when given, serves the
   // Variable DB range in place of gVariableDb. Database IDs leave the map

@@ -14,7 +14,7 @@
 #include "kit/kit_types.h"
 #include "shell/run/archive_check.h"
 #include "shell/run/command_line.h"
-#include "shell/run/common_event_index.h"
+#include "data/records/common_event_index.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/screen_layout.h"
 #include "shell/run/start_up_globals.h"

@@ -16,7 +16,7 @@
 #include "presentation/pictures/picture_manager.h"
 #include "shell/replay_recorder.h"
 #include "shell/run/command_line.h"
-#include "shell/run/common_event_index.h"
+#include "data/records/common_event_index.h"
 #include "shell/run/debug_text.h"
 #include "shell/run/game_services.h"
 #include "shell/run/preload_plan.h"

@@ -15,6 +15,40 @@ constexpr int kStringOperatorShift = 28;
 constexpr int kTransitionFlagShift = 16;
 constexpr int kShakeSpeedShift = 4;
 constexpr int kShakeKindShift = 8;
+// The call argument word: int count in bits 0-3, string count in bits 4-7,
+// bit 8 expands the name of a call by name, bit 12 + j marks string j as a
+// literal, bit 24 asks for the return value.
+constexpr int kCallStringCountShift = 4;
+constexpr int32_t kCallExpandName = 1 << 8;
+constexpr int kCallLiteralShift = 12;
+constexpr int32_t kCallReturnValue = 1 << 24;
+constexpr int32_t kCommonEventTarget = 500'000;
+// The choice word: item count in bits 0-3, cancel setting in 4-7, options
+// in 8-11.
+constexpr int kChoiceCancelShift = 4;
+constexpr int kChoiceOptionShift = 8;
+// The route's flag byte: the interpreter waits for the route.
+constexpr uint8_t kRouteWaitFlag = 4;
+
+// args[1..] of a call after its target: the word, the ints, the string
+// variable IDs and the return target; the literal texts from strings[1].
+void AppendCall(const CallArguments& call, bool expandName, std::vector<int32_t>& args,
+                std::vector<std::string>& strings) {
+  int32_t word = static_cast<int32_t>(call.ints.size() & 0x0F) |
+                 static_cast<int32_t>((call.strings.size() & 0x0F) << kCallStringCountShift);
+  if (expandName) word |= kCallExpandName;
+  if (call.hasReturnTarget) word |= kCallReturnValue;
+  for (size_t j = 0; j < call.strings.size(); ++j) {
+    if (call.strings[j].literal) word |= 1 << (kCallLiteralShift + static_cast<int>(j));
+  }
+  args.push_back(word);
+  args.insert(args.end(), call.ints.begin(), call.ints.end());
+  for (const CallString& text : call.strings) {
+    args.push_back(text.literal ? 0 : text.variable);
+    strings.push_back(text.literal ? text.text : "");
+  }
+  if (call.hasReturnTarget) args.push_back(call.returnTarget);
+}
 
 }  // namespace
 
@@ -84,6 +118,51 @@ EventScript& EventScript::ChangeTileFlags(int32_t chip, int32_t flags) { return 
 EventScript& EventScript::SwitchTileset(int32_t tileset) { return Command(241, {tileset}); }
 EventScript& EventScript::PrepareTransition() { return Command(161); }
 EventScript& EventScript::Yield() { return Command(1002); }
+
+EventScript& EventScript::CallCommonEvent(int32_t id, const CallArguments& call) {
+  return CallEvent(kCommonEventTarget + id, call);
+}
+
+EventScript& EventScript::CallEvent(int32_t target, const CallArguments& call) {
+  std::vector<int32_t> args{target};
+  std::vector<std::string> strings{""};
+  AppendCall(call, false, args, strings);
+  return Command(210, std::move(args), std::move(strings));
+}
+
+EventScript& EventScript::CallMapEvent(int32_t eventId, int32_t page) { return Command(210, {eventId, page}); }
+
+EventScript& EventScript::CallByName(const std::string& name, const CallArguments& call, bool expandName) {
+  std::vector<int32_t> args{0};
+  std::vector<std::string> strings{name};
+  AppendCall(call, expandName, args, strings);
+  return Command(300, std::move(args), std::move(strings));
+}
+
+EventScript& EventScript::JumpToLabel(const std::string& name) { return Command(213, {}, {name}); }
+EventScript& EventScript::ShowMessage(const std::string& text) { return Command(101, {}, {text}); }
+
+EventScript& EventScript::ShowChoice(const std::vector<std::string>& items, ChoiceWord word) {
+  const int32_t choiceWord = static_cast<int32_t>(items.size() & 0x0F) |
+                             ((word.cancelSetting & 0x0F) << kChoiceCancelShift) |
+                             ((word.options & 0x0F) << kChoiceOptionShift);
+  return Open(102, {choiceWord}, items);
+}
+
+EventScript& EventScript::CloseChoice() { return Command(104); }
+EventScript& EventScript::CloseMessage() { return Command(105); }
+EventScript& EventScript::DebugText(const std::string& text) { return Command(106, {}, {text}); }
+
+EventScript& EventScript::SetMoveRoute(int32_t character, MoveRoute route, bool wait) {
+  if (wait) {
+    route.routeFlags = static_cast<uint8_t>(route.routeFlags | kRouteWaitFlag);
+  } else {
+    route.routeFlags = static_cast<uint8_t>(route.routeFlags & ~kRouteWaitFlag);
+  }
+  Command(201, {character});
+  lines_.back().routes.push_back(std::move(route));
+  return *this;
+}
 
 EventScript& EventScript::ShakeScreen(int32_t kind, int32_t amplitudeExponent, int32_t speedExponent,
                                       int32_t frames) {

@@ -51,6 +51,40 @@ struct StringCondition {
   int32_t rightVariable = 0;
 };
 
+// One string argument of a call: a literal text (expanded in the caller's
+// context) or the string a variable ID names.
+struct CallString {
+  std::string text;
+  int32_t variable = 0;
+  bool literal = true;
+  static CallString Literal(std::string text) { return {std::move(text), 0, true}; }
+  static CallString Variable(int32_t id) { return {"", id, false}; }
+};
+
+// What a call hands its callee: up to 15 int arguments (literals or
+// variable IDs), up to 15 string arguments and an optional variable ID that
+// receives the return value.
+struct CallArguments {
+  std::vector<int32_t> ints;
+  std::vector<CallString> strings;
+  bool hasReturnTarget = false;
+  int32_t returnTarget = 0;
+
+  static CallArguments Ints(std::vector<int32_t> values) {
+    CallArguments call;
+    call.ints = std::move(values);
+    return call;
+  }
+};
+
+// The choice word of a show-choice line: cancel setting 0 lets cancel
+// write case 0, 1 disables it, n >= 2 lets cancel choose item n - 2;
+// option bits: 1 left, 2 right, 4 a forced close selects 100.
+struct ChoiceWord {
+  int32_t cancelSetting = 1;
+  int32_t options = 0;
+};
+
 class EventScript {
  public:
   // Any command at the current indent, with its ints after the code.
@@ -87,6 +121,30 @@ class EventScript {
   EventScript& TransitionSettings(int32_t rule, int32_t frames, bool flag, bool framesAsArgument = false);
   EventScript& PrepareTransition();                                // 161
   EventScript& Yield();                                            // 1002
+
+  // 210: common event id (500,000 + id), or a raw target (map event id, -1
+  // this event, 600,000 + offset relative to the running common event).
+  EventScript& CallCommonEvent(int32_t id, const CallArguments& call = {});
+  EventScript& CallEvent(int32_t target, const CallArguments& call = {});
+  // 210 of a map event's page (page < 0: its current page).
+  EventScript& CallMapEvent(int32_t eventId, int32_t page);
+  // 300: by name, or the first common event of a ".common" file; with
+  // expandName the name's text codes are expanded first.
+  EventScript& CallByName(const std::string& name, const CallArguments& call = {}, bool expandName = false);
+  EventScript& JumpToLabel(const std::string& name);               // 213
+
+  EventScript& ShowMessage(const std::string& text);               // 101
+  // 102 opens a branch whose cases are ChoiceCase(item + 2) (and
+  // CancelCase), closed by EndBranch(); directly after ShowMessage it is
+  // shown with the message.
+  EventScript& ShowChoice(const std::vector<std::string>& items, ChoiceWord word = {});
+  EventScript& CloseChoice();                                      // 104
+  EventScript& CloseMessage();                                     // 105
+  EventScript& DebugText(const std::string& text);                 // 106
+  // 201: the character (-2 the player, -3..-7 followers, -1 this event, 0
+  // and above a map event) gets the route; with wait the interpreter waits
+  // until the route has ended.
+  EventScript& SetMoveRoute(int32_t character, MoveRoute route, bool wait = false);
 
   // 111 and 112 open a branch; Case(n) (401) and Else() (420, case 0) add
   // its headers, ChoiceCase(n) (402) and CancelCase(n) (421) those of a

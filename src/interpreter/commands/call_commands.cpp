@@ -1,6 +1,322 @@
-// Registers the handlers of this family of commands (command_families.h) as
-// they are built.
+// Calls of common events by number and by name, imports of ".common"
+// files, and calls of map event pages (commands 210 and 300).
+#include "interpreter/commands/call_commands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "catalogue/message_catalogue.h"
+#include "data/database/database_messages.h"
+#include "data/files/game_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/common_event_index.h"
+#include "data/records/game_info.h"
+#include "data/runtime_services.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/command_table.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/event_location.h"
+#include "interpreter/line_args.h"
+#include "interpreter/map_event_queries.h"
+#include "interpreter/variable_ids.h"
+#include "interpreter/variable_store.h"
+#include "map/map_state.h"
+#include "presentation/text/text_code_expansion.h"
+#include "shell/start_globals.h"
 
-void RegisterCallCommands(CommandTable&) {}
+namespace {
+
+constexpr int32_t kCallEventCode = 210;
+constexpr int32_t kJumpToLabelCode = 213;
+constexpr int32_t kCallByNameCode = 300;
+
+// The argument word args[2]: int argument count in bits 0-3, string
+// argument count in bits 4-7, bit 8 expands the name of a call by name,
+// bit 12 + j marks string argument j as a literal text, bit 24 asks for the
+// return value.
+constexpr int32_t kCountMask = 0x0F;
+constexpr int kStringCountShift = 4;
+constexpr int32_t kExpandNameBit = 1 << 8;
+constexpr int kLiteralStringShift = 12;
+constexpr int32_t kReturnValueBit = 1 << 24;
+// Int arguments from args[3], then the variable IDs of the string
+// arguments, then the return target; literal texts at strings[1 + j].
+constexpr size_t kFirstArgument = 3;
+constexpr size_t kFirstLiteralText = 1;
+
+// The callee's self variables: int argument i in slot i, string argument j
+// in slot 5 + j.
+constexpr int32_t kSelfSlotsPerCommonEvent = 100;
+constexpr int32_t kFirstStringArgumentSlot = 5;
+// A common event without a return setting.
+constexpr int32_t kNoReturnValue = -1;
+
+// Map-event page numbers: from this data version on, a page argument of
+// 999,999 or more is a variable ID stored one less than the real ID, and a
+// call of the current page refreshes the page first.
+constexpr int kFirstShiftedPageVersion = 323;
+constexpr int32_t kFirstShiftedPageId = 999'999;
+constexpr int32_t kThisMapEvent = -1;
+
+constexpr const char* kImportSuffix = ".common";
+
+// What a call hands its callee, taken from the line before anything runs.
+struct CallArguments {
+  int32_t word = 0;
+  int32_t intCount = 0;
+  int32_t stringCount = 0;
+  std::vector<int32_t> ints;
+  std::vector<std::string> strings;
+  int32_t returnTarget = 0;
+};
+
+int32_t CommonSelfId(int32_t commonEvent, int32_t slot) {
+  return WrapAdd(WrapAdd(CommonSelfIds.first, WrapMul(commonEvent, kSelfSlotsPerCommonEvent)), slot);
+}
+
+std::string ExpandInContext(const EventInterpreter& interpreter, const std::string& text, int32_t mapNumber) {
+  return ExpandTextCodes(text, interpreter.mapEventId, interpreter.commonEventId, mapNumber, false);
+}
+
+// Resolves the arguments in the caller's context: int arguments resolved,
+// literal texts expanded, string arguments read from their variables. A
+// line shorter than its counts reads 0 and "" past its end.
+CallArguments TakeArguments(EventInterpreter& interpreter, const EventLine& line) {
+  CallArguments call;
+  call.word = ArgAt(line, 2);
+  call.intCount = call.word & kCountMask;
+  call.stringCount = (call.word >> kStringCountShift) & kCountMask;
+  for (int32_t i = 0; i < call.intCount; ++i) {
+    call.ints.push_back(interpreter.ResolveNumber(ArgAt(line, kFirstArgument + static_cast<size_t>(i))));
+  }
+  const size_t firstStringId = kFirstArgument + static_cast<size_t>(call.intCount);
+  for (int32_t j = 0; j < call.stringCount; ++j) {
+    const bool literal = kLiteralStringShift + j < 32 && ((call.word >> (kLiteralStringShift + j)) & 1) != 0;
+    if (literal) {
+      call.strings.push_back(
+          ExpandInContext(interpreter, StringAt(line, kFirstLiteralText + static_cast<size_t>(j)), interpreter.startMap));
+    } else {
+      call.strings.push_back(interpreter.ResolveString(ArgAt(line, firstStringId + static_cast<size_t>(j))));
+    }
+  }
+  call.returnTarget = ArgAt(line, firstStringId + static_cast<size_t>(call.stringCount));
+  return call;
+}
+
+constexpr const char* kRefusedCall =
+    "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。";
+
+// A call refused for its nesting: the refusal and the location.
+bool NestingAllows(const EventInterpreter& interpreter, int32_t limit) {
+  if (interpreter.nestingLevel < limit) return true;
+  ReportRuntimeError(true, LocalizeMessage(kRefusedCall), AppendErrorLocation(), "");
+  return false;
+}
+
+// The child every call starts: fresh, with the caller's main and parallel
+// flags; the callee's ids and list are the call's to set.
+EventInterpreter& StartChild(EventInterpreter& interpreter) {
+  interpreter.children.clear();
+  EventInterpreter& child = interpreter.children.emplace_back();
+  EventInterpreter::Reset(child);
+  child.parent = &interpreter;
+  child.isParallel = interpreter.isParallel;
+  child.nestingLevel = interpreter.nestingLevel + 1;
+  child.startMap = gMapState.mapNumber;
+  child.lineIndex = 0;
+  child.ClearStartBranchStates();
+  return child;
+}
+
+// Steps 4-6 of a common-event call: the arguments, the child and the
+// return value. n is a common event that exists.
+void RunCommonEvent(EventInterpreter& interpreter, int32_t n, const CallArguments& call) {
+  for (int32_t i = 0; i < call.intCount; ++i) {
+    gVariableStore.SetVariable(CommonSelfId(n, i), call.ints[static_cast<size_t>(i)]);
+  }
+  for (int32_t j = 0; j < call.stringCount; ++j) {
+    gVariableStore.SetStringVariable(CommonSelfId(n, kFirstStringArgumentSlot + j), nullptr,
+                                     call.strings[static_cast<size_t>(j)]);
+  }
+
+  interpreter.returnTarget = 0;
+  interpreter.returnSource = 0;
+  const int32_t returnSlot = gCommonEvents[static_cast<size_t>(n)].returnSelfVariable;
+  if ((call.word & kReturnValueBit) != 0 && returnSlot != kNoReturnValue) {
+    // A refused target (this map event's self variable without a map
+    // event) was reported; the callee runs all the same.
+    int32_t target = call.returnTarget;
+    if (interpreter.MakeStoreIdAbsolute(target)) {
+      interpreter.returnSource = CommonSelfId(n, returnSlot);
+      interpreter.returnTarget = target;
+    }
+  }
+
+  EventInterpreter& child = StartChild(interpreter);
+  child.isMain = interpreter.isMain;
+  child.callDepth = interpreter.callDepth + 1;
+  child.mapEventId = interpreter.mapEventId;
+  child.commonEventId = n;
+  child.lines = LineSource::CommonEvent(n);
+}
+
+int32_t CommonEventCount() { return static_cast<int32_t>(gCommonEvents.size()); }
+
+void CallCommonEvent(EventInterpreter& interpreter, const EventLine& line, int32_t target) {
+  const int32_t count = CommonEventCount();
+  if (target >= kFirstRelativeCommonEventTarget) {
+    const int64_t relative =
+        static_cast<int64_t>(interpreter.commonEventId) + target - kFirstRelativeCommonEventTarget;
+    target = kFirstCommonEventTarget + static_cast<int32_t>(std::clamp<int64_t>(relative, 0, std::max(count - 1, 0)));
+  }
+  const int32_t n = target % kFirstCommonEventTarget;
+  if (n >= count) {
+    if (gTestPlay != 0) {
+      // The number shown is the argument resolved once more.
+      const int32_t shown = interpreter.ResolveNumber(ArgAt(line, 1)) % kFirstCommonEventTarget;
+      ReportRuntimeError(true, LocalizeMessage("【テストプレイ専用エラー】"),
+                         FormatDatabaseMessage(LocalizeMessage("存在しないコモンEv%dを呼び出そうとしました"),
+                                               {std::to_string(shown)}),
+                         "");
+    }
+    return;
+  }
+  if (interpreter.callDepth > kMostCommonEventCallDepth) {
+    ReportRuntimeError(true, LocalizeMessage(kRefusedCall),
+                       FormatDatabaseMessage(LocalizeMessage("コモンイベント %d [%s]"),
+                                             {std::to_string(n), gCommonEvents[static_cast<size_t>(n)].name}),
+                       AppendErrorLocation());
+    return;
+  }
+  if (!NestingAllows(interpreter, kMostCallNesting)) return;
+  RunCommonEvent(interpreter, n, TakeArguments(interpreter, line));
+}
+
+int32_t PageArgument(EventInterpreter& interpreter, int32_t argument) {
+  if (gDataVersion < kFirstShiftedPageVersion) return interpreter.ResolveNumber(argument);
+  if (argument >= kFirstShiftedPageId) return WrapSub(interpreter.ResolveNumber(WrapAdd(argument, 1)), 1);
+  return argument;
+}
+
+void CallMapEvent(EventInterpreter& interpreter, const EventLine& line, int32_t target) {
+  if (target == kThisMapEvent) target = interpreter.mapEventId;
+  const int32_t page = PageArgument(interpreter, ArgAt(line, 2));
+  Game_Event* event = target >= 0 ? LiveMapEventById(target) : nullptr;
+  if (event == nullptr || page >= MapEventPageCount(*event)) {
+    if (gTestPlay != 0) {
+      const int32_t shown = interpreter.ResolveNumber(ArgAt(line, 1));
+      ReportRuntimeError(true, LocalizeMessage("【テストプレイ専用エラー】"),
+                         FormatDatabaseMessage(LocalizeMessage("存在しないマップEv%d,ページ%dを呼び出そうとしました"),
+                                               {std::to_string(shown), std::to_string(page)}),
+                         "");
+    }
+    return;
+  }
+  // Map-event calls start again at depth 0, so their nesting is bounded
+  // here: without it a map event calling itself would nest without end.
+  if (!NestingAllows(interpreter, kMostMapEventCallNesting)) return;
+  std::vector<EventLine> lines;
+  if (page < 0) {
+    if (gDataVersion >= kFirstShiftedPageVersion) RefreshMapEventPage(*event, 0);
+    // The refresh may have rebuilt the event list.
+    event = LiveMapEventById(target);
+    if (event == nullptr) return;
+    lines = MapEventCurrentLines(*event);
+  } else {
+    lines = MapEventPageLines(*event, page);
+  }
+  EventInterpreter& child = StartChild(interpreter);
+  // A list without lines runs as a single end line.
+  child.StartOwnLines(std::move(lines));
+  child.parent = &interpreter;
+  child.mapEventId = target;
+  child.commonEventId = -1;
+}
+
+// The first call of a ".common" file imports its common events behind the
+// others; every call then runs the first of them. False when nothing is
+// to be called.
+bool ImportCommonFile(EventInterpreter& interpreter, const std::string& name, int32_t& first) {
+  if (interpreter.isMain == 0) {
+    ReportRuntimeError(true, LocalizeMessage("【エラー】並列イベント中では.commonファイルの読み込みはできません。"),
+                       AppendErrorLocation(), "");
+    return false;
+  }
+  if (gTestPlay != 0) {
+    ReportRuntimeError(
+        true, LocalizeMessage("【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。"),
+        LocalizeMessage("正常動作は保証できませんのでご了承ください"), AppendErrorLocation());
+  }
+  const auto known = gImportedCommonEventFiles.find(name);
+  if (known != gImportedCommonEventFiles.end()) {
+    first = known->second;
+    return true;
+  }
+  if (!IsPathInsideGameFolder(name)) {
+    ReportRuntimeError(true, LocalizeMessage("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
+                       name, AppendErrorLocation());
+    return false;
+  }
+  const int32_t start = CommonEventCount();
+  const int imported = ImportCommonEvents(name, static_cast<size_t>(start));
+  if (imported < 0) return false;
+  gVariableStore.GrowCommonEventSlots(gCommonEvents.size());
+  gImportedCommonEventFiles[name] = start;
+  for (int32_t n = start; n < CommonEventCount(); ++n) {
+    const std::string& eventName = gCommonEvents[static_cast<size_t>(n)].name;
+    if (!eventName.empty()) gCommonEventIndexByName[eventName] = n;
+  }
+  SpeedUpCommonEvents();
+  first = start;
+  return true;
+}
+
+bool CallEventHandler(EventInterpreter& interpreter, EventLine& line) { return CallEvent(interpreter, line); }
+bool CallEventByNameHandler(EventInterpreter& interpreter, EventLine& line) {
+  return CallEventByName(interpreter, line);
+}
+bool JumpToLabelHandler(EventInterpreter& interpreter, EventLine& line) {
+  JumpToLabel(interpreter, line);
+  return true;
+}
+
+}  // namespace
+
+bool CallEvent(EventInterpreter& interpreter, EventLine& line) {
+  const int32_t target = interpreter.ResolveNumber(ArgAt(line, 1));
+  if (target >= kFirstCommonEventTarget) {
+    CallCommonEvent(interpreter, line, target);
+  } else {
+    CallMapEvent(interpreter, line, target);
+  }
+  return true;
+}
+
+bool CallEventByName(EventInterpreter& interpreter, EventLine& line) {
+  std::string name = StringAt(line, 0);
+  if ((ArgAt(line, 2) & kExpandNameBit) != 0) name = ExpandInContext(interpreter, name, gMapState.mapNumber);
+  int32_t n = -1;
+  if (name.find(kImportSuffix) != std::string::npos) {
+    if (!ImportCommonFile(interpreter, name, n)) return true;
+  } else {
+    const auto found = gCommonEventIndexByName.find(name);
+    if (found == gCommonEventIndexByName.end()) return true;
+    n = found->second;
+  }
+  // A file of no common events, or a stale entry, names none.
+  if (n < 0 || n >= CommonEventCount()) return true;
+  if (interpreter.callDepth > kMostCommonEventCallDepth) {
+    ReportRuntimeError(true, LocalizeMessage("コモン挿入：500階層以上呼び出そうとしています！処理を見直してください。"),
+                       AppendErrorLocation(), "");
+  }
+  if (!NestingAllows(interpreter, kMostCallNesting)) return true;
+  RunCommonEvent(interpreter, n, TakeArguments(interpreter, line));
+  return true;
+}
+
+void RegisterCallCommands(CommandTable& table) {
+  table.Register(kCallEventCode, CallEventHandler, LineFlow::kResult);
+  table.Register(kJumpToLabelCode, JumpToLabelHandler, LineFlow::kNext);
+  table.Register(kCallByNameCode, CallEventByNameHandler, LineFlow::kResult);
+}

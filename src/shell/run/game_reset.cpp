@@ -32,7 +32,7 @@
 #include "shell/game_random.h"
 #include "shell/input_state.h"
 #include "shell/replay_recorder.h"
-#include "shell/run/common_event_index.h"
+#include "data/records/common_event_index.h"
 #include "shell/run/function_keys.h"
 #include "shell/run/game_services.h"
 #include "shell/run/scene_manager.h"

@@ -1,7 +1,6 @@
 #include "shell/run/start_up_globals.h"
 
 #include "shell/run/command_line.h"
-#include "shell/run/common_event_index.h"
 #include "shell/run/debug_text.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/system_language.h"
@@ -30,5 +29,3 @@ std::string gCommandLine;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;
-std::map<std::string, int> gCommonEventIndexByName;
-std::map<std::string, int> gImportedCommonEventFiles;

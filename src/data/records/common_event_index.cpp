@@ -1,4 +1,7 @@
-#include "shell/run/common_event_index.h"
+#include "data/records/common_event_index.h"
+
+std::map<std::string, int> gCommonEventIndexByName;
+std::map<std::string, int> gImportedCommonEventFiles;
 
 std::map<std::string, int> BuildCommonEventIndexByName(const CommonEventList& events) {
   std::map<std::string, int> index;

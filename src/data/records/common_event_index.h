@@ -1,4 +1,6 @@
-// The common events by name, for the commands that call one by name.
+// The common events by name, for the commands that call one by name, and
+// the ".common" files imported while the game runs. Kept with the common
+// events so that the reset and the interpreter both reach them.
 #pragma once
 #include <map>
 #include <string>
