@@ -181,10 +181,12 @@ TEST(presentation_picture_record, TheMovieVolumeFollowsTheCubicCurve) {
   EXPECT_EQ(MovieVolumeForPercent(100), 10000);
   EXPECT_EQ(MovieVolumeForPercent(50), 8750);
   EXPECT_EQ(MovieVolumeForPercent(0), 0);
-  EXPECT_EQ(MovieVolumeForPercent(150), 11250);
-  // Far out of range it saturates instead of overflowing.
-  EXPECT_EQ(MovieVolumeForPercent(std::numeric_limits<int32_t>::min()), std::numeric_limits<int32_t>::min());
-  EXPECT_EQ(MovieVolumeForPercent(std::numeric_limits<int32_t>::max()), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(MovieVolumeForPercent(90), 9990);
+  // Out of range it stays within the kit's range instead of overflowing.
+  EXPECT_EQ(MovieVolumeForPercent(150), 10000);
+  EXPECT_EQ(MovieVolumeForPercent(-50), 0);
+  EXPECT_EQ(MovieVolumeForPercent(std::numeric_limits<int32_t>::min()), 0);
+  EXPECT_EQ(MovieVolumeForPercent(std::numeric_limits<int32_t>::max()), 10000);
 }
 
 TEST(presentation_picture_record, TheQueueKeepsItsTwoVectorsInStep) {

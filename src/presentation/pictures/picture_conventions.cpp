@@ -16,16 +16,6 @@ constexpr int32_t kQuarterPixels = 4;
 constexpr double kFullMovieVolume = 10000.0;
 constexpr double kMovieVolumeDivisor = 100.0;
 
-enum Anchor : int32_t {
-  kTopLeft = 0,
-  kCentre = 1,
-  kBottomLeft = 2,
-  kTopRight = 3,
-  kBottomRight = 4,
-  kTopCentre = 5,
-  kBottomCentre = 6,
-};
-
 int32_t WrappingSum(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -63,19 +53,19 @@ void PictureColourToTint(int32_t colour, int32_t tint[3]) {
 
 PictureAnchorOffset AnchorOffset(int32_t anchor, int32_t width, int32_t height) {
   switch (anchor) {
-    case kCentre:
+    case kAnchorCentre:
       return {width / 2, height / 2};
-    case kBottomLeft:
+    case kAnchorBottomLeft:
       return {0, height};
-    case kTopRight:
+    case kAnchorTopRight:
       return {width, 0};
-    case kBottomRight:
+    case kAnchorBottomRight:
       return {width, height};
-    case kTopCentre:
+    case kAnchorTopCentre:
       return {width / 2, 0};
-    case kBottomCentre:
+    case kAnchorBottomCentre:
       return {width / 2, height};
-    case kTopLeft:
+    case kAnchorTopLeft:
     default:
       return {0, 0};
   }
@@ -84,10 +74,15 @@ PictureAnchorOffset AnchorOffset(int32_t anchor, int32_t width, int32_t height) 
 int32_t PictureScrollOffsetX() { return gMapState.scrollX / kQuarterPixels; }
 int32_t PictureScrollOffsetY() { return gMapState.scrollY / kQuarterPixels; }
 
-int32_t MovieVolumeForPercent(int32_t percent) {
-  const double cube = std::trunc(std::pow(static_cast<double>(kColourNeutral) - percent, 3));
+int32_t MovieVolumeForPercent(double percent) {
+  const double cube = std::trunc(std::pow(kColourNeutral - percent, 3));
   const double volume = kFullMovieVolume - std::trunc(cube / kMovieVolumeDivisor);
+  return static_cast<int32_t>(std::clamp(volume, 0.0, kFullMovieVolume));
+}
+
+int32_t TruncateToInt32(double value) {
   constexpr double kLowest = std::numeric_limits<int32_t>::min();
-  constexpr double kHighest = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(volume, kLowest, kHighest));
+  constexpr double kAboveHighest = static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0;
+  if (!(value > kLowest - 1.0 && value < kAboveHighest)) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
 }

@@ -33,21 +33,42 @@ inline bool KeepsPictureColour(int32_t colour) { return (colour & kPictureKeepCo
 // and 254 for 200.
 void PictureColourToTint(int32_t colour, int32_t tint[3]);
 
+// The point of a picture that its position names.
+enum PictureAnchor : int32_t {
+  kAnchorTopLeft = 0,
+  kAnchorCentre = 1,
+  kAnchorBottomLeft = 2,
+  kAnchorTopRight = 3,
+  kAnchorBottomRight = 4,
+  kAnchorTopCentre = 5,
+  kAnchorBottomCentre = 6,
+};
+
 // The offset from a picture's top-left corner to the point its anchor
-// names, for a picture width x height: 0 top left, 1 centre, 2 bottom left,
-// 3 top right, 4 bottom right, 5 top centre, 6 bottom centre; halves are
-// truncated; any other anchor is 0.
+// names, for a picture width x height; halves are truncated; any other
+// anchor is 0.
 struct PictureAnchorOffset {
   int32_t x = 0;
   int32_t y = 0;
 };
 PictureAnchorOffset AnchorOffset(int32_t anchor, int32_t width, int32_t height);
 
+// The half-pixel setting of the basic settings: when on, the right and
+// bottom edges of a placed picture reach half a pixel further. Game.dat
+// holds no byte for it, so it is off.
+inline constexpr bool kPictureHalfPixelEdges = false;
+
 // The map scroll in pixels that scroll-linked pictures add to their
 // position: the map's quarter-pixel scroll / 4, truncated toward zero.
 int32_t PictureScrollOffsetX();
 int32_t PictureScrollOffsetY();
 
-// The kit movie volume (0..10000) for a volume in percent:
-// 10000 - trunc((100 - percent)^3) / 100.
-int32_t MovieVolumeForPercent(int32_t percent);
+// The kit movie volume for a volume in percent:
+// 10000 - trunc((100 - percent)^3) / 100, computed in doubles and held to
+// the kit's range 0..10000 (percents outside 0..100 would leave it).
+int32_t MovieVolumeForPercent(double percent);
+
+// A double as the 32-bit processor converts it to an int32: truncated
+// toward zero, and the "integer indefinite" INT32_MIN for what has no int32
+// (NaN, infinities, values out of range).
+int32_t TruncateToInt32(double value);

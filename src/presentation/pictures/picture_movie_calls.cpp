@@ -4,7 +4,11 @@
 
 namespace {
 
-PictureMovieCalls KitCalls() { return PictureMovieCalls{KitStartMovie, KitSeekMovie, KitSetMovieVolume}; }
+PictureMovieCalls KitCalls() {
+  return PictureMovieCalls{KitStartMovie,      KitSeekMovie,       KitSetMovieVolume,
+                           KitPauseMovie,      KitSetMovieSpeed,   KitGetMoviePosition,
+                           KitGetMovieState,   KitGetMovieFrameCount, KitGetMovieFrameTime};
+}
 
 }  // namespace
 

@@ -15,11 +15,14 @@ void DropPictureImageCopy(Picture& picture) {
   picture.filters.clear();
 }
 
+void QueueNameForRelease(const std::string& name, int32_t owner) {
+  if (name.empty()) return;
+  gPictureReleaseNames[name] = 1;
+  gPictureReleaseOwners[name] = owner;
+}
+
 void ReleasePicture(Picture& picture) {
-  if (!picture.fileName.empty()) {
-    gPictureReleaseNames[picture.fileName] = 1;
-    gPictureReleaseOwners[picture.fileName] = picture.number;
-  }
+  QueueNameForRelease(picture.fileName, picture.number);
   DropPictureImageCopy(picture);
   picture.loadFailed = 1;
   picture.graphicsReleased = 1;

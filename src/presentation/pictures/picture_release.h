@@ -3,7 +3,14 @@
 // once no other picture shows their name.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 struct Picture;
+
+// Queues a non-empty name for release by the purge at the end of the frame,
+// recording owner as the number of the picture that let it go.
+void QueueNameForRelease(const std::string& name, int32_t owner);
 
 // Deletes the private filtered copy and the cells cut from it, and points
 // the picture back at the shared image and cells; the filter list goes

@@ -1,8 +1,6 @@
 #include "presentation/pictures/picture_save.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "data/save_stream.h"
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture.h"
+#include "presentation/pictures/picture_conventions.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_release.h"
@@ -27,15 +26,6 @@ constexpr size_t kInt32Bytes = 4;
 // A window picture's frame image is cut into 3 x 3 pieces.
 constexpr int32_t kWindowPieces = 3;
 constexpr char kSpecialNameMark = '<';
-
-// A double as the 32-bit processor converts it: truncated toward zero, and
-// the "integer indefinite" value for what has no int32.
-int32_t TruncateToInt32(double value) {
-  constexpr double kLowest = std::numeric_limits<int32_t>::min();
-  constexpr double kAboveHighest = static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0;
-  if (!(value > kLowest - 1.0 && value < kAboveHighest)) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 size_t BytesLeft(const SaveStream& stream) {
   const int64_t left = static_cast<int64_t>(stream.size) - stream.position;

@@ -1,5 +1,6 @@
 // The picture operations that later work builds: the per-frame update, the
-// text of a picture, the reload of the pictures of a file and the filters.
+// text of a picture, the reload of the pictures of a file, the filters and
+// the watch log.
 // Stand-ins until then: each does the least its callers rely on and records
 // its call (interpreter/stand_in_call_log.h).
 #pragma once
@@ -11,6 +12,8 @@
 
 struct Picture;
 
+// Steps every picture of the live list once (StepPicture); removing the
+// released ones and purging the image cache come later.
 void UpdatePictures();
 // The text of the picture with that number (a text picture's source text,
 // else its file name); "<<NotFound>>" when there is none. The stand-in
@@ -20,3 +23,7 @@ void ReloadPicturesOfFile(std::string_view name);
 // Applies one filter entry (kind, three parameters, duration) to the
 // picture's private image copy.
 void ApplyPictureFilter(Picture& picture, const std::vector<int32_t>& filter);
+// The debug-text line of a picture operation on a watched picture (type 0
+// show, 1 move, 2 erase); empty when the picture is not watched. The
+// stand-in watches none.
+std::string LogPictureWatch(const Picture& picture, int type);

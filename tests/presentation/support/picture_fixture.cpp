@@ -6,16 +6,21 @@
 #include "builder/png_writer.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database_services.h"
+#include "data/records/game_info.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "data/save_stream.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
+#include "map/map_state.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/system_state.h"
+#include "shell/debug_text_state.h"
+#include "shell/input_state.h"
 #include "shell/start_globals.h"
 
 namespace {
@@ -30,6 +35,16 @@ void ResetPictureState() {
   gPictureReleaseOwners.clear();
   gSystemState = SystemState();
   gTestPlay = 0;
+  gFrameStep = 1;
+  gMapState = MapState();
+  ResetGameInfo();
+  gInput.mouseX = gInput.mouseY = 0;
+  gInput.confirmPressed = 0;
+  gRunningMapEventId = gRunningCommonEventId = -1;
+  gRunningLine = 0;
+  gDebugText.clear();
+  gDebugTextChanged = false;
+  gDebugWindowOpen = 0;
   gSaveStream = SaveStream();
   gStandInCalls = StandInCallLog();
   ClearStandInHooks();
@@ -73,3 +88,7 @@ std::pair<int, int> PictureTest::SizeOf(int image) {
 }
 
 bool PictureTest::IsImage(int image) { return SizeOf(image).first >= 0; }
+
+void PictureTest::SetDataVersion(int version) {
+  gGameInfo.settingValues[kSettingValueDataVersion] = static_cast<int16_t>(version);
+}

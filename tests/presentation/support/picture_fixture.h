@@ -1,7 +1,9 @@
 // A clean start for each picture test: an empty live list, image cache and
-// release lists, a fresh system state, no kit images, not in test play, a
-// game folder whose data folder is the path prefix, and every runtime
-// error report captured with its three lines instead of shown.
+// release lists, a fresh system state, map state, game data and input, a
+// frame step of 1, no running event, an empty debug text with the window
+// closed, no kit images, not in test play, a game folder whose data folder
+// is the path prefix, and every runtime error report captured with its
+// three lines instead of shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ class PictureTest : public ::testing::Test {
   // The size of a kit image, or -1 x -1 when it is no image.
   static std::pair<int, int> SizeOf(int image);
   static bool IsImage(int image);
+  static void SetDataVersion(int version);
 
  protected:
   void SetUp() override;
