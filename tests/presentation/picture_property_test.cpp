@@ -10,8 +10,10 @@
 
 #include "map/map_state.h"
 #include "presentation/pictures/picture.h"
+#include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_property.h"
+#include "presentation/pictures/picture_show.h"
 #include "shell/input_state.h"
 #include "shell/start_globals.h"
 #include "support/picture_fixture.h"
@@ -27,7 +29,9 @@ class presentation_picture_property : public PictureTest {
   void SetUp() override {
     PictureTest::SetUp();
     SetDataVersion(300);
-    picture.graphicsReleased = 0;
+    // Without graphics the drawing leaves the stored geometry alone: the
+    // hit tests below read what each test stores.
+    picture.graphicsReleased = 1;
   }
   Picture picture;
 };
@@ -223,6 +227,16 @@ TEST_F(presentation_picture_property, TheMouseIsOverAFourPointPictureByItsCorner
   // Before data version 230 the box around the corners is hit.
   SetDataVersion(229);
   ExpectMouse(picture, {{10, 45, 1}, {100, 50, 1}, {101, 50, 0}});
+}
+
+TEST_F(presentation_picture_property, TheMouseTestReadsTheGeometryOfTheLayout) {
+  WriteImage("pic/square.png", MakeSolidImage(40, 40, ColourRgba{9, 9, 9, 255}));
+  Picture shown;
+  CreatePicture(shown, {.x = 10, .y = 20}, PictureCommand::kShow, "pic/square.png");
+  ExpectMouse(shown, {{10, 20, 1}, {50, 60, 1}, {9, 20, 0}, {30, 61, 0}});
+  // Turned by 45 degrees about its centre at (50, 50).
+  CreatePicture(shown, {.x = 50, .y = 50, .angle = 450, .anchor = 1}, PictureCommand::kShow, "pic/square.png");
+  ExpectMouse(shown, {{50, 50, 1}, {50, 25, 1}, {32, 32, 0}});
 }
 
 }  // namespace

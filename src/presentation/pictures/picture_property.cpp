@@ -10,6 +10,7 @@
 #include "presentation/pictures/picture_conventions.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_drawing.h"
+#include "presentation/pictures/picture_layout.h"
 #include "shell/input_state.h"
 #include "shell/start_globals.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int kCorners = 4;
 constexpr double kPercent = 100.0;
-constexpr double kPi = 3.1415926535;
-constexpr double kTenthsPerHalfTurn = 1800.0;
 // Angles around a point inside a polygon add up to a full turn; a little
 // less is allowed for rounding.
 constexpr double kFullTurn = 6.233185307;
@@ -171,7 +170,7 @@ int32_t IsMouseOverPicture(Picture& p) {
   DrawPicture(p, false);
   const int32_t angle = InterpolatePicture(p.angle, p.angleStart, p.framesLeft, p.duration);
   const int32_t extra = InterpolatePicture(p.extraAngleTarget, p.extraAngleStart, p.extraAngleLeft, p.extraAngleLength);
-  const double theta = angle * kPi / kTenthsPerHalfTurn + extra * kPi / kTenthsPerHalfTurn;
+  const double theta = PictureAngleRadians(angle) + PictureAngleRadians(extra);
   if (gDataVersion >= kShapeHitVersion && p.isWindow == 0 && (p.fourPoint != 0 || theta != 0.0)) {
     return (p.fourPoint != 0 ? OverFourPoint(p) : OverTurnedRectangle(p, theta)) ? 1 : 0;
   }
