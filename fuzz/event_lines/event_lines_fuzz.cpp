@@ -1,0 +1,286 @@
+// Any bytes as a list of event command lines, run as a common event for 20
+// frames against the map and presentation stand-ins. Each frame starts
+// with the frame's line count at 4,980,000, so the guard ends a frame that
+// loops after 20,000 lines.
+//
+// The bytes are read as lines until they run out: a code byte (an index
+// into the codes the interpreter runs, so that most inputs are commands),
+// an indent byte, a byte whose low three bits give the ints (0-6) and whose
+// next bit gives one short text, then per int a selector byte (below 0xF0:
+// a value from a table of range boundaries; 0xFF: four raw bytes, little-
+// endian; else a small number), then the text (a length byte and its
+// bytes). A fast form's ints become its jump targets, and its operands are
+// the cells of the same values (literals below 1,000,000).
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
+#include "data/database/database.h"
+#include "data/records/common_event_def.h"
+#include "data/records/tileset_def.h"
+#include "fuzz_entry.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
+#include "kit/headless/kit_headless.h"
+#include "kit/kit.h"
+#include "map/map_state.h"
+#include "presentation/system_state.h"
+#include "shell/runtime_state.h"
+#include "shell/start_globals.h"
+
+namespace {
+
+constexpr int kFrames = 20;
+constexpr int32_t kFrameStartCount = 4'980'000;
+constexpr size_t kMostLines = 256;
+constexpr size_t kMostInts = 6;
+constexpr uint8_t kRawValue = 0xFF;
+constexpr uint8_t kFirstSmallValue = 0xF0;
+constexpr int kCommonEvents = 3;
+constexpr int kMapEvents = 3;
+
+// The codes this interpreter runs, and a few it skips.
+constexpr std::array<int32_t, 64> kCodes = {
+    -1,     103,    107,    111,    112,    141,    160,    161,    170,    171,    172,    173,    174,
+    175,    176,    177,    178,    179,    180,    202,    211,    212,    230,    231,    240,    241,
+    280,    401,    402,    420,    421,    498,    499,    1000,   1001,   1002,   103000, 111000, 111001,
+    111002, 111003, 111004, 111005, 111006, 171000, 176000, 179000, 210000, 210012, 210021, 210032, 210040,
+    210041, 250000, 250003, 250100, 250101, 420000, 498000, 498001, 121,    0,      999,    210035};
+
+// Values at the boundaries of the ID ranges and of the arithmetic.
+constexpr std::array<int32_t, 40> kBoundaries = {
+    0,          1,           -1,          2,          3,          5,          7,          15,
+    16,         100,         999'999,     1'000'000,  1'000'035,  1'099'999,  1'100'000,  1'100'015,
+    1'199'999,  1'600'000,   1'600'003,   1'600'006,  1'699'999,  2'000'000,  2'000'001,  2'000'049,
+    2'000'050,  3'000'001,   8'000'010,   9'190'001,  15'000'101, 500'000,    500'002,    599'999,
+    600'000,    600'005,     -1'000'000,  1'100'000'000, 1'100'000'201, INT32_MAX, INT32_MIN, -2};
+
+struct Reader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  bool More() const { return at < size; }
+  uint8_t Byte() { return at < size ? data[at++] : 0; }
+};
+
+int32_t ReadValue(Reader& in) {
+  const uint8_t selector = in.Byte();
+  if (selector == kRawValue) {
+    uint32_t value = 0;
+    for (int k = 0; k < 4; ++k) value |= static_cast<uint32_t>(in.Byte()) << (8 * k);
+    return static_cast<int32_t>(value);
+  }
+  if (selector >= kFirstSmallValue) return selector - kFirstSmallValue;
+  return kBoundaries[selector % kBoundaries.size()];
+}
+
+bool IsFastCode(int32_t code) { return code >= 103000; }
+
+CellRef OperandOf(int32_t code, size_t k, int32_t value) {
+  CellRef ref;
+  if ((code == 250100 || code == 250101) && k == 0) {
+    ref.kind = CellKind::kDatabaseRecord;
+    ref.database = static_cast<int8_t>(static_cast<uint32_t>(value) % 3);
+    return ref;
+  }
+  if ((code == 250100 || code == 250101) && k == 3) {
+    ref.kind = CellKind::kFieldDefault;
+    ref.database = kVariableDbKind;
+    ref.field = value;
+    return ref;
+  }
+  if (value < 1'000'000) return MakeLiteralCellRef(value);
+  return gVariableStore.FindIntSlot(value, 0);
+}
+
+std::vector<EventLine> DecodeLines(const uint8_t* data, size_t size) {
+  Reader in{data, size};
+  std::vector<EventLine> lines;
+  while (in.More() && lines.size() < kMostLines) {
+    EventLine line;
+    const int32_t code = kCodes[in.Byte() % kCodes.size()];
+    line.indent = in.Byte();
+    const uint8_t shape = in.Byte();
+    const size_t ints = std::min<size_t>(shape & 0x07, kMostInts);
+    line.args = {code};
+    for (size_t k = 0; k < ints; ++k) line.args.push_back(ReadValue(in));
+    if ((shape & 0x08) != 0) {
+      const size_t length = in.Byte() % 16;
+      std::string text;
+      for (size_t k = 0; k < length && in.More(); ++k) text.push_back(static_cast<char>(in.Byte()));
+      line.strings.push_back(text);
+    }
+    if (IsFastCode(code)) {
+      for (size_t k = 1; k < line.args.size(); ++k) {
+        line.jumpTargets.push_back(line.args[k]);
+        line.valuePointers.push_back(OperandOf(code, k - 1, line.args[k]));
+      }
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The same layout from lines, with every int raw: the seeds.
+std::vector<uint8_t> EncodeLines(const std::vector<EventLine>& lines) {
+  std::vector<uint8_t> bytes;
+  for (const EventLine& line : lines) {
+    const int32_t code = line.args.empty() ? 0 : line.args[0];
+    const auto found = std::find(kCodes.begin(), kCodes.end(), code);
+    if (found == kCodes.end()) continue;
+    bytes.push_back(static_cast<uint8_t>(found - kCodes.begin()));
+    bytes.push_back(line.indent);
+    // A fast form carries its jump targets as its ints.
+    std::vector<int32_t> ints(line.args.begin() + 1, line.args.end());
+    if (IsFastCode(code)) ints = line.jumpTargets;
+    ints.resize(std::min(ints.size(), kMostInts));
+    const bool text = !line.strings.empty();
+    bytes.push_back(static_cast<uint8_t>(ints.size() | (text ? 0x08 : 0)));
+    for (int32_t value : ints) {
+      bytes.push_back(kRawValue);
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * k)));
+    }
+    if (text) {
+      const std::string& s = line.strings[0].substr(0, 15);
+      bytes.push_back(static_cast<uint8_t>(s.size()));
+      bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+  }
+  return bytes;
+}
+
+// A small game: three common events, 50 normal variables, a Variable DB
+// type, three map events, a tileset with 40 chips.
+void SetUpGame() {
+  static bool kitStarted = false;
+  if (!kitStarted) {
+    KitHeadlessForce(true);
+    gScreenWidth = 320;
+    gScreenHeight = 240;
+    KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
+    KitInitialize();
+    kitStarted = true;
+  }
+  ResizeCommonEvents(gCommonEvents, kCommonEvents);
+  gSystemDb = Database();
+  gSystemDb.kind = kSystemDbKind;
+  gSystemDb.contents.assign(24, DatabaseTypeContent());
+  gSystemDb.contents[14].entries.assign(50, DatabaseDataEntry());
+  gVariableDb = Database();
+  DatabaseTypeContent type;
+  type.fieldKinds = {1000, 1001, 2000};
+  DatabaseDataEntry entry;
+  entry.numbers = {0, 0};
+  type.entries.assign(3, entry);
+  gVariableDb.contents = {type};
+  gVariableDb.types.assign(1, DatabaseType());
+  gVariableDb.types[0].fieldDefaults = {0, 42};
+  RuntimeState fresh(kDefaultDataVersionWord);
+  gRuntimeState.MoveAssign(fresh);
+  gRuntimeState.scene = 1;
+  gSystemState = SystemState();
+  gMapState = MapState();
+  gMapState.mapNumber = 0;
+  gMapState.tileFlags.assign(40, 0);
+  gMapState.tileFlagsOriginal.assign(40, 1);
+  gMapState.events.resize(kMapEvents);
+  for (int k = 0; k < kMapEvents; ++k) {
+    gMapState.events[static_cast<size_t>(k)].id = k * 2;
+    gMapState.events[static_cast<size_t>(k)].lines = EventScript().Wait(1).Lines();
+  }
+  gVariableStore = VariableStore();
+  gFrameStep = 1;
+  gLoadedByEvent = 0;
+}
+
+void WriteSeedList(const std::string& dir, const std::string& name, const EventScript& script) {
+  WriteSeed(dir, name, EncodeLines(script.Lines()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static ReaderCapture capture;
+  SetUpGame();
+  gCommonEvents[0].lines = DecodeLines(data, size);
+  EventInterpreter interpreter;
+  interpreter.lines = LineSource::CommonEvent(0);
+  interpreter.commonEventId = 0;
+  interpreter.startMap = 0;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    gRuntimeState.scene = 1;
+    gLoadedByEvent = 0;
+    gRuntimeState.gFrameLineCount = kFrameStartCount;
+    if (interpreter.lines.IsNone()) {
+      interpreter.lines = LineSource::CommonEvent(0);
+      interpreter.lineIndex = 0;
+    }
+    EventInterpreter::RunFrame(interpreter);
+    EventInterpreter::RunFrame(gMainInterpreter);
+  }
+  capture.Clear();
+  return 0;
+}
+
+void VeskWriteSeedCorpus(const std::string& dir) {
+  WriteSeedList(dir, "loops", EventScript().LoopTimes(3).Comment().Continue().EndLoop().Loop().Break().EndLoop());
+  WriteSeedList(dir, "endless-loop", EventScript().Loop().Comment().EndLoop());
+  WriteSeedList(dir, "branches",
+                EventScript()
+                    .BranchOnNumbers({{2'000'001, 7, 2}, {2'000'002, 2'000'003, 4, true}})
+                    .Case(1)
+                    .Wait(2)
+                    .Case(2)
+                    .Comment()
+                    .Else()
+                    .Yield()
+                    .EndBranch()
+                    .BranchOnStrings({{3'000'001, "ab", 2}})
+                    .Case(1)
+                    .EndBranch());
+  WriteSeedList(dir, "flow",
+                EventScript()
+                    .RequestCommonEvent(1)
+                    .RequestEvent(599'999)
+                    .RequestEvent(600'007)
+                    .RequestEvent(2)
+                    .EraseEvent(2, -4)
+                    .EraseEvent(-1, 3)
+                    .ReturnToTitle()
+                    .EndGame());
+  WriteSeedList(dir, "screen",
+                EventScript()
+                    .TransitionSettings(2, 30, true)
+                    .TransitionSettings(-1, 2'000'001, false, true)
+                    .PrepareTransition()
+                    .FreezeMapDisplay()
+                    .ResumeMapDisplay()
+                    .ShakeScreen(0, 3, 2, 59)
+                    .ShakeScreen(2, 0, 0, 0)
+                    .ChangeTileFlags(-1'000'000, 3)
+                    .ChangeTileFlags(8, 3)
+                    .SwitchTileset(0)
+                    .KeepMovingDuringEvents(true)
+                    .WaitForRoutes()
+                    .SpeechSynthesis()
+                    .ClearDebugText());
+  WriteSeedList(dir, "unstructured",
+                EventScript().Command(402, {0}).Command(498).Command(176).Command(171).Command(499).Command(420, {5}));
+  EventScript fast;
+  fast.FastLine(179000, {3})
+      .FastLine(210012, {2'000'001, 2'000'002, 2'000'003})
+      .FastLine(111002, {2'000'001, 5, 0, 0, 0, 0})
+      .FastLine(498001, {0})
+      .FastLine(250100, {1, 0, 5, 1})
+      .FastLine(250101, {1, 6, 2'000'004, 1})
+      .FastLine(210040, {2'000'001, INT32_MIN, -1})
+      .FastLine(103000, {INT32_MAX});
+  WriteSeedList(dir, "fast", fast);
+  WriteSeed(dir, "empty", {});
+}
