@@ -18,6 +18,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core timgm6mb-soundfont
   # real-window smoke runs
   xvfb
+  # the interpreter benchmark's reference loop
+  lua5.4
 )
 
 missing=()

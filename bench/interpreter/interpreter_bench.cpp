@@ -1,0 +1,214 @@
+// The dispatcher's speed: one common event, a counted loop whose body is
+//   normal variable 0 += variable 1 x variable 2
+//   variable 3 = variable 0 - variable 4
+//   when variable 0 > 100,000: variable 0 -= 100,000
+// run by the interpreter in two forms, and the same loop in Lua 5.4 in the
+// same run, variables in a table:
+//   fast        the lines as the speed-up pass prepares them (the loop end
+//               498001, the arithmetic 2100xx, the branch 111000 with its
+//               prepared header);
+//   plain_flow  the loop and branch lines in their general forms (179, 498,
+//               111, 401, 499), the arithmetic still fast;
+//   lua54       the loop in lua5.4, timed by the script.
+// At the end the program prints the iterations per second of each form
+// against Lua's (targets: fast 1.0 or more, plain_flow 0.5 or more).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "builder/reader_capture.h"
+#include "data/database/database.h"
+#include "data/records/common_event_def.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
+#include "lua_reference.h"
+#include "map/map_state.h"
+#include "shell/runtime_state.h"
+
+namespace {
+
+// Iterations of one run of the loop; a sanitizer Debug build (which CI
+// runs once to see that it works) gets fewer.
+#ifdef NDEBUG
+constexpr int32_t kLoopIterations = 100'000;
+constexpr int64_t kLuaIterations = 20'000'000;
+#else
+constexpr int32_t kLoopIterations = 10'000;
+constexpr int64_t kLuaIterations = 1'000'000;
+#endif
+constexpr int32_t kWrapAt = 100'000;
+constexpr int32_t kFactorA = 3;
+constexpr int32_t kFactorB = 7;
+constexpr int32_t kSubtrahend = 5;
+constexpr const char* kRateCounter = "iterations_per_second";
+constexpr const char* kFastName = "fast";
+constexpr const char* kPlainName = "plain_flow";
+constexpr const char* kLuaName = "lua54";
+
+int32_t V(int32_t n) { return 2'000'000 + n; }
+CellRef Cell(int32_t id) { return gVariableStore.FindIntSlot(id, 0); }
+CellRef Literal(int32_t value) { return MakeLiteralCellRef(value); }
+
+// The loop's final variables 0 and 3 after n iterations, computed plainly.
+std::vector<int64_t> ExpectedValues(int64_t n) {
+  int64_t v0 = 0;
+  int64_t v3 = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    v0 += kFactorA * kFactorB;
+    v3 = v0 - kSubtrahend;
+    if (v0 > kWrapAt) v0 -= kWrapAt;
+  }
+  return {v0, v3};
+}
+
+// 0: 179 N, 1: 210012, 2: 210001, 3: 111 (V0 > 100,000), 4: 401 1,
+// 5: 210020, 6: 499, 7: 498, 8: end.
+std::vector<EventLine> LoopLines(bool fastFlow) {
+  EventScript script;
+  script.LoopTimes(kLoopIterations);
+  script.FastLine(210012, {1, 1, 2, 0, 0, 0, 0, 0}, {Cell(V(0)), Cell(V(1)), Cell(V(2))});
+  script.FastLine(210001, {1, 0, 1, 0, 0, 0, 0, 0}, {Cell(V(3)), Cell(V(0)), Cell(V(4))});
+  script.BranchOnNumbers({{V(0), kWrapAt, kCompareGreater}}).Case(1);
+  script.FastLine(210020, {1, 2, 0, 0, 0, 0, 0, 0}, {Cell(V(0)), Literal(kWrapAt), Literal(0)});
+  script.EndBranch().EndLoop();
+  std::vector<EventLine> lines = script.Lines();
+  if (fastFlow) {
+    lines[3].args[0] = 111000 + kCompareGreater;
+    lines[3].jumpTargets = {1, 1, kCompareGreater, 0, 0, 0, 4, 0, 0, 0, 6, 0};
+    lines[3].valuePointers = {Cell(V(0)), Literal(kWrapAt)};
+    lines[4].jumpTargets = {2, 6};
+    lines[7].args[0] = 498001;
+    lines[7].jumpTargets = {0};
+  }
+  return lines;
+}
+
+void PrepareGame() {
+  static ReaderCapture capture;
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  gSystemDb.contents.assign(24, DatabaseTypeContent());
+  gSystemDb.contents[14].entries.assign(10, DatabaseDataEntry());
+  ResizeCommonEvents(gCommonEvents, 1);
+  gVariableStore = VariableStore();
+  gMapState.mapNumber = 0;
+  gRuntimeState.scene = 1;
+}
+
+void RunLoop(benchmark::State& state, bool fastFlow) {
+  PrepareGame();
+  gCommonEvents[0].lines = LoopLines(fastFlow);
+  const size_t linesPerIteration = fastFlow ? 6 : 7;
+  int64_t lines = 0;
+  for (auto _ : state) {
+    gVariableStore.SetVariable(V(0), 0);
+    gVariableStore.SetVariable(V(1), kFactorA);
+    gVariableStore.SetVariable(V(2), kFactorB);
+    gVariableStore.SetVariable(V(4), kSubtrahend);
+    EventInterpreter interpreter;
+    interpreter.lines = LineSource::CommonEvent(0);
+    interpreter.commonEventId = 0;
+    while (!interpreter.lines.IsNone()) {
+      // The map step starts every frame at 0; the loop stays well below
+      // the guard.
+      gRuntimeState.gFrameLineCount = 0;
+      EventInterpreter::RunFrame(interpreter);
+    }
+    lines += static_cast<int64_t>(kLoopIterations) * static_cast<int64_t>(linesPerIteration);
+  }
+  const std::vector<int64_t> expected = ExpectedValues(kLoopIterations);
+  if (gVariableStore.GetVariable(V(0)) != expected[0] || gVariableStore.GetVariable(V(3)) != expected[1]) {
+    state.SkipWithError("the loop ended with other values than the plain computation");
+  }
+  state.counters[kRateCounter] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kLoopIterations, benchmark::Counter::kIsRate);
+  state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+
+void Fast(benchmark::State& state) { RunLoop(state, true); }
+void PlainFlow(benchmark::State& state) { RunLoop(state, false); }
+
+std::string LuaScript() {
+  return "local v = {[0] = 0, " + std::to_string(kFactorA) + ", " + std::to_string(kFactorB) + ", 0, " +
+         std::to_string(kSubtrahend) + "}\n" + "local n = " + std::to_string(kLuaIterations) +
+         "\n"
+         "local start = os.clock()\n"
+         "for i = 1, n do\n"
+         "  v[0] = v[0] + v[1] * v[2]\n"
+         "  v[3] = v[0] - v[4]\n"
+         "  if v[0] > " +
+         std::to_string(kWrapAt) + " then v[0] = v[0] - " + std::to_string(kWrapAt) +
+         " end\n"
+         "end\n"
+         "local seconds = os.clock() - start\n"
+         "print(n, seconds, v[0], v[3])\n";
+}
+
+void Lua54(benchmark::State& state) {
+  LuaReferenceResult result;
+  for (auto _ : state) {
+    result = RunLuaReference(LuaScript(), ExpectedValues(kLuaIterations));
+    state.SetIterationTime(result.ran ? result.seconds : 0.0);
+  }
+  if (!result.ran) {
+    state.SkipWithError(result.error.c_str());
+    return;
+  }
+  state.counters[kRateCounter] = benchmark::Counter(result.IterationsPerSecond());
+}
+
+BENCHMARK(Fast)->Name(kFastName)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFlow)->Name(kPlainName)->Unit(benchmark::kMillisecond);
+BENCHMARK(Lua54)->Name(kLuaName)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and keeps the iteration rates for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const auto found = run.counters.find(kRateCounter);
+      if (found != run.counters.end()) rates_[run.benchmark_name()] = found->second.value;
+    }
+  }
+
+  void PrintSummary() const {
+    const auto lua = rates_.find(std::string(kLuaName) + "/iterations:1/manual_time");
+    if (lua == rates_.end() || lua->second <= 0) {
+      std::printf("\nlua5.4 did not run (is it on the PATH?): no ratios\n");
+      return;
+    }
+    std::printf("\nloop iterations per second against Lua 5.4 (%.3g per second):\n", lua->second);
+    const struct {
+      const char* name;
+      double target;
+    } forms[] = {{kFastName, 1.0}, {kPlainName, 0.5}};
+    for (const auto& form : forms) {
+      const auto found = rates_.find(form.name);
+      if (found == rates_.end()) continue;
+      std::printf("  %-11s %.3g per second = %.2f x Lua (target %.1f or more)\n", form.name, found->second,
+                  found->second / lua->second, form.target);
+    }
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}
