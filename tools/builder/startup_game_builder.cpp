@@ -6,6 +6,7 @@
 #include <fstream>
 #include <utility>
 
+#include "builder/event_script.h"
 #include "builder/icon_list_writer.h"
 #include "builder/image_gen.h"
 #include "builder/png_writer.h"
@@ -149,6 +150,37 @@ MapEventDef OpeningEvent(const StartupGameOptions& options) {
   return event;
 }
 
+// The demo's start-up common events (StartupGameOptions::startUpCommonEvents).
+void AddStartUpCommonEvents(CommonEventFileContent& common) {
+  constexpr int32_t kDoneVariable = 2'000'099;
+  constexpr int32_t kVariableOperation = 121;
+  EventScript startUp;
+  startUp.Wait(30)
+      .LoopTimes(3)
+      .Wait(10)
+      .EndLoop()
+      .BranchOnNumbers({{kDoneVariable, 0, kCompareEqual}})
+      .Case(1)
+      .Comment("first run")
+      .Else()
+      .Comment("again")
+      .EndBranch()
+      // Normal variable 99 = 1 + 0: the auto-run condition no longer holds.
+      .Command(kVariableOperation, {kDoneVariable, 1, 0, 0})
+      .RequestCommonEvent(1);
+  CommonEventEntry first = common.events.front();
+  first.record.name = "Start-up";
+  first.record.lines = startUp.Lines();
+  first.record.startCondition = (kCompareEqual << 4) | 1;
+  first.record.conditionVariable = kDoneVariable;
+  first.record.conditionValue = 0;
+  CommonEventEntry second = common.events.front();
+  second.record.id = 1;
+  second.record.name = "Requested";
+  second.record.lines = EventScript().Wait(20).Lines();
+  common.events = {first, second};
+}
+
 void AddPresentationFiles(GameFolderContent& game) {
   const PngWriter png;
   std::vector<std::string> iconNames;
@@ -200,6 +232,7 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   CommonEventEntry first;
   first.record.name = "Title";
   common.events = {first};
+  if (options.startUpCommonEvents) AddStartUpCommonEvents(common);
   game.commonEvents = common;
 
   MapDef map;

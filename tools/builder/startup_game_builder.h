@@ -65,6 +65,10 @@ struct StartupGameOptions {
   // named by the icon list, a face sheet, the window images of System DB
   // type 10 and twenty text colours in type 12.
   bool presentationAssets = false;
+  // Two common events: an auto-run start-up event that waits, loops,
+  // branches, marks itself done (normal variable 99 = 1, so it runs once)
+  // and requests the second, which waits. Needs normal variable 99.
+  bool startUpCommonEvents = false;
 };
 
 // The System DB types that size the variable sets.

@@ -2,7 +2,8 @@
 // 640 x 480 game at 60 frames a second with one 20 x 15 map and the start
 // position on it, a grey transition rule, an opening event on the start
 // map (a fade in from black, a white flash and a rule transition, which act
-// once the interpreter runs their commands), 100 normal variables and a
+// once the interpreter runs their commands), a start-up common event that
+// waits, loops, branches and requests a second one, 100 normal variables and a
 // spare set of 20, the icons, face sheet, window images and text colours the
 // text and the windows draw with, as the data folder Data/ or, with
 // --archive, as Data.vesk; and, as plain files under Data/, the sounds and
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   StartupGameOptions demo;
   demo.openingEvent = true;
   demo.presentationAssets = true;
+  demo.startUpCommonEvents = true;
   demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
   std::string error;
   if (!WriteStartupGame(folder, demo, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
