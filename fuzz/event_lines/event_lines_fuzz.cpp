@@ -11,6 +11,9 @@
 // endian; else a small number), then the text (a length byte and its
 // bytes). A fast form's ints become its jump targets, and its operands are
 // the cells of the same values (literals below 1,000,000).
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -22,6 +25,7 @@
 #include "builder/reader_capture.h"
 #include "builder/seed_corpus_writer.h"
 #include "data/database/database.h"
+#include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/tileset_def.h"
 #include "fuzz_entry.h"
@@ -160,6 +164,11 @@ std::vector<uint8_t> EncodeLines(const std::vector<EventLine>& lines) {
 void SetUpGame() {
   static bool kitStarted = false;
   if (!kitStarted) {
+    // Files the lines name (a transition's rule image) are looked for in
+    // an empty folder of the run's own, never among the files of whatever
+    // folder the run started in.
+    char folder[] = "/tmp/vesk-fuzz-event-lines-XXXXXX";
+    if (mkdtemp(folder) != nullptr && chdir(folder) == 0) gPathPrefix.clear();
     KitHeadlessForce(true);
     gScreenWidth = 320;
     gScreenHeight = 240;

@@ -75,6 +75,46 @@ int32_t Calculate(int32_t x, int32_t y, int32_t calculation) {
   }
 }
 
+// The cell's address now. The two kinds the arithmetic of common events
+// meets most (literals and variables of the number sets) are found here
+// directly; the others through ResolveCellRef.
+inline int32_t* CellAddress(CellRef& ref) {
+  if (ref.kind == CellKind::kLiteral) return &ref.literal;
+  if (ref.kind == CellKind::kNumberSet) {
+    std::vector<std::vector<int32_t>>& sets = gVariableStore.numberSets;
+    if (static_cast<uint32_t>(ref.outer) >= sets.size()) return nullptr;
+    std::vector<int32_t>& set = sets[static_cast<size_t>(ref.outer)];
+    return static_cast<uint32_t>(ref.inner) < set.size() ? &set[static_cast<size_t>(ref.inner)] : nullptr;
+  }
+  return ResolveCellRef(ref, gVariableStore);
+}
+
+// 2100ac with its assignment and calculation fixed at compile time.
+template <int32_t Assignment, int32_t Calculation>
+void FastArithmetic(EventLine& line) {
+  CellRef& target = OperandAt(line, 0);
+  const int32_t value = Calculate(ReadCellValue(OperandAt(line, 1)), ReadCellValue(OperandAt(line, 2)), Calculation);
+  if constexpr (Assignment == 0) {
+    WriteCellValue(target, value);
+  } else {
+    int32_t* cell = CellAddress(target);
+    int32_t t = cell != nullptr ? *cell : ReadCellValue(target);
+    if constexpr (Assignment == 1) t = WrapAdd(t, value);
+    if constexpr (Assignment == 2) t = WrapSub(t, value);
+    if constexpr (Assignment == 3) t = WrapMul(t, value);
+    if constexpr (Assignment == 4) {
+      // A zero divisor leaves the target as it is.
+      if (value == 0) return;
+      t = WrapDivide(t, value);
+    }
+    if (cell != nullptr) {
+      *cell = t;
+    } else {
+      WriteCellValue(target, t);
+    }
+  }
+}
+
 }  // namespace
 
 CellRef& OperandAt(EventLine& line, size_t k) {
@@ -85,13 +125,13 @@ CellRef& OperandAt(EventLine& line, size_t k) {
 }
 
 int32_t ReadCellValue(CellRef& ref) {
-  if (const int32_t* cell = ResolveCellRef(ref, gVariableStore)) return *cell;
+  if (const int32_t* cell = CellAddress(ref)) return *cell;
   const int32_t id = FallbackIdOf(ref);
   return id != 0 ? gVariableStore.GetVariable(id) : 0;
 }
 
 void WriteCellValue(CellRef& ref, int32_t value) {
-  if (int32_t* cell = ResolveCellRef(ref, gVariableStore)) {
+  if (int32_t* cell = CellAddress(ref)) {
     *cell = value;
     return;
   }
@@ -100,33 +140,23 @@ void WriteCellValue(CellRef& ref, int32_t value) {
 }
 
 void RunFastArithmetic(EventLine& line, int32_t code) {
-  const int32_t form = code - kFastArithmeticBase;
-  const int32_t assignment = form / 10;
-  const int32_t calculation = form % 10;
-  // 2100a3-2100a9, 210042 and above: not forms.
-  if (calculation > 2 || assignment > 4 || (assignment == 4 && calculation == 2)) return;
-  const int32_t value = Calculate(ReadCellValue(OperandAt(line, 1)), ReadCellValue(OperandAt(line, 2)), calculation);
-  CellRef& target = OperandAt(line, 0);
-  if (assignment == 0) {
-    WriteCellValue(target, value);
-    return;
-  }
-  int32_t* cell = ResolveCellRef(target, gVariableStore);
-  int32_t t = cell != nullptr ? *cell : ReadCellValue(target);
-  switch (assignment) {
-    case 1: t = WrapAdd(t, value); break;
-    case 2: t = WrapSub(t, value); break;
-    case 3: t = WrapMul(t, value); break;
-    default:
-      // A zero divisor leaves the target as it is.
-      if (value == 0) return;
-      t = WrapDivide(t, value);
-      break;
-  }
-  if (cell != nullptr) {
-    *cell = t;
-  } else {
-    WriteCellValue(target, t);
+  // 2100a3-2100a9 and 210042 and above are not forms: nothing happens.
+  switch (code - kFastArithmeticBase) {
+    case 0: FastArithmetic<0, 0>(line); break;
+    case 1: FastArithmetic<0, 1>(line); break;
+    case 2: FastArithmetic<0, 2>(line); break;
+    case 10: FastArithmetic<1, 0>(line); break;
+    case 11: FastArithmetic<1, 1>(line); break;
+    case 12: FastArithmetic<1, 2>(line); break;
+    case 20: FastArithmetic<2, 0>(line); break;
+    case 21: FastArithmetic<2, 1>(line); break;
+    case 22: FastArithmetic<2, 2>(line); break;
+    case 30: FastArithmetic<3, 0>(line); break;
+    case 31: FastArithmetic<3, 1>(line); break;
+    case 32: FastArithmetic<3, 2>(line); break;
+    case 40: FastArithmetic<4, 0>(line); break;
+    case 41: FastArithmetic<4, 1>(line); break;
+    default: break;
   }
 }
 
