@@ -177,8 +177,8 @@ TEST_F(kit_sound_midi, TheListAndItsRecords) {
   EXPECT_EQ(info[0], -9);  // too small: untouched
   ASSERT_EQ(KitMidiGetSmfInformation(info, 36, 7), 0);
   EXPECT_EQ(info[0], 1);                  // format
-  EXPECT_EQ(info[1], 2);                  // tracks
-  EXPECT_EQ(info[2], 3750);               // length: the last note off at 7.5 quarters
+  EXPECT_EQ(info[1], 3750);               // length: the last note off at 7.5 quarters
+  EXPECT_EQ(info[2], 2);                  // tracks
   EXPECT_EQ(info[3], kDivision);          // division
   EXPECT_EQ(info[4], 7 * kDivision + kDivision / 2);
   EXPECT_EQ(info[5], 0);
@@ -269,7 +269,7 @@ TEST(kit_sound_midi_files, DamagedFilesAreNotListed) {
   ASSERT_EQ(KitMidiAddListFromMemory(file.data(), file.size(), 1, 41), 0);
   int32_t info[9] = {};
   ASSERT_EQ(KitMidiGetSmfInformation(info, 36, 41), 0);
-  EXPECT_EQ(info[2], 2500);
+  EXPECT_EQ(info[1], 2500);
   KitMidiClearList();
 }
 

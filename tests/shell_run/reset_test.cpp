@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/ogg_sound_writer.h"
 #include "builder/startup_game_builder.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
@@ -13,6 +14,7 @@
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
+#include "kit/file/kit_file_path.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture_image_cache.h"
@@ -92,8 +94,9 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
   gStandInCalls.calls.clear();
   KitHeadlessSetAudioTrace(true);
   RunGameReset();
-  // Step 7's deletion of every sound is the kit's own.
-  EXPECT_EQ(KitHeadlessTakeAudioTrace(), std::vector<std::string>{"KitDeleteAllSounds()"});
+  // Step 7 deletes every sound, and the fresh manager's temporary deletes
+  // them again as it goes.
+  EXPECT_EQ(KitHeadlessTakeAudioTrace(), (std::vector<std::string>{"KitDeleteAllSounds()", "KitDeleteAllSounds()"}));
   KitHeadlessSetAudioTrace(false);
   const std::vector<std::string> expected = {
       // 1
@@ -106,7 +109,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "UpdateWindowTitle(2)",                           // 6
       "PlaySoundEntry(0,-1)", "PlaySoundEntry(1,-1)",  // 7
       "PlaySoundEntry(2,-1)", "SoundManager::UpdateFades", "SoundManager::UpdateFades",
-      "SoundManager::UpdateFades", "SoundManager::ResizeHandleTables",
+      "SoundManager::UpdateFades", "SoundManager::ResetMidiRows",
       "SoundManager::UpdateFades",
       "ChooseFontFaces", "LoadIconList",                // 10 (9: none at the first reset)
       "CreateTransitionBuffers", "SetSoundSpareRows",   // 11
@@ -313,12 +316,14 @@ class shell_reset_restore : public shell_reset {
     gSystemDb.GrowType(1, 12);
     gSystemDb.GrowType(2, 12);
     SetSoundSpareRows();
+    KitSetCurrentFolder(folder.Path());
     gStandInCalls.calls.clear();
   }
 };
 
 TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   SceneManager scene;
+  folder.WriteFile("Data/BGM/Town.ogg", WriteOggVorbis(std::vector<int16_t>(4410, 0), 1, 44100, {}));
   gSystemState.bgmEntry = -3;
   gSystemState.bgmFileName = "BGM/Town.ogg";
   gSystemState.bgmState[0] = 80;
@@ -327,20 +332,21 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   gSystemState.bgsEntry = 1;  // an ordinary row plays as it is
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
-  EXPECT_EQ(Count("SoundManager::LoadSoundFile(0)"), 1);
   EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);
   EXPECT_EQ(Count("PlaySoundEntry(1,1)"), 1);
   EXPECT_EQ(gSystemDb.ReadString(1, 2, 0), "BGM/Town.ogg");
   EXPECT_EQ(gSystemDb.ReadInt(1, 2, 1), 80);
   // The builder's sound types have two fields (file, volume): the other
   // two values have no cell to go to here.
-  ASSERT_EQ(gSoundNameCache.count("Data/BGM/Town.ogg"), 1u);
-  EXPECT_EQ(gSoundManager.bgmHandles.at(2), gSoundNameCache.at("Data/BGM/Town.ogg"));
+  ASSERT_EQ(gSoundNameCache[0].count("Data/BGM/Town.ogg"), 1u);
+  const int handle = gSoundNameCache[0].at("Data/BGM/Town.ogg");
+  EXPECT_GT(handle, 0);
+  EXPECT_EQ(gSoundManager.EntryHandle(kSoundBgm, 2), handle);
   EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot], 1);
   EXPECT_EQ(gSystemState.bgmEntry, -100);
 
-  // A second restore plays the same row; the counter only rises. A BGS at
-  // a spare row with an empty saved name falls silent.
+  // A second restore plays the same row from the cached handle; the counter
+  // only rises. A BGS at a spare row with an empty saved name falls silent.
   gStandInCalls.calls.clear();
   gSystemState.bgmEntry = 2;
   gSystemState.bgsEntry = 5;
@@ -348,8 +354,33 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   scene.UpdateFrame();
   EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);
   EXPECT_EQ(Count("PlaySoundEntry(1,-1)"), 1);
+  EXPECT_EQ(gSoundManager.EntryHandle(kSoundBgm, 2), handle);
   EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot], 2);
   EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot + 1], 0);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(shell_reset_restore, AMissingFileOrTypeRestoresNoHandle) {
+  SceneManager scene;
+  // The file is gone: the loader reports it and the row holds no handle.
+  gSystemState.bgsEntry = -3;
+  gSystemState.bgsFileName = "BGS/Gone.ogg";
+  gRuntimeState.gRestartFlag = 1;
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("PlaySoundEntry(1,2)"), 1);
+  EXPECT_EQ(gSoundManager.EntryHandle(kSoundBgs, 2), 0);
+  ASSERT_EQ(reports.size(), 1u);
+  // A System DB without the sound types has no spare row to restore into.
+  gSystemDb = Database();
+  SetSoundSpareRows();
+  reports.clear();
+  gStandInCalls.calls.clear();
+  gSystemState.bgsEntry = -3;
+  gRuntimeState.gRestartFlag = 1;
+  scene.UpdateFrame();
+  EXPECT_EQ(Count("PlaySoundEntry(1,-1)"), 1);
+  EXPECT_EQ(gSoundManager.entryHandles[kSoundBgs].count(-11), 0u);
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(shell_reset_restore, MapLayersReloadBeforeTheInterpreterStarts) {

@@ -77,8 +77,8 @@ TEST(shell_static_records, LibraryRecordsHoldTheirDefaults) {
   EXPECT_EQ(gMapState.mapNumber, -1);
   EXPECT_EQ(gPlayer.followerCount, kFollowerCount);
   EXPECT_EQ(gVariableStore.systemState, nullptr);
-  EXPECT_TRUE(gSoundManager.bgmHandles.empty());
-  EXPECT_TRUE(gSoundNameCache.empty());
+  EXPECT_TRUE(gSoundManager.entryHandles[kSoundBgm].empty());
+  EXPECT_TRUE(gSoundNameCache[0].empty() && gSoundNameCache[1].empty());
   // The replay log starts with the generator's seed.
   ASSERT_EQ(gReplayRecorder.runBytes.size(), 1u);
   EXPECT_EQ(gReplayRecorder.runBytes[0], kReplaySeedRecord);

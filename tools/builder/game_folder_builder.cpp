@@ -34,6 +34,24 @@ DatabaseDatType DatType(DatabaseTypeContent content) {
 
 }  // namespace
 
+void SetSoundRows(GameDatabaseFiles& systemDb, int type, const std::vector<SoundRowEntry>& rows) {
+  std::vector<DatabaseDataEntry> entries;
+  std::vector<std::string> names;
+  for (const SoundRowEntry& row : rows) {
+    DatabaseDataEntry entry;
+    entry.numbers = {row.volume, row.frequency, row.loopStart};
+    entry.strings = {row.file};
+    entries.push_back(std::move(entry));
+    names.push_back(row.file);
+  }
+  DatabaseType definition = MakeDatabaseType(type == 1 ? "BGM" : type == 2 ? "BGS" : "SE",
+                                             {"File", "Volume", "Frequency", "LoopStart"}, names);
+  definition.fieldDefaults = {0, 100, 100, 0};
+  const auto at = static_cast<size_t>(type);
+  systemDb.dat.types.at(at) = DatType(MakeDatabaseContent({2000, 1000, 1001, 1002}, entries));
+  systemDb.definitions.at(at) = std::move(definition);
+}
+
 GameDatabases DefaultGameDatabases(const std::vector<std::string>& mapFiles) {
   GameDatabases databases;
   GameDatabaseFiles& system = databases.systemDb;

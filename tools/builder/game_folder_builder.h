@@ -47,6 +47,20 @@ struct GameDatabases {
 // (file name, volume); a User DB and a Variable DB with one small type each.
 GameDatabases DefaultGameDatabases(const std::vector<std::string>& mapFiles);
 
+// One row of a System DB sound type (1 BGM, 2 BGS, 3 SE): the file below
+// the data folder, the volume and frequency in percent, the loop start in
+// milliseconds (for a MIDI BGM the pitch).
+struct SoundRowEntry {
+  std::string file;
+  int32_t volume = 100;
+  int32_t frequency = 100;
+  int32_t loopStart = 0;
+};
+
+// Makes System DB type `type` (1-3) hold the rows with the four sound
+// fields (File, Volume, Frequency, LoopStart).
+void SetSoundRows(GameDatabaseFiles& systemDb, int type, const std::vector<SoundRowEntry>& rows);
+
 struct GameFolderContent {
   GameDatContent gameDat = DefaultGameDat();
   std::optional<TileSetFileContent> tileSets;

@@ -16,6 +16,8 @@ namespace {
 
 // Game.dat's setting bytes and values the options set.
 constexpr size_t kByteChipSize = 0;
+constexpr size_t kByteUseMidi = 3;
+constexpr size_t kByteMidiDevice = 6;
 constexpr size_t kByteFrameRate = 4;
 constexpr size_t kByteMessageLanguage = 20;
 constexpr size_t kByteScreenSizeStored = 21;
@@ -26,6 +28,7 @@ constexpr int kSystemDbTypeCount = 11;
 constexpr size_t kTitleString = 0;
 constexpr int kSystemDbBgmType = 1;
 constexpr int kSystemDbBgsType = 2;
+constexpr int kSystemDbSeType = 3;
 constexpr int kRuleImageSize = 64;
 // Event commands of the opening event.
 constexpr int32_t kCommandScreenTone = 151;
@@ -92,6 +95,14 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
     windows = {kStartupMessageCursorPath, 4, kStartupChoiceFramePath, kStartupChoiceCursorPath, 2};
   }
   SetWindowImages(system, windows);
+  for (int type = kSystemDbBgmType; type <= kSystemDbSeType; ++type) {
+    std::vector<SoundRowEntry> named = options.soundTypeRows[static_cast<size_t>(type - kSystemDbBgmType)];
+    if (named.empty()) continue;
+    if (type != kSystemDbSeType && named.size() < static_cast<size_t>(options.soundRows)) {
+      named.resize(static_cast<size_t>(options.soundRows));
+    }
+    SetSoundRows(system, type, named);
+  }
   for (int type : {kSystemDbBgmType, kSystemDbBgsType}) {
     std::vector<DatabaseDataEntry>& rows = system.dat.types[static_cast<size_t>(type)].content.entries;
     DatabaseDataEntry empty;
@@ -215,6 +226,8 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   dat.strings[kTitleString] = options.title;
   dat.settingBytes[kByteChipSize] = options.chipSize;
   dat.settingBytes[kByteFrameRate] = options.frameRate;
+  dat.settingBytes[kByteUseMidi] = options.useMidi;
+  dat.settingBytes[kByteMidiDevice] = options.midiDevice;
   dat.settingBytes[kByteMessageLanguage] = options.messageLanguage;
   dat.settingBytes[kByteScreenSizeStored] = options.screenSizeStored;
   dat.settingValues[kValueScreenWidth] = static_cast<int16_t>(options.screenWidth);

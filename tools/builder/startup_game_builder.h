@@ -4,6 +4,7 @@
 // one, or Data.vesk beside it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,13 @@ struct StartupGameOptions {
   // Rows of the BGM and BGS types (System DB types 1 and 2); at least the
   // two named sounds.
   int soundRows = 2;
+  // Rows of System DB types 1-3 (BGM, BGS, SE) with all four sound fields;
+  // an empty list keeps the builder's two rows of file and volume.
+  std::array<std::vector<SoundRowEntry>, 3> soundTypeRows;
+  // Game.dat setting byte 3: 1 the game uses MIDI (the player starts the
+  // synthesizer); byte 6: 0 MIDI device -1, else -1100.
+  uint8_t useMidi = 1;
+  uint8_t midiDevice = 0;
   // System DB type 11 row 0 names a generated grey rule image: dark in the
   // centre, light at the corners, so a rule transition opens from the
   // middle.

@@ -42,6 +42,6 @@ int KitMidiGetPlayerStatus(void* record, int size);
 int KitMidiAddListFromMemory(const void* image, size_t bytes, int unused, int key);
 int KitMidiDeleteListItem(int key);
 int KitMidiClearList();
-// Nine int32: format, track count, length in ms, division, total ticks, the
+// Nine int32: format, length in ms, track count, division, total ticks, the
 // rest 0. A size below 36 or an unlisted key writes nothing (-1).
 int KitMidiGetSmfInformation(void* record, int size, int key);

@@ -357,7 +357,8 @@ int KitMidiGetSmfInformation(void* record, int size, int key) {
   auto it = call.ok() ? m.list.find(key) : m.list.end();
   if (!record || size < kInformationBytes || it == m.list.end()) return static_cast<int>(trace.Result(-1));
   const SmfInfo& info = it->second->info;
-  const int32_t values[9] = {info.format, info.trackCount, static_cast<int32_t>(info.lengthMs), info.division,
+  // The length is the second field: the sound subsystem reads it there.
+  const int32_t values[9] = {info.format, static_cast<int32_t>(info.lengthMs), info.trackCount, info.division,
                              static_cast<int32_t>(info.totalTicks), 0, 0, 0, 0};
   PutInts(record, values, 9);
   return static_cast<int>(trace.Result(0));

@@ -43,6 +43,7 @@
 
 #include "shell/start_globals.h"
 #include "sound/sound_manager.h"
+#include "sound/sound_playback.h"
 
 int32_t gResetsSinceStartup = 0;
 
@@ -71,6 +72,8 @@ constexpr int kInfoModePending = -10;
 constexpr int kTitleStepCommonEvents = 2;
 constexpr int kTitleStepBeforeSpeedUp = 3;
 constexpr int kTitleStepDone = 4;
+// The fade steps that complete the stops of the three channels.
+constexpr int kStopFadeSteps = 3;
 
 // The real functions the reset calls are named in the call log too, so the
 // order of every step can be read back next to the stand-ins'.
@@ -129,14 +132,17 @@ bool LoadCommonEventList() {
 
 // Step 7: every channel stops and a fresh sound manager takes over.
 void RestartSound() {
-  PlaySoundEntry(gSoundManager, kSoundBgm, -1);
-  PlaySoundEntry(gSoundManager, kSoundBgs, -1);
-  PlaySoundEntry(gSoundManager, kSoundSe, -1);
-  for (int i = 0; i < 3; ++i) SoundManager::UpdateFades(gSoundManager);
+  // Row -1 stops each channel (for SE: every SE); three fade steps finish
+  // the stops.
+  for (SoundKind kind : {kSoundBgm, kSoundBgs, kSoundSe}) PlaySoundEntry(gSoundManager, kind, -1, 0, 0, -1);
+  for (int i = 0; i < kStopFadeSteps; ++i) gSoundManager.UpdateFades();
   KitDeleteAllSounds();
+  // The temporary's destructor deletes every sound again and empties the
+  // name cache.
   gSoundManager = SoundManager();
-  SoundManager::ResizeHandleTables(gSoundManager);
-  SoundManager::UpdateFades(gSoundManager);
+  Log("SoundManager::ResetMidiRows");
+  gSoundManager.ResetMidiRows();
+  gSoundManager.UpdateFades();
 }
 
 // Step 8: a replay starts from the seed it was recorded with; otherwise a

@@ -31,7 +31,9 @@
 #include "shell/run/start_up_globals.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
+#include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
+#include "sound/sound_playback.h"
 
 SceneManager* gSceneManager = nullptr;
 
@@ -43,10 +45,7 @@ constexpr int kSoundPlayedByName = -3;
 // Taken from the system state while the restore replays the sounds.
 constexpr int kSoundIndexRestoring = -100;
 constexpr int kRestoreFadeFrames = 20;
-// System DB types of BGM and BGS; each sound row holds the file name in
-// field 0 and three values after it.
-constexpr int kSystemDbBgmType = 1;
-constexpr int kSystemDbBgsType = 2;
+// Each sound row holds the file name in field 0 and three values after it.
 constexpr int kSavedSoundValueCount = 3;
 constexpr int kHatCentred = -1;
 constexpr int kMapDrawingRowUnset = -99999;
@@ -85,23 +84,27 @@ void RunParallelCommonEvents() {
 
 // A BGM or BGS that was played by file name goes into the first spare row
 // of its System DB type and is loaded there; the index to play (-1 when
-// the saved name is empty, the index unchanged when it names a row).
-int RestoreSoundPlayedByName(int index, int kind) {
-  const int slot = kind == kSoundBgm ? 0 : 1;
-  if (index != kSoundPlayedByName && index < gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot]) return index;
+// the saved name is empty or the type does not exist, the index unchanged
+// when it names a row).
+int RestoreSoundPlayedByName(int index, SoundKind kind) {
+  const int first = gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + kind];
+  if (index != kSoundPlayedByName && index < first) return index;
   const std::string& name = kind == kSoundBgm ? gSystemState.bgmFileName : gSystemState.bgsFileName;
-  if (name.empty()) return -1;
+  const int type = SoundTypeOfKind(kind);
+  // A missing type has no spare row to hold the sound.
+  if (name.empty() || gSystemDb.CountData(type) < 0) return -1;
   const int32_t* values = kind == kSoundBgm ? gSystemState.bgmState : gSystemState.bgsState;
-  const int type = kind == kSoundBgm ? kSystemDbBgmType : kSystemDbBgsType;
-  const int row = gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + slot];
-  gSystemDb.WriteString(type, row, 0, name);
-  for (int i = 0; i < kSavedSoundValueCount; ++i) gSystemDb.WriteInt(type, row, i + 1, values[i]);
-  const int handle = SoundManager::LoadSoundFile(gSoundManager, name, kind);
-  gSoundNameCache[gDataFolder + name] = handle;
-  (kind == kSoundBgm ? gSoundManager.bgmHandles : gSoundManager.bgsHandles)[row] = handle;
+  gSystemDb.WriteString(type, first, kSoundFileField, name);
+  for (int i = 0; i < kSavedSoundValueCount; ++i) gSystemDb.WriteInt(type, first, i + 1, values[i]);
+  gSoundManager.LoadSoundFile(kind, first, name);
+  // The loader keeps the handle under the path (0 when the file did not
+  // load); the row takes it from there.
+  const auto& cache = gSoundNameCache[static_cast<size_t>(SoundCacheElement(kind))];
+  const auto cached = cache.find(gDataFolder + name);
+  gSoundManager.entryHandles[static_cast<size_t>(kind)][first] = cached == cache.end() ? 0 : cached->second;
   // The counter only rises: the first spare row is the one played.
-  ++gRuntimeState.SoundSpareRows[kNextSpareRowSlot + slot];
-  return row;
+  ++gRuntimeState.SoundSpareRows[kNextSpareRowSlot + kind];
+  return first;
 }
 
 bool FrameCutShort() {
@@ -237,9 +240,10 @@ void SceneManager::RunFrameLoop() {
     CountFrames(true);
     if (gRuntimeState.scene != 1) {
       CloseWindows(*this);
-      if (gMidiAvailable != 0) GGS4Stop(0);
-      SoundManager::StopSe(gSoundManager, 0);
-      SoundManager::ReleaseSounds(gSoundManager, true);
+      GetMidiPlayer();
+      if (GGS4Stop != nullptr) GGS4Stop(0);
+      gSoundManager.StopSe(0);
+      gSoundManager.ReleaseSounds(true);
       return;
     }
     // The live buttons steer a replay, not the replayed ones the game sees.
@@ -260,7 +264,7 @@ void SceneManager::UpdateAfterPlayerMove() {
     choiceWindow.Update();
     messageWindow.Update();
     UpdatePictures();
-    SoundManager::UpdateFades(gSoundManager);
+    gSoundManager.UpdateFades();
     CountDownTransitions();
     ClipCursorWhenActive();
     Log("UpdateScreenEffects");
@@ -356,7 +360,7 @@ void SceneManager::TransferPlayer() {
   gRuntimeState.transferRequested = 0;
   bool mapChanged = false;
   if (gRuntimeState.transferMap != gMapState.mapNumber) {
-    SoundManager::ReleaseSounds(gSoundManager, false);
+    gSoundManager.ReleaseSounds(false);
     if (!MapState::SetupMap(gMapState, gRuntimeState.transferMap) || gRuntimeState.scene == -1) {
       gRuntimeState.scene = -1;
       return;

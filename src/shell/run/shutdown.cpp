@@ -16,7 +16,7 @@
 #include "shell/run/start_up_globals.h"
 #include "shell/run/startup_fonts.h"
 #include "shell/run/variables_dump_hook.h"
-#include "sound/sound_manager.h"
+#include "sound/midi_player_binding.h"
 
 ShutdownFacts gShutdownFacts;
 
@@ -55,7 +55,12 @@ void Shutdown(int exitCode) {
     KitDeleteAllFonts();
     KitDeleteAllSounds();
   }
-  if (gMidiAvailable == 1) ClearMidiList();
+  // The player's list is emptied; the device stays open and the player
+  // runs until the kit ends.
+  if (gMidiEnabled == 1) {
+    GetMidiPlayer();
+    ClearMidiList();
+  }
   // A start that failed before Game.ini was read must not overwrite the
   // player's settings with the defaults; before the first reset the
   // system state does not hold the player's frame-skip mode yet.

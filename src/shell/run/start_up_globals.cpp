@@ -7,7 +7,7 @@
 
 // Integers, constant-initialised before any constructor runs.
 int32_t gSilencedWarnings = 0;
-int32_t gMidiAvailable = 0;
+int32_t gMidiEnabled = 0;
 int32_t gMainWindow = 0;
 int32_t gMaximised = 0;
 int32_t gSmoothingMode = 0;

@@ -9,8 +9,10 @@
 
 // Bit 0: a test-play warning is silenced ("Game_PosErrorStop.txt").
 extern int32_t gSilencedWarnings;
-// 1 while MIDI can play.
-extern int32_t gMidiAvailable;
+// 1 unless start-up failed to start the MIDI player: only then does the
+// MIDI preload read and list MIDI files, and does playback play MIDI rows
+// (sound/midi_player_binding.h).
+extern int32_t gMidiEnabled;
 // The kit's main window.
 extern int32_t gMainWindow;
 // 1 while the window is maximised (kept from the system commands).

@@ -25,6 +25,7 @@
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
 #include "platform/game_folder.h"
+#include "platform/platform_log.h"
 #include "platform/runtime_version.h"
 #include "presentation/system_state.h"
 #include "presentation/text/text_code_conversions.h"
@@ -44,7 +45,7 @@
 #include "shell/run/startup_messages.h"
 #include "shell/run/system_language.h"
 #include "shell/start_globals.h"
-#include "sound/sound_manager.h"
+#include "sound/midi_player_binding.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   KitSetGentleVolumeCurve(CurrentDataVersionWord() <= kLastGentleVolumeDataVersion ? 1 : 0);
   gSystemLanguageName = PlatformSystemLanguageName();
   KitSetRunWhileInactive(1);
-  gMidiAvailable = 1;
+  gMidiEnabled = 1;
   auto& bytes = gGameInfo.settingBytes;
   for (int i = kSettingByteRaisedFirst; i <= kSettingByteRaisedLast && static_cast<size_t>(i) < bytes.size(); ++i) {
     bytes[static_cast<size_t>(i)] = std::max<uint8_t>(bytes[static_cast<size_t>(i)], kRaisedSettingMinimum);
@@ -238,6 +239,24 @@ bool ApplySettingsAndOpenWindow(int desktopDepth) {
   return true;
 }
 
+// The game uses MIDI: the kit's MIDI player starts, or the player learns
+// that the game runs on without MIDI (MIDI rows then play nothing).
+void StartMidiPlayer() {
+  std::string reason;
+  if (LoadMidiPlayerLibrary(&reason) != 0) {
+    // The box keeps the catalogue's text; what is really missing here (the
+    // synthesizer library or a SoundFont) follows on standard error.
+    ShowStartupBox(LocalizeMessage("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起"
+                                   "動します。"),
+                   LocalizeMessage("初期化失敗"), true);
+    PlatformLogNote("MIDI is off: " + reason);
+    gMidiEnabled = 0;
+    return;
+  }
+  GetMidiPlayer();
+  OpenMidiDevice(GameSettingByte(kSettingByteMidiDevice) == 0 ? kMidiDeviceDefault : kMidiDeviceAlternative);
+}
+
 // Step 5: fonts, archives, the hook, MIDI and the databases.
 void PrepareGame() {
   AddPrivateFonts();
@@ -250,16 +269,7 @@ void PrepareGame() {
   KitSetHookResultUsed(0);
   UpdateWindowTitle(1);
   if (gWindowMode != 0 && CommandLineAsksForDebugWindow(SplitCommandLine(gCommandLine))) OpenDebugTextWindow();
-  if (GameSettingByte(kSettingByteMidi) == 1) {
-    if (LoadMidiPlayerLibrary() != 0) {
-      ShowStartupBox(LocalizeMessage("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起"
-                                     "動します。"),
-                     LocalizeMessage("初期化失敗"), true);
-      gMidiAvailable = 0;
-    } else {
-      OpenMidiDevice(GameSettingByte(kSettingByteMidiDevice) == 0 ? kMidiDeviceDefault : kMidiDeviceAlternative);
-    }
-  }
+  if (GameSettingByte(kSettingByteMidi) == 1) StartMidiPlayer();
   // The start has succeeded.
   WriteGameIni(0, 0);
   LoadAllDatabases(false);
