@@ -11,6 +11,7 @@
 
 #include "builder/archive_writer.h"
 #include "interpreter/stand_in_call_log.h"
+#include "kit/headless/kit_headless.h"
 #include "shell/run/startup.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
@@ -127,6 +128,7 @@ TEST(shell_shutdown, ClosingTheWindowShutsDownOnceWithTheSavesFirst) {
     SetStandInHook("HandleFunctionKeys", [] {
       gStandInCalls.calls.clear();
       gStandInCalls.enabled = true;
+      KitHeadlessSetAudioTrace(true);
     });
   };
   options.atEnd = [](ChildFacts& facts) {
@@ -137,6 +139,9 @@ TEST(shell_shutdown, ClosingTheWindowShutsDownOnceWithTheSavesFirst) {
       }
     }
     facts["calls"] = calls;
+    std::string sound;
+    for (const std::string& line : KitHeadlessTakeAudioTrace()) sound += line + ";";
+    facts["sound"] = sound;
   };
   const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
   ASSERT_TRUE(run.exited) << run.standardError;
@@ -145,6 +150,9 @@ TEST(shell_shutdown, ClosingTheWindowShutsDownOnceWithTheSavesFirst) {
   ChildFacts facts = run.facts;
   // The dispatch's flush, then Shutdown's own flush first, once.
   EXPECT_EQ(facts["calls"], "FlushPendingSaves;FlushPendingSaves;CloseDebugTextWindow;StopDownload;");
+  // The game uses MIDI (the builder's default): every sound goes, then the
+  // MIDI player's list.
+  EXPECT_EQ(facts["sound"], "KitDeleteAllSounds();KitMidiClearList();");
   // The mode in use (2, from Game.ini through the reset) is written back.
   EXPECT_NE(ReadWholeFile(folder.PathOf("Game.ini")).find("FrameSkip=2"), std::string::npos);
 }

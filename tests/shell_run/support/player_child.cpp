@@ -56,6 +56,8 @@ ChildState* gChild = nullptr;
   for (size_t i = 0; i < child.boxes->boxes.size(); ++i) {
     child.facts["box" + std::to_string(i) + ".text"] = child.boxes->boxes[i].text;
     child.facts["box" + std::to_string(i) + ".caption"] = child.boxes->boxes[i].caption;
+    child.facts["box" + std::to_string(i) + ".okCancel"] =
+        child.boxes->boxes[i].buttons == PlatformMessageButtons::kOkCancel ? "1" : "0";
   }
   child.facts["boxes"] = std::to_string(child.boxes->boxes.size());
   std::string codes;
@@ -131,6 +133,7 @@ PlayerChildResult RunPlayerInChild(const std::string& gameFolder, const PlayerCh
     PlatformMessageBoxRequest box;
     box.text = result.facts["box" + std::to_string(i) + ".text"];
     box.caption = result.facts["box" + std::to_string(i) + ".caption"];
+    if (result.facts["box" + std::to_string(i) + ".okCancel"] == "1") box.buttons = PlatformMessageButtons::kOkCancel;
     result.boxes.push_back(box);
   }
   std::stringstream codes(result.facts["exitCodes"]);
