@@ -1,7 +1,10 @@
 #include "demo_media.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "builder/movie_writer.h"
@@ -13,6 +16,15 @@
 namespace {
 
 constexpr int16_t kToneLevel = 12000;
+// The wind: two seconds of a low hum that swells and falls, so the loop
+// joins without a click; the blop a lower, shorter blip.
+constexpr int kWindRate = 48000;
+constexpr int kWindSeconds = 2;
+constexpr double kWindHz = 110.0;
+constexpr double kBlopHz = 700.0;
+constexpr int kBlopMs = 80;
+// The data folder's part of a path relative to the game folder.
+constexpr std::string_view kDataFolderPrefix = "Data/";
 
 bool Save(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string* error) {
   std::error_code ec;
@@ -45,7 +57,24 @@ std::vector<uint8_t> DemoSong() {
   return writer.Write();
 }
 
+std::vector<int16_t> Wind() {
+  std::vector<int16_t> wind = MakeSineWave(kWindRate * kWindSeconds, 1, kWindRate, kWindHz, kToneLevel);
+  for (size_t i = 0; i < wind.size(); ++i) {
+    const double swell = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(wind.size()));
+    wind[i] = static_cast<int16_t>(wind[i] * swell);
+  }
+  return wind;
+}
+
+std::string InDataFolder(std::string_view path) { return std::string(path.substr(kDataFolderPrefix.size())); }
+
 }  // namespace
+
+std::array<std::vector<SoundRowEntry>, 3> DemoSoundRows() {
+  return {{{{InDataFolder(kDemoTunePath)}, {InDataFolder(kDemoMidiPath)}},
+           {{InDataFolder(kDemoWindPath), 80}},
+           {{InDataFolder(kDemoBlipPath)}, {InDataFolder(kDemoBlopPath)}}}};
+}
 
 bool WriteDemoMedia(const std::string& folder, std::string* error) {
   const std::filesystem::path root(folder);
@@ -60,7 +89,11 @@ bool WriteDemoMedia(const std::string& folder, std::string* error) {
             WavWriter(1, 48000, WavSampleFormat::kSigned16).Write(Tone(48000 * kDemoBlipMs / 1000, 48000, kDemoBlipHz)),
             error) ||
       !Save(root / kDemoTunePath, WriteOggVorbis(tune, 1, kDemoTuneRate, loop), error) ||
-      !Save(root / kDemoMidiPath, DemoSong(), error)) {
+      !Save(root / kDemoMidiPath, DemoSong(), error) ||
+      !Save(root / kDemoWindPath, WriteOggOpus(Wind(), 1, kWindRate, {}), error) ||
+      !Save(root / kDemoBlopPath,
+            WavWriter(1, 48000, WavSampleFormat::kSigned16).Write(Tone(48000 * kBlopMs / 1000, 48000, kBlopHz)),
+            error)) {
     return false;
   }
   MovieSpec movie;

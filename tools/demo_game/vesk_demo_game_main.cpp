@@ -5,9 +5,11 @@
 // once the interpreter runs their commands), a start-up common event that
 // waits, loops, branches and requests a second one, 100 normal variables and a
 // spare set of 20, the icons, face sheet, window images and text colours the
-// text and the windows draw with, as the data folder Data/ or, with
-// --archive, as Data.vesk; and, as plain files under Data/, the sounds and
-// the movie the test scene plays on keys 1 to 4. The folder is created when
+// text and the windows draw with, System DB sound rows (a looping Vorbis
+// tune and a MIDI tune as BGM, an Opus wind as BGS, two WAV blips as SE)
+// with MIDI on, as the data folder Data/ or, with --archive, as Data.vesk;
+// and, as plain files under Data/, those sounds and the movie the test scene
+// plays on keys 1 to 4. The folder is created when
 // missing; files of an earlier demo there are overwritten (and a plain demo
 // removes an earlier Data.vesk, which would otherwise be read first).
 #include <cstdio>
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
   demo.presentationAssets = true;
   demo.startUpCommonEvents = true;
   demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
+  // Real sound rows, and MIDI on: the player starts the synthesizer.
+  demo.soundTypeRows = DemoSoundRows();
+  demo.useMidi = 1;
   std::string error;
   if (!WriteStartupGame(folder, demo, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
