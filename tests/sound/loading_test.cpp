@@ -22,6 +22,7 @@
 #include "shell/game_ini.h"
 #include "shell/run/start_up_globals.h"
 #include "sound/midi_player_binding.h"
+#include "sound/sound_file_names.h"
 #include "sound/sound_loop_tags.h"
 #include "sound/sound_manager.h"
 #include "support/sound_fixture.h"
@@ -384,6 +385,39 @@ TEST_F(sound_loading, TheMidiRowTableGrowsForwardAndNeverBelowZero) {
   gSoundManager.LoadSoundFile(kSoundBgm, -11, "BGM/tune.ogg");
   EXPECT_EQ(gSoundNameCache[0].count("Data/BGM/tune.ogg"), 1u);
   EXPECT_TRUE(reports.empty());
+}
+
+TEST(sound_loading_names, NameTestsCompareBytesAsWritten) {
+  struct NameCase {
+    std::string name;
+    bool midiPath;
+    bool midiName;
+    bool imageName;
+  };
+  const std::vector<NameCase> cases = {
+      {"", false, false, false},
+      {"d", false, false, false},
+      {"mid", false, false, false},
+      {".mid", true, true, false},  // four bytes: the ending starts at the fourth-last
+      {"a.MID", true, true, false},
+      {"a.midx", true, true, false},  // one byte more
+      {"a.midxy", false, true, false},
+      {"a.Mid", false, false, false},
+      {"a.mId", false, false, false},
+      {"x.mid.ogg", false, true, false},
+      {"a.png.mid", true, true, true},
+      {"a.PNG", false, false, true},
+      {"a.jpg.ogg", false, false, true},
+      {"a.Jpg", false, false, false},
+      {std::string("\xff\xfe.mid\0", 7), true, true, false},
+      {std::string(100000, 'x') + ".MID", true, true, false},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 20));
+    EXPECT_EQ(IsMidiPath(c.name), c.midiPath);
+    EXPECT_EQ(HasMidiName(c.name), c.midiName);
+    EXPECT_EQ(HasImageName(c.name), c.imageName);
+  }
 }
 
 TEST(sound_loading_names, LoopTagScanStopsAtTheImage) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/database/database.h"
+#include "data/database/database_loading.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_handles.h"
@@ -297,6 +298,34 @@ TEST_F(sound_manager, AResetLeavesTheStartValuesAndSizedMidiRows) {
   gSystemDb = Database();
   gSoundManager.ResetMidiRows();
   EXPECT_EQ(gSoundManager.midiRows, std::vector<int>(19, 0));
+}
+
+TEST_F(sound_manager, MissingTypesAndKindsAreQuiet) {
+  Stage();
+  // Kinds other than 0-2 address nothing.
+  EXPECT_FALSE(gSoundManager.LoadSystemSound(3, 0));
+  EXPECT_FALSE(gSoundManager.UnloadEntry(-1, 0));
+  gSoundManager.ReleaseHandle(7, H(2));
+  gSoundManager.LoadSoundFile(3, 0, "BGM/Town.ogg");
+  EXPECT_EQ(gSoundManager.EntryHandle(9, 0), 0);
+  EXPECT_TRUE(TakeTrace().empty());
+  EXPECT_TRUE(TakeOpens().empty());
+  // Without the sound types no row is searched or released, every row from
+  // -11 up counts as spare, and the preload visits nothing.
+  gSystemDb = Database();
+  SetSoundSpareRows();
+  gSoundManager.ReleaseHandle(kSoundBgm, H(2));
+  EXPECT_TRUE(gSoundManager.ReleaseSounds(false));
+  EXPECT_TRUE(gSoundManager.LoadSystemSound(kSoundSe, 0));
+  EXPECT_TRUE(gSoundManager.LoadSystemSound(kSoundSe, -11));
+  gSoundManager.PreloadMidi();
+  EXPECT_TRUE(TakeTrace().empty());
+  EXPECT_EQ(gSoundManager.EntryHandle(kSoundBgm, 1), H(2));
+  EXPECT_TRUE(reports.empty());
+  // A row below that reaches the database, which reports it, and then the
+  // file its error text names is not found.
+  EXPECT_FALSE(gSoundManager.LoadSystemSound(kSoundSe, -12));
+  EXPECT_EQ(reports.size(), 2u);
 }
 
 }  // namespace
