@@ -1,10 +1,5 @@
 # Helpers that give every folder of the project the same shape.
 
-# Tests that start X servers of their own hold this lock, so two servers
-# never start side by side: Xvfb's choice of a free display number races when
-# they do, and a program may then reach another test's server.
-set(VESK_DISPLAY_LOCK x_display)
-
 # vesk_add_library(<name> [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
 # One static library from the .cpp files of the calling folder (not its
 # subfolders: each folder is its own library, so work in one folder never
@@ -29,13 +24,13 @@ function(vesk_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vesk_add_tests(<area> LIBS <libs>... [DISPLAY_TOPICS <topics>...])
+# vesk_add_tests(<area> LIBS <libs>...)
 # One test program per tests/<area>/<topic>_test.cpp, named test_<area>_<topic>.
 # Test suites are named <area>_<topic> so that `ctest -R <area>_<topic>`
 # selects one topic. One program per file keeps unrelated work from breaking
 # each other's tests while it is being written.
 function(vesk_add_tests area)
-  cmake_parse_arguments(ARG "" "" "LIBS;DISPLAY_TOPICS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
   foreach(_test ${_tests})
@@ -51,15 +46,9 @@ function(vesk_add_tests area)
       VESK_BINARY_DIR="${PROJECT_BINARY_DIR}")
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock
                           GTest::gtest_main Threads::Threads)
-    # Topics that start X servers of their own run one at a time.
-    set(_lock)
-    if(_topic IN_LIST ARG_DISPLAY_TOPICS)
-      set(_lock RESOURCE_LOCK ${VESK_DISPLAY_LOCK})
-    endif()
     gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\\;VESK_HEADLESS=1"
-      ${_lock})
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\\;VESK_HEADLESS=1")
   endforeach()
 endfunction()
 

@@ -22,7 +22,16 @@ cmake -S . -B "$build" -G Ninja \
   -DVESK_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# intercept_tls_get_addr=0: GCC 12's LeakSanitizer guesses where a thread's
+# block of a dlopen()ed library's thread-local variables begins from a header
+# that glibc 2.19 put before it. Today's glibc allocates that block with
+# malloc, and when the block starts 16 bytes into a page the guess reads the
+# allocator's own chunk header instead: at exit the checker scans a bogus
+# range and dies ("Tracer caught signal 11"), now and then, in programs that
+# dlopen such libraries (the player on a display loads Mesa's GL driver).
+# Without the guess the blocks are still scanned, as heap blocks that the
+# dynamic linker allocated, so no leak goes unseen.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
 

@@ -47,7 +47,7 @@ TEST(kit_sound_device, TheDeviceAndTheNullOutputBothEndASound) {
     GTEST_SKIP() << "Xvfb is not installed";
   }
   XvfbServer server;
-  ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+  ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start: " << server.Log();
 
   const Probe device = RunProbe(server.Display(), "dummy");
   ASSERT_TRUE(device.run.exited);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "builder/startup_game_builder.h"
@@ -22,38 +21,30 @@ void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480) {
     if (require != nullptr && std::string(require) == "1") FAIL() << "Xvfb is missing and VESK_REQUIRE_XVFB=1";
     GTEST_SKIP() << "Xvfb is not installed";
   }
-  // Other X servers started on this machine at the same moment can take
-  // the display away from ours (the player then finds no display and runs
-  // headless): such a run is tried again on a fresh server.
-  constexpr int kAttempts = 3;
-  SubprocessResult run;
-  std::unique_ptr<TempGameFolder> folder;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    XvfbServer server;
-    ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
-    folder = std::make_unique<TempGameFolder>("vesk-xvfb");
-    StartupGameOptions game;
-    game.screenWidth = width;
-    game.screenHeight = height;
-    BuildStartupGame(*folder, game, form);
-    run = RunSubprocess(VESK_PLAYER_E2E, {"Test_Of_Main"}, folder->Path(),
-                        {{"DISPLAY", server.Display()},
-                         {"VESK_HEADLESS", ""},
-                         {"SDL_VIDEODRIVER", "x11"},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"VESK_FRAMES", "180"},
-                         {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
-                        120);
-    if (run.standardError.find("no display") == std::string::npos) break;
-  }
+  XvfbServer server;
+  ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start: " << server.Log();
+  TempGameFolder folder("vesk-xvfb");
+  StartupGameOptions game;
+  game.screenWidth = width;
+  game.screenHeight = height;
+  BuildStartupGame(folder, game, form);
+  const SubprocessResult run =
+      RunSubprocess(VESK_PLAYER_E2E, {"Test_Of_Main"}, folder.Path(),
+                    {{"DISPLAY", server.Display()},
+                     {"VESK_HEADLESS", ""},
+                     {"SDL_VIDEODRIVER", "x11"},
+                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"VESK_FRAMES", "180"},
+                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
+                    120);
   ASSERT_TRUE(run.exited) << run.standardError;
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
-  const std::string log = ReadWholeFile(folder->PathOf("vesk-log.txt"));
+  const std::string log = ReadWholeFile(folder.PathOf("vesk-log.txt"));
   EXPECT_NE(log.find("backend sdl"), std::string::npos) << log << run.standardError;
   EXPECT_NE(log.find("client " + std::to_string(width) + "x" + std::to_string(height)), std::string::npos) << log;
   // A box would have been shown as a window and logged nowhere; with the
   // window mode kept none comes, so the run ends by its frame limit.
-  const std::string ini = ReadWholeFile(folder->PathOf("Game.ini"));
+  const std::string ini = ReadWholeFile(folder.PathOf("Game.ini"));
   EXPECT_NE(ini.find("Start=0"), std::string::npos) << ini;
   EXPECT_NE(ini.find("WindowModeFlag=1"), std::string::npos) << ini;
 }

@@ -70,10 +70,16 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 
 # start_xvfb <depth>: starts Xvfb on a free display and sets $display.
+# -displayfd: Xvfb takes the first number whose socket it can bind (which no
+# other server, of this run or another, can then take) and writes it once it
+# accepts clients. -noreset: by default the server resets whenever its last
+# client leaves and drops a client that connects meanwhile; the tool opens
+# three connections in a row (it reads the desktop three times), and SDL
+# answers a dropped one with its offscreen driver, whose desktop is 32-bit.
 start_xvfb() {
   local fdfile="$work/display-$1"
   : >"$fdfile"
-  Xvfb -displayfd 3 -screen 0 "800x600x$1" -nolisten tcp 3>"$fdfile" >"$work/xvfb-$1.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "800x600x$1" -nolisten tcp -noreset 3>"$fdfile" >"$work/xvfb-$1.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     if [[ $(wc -l <"$fdfile") -ge 1 ]]; then

@@ -1,4 +1,4 @@
-// smoke_window: starts Xvfb (-displayfd, -fbdir, one 800x600x24 screen),
+// smoke_window: starts Xvfb (-displayfd, -fbdir, -noreset, one 800x600x24 screen),
 // runs `vesk-player --test-scene` on it with VESK_FRAMES=180, waits for its
 // "window shown" line, reads the XWD framebuffer file Xvfb_screen0 and
 // checks that at least 90 % of the window's client area is not black and
@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
   fs::create_directories(fbdir);
 
   // Xvfb writes its display number to the pipe once it accepts clients.
+  // -noreset: without it the server resets whenever its last client leaves
+  // and drops a client that connects meanwhile, and the player connects
+  // more than once (it reads the desktop before it opens its window).
   int displayPipe[2];
   if (pipe(displayPipe) != 0) return Fail("pipe failed");
   fcntl(displayPipe[0], F_SETFD, FD_CLOEXEC);
@@ -182,7 +185,7 @@ int main(int argc, char** argv) {
     }
     std::string fd = std::to_string(displayPipe[1]);
     execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-fbdir", fbdir.c_str(), "-screen", "0", "800x600x24",
-          "-nolisten", "tcp", static_cast<char*>(nullptr));
+          "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(displayPipe[1]);
