@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "map/map_state.h"
+#include "presentation/effects/effect_arithmetic.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_conventions.h"
 #include "presentation/text/text_walk_numbers.h"
@@ -519,8 +520,10 @@ void Layout::ApplyFocusAndShift() {
       // Whole-pixel steps: the focus in integers, then the shift.
       const int64_t whole = out_.focusPercent - static_cast<int64_t>(kNoFocus);
       for (int i = 0; i < kCorners; ++i) {
-        const int64_t x = out_.cornerX[i] + (out_.cornerX[i] - static_cast<int64_t>(w_.focusX)) * whole / kNoFocus;
-        const int64_t y = out_.cornerY[i] + (out_.cornerY[i] - static_cast<int64_t>(w_.focusY)) * whole / kNoFocus;
+        const int64_t x =
+            out_.cornerX[i] + SaturatingMultiply(out_.cornerX[i] - static_cast<int64_t>(w_.focusX), whole) / kNoFocus;
+        const int64_t y =
+            out_.cornerY[i] + SaturatingMultiply(out_.cornerY[i] - static_cast<int64_t>(w_.focusY), whole) / kNoFocus;
         out_.cornerX[i] = TruncateToInt(static_cast<float>(x) + w_.shiftX);
         out_.cornerY[i] = TruncateToInt(static_cast<float>(y) + w_.shiftY);
       }
