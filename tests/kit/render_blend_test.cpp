@@ -214,7 +214,8 @@ TEST_F(kit_blend, FastPathsMatchTheGeneralFormula) {
   const int img = LoadGeneratedImage(src);
   const struct {
     int mode, value, tint;
-  } passes[] = {{0, 255, 255}, {1, 255, 255}, {1, 100, 255}, {1, 200, 77}, {10, 160, 200}, {2, 90, 255}, {2, 255, 60}};
+  } passes[] = {{0, 255, 255}, {1, 255, 255}, {1, 100, 255}, {1, 200, 77}, {10, 160, 200}, {2, 90, 255}, {2, 255, 60},
+                {3, 255, 255}, {3, 120, 90},  {11, 255, 255}, {11, 70, 200}};
   for (const auto& p : passes) {
     KitBackBuffer().Resize(257, 1, 50, 150, 250, 255);
     KitSetDrawTint(p.tint, 255, p.tint);

@@ -43,14 +43,12 @@ ImageRgba Swatch() {
   return img;
 }
 
-// A 32 x 24 arrow-like picture, so turns and mirrored quads show.
+// A 32 x 24 sheet of numbered tiles with a translucent lower row, so turns,
+// mirrored quads and both samplings show.
 ImageRgba Arrow() {
-  ImageRgba img = MakeCheckerImage(32, 24, 4, ColourRgba{230, 60, 40, 255}, ColourRgba{250, 230, 90, 255});
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      if (x == 0 || y == 0 || x == 31 || y == 23) SetPixel(img, x, y, ColourRgba{20, 20, 200, 128});
-      if (x > 20 && y < 8) SetPixel(img, x, y, ColourRgba{30, 160, 60, 255});
-    }
+  ImageRgba img = MakeNumberedTiles(8, 8, 4, 3);
+  for (int y = 16; y < 24; ++y) {
+    for (int x = 0; x < 32; ++x) img.pixels[(static_cast<size_t>(y) * 32 + static_cast<size_t>(x)) * 4 + 3] = 140;
   }
   return img;
 }

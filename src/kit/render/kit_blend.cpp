@@ -286,6 +286,45 @@ void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass&
   if (i < n) BlendGeneral(dst + i * 4, src + i * 4, nullptr, n - i, p);
 }
 
+// Modes 3 (subtract) and 11 (alpha-weighted multiply) onto an opaque target
+// without a mask, four pixels at a time, with the general formula's bytes.
+void BlendSubtractOrMultiplyOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tint = _mm_setr_epi16(static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]),
+                                      static_cast<short>(p.tint[2]), 0, static_cast<short>(p.tint[0]),
+                                      static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 0);
+  const __m128i value = _mm_set1_epi16(static_cast<short>(p.value));
+  const __m128i full = _mm_set1_epi16(255);
+  // The alpha lanes, which keep the target's alpha.
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
+    __m128i out[2];
+    for (int half = 0; half < 2; ++half) {
+      __m128i sv = half == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
+      const __m128i dv = half == 0 ? _mm_unpacklo_epi8(d, zero) : _mm_unpackhi_epi8(d, zero);
+      __m128i a = p.useSourceAlpha ? BroadcastAlpha(sv) : full;
+      sv = Div255x8(_mm_mullo_epi16(sv, tint));
+      a = Div255x8(_mm_mullo_epi16(a, value));
+      const __m128i weighted = Div255x8(_mm_mullo_epi16(sv, a));
+      __m128i blended;
+      if (p.mode == 3) {
+        blended = _mm_subs_epu16(dv, weighted);
+      } else {
+        const __m128i factor = _mm_add_epi16(_mm_sub_epi16(full, a), weighted);
+        blended = Div255x8(_mm_mullo_epi16(dv, factor));
+      }
+      out[half] = _mm_or_si128(_mm_andnot_si128(alphaLanes, blended), _mm_and_si128(alphaLanes, dv));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(out[0], out[1]));
+  }
+#endif
+  if (i < n) BlendGeneral(dst + i * 4, src + i * 4, nullptr, n - i, p);
+}
+
 }  // namespace
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -343,6 +382,9 @@ void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
       return;
     case 2:
       BlendAddOpaque(dst, src, n, p);
+      return;
+    case 3: case 11:
+      BlendSubtractOrMultiplyOpaque(dst, src, n, p);
       return;
     default:
       BlendGeneral(dst, src, nullptr, n, p);

@@ -683,17 +683,32 @@ void SampleFrom(const KitTexture& tex, int64_t u, int64_t v, int64_t du, int64_t
   const KitSurfaceView& s = tex.view;
   const int w = s.width, h = s.height;
   if (!tex.bilinear) {
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
+    const auto sampleAnywhere = [&](int i, int64_t pu, int64_t pv) {
       int ix, iy;
       if (tex.wrap) {
-        ix = Wrap(u >> 16, w);
-        iy = Wrap(v >> 16, h);
+        ix = Wrap(pu >> 16, w);
+        iy = Wrap(pv >> 16, h);
       } else {
-        ix = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, w - 1));
-        iy = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, h - 1));
+        ix = static_cast<int>(std::clamp<int64_t>(pu >> 16, 0, w - 1));
+        iy = static_cast<int>(std::clamp<int64_t>(pv >> 16, 0, h - 1));
       }
       std::memcpy(out + i * 4, s.At(ix, iy), 4);
+    };
+    // The run whose positions all lie inside the view needs no clamping.
+    int64_t lo = 0, hi = n;
+    if (tex.wrap) {
+      hi = lo;
+    } else {
+      InteriorRun(u, du, int64_t{w} * 65536, lo, hi);
+      InteriorRun(v, dv, int64_t{h} * 65536, lo, hi);
     }
+    if (lo >= hi) lo = hi = n;
+    int i = 0;
+    for (; i < lo; ++i, u += du, v += dv) sampleAnywhere(i, u, v);
+    for (; i < hi; ++i, u += du, v += dv) {
+      std::memcpy(out + i * 4, s.At(static_cast<int>(u >> 16), static_cast<int>(v >> 16)), 4);
+    }
+    for (; i < n; ++i, u += du, v += dv) sampleAnywhere(i, u, v);
     return;
   }
   // The interior run takes the vector paths, the ends the general one.

@@ -188,7 +188,7 @@ void DrawImage(const Picture& p, const PictureLayout& l, int image) {
   if (p.anchor == kTopCentre || p.anchor == kBottomCentre) {
     // The layout left these anchors half a width right of the centre and at
     // the top edge.
-    extraX = std::trunc(-p.width * zx * 0.5);
+    extraX = std::trunc(-static_cast<double>(p.width) * zx * 0.5);
     extraY = std::trunc(p.height * zy * 0.5);
   }
   traced::KitDrawImageRotatedAtFast(TruncateToInt(scale * l.centreX + extraX), TruncateToInt(scale * l.centreY + extraY),
