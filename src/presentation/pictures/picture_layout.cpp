@@ -82,6 +82,8 @@ double CentreOffsetY(int32_t anchor, int32_t height, double zoom) {
 
 // Positions are used as whole pixels, saturated rather than overflowing.
 int32_t Whole(double value) { return TruncateToInt(value); }
+// The same for a value computed in single precision.
+int32_t TruncateSingle(float value) { return TruncateToInt(static_cast<double>(value)); }
 
 int32_t WrappingDifference(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -188,9 +190,9 @@ void Layout::ApplyFocus() {
     out_.focusPercent = p_.focusTargetZoom;
     return;
   }
-  w_.focusX = TruncateToInt(EffectValue(p_.focusTargetX, p_.focusStartX, p_.focusLeft, p_.focusLength));
-  w_.focusY = TruncateToInt(EffectValue(p_.focusTargetY, p_.focusStartY, p_.focusLeft, p_.focusLength));
-  out_.focusPercent = TruncateToInt(EffectValue(p_.focusTargetZoom, p_.focusStartZoom, p_.focusLeft, p_.focusLength));
+  w_.focusX = TruncateSingle(EffectValue(p_.focusTargetX, p_.focusStartX, p_.focusLeft, p_.focusLength));
+  w_.focusY = TruncateSingle(EffectValue(p_.focusTargetY, p_.focusStartY, p_.focusLeft, p_.focusLength));
+  out_.focusPercent = TruncateSingle(EffectValue(p_.focusTargetZoom, p_.focusStartZoom, p_.focusLeft, p_.focusLength));
 }
 
 void Layout::ApplyZoomEffects() {
@@ -227,12 +229,12 @@ void Layout::ApplyTurnEffects() {
   const float e =
       static_cast<float>(p_.extraAngleLeft) * angleSpan / static_cast<float>(std::max(1, p_.extraAngleLength));
   const float base = static_cast<float>(p_.extraAngleTarget);
-  out_.angleTarget = TruncateToInt(base + static_cast<float>(out_.angleTarget) - e);
-  out_.angleStart = TruncateToInt(base + static_cast<float>(out_.angleStart) - e);
+  out_.angleTarget = TruncateSingle(base + static_cast<float>(out_.angleTarget) - e);
+  out_.angleStart = TruncateSingle(base + static_cast<float>(out_.angleStart) - e);
   const float m =
       EffectValue(p_.extraOpacityTarget, p_.extraOpacityStart, p_.extraOpacityLeft, p_.extraOpacityLength);
-  out_.opacityTarget = TruncateToInt(m + static_cast<float>(out_.opacityTarget));
-  out_.opacityStart = TruncateToInt(m + static_cast<float>(out_.opacityStart));
+  out_.opacityTarget = TruncateSingle(m + static_cast<float>(out_.opacityTarget));
+  out_.opacityStart = TruncateSingle(m + static_cast<float>(out_.opacityStart));
 }
 
 void Layout::ApplyAxisShift() {
@@ -524,8 +526,8 @@ void Layout::ApplyFocusAndShift() {
             out_.cornerX[i] + SaturatingMultiply(out_.cornerX[i] - static_cast<int64_t>(w_.focusX), whole) / kNoFocus;
         const int64_t y =
             out_.cornerY[i] + SaturatingMultiply(out_.cornerY[i] - static_cast<int64_t>(w_.focusY), whole) / kNoFocus;
-        out_.cornerX[i] = TruncateToInt(static_cast<float>(x) + w_.shiftX);
-        out_.cornerY[i] = TruncateToInt(static_cast<float>(y) + w_.shiftY);
+        out_.cornerX[i] = TruncateSingle(static_cast<float>(x) + w_.shiftX);
+        out_.cornerY[i] = TruncateSingle(static_cast<float>(y) + w_.shiftY);
       }
       break;
     }
