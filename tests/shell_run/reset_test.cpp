@@ -8,6 +8,7 @@
 
 #include "builder/ogg_sound_writer.h"
 #include "builder/startup_game_builder.h"
+#include "builder/wav_writer.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/database/database_services.h"
@@ -15,7 +16,9 @@
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
+#include "kit/audio/kit_sound.h"
 #include "kit/headless/kit_headless.h"
+#include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
@@ -27,6 +30,7 @@
 #include "shell/run/runtime_error_report.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/start_up_globals.h"
+#include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 
 
@@ -398,6 +402,48 @@ TEST_F(shell_reset_restore, MapLayersReloadBeforeTheInterpreterStarts) {
   gRuntimeState.reloadMapLayers = 0;
   scene.UpdateFrame();
   EXPECT_EQ(Count("MapState::LoadMapLayers"), 0);
+}
+
+TEST_F(shell_reset_restore, AMapChangeAndTheSceneEndReleaseTheSounds) {
+  SceneManager scene;
+  const std::vector<uint8_t> wav = WavWriter(1, 22050, WavSampleFormat::kSigned16).Write(std::vector<int16_t>(2205, 0));
+  auto load = [&] { return KitLoadSoundFromMemory(wav.data(), wav.size(), 3, -1); };
+  KitHeadlessSetAudioTrace(true);
+  // Entering a map releases the sounds that do not play.
+  const int idle = load(), playing = load();
+  KitPlaySoundHandle(playing, 3, 1);
+  gSoundManager.entryHandles[kSoundSe] = {{0, idle}, {1, playing}};
+  KitHeadlessTakeAudioTrace();
+  gRuntimeState.transferMap = 0;
+  scene.TransferPlayer();
+  EXPECT_EQ(KitHeadlessTakeAudioTrace(),
+            (std::vector<std::string>{"KitIsSoundPlaying(#1) = 0", "KitDeleteHandle(#1)", "KitIsSoundPlaying(#2) = 1"}));
+  EXPECT_EQ(gSoundManager.EntryHandle(kSoundSe, 1), playing);
+
+  // A return to the title stops the MIDI player when it has the entry
+  // point, stops every SE and releases every sound.
+  ASSERT_EQ(LoadMidiPlayerLibrary(), 0);
+  SetStandInHook("HandleFunctionKeys", [] { gRuntimeState.scene = 0; });
+  for (const bool stopEntry : {true, false}) {
+    SCOPED_TRACE(stopEntry);
+    if (!stopEntry) GGS4Stop = nullptr;
+    gRuntimeState.scene = 1;
+    gStandInCalls.calls.clear();
+    KitHeadlessTakeAudioTrace();
+    scene.RunFrameLoop();
+    std::vector<std::string> sound;
+    for (const std::string& line : KitHeadlessTakeAudioTrace()) {
+      if (line.starts_with("KitMidi") || line.starts_with("KitDelete")) sound.push_back(line);
+    }
+    // The second pass finds the rows released by the first.
+    const std::vector<std::string> expected =
+        stopEntry ? std::vector<std::string>{"KitMidiStop(0)", "KitDeleteHandle(#2)", "KitDeleteAllSounds()"}
+                  : std::vector<std::string>{"KitDeleteAllSounds()"};
+    EXPECT_EQ(sound, expected);
+    EXPECT_EQ(Count("SoundManager::StopSe"), 1);
+  }
+  EXPECT_EQ(KitHandles().Count(KitHandleKind::kSound), 0);
+  ForgetMidiPlayerLibrary();
 }
 
 TEST_F(shell_reset_restore, AHatHeldAtTheStartDoesNotCountAsDirections) {
