@@ -66,6 +66,11 @@ struct StartupGameOptions {
   // The start map gets an event that opens the game: the screen fades in
   // from a black tone, flashes white and makes a rule transition.
   bool openingEvent = false;
+  // The opening event then shows pictures: a two-cell sheet that fades in
+  // at the top left and, after a delay, glides right showing its second
+  // cell, and a text picture below it. They appear once the picture
+  // command runs their lines.
+  bool openingPictures = false;
   // The sizes of the normal variables and spare sets 1-9 (System DB types
   // 14-23, as many as given); none: the game has no variable sets.
   std::vector<int> variableSetSizes;
@@ -85,6 +90,10 @@ inline constexpr int kFirstVariableSetType = 14;
 // Gives a System DB the variable-set types: empty types up to type 13 where
 // it has fewer, then type 14 + i with setSizes[i] Data (no fields).
 void AddVariableSetTypes(GameDatabaseFiles& systemDb, const std::vector<int>& setSizes);
+
+// The sheet the opening pictures show, below the data folder: two 48 x 48
+// numbered cells side by side.
+inline constexpr const char* kStartupPictureSheetPath = "Picture/DemoSheet.png";
 
 // Where the presentation assets go, below the data folder.
 inline constexpr const char* kStartupFaceSheetPath = "Picture/Face.png";

@@ -1,17 +1,18 @@
 // vesk-demo-game <folder> [--archive]: writes the demo game into folder: a
 // 640 x 480 game at 60 frames a second with one 20 x 15 map and the start
 // position on it, a grey transition rule, an opening event on the start
-// map (a fade in from black, a white flash and a rule transition, which act
-// once the interpreter runs their commands), a start-up common event that
-// waits, loops, branches and requests a second one, 100 normal variables and a
-// spare set of 20, the icons, face sheet, window images and text colours the
-// text and the windows draw with, System DB sound rows (a looping Vorbis
-// tune and a MIDI tune as BGM, an Opus wind as BGS, two WAV blips as SE)
-// with MIDI on, as the data folder Data/ or, with --archive, as Data.vesk;
-// and, as plain files under Data/, those sounds and the movie the test scene
-// plays on keys 1 to 4. The folder is created when
-// missing; files of an earlier demo there are overwritten (and a plain demo
-// removes an earlier Data.vesk, which would otherwise be read first).
+// map (a fade in from black, a white flash, a rule transition, and a picture
+// sheet and a text picture that fade in, the sheet then gliding right with
+// its second cell, which act once the interpreter runs their commands), a
+// start-up common event that waits, loops, branches and requests a second
+// one, 100 normal variables and a spare set of 20, the icons, face sheet,
+// window images and text colours the text and the windows draw with, System
+// DB sound rows (a looping Vorbis tune and a MIDI tune as BGM, an Opus wind
+// as BGS, two WAV blips as SE) with MIDI on, as the data folder Data/ or,
+// with --archive, as Data.vesk; and, as plain files under Data/, those sounds
+// and the movie the test scene plays on keys 1 to 4. The folder is created
+// when missing; files of an earlier demo there are overwritten (and a plain
+// demo removes an earlier Data.vesk, which would otherwise be read first).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
   StartupGameOptions demo;
   demo.openingEvent = true;
+  demo.openingPictures = true;
   demo.presentationAssets = true;
   demo.startUpCommonEvents = true;
   demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
