@@ -338,15 +338,7 @@ TEST_F(presentation_picture_show, AScreenshotTakesANewCaptureAndRenewsThePicture
 
 TEST_F(presentation_picture_show, EveryShowRestartsAMovie) {
   std::vector<std::string> calls;
-  PictureMovieKit().start = [&](int, int, int) {
-    calls.push_back("start");
-    return 0;
-  };
-  PictureMovieKit().seek = [&](int, int ms) {
-    calls.push_back("seek " + std::to_string(ms));
-    return 0;
-  };
-  PictureMovieKit().setVolume = [](int, int) { return 0; };
+  RecordMovieCalls(calls);
   Show({});
   calls.clear();
   Show({});

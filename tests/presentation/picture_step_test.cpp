@@ -252,18 +252,11 @@ TEST_F(presentation_picture_step, EffectTimersCountOnePerStepWhateverTheFrameSte
 
 TEST_F(presentation_picture_step, ALoopingMovieThatRanOutStartsAgainInTheSameStep) {
   std::vector<std::string> calls;
+  RecordMovieCalls(calls);
   int state = 1;
   PictureMovieCalls& kit = PictureMovieKit();
   kit.position = [](int) { return 1234; };
   kit.state = [&](int) { return state; };
-  kit.seek = [&](int, int ms) {
-    calls.push_back("seek " + std::to_string(ms));
-    return 0;
-  };
-  kit.start = [&](int, int, int) {
-    calls.push_back("start");
-    return 0;
-  };
   picture.isMovie = 1;
   picture.movieLoop = 1;
   picture.movieState = 1;
@@ -285,27 +278,7 @@ TEST_F(presentation_picture_step, ALoopingMovieThatRanOutStartsAgainInTheSameSte
 
 TEST_F(presentation_picture_step, AMovieIsRestoredAfterALoadWithItsVolumeInTheKitsRange) {
   std::vector<std::string> calls;
-  PictureMovieCalls& kit = PictureMovieKit();
-  kit.seek = [&](int, int ms) {
-    calls.push_back("seek " + std::to_string(ms));
-    return 0;
-  };
-  kit.setSpeed = [&](int, double rate) {
-    calls.push_back("speed " + std::to_string(rate));
-    return 0;
-  };
-  kit.setVolume = [&](int volume, int) {
-    calls.push_back("volume " + std::to_string(volume));
-    return 0;
-  };
-  kit.start = [&](int, int, int) {
-    calls.push_back("start");
-    return 0;
-  };
-  kit.pause = [&](int) {
-    calls.push_back("pause");
-    return 0;
-  };
+  RecordMovieCalls(calls);
   gSystemState.soundVolumes[0] = 100;
   picture.movieRestorePending = 1;
   picture.moviePosition = 500;

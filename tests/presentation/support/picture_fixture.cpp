@@ -55,6 +55,30 @@ void ResetPictureState() {
 
 }  // namespace
 
+void RecordMovieCalls(std::vector<std::string>& calls) {
+  PictureMovieCalls& kit = PictureMovieKit();
+  kit.start = [&calls](int, int, int) {
+    calls.push_back("start");
+    return 0;
+  };
+  kit.seek = [&calls](int, int ms) {
+    calls.push_back("seek " + std::to_string(ms));
+    return 0;
+  };
+  kit.setVolume = [&calls](int volume, int) {
+    calls.push_back("volume " + std::to_string(volume));
+    return 0;
+  };
+  kit.setSpeed = [&calls](int, double rate) {
+    calls.push_back("speed " + std::to_string(rate));
+    return 0;
+  };
+  kit.pause = [&calls](int) {
+    calls.push_back("pause");
+    return 0;
+  };
+}
+
 void PictureTest::SetUp() {
   ResetKitDrawing(kScreenWidth, kScreenHeight);
   ResetPictureState();

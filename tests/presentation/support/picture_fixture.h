@@ -22,6 +22,12 @@ struct CapturedReport {
   std::string third;
 };
 
+// Puts recorders in place of the kit's movie calls that change a movie:
+// start, seek, volume, speed and pause each append a line ("start",
+// "seek 0", "volume 8750", "speed 1.500000", "pause") to calls and answer
+// 0. The reads (position, state, frames) stay the kit's.
+void RecordMovieCalls(std::vector<std::string>& calls);
+
 class PictureTest : public ::testing::Test {
  public:
   // The size of a kit image, or -1 x -1 when it is no image.
