@@ -156,6 +156,10 @@ TEST_F(presentation_picture_property, AStoppedMovieCloseToItsEndReadsItsLength) 
   PictureMovieKit().frameTime = [](int) { return 0; };
   PictureMovieKit().frameCount = [](int) { return 3000; };
   EXPECT_EQ(Read(picture, P::kMovieLength), 3);
+  // The length's product is taken in 64 bits and read as the largest int.
+  PictureMovieKit().frameTime = [](int) { return INT32_MAX; };
+  PictureMovieKit().frameCount = [](int) { return INT32_MAX; };
+  EXPECT_EQ(Read(picture, P::kMovieLength), INT32_MAX);
   ResetPictureMovieCalls();
   EXPECT_EQ(Read(picture, P::kMoviePosition), -1);
   EXPECT_EQ(Read(picture, P::kMovieLength), 0);
