@@ -8,6 +8,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,38 @@ TEST_F(sound_loading, RowLoadsAsGoldenTraces) {
     }
     EXPECT_EQ(OpenFiles(), 0);
   }
+}
+
+TEST_F(sound_loading, SizesThatCannotBeReadWholeEndTheLoadQuietly) {
+  ASSERT_EQ(LoadMidiPlayerLibrary(), 0);
+  // A file that vanished after it was opened, one too large for an int,
+  // one longer than what can be read.
+  for (const int64_t size : {int64_t{-1}, int64_t{1} << 40, static_cast<int64_t>(sizes.at("BGM/tune.ogg")) + 10}) {
+    SCOPED_TRACE(size);
+    Fresh();
+    LieAboutFileSizes(size);
+    EXPECT_FALSE(gSoundManager.LoadSystemSound(kSoundBgm, kTune));
+    gSoundManager.LoadSoundFile(kSoundBgm, kFirstBgmSpare, "BGM/tune.ogg");
+    gSoundManager.LoadSoundFile(kSoundBgm, kFirstBgmSpare + 1, "BGM/song.mid");
+    gSoundManager.PreloadMidi();
+    LieAboutFileSizes(std::nullopt);
+    // Nothing reaches the kit's decoders or the MIDI list, nothing is
+    // reported, every file is closed; the MIDI rows are marked all the same.
+    EXPECT_EQ(TakeTrace(), kMusicSettings);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(OpenFiles(), 0);
+    EXPECT_TRUE(gSoundNameCache[0].empty());
+    EXPECT_EQ(gSoundManager.MidiRowMark(kSong), kMidiRowListed);
+    EXPECT_EQ(gSoundManager.MidiRowMark(kFirstBgmSpare + 1), kMidiRowListed);
+  }
+  // An empty file is no sound either.
+  Fresh();
+  Write("BGM/empty.ogg", {});
+  gSystemDb.WriteString(1, kTune, 0, "BGM/empty.ogg");
+  EXPECT_FALSE(gSoundManager.LoadSystemSound(kSoundBgm, kTune));
+  gSoundManager.LoadSoundFile(kSoundSe, kSeSpare, "BGM/empty.ogg");
+  EXPECT_EQ(TakeTrace(), kMusicSettings);
+  EXPECT_TRUE(reports.empty() && gSoundNameCache[1].empty());
 }
 
 TEST_F(sound_loading, MidiMarksComeBeforeTheSpareRowTest) {

@@ -1,6 +1,7 @@
 #include "support/sound_fixture.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -36,8 +37,10 @@ class OpenCountingSource : public KitFileSource {
     if (result == 0) --open;
     return result;
   }
-  int64_t Tell(KitStreamHandle stream) override { return plain_->Tell(stream); }
-  int Seek(KitStreamHandle stream, int64_t offset, int origin) override { return plain_->Seek(stream, offset, origin); }
+  int64_t Tell(KitStreamHandle stream) override { return sizeLie ? *sizeLie : plain_->Tell(stream); }
+  int Seek(KitStreamHandle stream, int64_t offset, int origin) override {
+    return sizeLie && *sizeLie < 0 ? -1 : plain_->Seek(stream, offset, origin);
+  }
   size_t Read(void* destination, size_t itemSize, size_t itemCount, KitStreamHandle stream) override {
     return plain_->Read(destination, itemSize, itemCount, stream);
   }
@@ -45,6 +48,7 @@ class OpenCountingSource : public KitFileSource {
 
   std::vector<std::string> opened;
   int open = 0;
+  std::optional<int64_t> sizeLie;
 
  private:
   std::shared_ptr<KitFileSource> plain_ = KitMakePlainFileSource();
@@ -103,6 +107,8 @@ std::vector<std::string> SoundFixture::TakeTrace() { return KitHeadlessTakeAudio
 std::vector<std::string> SoundFixture::TakeOpens() { return std::exchange(source_->opened, {}); }
 
 int SoundFixture::OpenFiles() const { return source_->open; }
+
+void SoundFixture::LieAboutFileSizes(std::optional<int64_t> size) { source_->sizeLie = size; }
 
 std::vector<uint8_t> VorbisSound(const std::vector<std::string>& comments, int rate) {
   return WriteOggVorbis(MakeSineWave(rate, 1, rate, 440.0, 3000), 1, rate, comments);

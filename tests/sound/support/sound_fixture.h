@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ class SoundFixture : public ::testing::Test {
   std::vector<std::string> TakeOpens();
   // Files opened and not closed again.
   int OpenFiles() const;
+  // From now on every file reports this size (a negative one: its size
+  // cannot be read); none: the truth again.
+  void LieAboutFileSizes(std::optional<int64_t> size);
 
   TempGameFolder folder{"vesk-sound"};
   std::vector<SoundReport> reports;
