@@ -257,8 +257,12 @@ __attribute__((target("avx2"))) int AddConstantAvx2(uint8_t* dst, int n, int32_t
 }
 #endif
 
-// Mode 2 onto an opaque target without mask: min(255, d + div255(s*a)).
-void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
+// Modes 2 (add), 3 (subtract) and 11 (alpha-weighted multiply) onto an
+// opaque target without a mask, four pixels at a time, with the general
+// formula's bytes: w = div255(s*a) is added (saturating at 255), taken off
+// (at 0), or weighs the multiply div255(d*(255 - a + w)). The target's alpha
+// stays as it is.
+void BlendWeightedOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -267,37 +271,6 @@ void BlendAddOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass&
                                       static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 0);
   const __m128i value = _mm_set1_epi16(static_cast<short>(p.value));
   const __m128i full = _mm_set1_epi16(255);
-  for (; i + 4 <= n; i += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
-    __m128i out[2];
-    for (int half = 0; half < 2; ++half) {
-      __m128i sv = half == 0 ? _mm_unpacklo_epi8(s, zero) : _mm_unpackhi_epi8(s, zero);
-      __m128i a = p.useSourceAlpha ? BroadcastAlpha(sv) : full;
-      // The tint's alpha lane is 0, so the added alpha is 0 and the target's stays.
-      sv = Div255x8(_mm_mullo_epi16(sv, tint));
-      a = Div255x8(_mm_mullo_epi16(a, value));
-      out[half] = Div255x8(_mm_mullo_epi16(sv, a));
-    }
-    __m128i r = _mm_adds_epu8(d, _mm_packus_epi16(out[0], out[1]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), r);
-  }
-#endif
-  if (i < n) BlendGeneral(dst + i * 4, src + i * 4, nullptr, n - i, p);
-}
-
-// Modes 3 (subtract) and 11 (alpha-weighted multiply) onto an opaque target
-// without a mask, four pixels at a time, with the general formula's bytes.
-void BlendSubtractOrMultiplyOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlendPass& p) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i tint = _mm_setr_epi16(static_cast<short>(p.tint[0]), static_cast<short>(p.tint[1]),
-                                      static_cast<short>(p.tint[2]), 0, static_cast<short>(p.tint[0]),
-                                      static_cast<short>(p.tint[1]), static_cast<short>(p.tint[2]), 0);
-  const __m128i value = _mm_set1_epi16(static_cast<short>(p.value));
-  const __m128i full = _mm_set1_epi16(255);
-  // The alpha lanes, which keep the target's alpha.
   const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
   for (; i + 4 <= n; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
@@ -311,7 +284,9 @@ void BlendSubtractOrMultiplyOpaque(uint8_t* dst, const uint8_t* src, int n, cons
       a = Div255x8(_mm_mullo_epi16(a, value));
       const __m128i weighted = Div255x8(_mm_mullo_epi16(sv, a));
       __m128i blended;
-      if (p.mode == 3) {
+      if (p.mode == 2) {
+        blended = _mm_add_epi16(dv, weighted);  // the pack below saturates at 255
+      } else if (p.mode == 3) {
         blended = _mm_subs_epu16(dv, weighted);
       } else {
         const __m128i factor = _mm_add_epi16(_mm_sub_epi16(full, a), weighted);
@@ -380,11 +355,8 @@ void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
       }
       BlendOverOpaque(dst, src, nullptr, n, p);
       return;
-    case 2:
-      BlendAddOpaque(dst, src, n, p);
-      return;
-    case 3: case 11:
-      BlendSubtractOrMultiplyOpaque(dst, src, n, p);
+    case 2: case 3: case 11:
+      BlendWeightedOpaque(dst, src, n, p);
       return;
     default:
       BlendGeneral(dst, src, nullptr, n, p);
