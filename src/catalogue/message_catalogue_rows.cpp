@@ -19,6 +19,7 @@ constexpr MessageCatalogueRow kMessageCatalogueRows[] = {
 #include "catalogue/message_rows_sound.inc"
 #include "catalogue/message_rows_shared.inc"
 #include "catalogue/message_rows_unused.inc"
+#include "catalogue/message_rows_own.inc"
 };
 
 constexpr std::size_t kMessageCatalogueRowCount = std::size(kMessageCatalogueRows);

@@ -141,11 +141,11 @@ bool EventInterpreter::MakeStoreIdAbsolute(int32_t& id) {
   return true;
 }
 
-void EventInterpreter::StoreNumber(int32_t id, int32_t value) {
-  if (!MakeStoreIdAbsolute(id)) return;
+bool EventInterpreter::StoreNumber(int32_t id, int32_t value) {
+  if (!MakeStoreIdAbsolute(id)) return false;
   LogNumberStore(id, value);
   ApplyMapOverride(*this);
-  gVariableStore.SetVariable(id, value);
+  return gVariableStore.SetVariable(id, value);
 }
 
 void EventInterpreter::StoreString(int32_t id, const std::string& text) {

@@ -53,15 +53,17 @@ std::string ReadDatabaseText(int32_t id, Database* variableDb) {
   return db ? db->ReadString(cell.type, cell.data, cell.field) : std::string(kNoStringText);
 }
 
-void StoreDatabaseNumber(int32_t id, int32_t value, Database* variableDb) {
+bool StoreDatabaseNumber(int32_t id, int32_t value, Database* variableDb) {
   const DatabaseCellIndex cell = SplitDatabaseId(id);
   Database* db = DatabaseFor(cell, variableDb);
   if (!db) {
     ReportNumberOutsideDatabases(id, value);
-    return;
+    return false;
   }
   GrowTypeToHold(*db, cell);
-  if (!db->WriteInt(cell.type, cell.data, cell.field, value)) ReportNumberIntoDatabaseString(cell.database, id);
+  if (db->WriteInt(cell.type, cell.data, cell.field, value)) return true;
+  ReportNumberIntoDatabaseString(cell.database, id);
+  return false;
 }
 
 void StoreDatabaseText(int32_t id, std::string_view text, Database* variableDb) {

@@ -22,5 +22,6 @@ std::string ReadDatabaseText(int32_t id, Database* variableDb);
 // Stores grow the type to hold the Data in every database and at every
 // version; a refused store (the field holds the other kind, or does not
 // exist) is reported, and so is a store into no database.
-void StoreDatabaseNumber(int32_t id, int32_t value, Database* variableDb);
+// False after a report.
+bool StoreDatabaseNumber(int32_t id, int32_t value, Database* variableDb);
 void StoreDatabaseText(int32_t id, std::string_view text, Database* variableDb);

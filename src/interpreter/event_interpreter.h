@@ -107,7 +107,8 @@ class EventInterpreter {
   // variables of a map event are those of the map it started on.
   int32_t ResolveNumber(int32_t id);
   std::string ResolveString(int32_t id);
-  void StoreNumber(int32_t id, int32_t value);
+  // False when the store was refused with a report.
+  bool StoreNumber(int32_t id, int32_t value);
   void StoreString(int32_t id, const std::string& text);
   // The ID a number store into id reaches: this event's and this common
   // event's ranges made absolute. False, after the report, for this map
@@ -120,6 +121,13 @@ class EventInterpreter {
   // The character an argument names (resolved): -2 the player, -3..-7 the
   // followers, -1 this map event, 0 and above a live map event by id.
   Game_Character* FindCharacter(int32_t argument);
+
+  // Command 121 on the line being run (commands/variable_operation.cpp):
+  // always true.
+  bool OperateVariable(EventLine& line);
+  // Command 122 (commands/string_operation.cpp): false only while a text
+  // entry is open and the line would open another.
+  bool OperateString(EventLine& line);
 
   // The list being run now, null when idle or when its source is gone.
   std::vector<EventLine>* Lines();

@@ -126,15 +126,14 @@ int32_t VariableStore::GetVariable(int32_t id, Database* variableDb) {
   return 0;
 }
 
-void VariableStore::SetVariable(int32_t id, int32_t value, Database* variableDb) {
+bool VariableStore::SetVariable(int32_t id, int32_t value, Database* variableDb) {
   if (id >= kFirstDatabaseId) {
-    StoreDatabaseNumber(id, value, variableDb);
-    return;
+    return StoreDatabaseNumber(id, value, variableDb);
   }
   const int32_t map = TakeMap();
   if (AnySelfVariableIds.Contains(id)) {
     // No map (none current, no override): nothing to store into.
-    if (map < 0) return;
+    if (map < 0) return true;
     const SelfVariableIndex at = SplitSelfVariableId(id);
     GrowToHold(selfVariables, map);
     auto& events = selfVariables[static_cast<size_t>(map)];
@@ -142,18 +141,18 @@ void VariableStore::SetVariable(int32_t id, int32_t value, Database* variableDb)
     auto& slots = events[static_cast<size_t>(at.event)];
     GrowToHold(slots, at.slot);
     slots[static_cast<size_t>(at.slot)] = value;
-    return;
+    return true;
   }
   if (CommonSelfIds.Contains(id)) {
     const CommonSelfIndex at = SplitCommonSelfId(id);
     if (IsCommonSelfStringSlot(at.slot)) {
       ReportNumberIntoCommonSelfString(id);
-      return;
+      return false;
     }
-    if (!IsIndexIn(at.commonEvent, commonSelfNumbers.size())) return;
+    if (!IsIndexIn(at.commonEvent, commonSelfNumbers.size())) return true;
     auto& slots = commonSelfNumbers[static_cast<size_t>(at.commonEvent)];
     if (IsIndexIn(at.slot, slots.size())) slots[static_cast<size_t>(at.slot)] = value;
-    return;
+    return true;
   }
   if (NormalVariableIds.Contains(id)) {
     const NumberSetIndex at = SplitNumberSetId(id);
@@ -162,18 +161,19 @@ void VariableStore::SetVariable(int32_t id, int32_t value, Database* variableDb)
       auto& set = numberSets[static_cast<size_t>(at.set)];
       if (IsIndexIn(at.index, set.size())) {
         set[static_cast<size_t>(at.index)] = value;
-        return;
+        return true;
       }
     }
     ReportNumberSetTooSmall(at.set, at.index, id);
-    return;
+    return false;
   }
   if (SystemValueIds.Contains(id)) {
     ApplySystemVariable(*this, id - SystemValueIds.first, value);
-    return;
+    return true;
   }
   if (CharacterInfoIds.Contains(id)) StoreCharacterProperty(id, value);
   // Every other ID below the databases stores nothing, without a report.
+  return true;
 }
 
 void InstallVariableLookup() {

@@ -47,8 +47,10 @@ class VariableStore {
   // Variable DB range in place of gVariableDb. Database IDs leave the map
   // override alone; every other call uses it (when 0 or more) and clears it.
   int32_t GetVariable(int32_t id, Database* variableDb = nullptr);
-  // Stores a number by ID. Failures are reported and store nothing.
-  void SetVariable(int32_t id, int32_t value, Database* variableDb = nullptr);
+  // Stores a number by ID. Failures are reported and store nothing; false
+  // after such a report (an ID that takes no number stores nothing silently
+  // and gives true).
+  bool SetVariable(int32_t id, int32_t value, Database* variableDb = nullptr);
   // Reads a text by ID: "<<ERROR>>" for IDs that hold no string, the empty
   // string for string variables and common-self strings never stored.
   // Never touches the map override.

@@ -45,6 +45,11 @@ class Game_Character {
   uint8_t directionFix = 0;
   // The map event turned toward the player when it was started.
   uint8_t turnedForStart = 0;
+  // The character's graphic: a file name and the overlay chips drawn over
+  // it, or a tile (graphicIndex 0 and above, map events only).
+  std::string graphicName;
+  std::vector<std::string> overlayNames;
+  int32_t graphicIndex = -1;
 
   static void SetGraphic(Game_Character& character, std::string_view fileName);
   // Takes the movement and display settings of Game.dat.
@@ -57,6 +62,8 @@ class Game_Character {
 // box).
 class Game_Event : public Game_Character {
  public:
+  // The event's name in the map file.
+  std::string name;
   std::vector<EventInterpreter> interpreters;
   // 0 confirm key, 1 auto, 2 parallel, 3 player touch, 4 event touch.
   int32_t trigger = 0;

@@ -17,6 +17,9 @@ struct LayoutCase {
   std::vector<std::string> strings;
 };
 
+const std::string kReplacement = "bb";
+constexpr int32_t kEncodingTwo = 2;
+
 TEST(tools_builder_event_script, CommandLayouts) {
   const LayoutCase cases[] = {
       {"comment", EventScript().Comment("hi"), {103}, {"hi"}},
@@ -58,6 +61,26 @@ TEST(tools_builder_event_script, CommandLayouts) {
       {"counted loop", EventScript().LoopTimes(3), {179, 3}, {}},
       {"break", EventScript().Break(), {171}, {}},
       {"continue", EventScript().Continue(), {176}, {}},
+      // target, A, B, word (flags | assignment << 8 | calculation << 12).
+      {"variable operation", EventScript().OperateVariable(2000001, 7, 2, VariableWord(3, 1, kVarLiteralA)),
+       {121, 2000001, 7, 2, 0x1304},
+       {}},
+      {"variable operation range",
+       EventScript().OperateVariable(2000001, 7, 2, VariableWord(0, 0, kVarRange), {3}),
+       {121, 2000001, 7, 2, 0x10000, 3},
+       {}},
+      {"variable db cell",
+       EventScript().OperateVariable(kVariableDbCellTarget, 1, 0, VariableWord(0, 0), {2, 304, 5}),
+       {121, 1100000000, 1, 0, 0, 2, 304, 5},
+       {}},
+      // target, word (kind | operation | flags), source.
+      {"string operation", EventScript().OperateString(3000001, StringWord(1, 0x900), 3000002, "", &kReplacement),
+       {122, 3000001, 0x901, 3000002},
+       {"", "bb"}},
+      {"string operation with encoding", EventScript().OperateString(3000001, StringWord(0, 0x500), 0, "a.txt",
+                                                                      nullptr, &kEncodingTwo),
+       {122, 3000001, 0x500, 0, 2},
+       {"a.txt"}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -104,6 +104,22 @@ EventScript& EventScript::Comment(const std::string& text) { return Command(103,
 EventScript& EventScript::ClearDebugText() { return Command(107); }
 EventScript& EventScript::SpeechSynthesis() { return Command(141, {}, {""}); }
 EventScript& EventScript::Wait(int32_t ticks) { return Command(180, {ticks}); }
+
+EventScript& EventScript::OperateVariable(int32_t target, int32_t a, int32_t b, int32_t word,
+                                          std::vector<int32_t> more) {
+  std::vector<int32_t> args = {target, a, b, word};
+  args.insert(args.end(), more.begin(), more.end());
+  return Command(121, std::move(args));
+}
+
+EventScript& EventScript::OperateString(int32_t target, int32_t word, int32_t source, const std::string& text,
+                                        const std::string* replacement, const int32_t* encoding) {
+  std::vector<int32_t> args = {target, word, source};
+  if (encoding != nullptr) args.push_back(*encoding);
+  std::vector<std::string> strings = {text};
+  if (replacement != nullptr) strings.push_back(*replacement);
+  return Command(122, std::move(args), std::move(strings));
+}
 EventScript& EventScript::EndEvent() { return Command(172); }
 EventScript& EventScript::EraseEvent(int32_t target, int32_t frames) { return Command(173, {target, frames}); }
 EventScript& EventScript::ReturnToTitle() { return Command(174); }

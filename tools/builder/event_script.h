@@ -85,6 +85,35 @@ struct ChoiceWord {
   int32_t options = 0;
 };
 
+// The option word of a variable operation (121): an assignment (0-11:
+// =, +=, -=, *=, /=, mod=, max, min, abs, angle, sine, cosine), a
+// calculation (0-6: +, -, *, /, mod, and, random) and the flags below.
+inline constexpr int32_t kVarClamp = 1 << 0;           // results within +-999,999
+inline constexpr int32_t kVarFloating = 1 << 1;        // floating-point calculation
+inline constexpr int32_t kVarLiteralA = 1 << 2;        // A is a number as written
+inline constexpr int32_t kVarLiteralB = 1 << 3;        // B is a number as written
+inline constexpr int32_t kVarIndirectTarget = 1 << 4;  // the target holds the ID to operate on
+inline constexpr int32_t kVarIndirectA = 1 << 5;       // A's value is the ID to read
+inline constexpr int32_t kVarIndirectB = 1 << 6;       // B's value is the ID to read
+inline constexpr int32_t kVarRange = 1 << 16;          // the target and the next int-5 variables
+constexpr int32_t VariableWord(int32_t assignment, int32_t calculation, int32_t flags = 0) {
+  return flags | assignment << 8 | calculation << 12;
+}
+// The target of 121 that names a Variable DB cell by ints 5-7.
+inline constexpr int32_t kVariableDbCellTarget = 1'100'000'000;
+
+// The option word of a string operation (122): the source kind (0 the
+// literal string 0, 1 the string variable int 3, 2 the variable that the
+// variable int 3 names, 3 the keyboard text entry), an operation (0x000
+// assign ... 0xF00, 0x40000 unescape, 0x40100 cut the last character) and
+// the flags below.
+inline constexpr int32_t kStrIndirectTarget = 1 << 4;  // the target holds the ID to store into
+inline constexpr int32_t kStrCancelAllowed = 1 << 12;  // the text entry may be cancelled
+inline constexpr int32_t kStrPresetText = 1 << 13;     // the text entry starts with the target's text
+constexpr int32_t StringWord(int32_t sourceKind, int32_t operation, int32_t flags = 0) {
+  return flags | sourceKind | operation;
+}
+
 class EventScript {
  public:
   // Any command at the current indent, with its ints after the code.
@@ -145,6 +174,16 @@ class EventScript {
   // and above a map event) gets the route; with wait the interpreter waits
   // until the route has ended.
   EventScript& SetMoveRoute(int32_t character, MoveRoute route, bool wait = false);
+
+  // 121: target, operands A and B, the option word (VariableWord) and, when
+  // given, ints 5-7 (the range count, or the Variable DB type, data and
+  // item).
+  EventScript& OperateVariable(int32_t target, int32_t a, int32_t b, int32_t word, std::vector<int32_t> more = {});
+  // 122: target, the option word (StringWord), int 3 (the source variable
+  // or the entry's length) and string 0 (the literal source); string 1
+  // (the replacement) and int 4 (the file encoding) when given.
+  EventScript& OperateString(int32_t target, int32_t word, int32_t source, const std::string& text = "",
+                             const std::string* replacement = nullptr, const int32_t* encoding = nullptr);
 
   // 111 and 112 open a branch; Case(n) (401) and Else() (420, case 0) add
   // its headers, ChoiceCase(n) (402) and CancelCase(n) (421) those of a

@@ -1,0 +1,67 @@
+// The arithmetic of the variable operation command (121): its seven
+// calculations and twelve assignments in the three forms the command runs
+// in. The general integer form saturates at +-2,000,000,000; the floating
+// form computes in doubles and truncates each stored result toward zero;
+// the prepared form (common-event lines the speed-up pass prepared) wraps
+// in 32 bits. None of them divides by zero or overflows a machine integer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// Calculation operators (option bits 12-15).
+enum : int32_t {
+  kCalcAdd = 0,
+  kCalcSubtract = 1,
+  kCalcMultiply = 2,
+  kCalcDivide = 3,
+  kCalcRemainder = 4,
+  kCalcAnd = 5,
+  kCalcRandom = 6,
+};
+// Assignment operators (option bits 8-11).
+enum : int32_t {
+  kAssign = 0,
+  kAssignAdd = 1,
+  kAssignSubtract = 2,
+  kAssignMultiply = 3,
+  kAssignDivide = 4,
+  kAssignRemainder = 5,
+  kAssignMax = 6,
+  kAssignMin = 7,
+  kAssignAbsolute = 8,
+  kAssignAngle = 9,
+  kAssignSine = 10,
+  kAssignCosine = 11,
+};
+
+// The bound of the general form's sums, differences and products.
+inline constexpr int32_t kVariableSaturation = 2'000'000'000;
+// The bound of option bit 0.
+inline constexpr int32_t kSixDigitLimit = 999'999;
+
+// The two operands and the target's value before the operation.
+struct OperationValues {
+  int32_t a = 0;
+  int32_t b = 0;
+  int32_t t = 0;
+};
+
+// The value to store, or nothing when the assignment stores nothing (12-15;
+// max and min that the target wins in the floating form; a prepared ÷= by
+// 0). Random calculations draw one number of the game's generator.
+std::optional<int32_t> OperateInteger(const OperationValues& values, int32_t assignment, int32_t calculation);
+std::optional<int32_t> OperateFloating(const OperationValues& values, int32_t assignment, int32_t calculation);
+// The prepared form: form 2 takes the A cell as the calculation's result
+// (and (A, 0) as the angle's vector).
+std::optional<int32_t> OperatePrepared(const OperationValues& values, int32_t assignment, int32_t calculation,
+                                       bool oneOperand);
+
+// The angle of the vector (x, y) in tenths of a degree, 0..3599,
+// counter-clockwise from the positive x axis.
+int32_t VectorAngle(int32_t x, int32_t y);
+// trunc(sin(c tenths of a degree) x 1000), and the cosine.
+int32_t SineOf(double c);
+int32_t CosineOf(double c);
+// A random number between a and b inclusive, in either order.
+int32_t RandomBetween(int32_t a, int32_t b);

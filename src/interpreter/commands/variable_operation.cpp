@@ -1,0 +1,248 @@
+// Command 121, the variable operation: a calculation of two operands
+// combined with the target through an assignment operator, over one
+// variable, a run of variables or a Variable DB cell; a string target
+// instead receives the operands' texts. Common-event lines the speed-up
+// pass prepared run on their operand cells in wrapping 32-bit arithmetic.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "catalogue/message_catalogue.h"
+#include "data/database/database_messages.h"
+#include "data/runtime_services.h"
+#include "data/windows_atoi.h"
+#include "interpreter/commands/fast_forms.h"
+#include "interpreter/commands/variable_arithmetic.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/event_location.h"
+#include "interpreter/line_args.h"
+#include "interpreter/variable_ids.h"
+#include "map/map_state.h"
+#include "presentation/text/text_code_expansion.h"
+
+namespace {
+
+// The target that names a Variable DB cell by ints 5-7.
+constexpr int32_t kVariableDbTarget = 1'100'000'000;
+constexpr int64_t kDbTypeStride = 1'000'000;
+constexpr int64_t kDbDataStride = 100;
+constexpr int32_t kLastDbType = 99;
+constexpr int32_t kLastDbData = 9'999;
+constexpr int32_t kLastDbItem = 99;
+
+// The option word (int 4).
+constexpr uint32_t kClampToSixDigits = 1u << 0;
+constexpr uint32_t kFloating = 1u << 1;
+constexpr uint32_t kLiteralA = 1u << 2;
+constexpr uint32_t kLiteralB = 1u << 3;
+constexpr uint32_t kIndirectTarget = 1u << 4;
+constexpr uint32_t kIndirectA = 1u << 5;
+constexpr uint32_t kIndirectB = 1u << 6;
+constexpr uint32_t kRange = 1u << 16;
+constexpr int kAssignmentShift = 8;
+constexpr int kCalculationShift = 12;
+constexpr uint32_t kOperatorMask = 0xF;
+
+// The precomputed forms: two operands, or one (a + or - of a literal 0).
+constexpr int32_t kPreparedTwoOperands = 1;
+constexpr int32_t kPreparedOneOperand = 2;
+constexpr size_t kPreparedForm = 0;
+constexpr size_t kPreparedAssignment = 1;
+constexpr size_t kPreparedCalculation = 2;
+
+constexpr const char* kOperandATooLow = "変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d";
+constexpr const char* kOperandBTooLow = "変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d";
+constexpr const char* kTargetTooLow = "変数操作エラーD：999999以下の場所に格納しようとしました > %d";
+constexpr const char* kNumberIntoString = "エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました";
+constexpr const char* kNumberIntoStringHint = "格納したい場合は、「右辺の左」にだけ、数値を格納して下さい";
+constexpr const char* kDbCellOutOfRange = "変数操作エラー：可変DBの指定が範囲外です (タイプ%d データ%d 項目%d)";
+
+// A row of the variable-ID table. A range of targets stays inside the row
+// of its first target; rows whose IDs take no number end it at once, as
+// further targets there could not change.
+struct IdRow {
+  int32_t first;
+  int32_t last;
+  bool storesNothing;
+};
+constexpr IdRow kIdRows[] = {
+    {INT32_MIN, 999'999, true},           {1'000'000, 1'099'999, false},         {1'100'000, 1'199'999, false},
+    {1'200'000, 1'499'999, false},        {1'500'000, 1'599'999, true},          {1'600'000, 1'699'999, false},
+    {1'700'000, 1'999'999, true},         {2'000'000, 2'999'999, false},         {3'000'000, 3'999'999, false},
+    {4'000'000, 7'999'999, true},         {8'000'000, 8'999'999, true},          {9'000'000, 9'099'999, false},
+    {9'100'000, 9'179'999, false},        {9'180'000, 9'189'999, false},         {9'190'000, 9'199'999, false},
+    {9'200'000, 9'899'999, true},         {9'900'000, 9'999'999, false},         {10'000'000, 14'999'999, true},
+    {15'000'000, 15'999'999, false},      {16'000'000, 999'999'999, true},      {1'000'000'000, 1'099'999'999, false},
+    {1'100'000'000, 1'199'999'999, false}, {1'200'000'000, 1'299'999'999, false}, {1'300'000'000, 1'399'999'999, false},
+    {1'400'000'000, INT32_MAX, false},
+};
+
+const IdRow& RowOf(int32_t id) {
+  for (const IdRow& row : kIdRows) {
+    if (id <= row.last) return row;
+  }
+  return kIdRows[std::size(kIdRows) - 1];
+}
+
+void ReportWithValue(const char* message, int32_t value) {
+  ReportRuntimeError(true, FormatDatabaseMessage(LocalizeMessage(message), {std::to_string(value)}),
+                     AppendErrorLocation(), "");
+}
+
+// The number a variable ID holds: a string ID gives its text's decimal
+// value.
+int32_t NumberOf(EventInterpreter& interpreter, int32_t id) {
+  if (IsNumericVariableId(id)) return interpreter.ResolveNumber(id);
+  return WindowsAtoi(interpreter.ResolveString(id));
+}
+
+// An operand: the int as written, or what it names.
+int32_t OperandValue(EventInterpreter& interpreter, int32_t argument, bool literal) {
+  return literal ? argument : NumberOf(interpreter, argument);
+}
+
+// The Variable DB cell of ints 5-7; false after the report when one of
+// them lies outside the cells an ID can name.
+bool VariableDbCellId(EventInterpreter& interpreter, const EventLine& line, int32_t& id) {
+  const int32_t type = interpreter.ResolveNumber(ArgAt(line, 5));
+  const int32_t data = interpreter.ResolveNumber(ArgAt(line, 6));
+  const int32_t item = interpreter.ResolveNumber(ArgAt(line, 7));
+  if (type < 0 || type > kLastDbType || data < 0 || data > kLastDbData || item < 0 || item > kLastDbItem) {
+    ReportRuntimeError(true,
+                       FormatDatabaseMessage(LocalizeMessage(kDbCellOutOfRange),
+                                             {std::to_string(type), std::to_string(data), std::to_string(item)}),
+                       AppendErrorLocation(), "");
+    return false;
+  }
+  id = static_cast<int32_t>(kVariableDbTarget + type * kDbTypeStride + data * kDbDataStride + item);
+  return true;
+}
+
+// A string target: the operands' texts, appended to the current text with
+// assignment 1.
+void OperateOnString(EventInterpreter& interpreter, const EventLine& line, uint32_t word, int32_t target) {
+  const auto assignment = static_cast<int32_t>((word >> kAssignmentShift) & kOperatorMask);
+  const auto calculation = static_cast<int32_t>((word >> kCalculationShift) & kOperatorMask);
+  std::string result = assignment == kAssignAdd ? interpreter.ResolveString(target) : std::string();
+  int32_t a = ArgAt(line, 2);
+  int32_t b = ArgAt(line, 3);
+  if ((word & kIndirectA) != 0) a = interpreter.ResolveNumber(a);
+  if ((word & kIndirectB) != 0) b = interpreter.ResolveNumber(b);
+  std::string texts;
+  if (a != 0) {
+    if ((word & kLiteralA) != 0 || IsNumericVariableId(a)) {
+      ReportRuntimeError(true, LocalizeMessage(kNumberIntoString), LocalizeMessage(kNumberIntoStringHint),
+                         AppendErrorLocation());
+      return;
+    }
+    std::string text = interpreter.ResolveString(a);
+    if (text != kNoStringText) texts += text;
+  }
+  if (calculation == kCalcAdd && b != 0) {
+    std::string text = interpreter.ResolveString(b);
+    if (text != kNoStringText) texts += text;
+  }
+  result += ExpandTextCodes(std::move(texts), interpreter.mapEventId, interpreter.commonEventId,
+                            interpreter.startMap, false);
+  interpreter.StoreString(target, result);
+}
+
+void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
+  const auto word = static_cast<uint32_t>(ArgAt(line, 4));
+  const auto assignment = static_cast<int32_t>((word >> kAssignmentShift) & kOperatorMask);
+  const auto calculation = static_cast<int32_t>((word >> kCalculationShift) & kOperatorMask);
+  const bool variableDb = ArgAt(line, 1) == kVariableDbTarget;
+  const bool indirect = (word & kIndirectTarget) != 0;
+  const int64_t count = (word & kRange) != 0 ? std::max(ArgAt(line, 5), 0) : 0;
+  int64_t firstId = 0;
+  const IdRow* row = nullptr;
+  for (int64_t k = 0; k <= count; ++k) {
+    int32_t targetId = 0;
+    if (variableDb) {
+      // Every repetition operates on the same cell, its ints resolved again.
+      if (!VariableDbCellId(interpreter, line, targetId)) return;
+    } else {
+      const int64_t id = ArgAt(line, 1) + k;
+      if (id > INT32_MAX) return;
+      targetId = static_cast<int32_t>(id);
+    }
+    if (row == nullptr) {
+      row = &RowOf(targetId);
+      firstId = targetId;
+    } else if (firstId + k > row->last) {
+      return;
+    }
+
+    const int32_t typeId = indirect ? interpreter.ResolveNumber(targetId) : targetId;
+    if (!IsNumericVariableId(typeId)) {
+      if (count > 0) continue;
+      OperateOnString(interpreter, line, word, typeId);
+      return;
+    }
+
+    OperationValues values;
+    values.t = interpreter.ResolveNumber(targetId);
+    values.a = OperandValue(interpreter, ArgAt(line, 2), (word & kLiteralA) != 0);
+    values.b = OperandValue(interpreter, ArgAt(line, 3), (word & kLiteralB) != 0);
+    if ((word & kIndirectA) != 0) {
+      if (values.a < kFirstVariableId) {
+        ReportWithValue(kOperandATooLow, values.a);
+        return;
+      }
+      values.a = NumberOf(interpreter, values.a);
+    }
+    if ((word & kIndirectB) != 0) {
+      if (values.b < kFirstVariableId) {
+        ReportWithValue(kOperandBTooLow, values.b);
+        return;
+      }
+      values.b = NumberOf(interpreter, values.b);
+    }
+    int32_t storeId = targetId;
+    if (indirect) {
+      if (values.t < kFirstVariableId) {
+        ReportWithValue(kTargetTooLow, values.t);
+        return;
+      }
+      storeId = values.t;
+      values.t = interpreter.ResolveNumber(storeId);
+    }
+    gMapState.refreshRequested = true;
+
+    const std::optional<int32_t> result = (word & kFloating) != 0 ? OperateFloating(values, assignment, calculation)
+                                                                  : OperateInteger(values, assignment, calculation);
+    if (!result) continue;
+    int32_t value = *result;
+    if ((word & kClampToSixDigits) != 0 && assignment != kAssignAngle) {
+      value = std::clamp(value, -kSixDigitLimit, kSixDigitLimit);
+    }
+    // A refused store was reported: the rest of a range would be refused
+    // the same way.
+    if (!interpreter.StoreNumber(storeId, value)) return;
+    if (!indirect && row->storesNothing) return;
+  }
+}
+
+void OperatePreparedLine(EventLine& line, int32_t form) {
+  const bool oneOperand = form == kPreparedOneOperand;
+  OperationValues values;
+  values.a = ReadCellValue(OperandAt(line, 1));
+  values.b = oneOperand ? 0 : ReadCellValue(OperandAt(line, 2));
+  CellRef& target = OperandAt(line, 0);
+  values.t = ReadCellValue(target);
+  const std::optional<int32_t> result = OperatePrepared(values, FastValueAt(line, kPreparedAssignment),
+                                                        FastValueAt(line, kPreparedCalculation), oneOperand);
+  if (result) WriteCellValue(target, *result);
+}
+
+}  // namespace
+
+bool EventInterpreter::OperateVariable(EventLine& line) {
+  const int32_t form = FastValueAt(line, kPreparedForm);
+  if (form == kPreparedTwoOperands || form == kPreparedOneOperand) {
+    OperatePreparedLine(line, form);
+  } else {
+    OperateGeneral(*this, line);
+  }
+  return true;
+}
