@@ -9,9 +9,16 @@
 //               prepared header);
 //   plain_flow  the loop and branch lines in their general forms (179, 498,
 //               111, 401, 499), the arithmetic still fast;
+//   general     the fast loop and branch, the arithmetic as variable
+//               operations (121) in their general form (range bit with a
+//               count of 0, which the speed-up pass leaves alone);
+//   prepared121 the same with the arithmetic as 121 lines in the prepared
+//               form the pass gives the operations it makes no fast code
+//               for (assignment max and the like);
 //   lua54       the loop in lua5.4, timed by the script.
 // At the end the program prints the iterations per second of each form
-// against Lua's (targets: fast 1.0 or more, plain_flow 0.5 or more).
+// against Lua's (targets: fast 1.0 or more, plain_flow 0.5 or more,
+// general 0.5 or more, prepared121 1.0 or more).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -47,6 +54,8 @@ constexpr int32_t kSubtrahend = 5;
 constexpr const char* kRateCounter = "iterations_per_second";
 constexpr const char* kFastName = "fast";
 constexpr const char* kPlainName = "plain_flow";
+constexpr const char* kGeneralName = "general";
+constexpr const char* kPrepared121Name = "prepared121";
 constexpr const char* kLuaName = "lua54";
 
 int32_t V(int32_t n) { return 2'000'000 + n; }
@@ -65,15 +74,37 @@ std::vector<int64_t> ExpectedValues(int64_t n) {
   return {v0, v3};
 }
 
+// How the loop's three operations are written.
+enum class Arithmetic { kFast, kGeneral, kPrepared121 };
+
+// One operation: target t, A a, B b (a literal below 1,000,000), the
+// assignment and calculation, in the given form.
+void AddOperation(EventScript& script, Arithmetic form, int32_t t, int32_t a, int32_t b, int32_t assignment,
+                  int32_t calculation) {
+  const auto operand = [](int32_t id) { return id < 1'000'000 ? Literal(id) : Cell(id); };
+  const std::vector<int32_t> values = {b == 0 && calculation <= 1 ? 2 : 1, assignment, calculation, 0, 0, 0, 0, 0};
+  switch (form) {
+    case Arithmetic::kFast:
+      script.FastLine(210000 + 10 * assignment + calculation, values, {Cell(t), operand(a), operand(b)});
+      break;
+    case Arithmetic::kGeneral:
+      script.OperateVariable(t, a, b, VariableWord(assignment, calculation, kVarRange), {0});
+      break;
+    case Arithmetic::kPrepared121:
+      script.FastLine(121, values, {Cell(t), operand(a), operand(b)}, {t, a, b, VariableWord(assignment, calculation)});
+      break;
+  }
+}
+
 // 0: 179 N, 1: 210012, 2: 210001, 3: 111 (V0 > 100,000), 4: 401 1,
 // 5: 210020, 6: 499, 7: 498, 8: end.
-std::vector<EventLine> LoopLines(bool fastFlow) {
+std::vector<EventLine> LoopLines(bool fastFlow, Arithmetic form = Arithmetic::kFast) {
   EventScript script;
   script.LoopTimes(kLoopIterations);
-  script.FastLine(210012, {1, 1, 2, 0, 0, 0, 0, 0}, {Cell(V(0)), Cell(V(1)), Cell(V(2))});
-  script.FastLine(210001, {1, 0, 1, 0, 0, 0, 0, 0}, {Cell(V(3)), Cell(V(0)), Cell(V(4))});
+  AddOperation(script, form, V(0), V(1), V(2), 1, 2);
+  AddOperation(script, form, V(3), V(0), V(4), 0, 1);
   script.BranchOnNumbers({{V(0), kWrapAt, kCompareGreater}}).Case(1);
-  script.FastLine(210020, {1, 2, 0, 0, 0, 0, 0, 0}, {Cell(V(0)), Literal(kWrapAt), Literal(0)});
+  AddOperation(script, form, V(0), kWrapAt, 0, 2, 0);
   script.EndBranch().EndLoop();
   std::vector<EventLine> lines = script.Lines();
   if (fastFlow) {
@@ -100,9 +131,9 @@ void PrepareGame() {
   gRuntimeState.scene = 1;
 }
 
-void RunLoop(benchmark::State& state, bool fastFlow) {
+void RunLoop(benchmark::State& state, bool fastFlow, Arithmetic form = Arithmetic::kFast) {
   PrepareGame();
-  gCommonEvents[0].lines = LoopLines(fastFlow);
+  gCommonEvents[0].lines = LoopLines(fastFlow, form);
   const size_t linesPerIteration = fastFlow ? 6 : 7;
   int64_t lines = 0;
   for (auto _ : state) {
@@ -132,6 +163,8 @@ void RunLoop(benchmark::State& state, bool fastFlow) {
 
 void Fast(benchmark::State& state) { RunLoop(state, true); }
 void PlainFlow(benchmark::State& state) { RunLoop(state, false); }
+void General(benchmark::State& state) { RunLoop(state, true, Arithmetic::kGeneral); }
+void Prepared121(benchmark::State& state) { RunLoop(state, true, Arithmetic::kPrepared121); }
 
 std::string LuaScript() {
   return "local v = {[0] = 0, " + std::to_string(kFactorA) + ", " + std::to_string(kFactorB) + ", 0, " +
@@ -164,6 +197,8 @@ void Lua54(benchmark::State& state) {
 
 BENCHMARK(Fast)->Name(kFastName)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFlow)->Name(kPlainName)->Unit(benchmark::kMillisecond);
+BENCHMARK(General)->Name(kGeneralName)->Unit(benchmark::kMillisecond);
+BENCHMARK(Prepared121)->Name(kPrepared121Name)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lua54)->Name(kLuaName)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Prints the runs as usual and keeps the iteration rates for the summary.
@@ -188,7 +223,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     const struct {
       const char* name;
       double target;
-    } forms[] = {{kFastName, 1.0}, {kPlainName, 0.5}};
+    } forms[] = {{kFastName, 1.0}, {kPlainName, 0.5}, {kGeneralName, 0.5}, {kPrepared121Name, 1.0}};
     for (const auto& form : forms) {
       const auto found = rates_.find(form.name);
       if (found == rates_.end()) continue;

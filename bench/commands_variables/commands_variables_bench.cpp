@@ -1,0 +1,218 @@
+// The string operation's speed on the two texts games build most, against
+// the same work in Lua 5.4 in the same run:
+//   append    122 appends a 16-byte literal to a string variable that
+//             starts at 1 KB and is cut back to it every 1,000 appends;
+//             Lua: s = s .. piece, cut back the same way (target 1.0 x);
+//   replace   122 replaces every "a" by "bb" in a 1 KB text; Lua:
+//             string.gsub (target 0.5 x).
+// Lines per second as context.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "builder/reader_capture.h"
+#include "data/database/database.h"
+#include "data/records/common_event_def.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
+#include "lua_reference.h"
+#include "map/map_state.h"
+#include "shell/runtime_state.h"
+
+namespace {
+
+#ifdef NDEBUG
+constexpr int32_t kRounds = 100;
+constexpr int64_t kLuaIterations = 2'000'000;
+#else
+constexpr int32_t kRounds = 5;
+constexpr int64_t kLuaIterations = 50'000;
+#endif
+// Appends between two cuts, and replacements in one round.
+constexpr int32_t kAppendsPerCut = 1000;
+constexpr int32_t kReplacesPerRound = 100;
+constexpr size_t kStartLength = 1024;
+constexpr const char* kPiece = "0123456789abcdef";
+constexpr int32_t kText = 3'000'001;
+constexpr int32_t kSource = 3'000'002;
+constexpr int32_t kOut = 3'000'003;
+constexpr const char* kRateCounter = "iterations_per_second";
+
+// 1 KB of text with an "a" in every fourth byte.
+std::string ReplaceText() {
+  std::string text;
+  while (text.size() < kStartLength) text += "abcd";
+  return text;
+}
+
+void PrepareGame() {
+  static ReaderCapture capture;
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  gSystemDb.contents.assign(24, DatabaseTypeContent());
+  ResizeCommonEvents(gCommonEvents, 1);
+  gVariableStore = VariableStore();
+  gMapState.mapNumber = 0;
+  gRuntimeState.scene = 1;
+}
+
+// Runs a list through one interpreter to its end.
+void RunList(const std::vector<EventLine>& lines) {
+  gCommonEvents[0].lines = lines;
+  EventInterpreter interpreter;
+  interpreter.lines = LineSource::CommonEvent(0);
+  interpreter.commonEventId = 0;
+  while (!interpreter.lines.IsNone()) {
+    gRuntimeState.gFrameLineCount = 0;
+    EventInterpreter::RunFrame(interpreter);
+  }
+}
+
+void Append(benchmark::State& state) {
+  PrepareGame();
+  EventScript script;
+  script.LoopTimes(kAppendsPerCut).OperateString(kText, StringWord(0, 0x100), 0, kPiece).EndLoop();
+  const std::vector<EventLine> lines = script.Lines();
+  const std::string start(kStartLength, 'x');
+  int64_t appends = 0;
+  for (auto _ : state) {
+    for (int32_t round = 0; round < kRounds; ++round) {
+      gVariableStore.SetStringVariable(kText, nullptr, start);
+      RunList(lines);
+      appends += kAppendsPerCut;
+    }
+  }
+  if (gVariableStore.GetStringVariable(kText).size() != kStartLength + kAppendsPerCut * 16) {
+    state.SkipWithError("the text did not grow as expected");
+  }
+  state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(appends), benchmark::Counter::kIsRate);
+  state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(appends) * 2, benchmark::Counter::kIsRate);
+}
+
+void Replace(benchmark::State& state) {
+  PrepareGame();
+  const std::string replacement = "bb";
+  EventScript script;
+  script.LoopTimes(kReplacesPerRound)
+      .OperateString(kOut, StringWord(1, 0x000), kText)
+      .OperateString(kOut, StringWord(1, 0x900), kSource, "", &replacement)
+      .EndLoop();
+  const std::vector<EventLine> lines = script.Lines();
+  gVariableStore.SetStringVariable(kText, nullptr, ReplaceText());
+  gVariableStore.SetStringVariable(kSource, nullptr, "a");
+  int64_t replaces = 0;
+  for (auto _ : state) {
+    for (int32_t round = 0; round < kRounds; ++round) {
+      RunList(lines);
+      replaces += kReplacesPerRound;
+    }
+  }
+  if (gVariableStore.GetStringVariable(kOut).size() != kStartLength * 5 / 4) {
+    state.SkipWithError("the replacement gave another length");
+  }
+  state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(replaces), benchmark::Counter::kIsRate);
+  state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(replaces) * 3, benchmark::Counter::kIsRate);
+}
+
+std::string LuaAppend() {
+  return "local n = " + std::to_string(kLuaIterations) +
+         "\n"
+         "local start = string.rep('x', " + std::to_string(kStartLength) + ")\n"
+         "local piece = '" + kPiece + "'\n"
+         "local s = start\n"
+         "local t0 = os.clock()\n"
+         "for i = 1, n do\n"
+         "  s = s .. piece\n"
+         "  if i % " + std::to_string(kAppendsPerCut) + " == 0 then s = start end\n"
+         "end\n"
+         "print(n, os.clock() - t0, #s)\n";
+}
+
+std::string LuaReplace() {
+  return "local n = " + std::to_string(kLuaIterations / 10) +
+         "\n"
+         "local text = string.rep('abcd', " + std::to_string(kStartLength / 4) + ")\n"
+         "local out = ''\n"
+         "local t0 = os.clock()\n"
+         "for i = 1, n do\n"
+         "  out = string.gsub(text, 'a', 'bb')\n"
+         "end\n"
+         "print(n, os.clock() - t0, #out)\n";
+}
+
+void RunLua(benchmark::State& state, const std::string& script, const std::vector<int64_t>& expected) {
+  LuaReferenceResult result;
+  for (auto _ : state) {
+    result = RunLuaReference(script, expected);
+    state.SetIterationTime(result.ran ? result.seconds : 0.0);
+  }
+  if (!result.ran) {
+    state.SkipWithError(result.error.c_str());
+    return;
+  }
+  state.counters[kRateCounter] = benchmark::Counter(result.IterationsPerSecond());
+}
+
+void LuaAppendBench(benchmark::State& state) {
+  RunLua(state, LuaAppend(), {static_cast<int64_t>(kStartLength)});
+}
+void LuaReplaceBench(benchmark::State& state) {
+  RunLua(state, LuaReplace(), {static_cast<int64_t>(kStartLength * 5 / 4)});
+}
+
+BENCHMARK(Append)->Name("append")->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaAppendBench)->Name("lua54_append")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Replace)->Name("replace")->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaReplaceBench)->Name("lua54_gsub")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and keeps the rates for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const auto found = run.counters.find(kRateCounter);
+      if (found != run.counters.end()) rates_[run.run_name.function_name] = found->second.value;
+    }
+  }
+
+  void PrintSummary() const {
+    const struct {
+      const char* name;
+      const char* lua;
+      double target;
+    } forms[] = {{"append", "lua54_append", 1.0}, {"replace", "lua54_gsub", 0.5}};
+    std::printf("\nstring operations per second against Lua 5.4:\n");
+    for (const auto& form : forms) {
+      const auto ours = rates_.find(form.name);
+      const auto lua = rates_.find(form.lua);
+      if (ours == rates_.end() || lua == rates_.end() || lua->second <= 0) {
+        std::printf("  %-8s no ratio (did lua5.4 run?)\n", form.name);
+        continue;
+      }
+      std::printf("  %-8s %.3g per second, Lua %.3g = %.2f x Lua (target %.1f or more)\n", form.name, ours->second,
+                  lua->second, ours->second / lua->second, form.target);
+    }
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

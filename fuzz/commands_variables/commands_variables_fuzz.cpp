@@ -1,0 +1,282 @@
+// Any bytes as one variable operation (121) or string operation (122) line
+// with a base text, a source text and a file body, run against a small
+// store inside a sandbox game folder that holds the file. Afterwards every
+// command has returned and the sandbox holds nothing but the game folder:
+// no name of any line reads or writes outside it.
+//
+// Layout: a byte choosing the command (even 121, odd 122), a byte with the
+// count of ints (0-8), per int a selector byte (below 0xE0: a value from a
+// table of ID boundaries and option words; 0xFF: four raw bytes, little-
+// endian; else a small number), then five texts, each a 16-bit little-
+// endian length (at most 1,024) and its bytes: the line's strings 0 and 1,
+// the base (string variable 1, the usual target), the source (string
+// variable 2) and the body of In/f.txt.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
+#include "data/database/database.h"
+#include "data/files/start_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
+#include "fuzz_entry.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
+#include "kit/file/kit_file_path.h"
+#include "kit/headless/kit_headless.h"
+#include "kit/kit.h"
+#include "map/map_state.h"
+#include "presentation/system_state.h"
+#include "shell/runtime_state.h"
+#include "shell/start_globals.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kMostInts = 8;
+constexpr size_t kMostText = 1024;
+constexpr uint8_t kRawValue = 0xFF;
+constexpr uint8_t kFirstSmallValue = 0xE0;
+constexpr int kFrames = 2;
+constexpr int32_t kBase = 3'000'001;
+constexpr int32_t kSource = 3'000'002;
+constexpr const char* kFileName = "In/f.txt";
+
+// ID boundaries, option words and operation codes.
+constexpr std::array<int32_t, 56> kValues = {
+    0,           1,           -1,          2,           7,           100,         999'999,     1'000'000,
+    1'099'999,   1'100'000,   1'600'005,   2'000'000,   2'000'001,   2'000'049,   2'000'050,   3'000'000,
+    3'000'001,   3'000'002,   8'000'010,   9'000'039,   9'100'009,   9'900'000,   15'000'005,  16'000'000,
+    1'000'000'000, 1'100'000'000, 1'100'000'201, 1'300'000'000, 1'400'000'000, INT32_MAX, INT32_MIN, -2'000'000'000,
+    0x10000,     0x1F,        0x7F,        0x6000,      0x900B,      0x0B00,      0x0A02,      0x100,
+    0x200,       0x300,       0x400,       0x500,       0x600,       0x700,       0x800,       0x900,
+    0xA00,       0xB00,       0xE00,       0x40000,     0x40101,     0x3003,      0x2502,      0x2000'0000};
+
+struct Reader {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  uint8_t Byte() { return at < size ? data[at++] : 0; }
+};
+
+int32_t ReadValue(Reader& in) {
+  const uint8_t selector = in.Byte();
+  if (selector == kRawValue) {
+    uint32_t value = 0;
+    for (int k = 0; k < 4; ++k) value |= static_cast<uint32_t>(in.Byte()) << (8 * k);
+    return static_cast<int32_t>(value);
+  }
+  if (selector >= kFirstSmallValue) return selector - kFirstSmallValue;
+  return kValues[selector % kValues.size()];
+}
+
+std::string ReadText(Reader& in) {
+  size_t length = in.Byte();
+  length |= static_cast<size_t>(in.Byte()) << 8;
+  length = std::min(length, kMostText);
+  std::string text;
+  for (size_t k = 0; k < length && in.at < in.size; ++k) text.push_back(static_cast<char>(in.Byte()));
+  return text;
+}
+
+struct FuzzCase {
+  EventLine line;
+  std::string base;
+  std::string source;
+  std::string body;
+};
+
+FuzzCase Decode(const uint8_t* data, size_t size) {
+  Reader in{data, size};
+  FuzzCase c;
+  c.line.args = {(in.Byte() & 1) == 0 ? 121 : 122};
+  const size_t ints = std::min<size_t>(in.Byte(), kMostInts);
+  for (size_t k = 0; k < ints; ++k) c.line.args.push_back(ReadValue(in));
+  c.line.strings = {ReadText(in), ReadText(in)};
+  c.base = ReadText(in);
+  c.source = ReadText(in);
+  c.body = ReadText(in);
+  return c;
+}
+
+void AppendText(std::vector<uint8_t>& bytes, std::string_view text) {
+  bytes.push_back(static_cast<uint8_t>(text.size()));
+  bytes.push_back(static_cast<uint8_t>(text.size() >> 8));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+// The same layout from a line (every int raw) and its texts: the seeds.
+std::vector<uint8_t> Encode(const EventLine& line, std::string_view base, std::string_view source,
+                            std::string_view body) {
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(line.args[0] == 121 ? 0 : 1),
+                                static_cast<uint8_t>(line.args.size() - 1)};
+  for (size_t k = 1; k < line.args.size(); ++k) {
+    bytes.push_back(kRawValue);
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(line.args[k]) >> (8 * b)));
+  }
+  AppendText(bytes, line.strings.empty() ? "" : line.strings[0]);
+  AppendText(bytes, line.strings.size() < 2 ? "" : line.strings[1]);
+  AppendText(bytes, base);
+  AppendText(bytes, source);
+  AppendText(bytes, body);
+  return bytes;
+}
+
+// The sandbox: a folder of the run's own holding only the game folder,
+// removed when the run ends.
+std::string gSandbox;
+std::string gGame;
+struct SandboxRemoval {
+  ~SandboxRemoval() {
+    std::error_code error;
+    if (!gSandbox.empty()) fs::remove_all(gSandbox, error);
+  }
+};
+
+void SetUpGame(const FuzzCase& c) {
+  static bool kitStarted = false;
+  if (!kitStarted) {
+    char folder[] = "/tmp/vesk-fuzz-commands-variables-XXXXXX";
+    if (mkdtemp(folder) == nullptr) abort();
+    gSandbox = folder;
+    static SandboxRemoval removal;
+    gGame = gSandbox + "/Game";
+    KitHeadlessForce(true);
+    gScreenWidth = 320;
+    gScreenHeight = 240;
+    KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
+    KitInitialize();
+    kitStarted = true;
+  }
+  std::error_code error;
+  fs::remove_all(gGame, error);
+  fs::create_directories(gGame + "/In");
+  if (std::FILE* file = std::fopen((gGame + "/" + kFileName).c_str(), "wb")) {
+    std::fwrite(c.body.data(), 1, c.body.size(), file);
+    std::fclose(file);
+  }
+  gExeFolder = gGame + "/";
+  gPathPrefix = gExeFolder;
+  KitSetCurrentFolder(gGame);
+  gGameInfo.stringsAreUtf8 = static_cast<int>(c.body.size() % 2);
+  ResizeCommonEvents(gCommonEvents, 2);
+  gSystemDb = Database();
+  gSystemDb.kind = kSystemDbKind;
+  gSystemDb.contents.assign(24, DatabaseTypeContent());
+  gSystemDb.contents[14].entries.assign(50, DatabaseDataEntry());
+  gVariableDb = Database();
+  DatabaseTypeContent type;
+  type.fieldKinds = {1000, 1001, 2000};
+  DatabaseDataEntry entry;
+  entry.numbers = {0, 0};
+  entry.strings = {""};
+  type.entries.assign(3, entry);
+  gVariableDb.contents = {type};
+  gVariableDb.types.assign(1, DatabaseType());
+  RuntimeState fresh(kDefaultDataVersionWord);
+  gRuntimeState.MoveAssign(fresh);
+  gRuntimeState.scene = 1;
+  gSystemState = SystemState();
+  gMapState = MapState();
+  gMapState.mapNumber = 0;
+  gVariableStore = VariableStore();
+  gVariableStore.SetStringVariable(kBase, nullptr, c.base);
+  gVariableStore.SetStringVariable(kSource, nullptr, c.source);
+  gVariableStore.SetVariable(2'000'001, 2'000'003);
+  gFrameStep = 1;
+  gLoadedByEvent = 0;
+}
+
+// Nothing but the game folder may be left in the sandbox.
+void CheckSandbox() {
+  for (const fs::directory_entry& entry : fs::directory_iterator(gSandbox)) {
+    if (entry.path().filename() != "Game") {
+      std::fprintf(stderr, "written outside the game folder: %s\n", entry.path().c_str());
+      abort();
+    }
+  }
+}
+
+void Seed(const std::string& dir, const std::string& name, const EventScript& script, std::string_view base = "b",
+          std::string_view source = "s", std::string_view body = "body") {
+  WriteSeed(dir, name, Encode(script.Body()[0], base, source, body));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static ReaderCapture capture;
+  const FuzzCase c = Decode(data, size);
+  SetUpGame(c);
+  {
+    EventInterpreter interpreter;
+    interpreter.StartOwnLines({c.line});
+    interpreter.commonEventId = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      gRuntimeState.scene = 1;
+      gRuntimeState.gFrameLineCount = 0;
+      EventInterpreter::RunFrame(interpreter);
+    }
+  }
+  CheckSandbox();
+  capture.Clear();
+  return 0;
+}
+
+void VeskWriteSeedCorpus(const std::string& dir) {
+  const int32_t kV0 = 2'000'000, kV1 = 2'000'001, kV2 = 2'000'002;
+  // The golden rows' shapes: every assignment and calculation, with the
+  // floating, clamp, range, indirect and Variable DB forms.
+  for (int32_t assignment = 0; assignment < 16; ++assignment) {
+    for (int32_t calculation = 0; calculation < 10; calculation += 3) {
+      Seed(dir, "var-" + std::to_string(assignment) + "-" + std::to_string(calculation),
+           EventScript().OperateVariable(kV0, kV1, kV2, VariableWord(assignment, calculation)));
+    }
+  }
+  Seed(dir, "var-floating", EventScript().OperateVariable(kV0, 7, 2, VariableWord(4, 3, kVarFloating | kVarLiteralA | kVarLiteralB)));
+  Seed(dir, "var-clamp", EventScript().OperateVariable(kV0, 1'234'567, 0, VariableWord(0, 0, kVarClamp | kVarLiteralA)));
+  Seed(dir, "var-range", EventScript().OperateVariable(kV0, 8'000'100, 0, VariableWord(1, 0, kVarRange), {2'000'000'000}));
+  Seed(dir, "var-indirect", EventScript().OperateVariable(kV1, kV1, kV1, VariableWord(0, 0, kVarIndirectTarget | kVarIndirectA | kVarIndirectB)));
+  Seed(dir, "var-db", EventScript().OperateVariable(kVariableDbCellTarget, 5, 0, VariableWord(1, 0), {0, 2, 1}));
+  Seed(dir, "var-string", EventScript().OperateVariable(kBase, kSource, kBase, VariableWord(1, 0)));
+  // The string operations on texts with text commands, good, short and
+  // overlong, Shift-JIS bytes and byte order marks.
+  const char* const texts[] = {"a\x01\x02\x01" "b", "\x01", "\x01\x7F" "ab", "\x01\x00" "c", "\x93\xFA\x96\x7B",
+                               "\xEF\xBB\xBF" "x\r\ny", "\x80\xFF", "日本語abc"};
+  const int32_t operations[] = {0x000, 0x100, 0x200, 0x300, 0x400, 0x800, 0x900, 0xA00, 0xB00, 0x40000, 0x40100};
+  int n = 0;
+  for (const char* text : texts) {
+    for (int32_t op : operations) {
+      const std::string replacement = "bb";
+      Seed(dir, "str-" + std::to_string(n++), EventScript().OperateString(kBase, StringWord(1, op), kSource, "", &replacement), text, text);
+    }
+  }
+  // Files, folders, Base64 and keywords, with and without arguments.
+  const int32_t utf8 = 2;
+  const char* const names[] = {kFileName, "In", "../x", "/x", "\\x", "C:x", "%x", "Out/new.txt", "BasicData/x.dat",
+                               "<<GET_SOUNDTIME>>In/f.txt", "<<GET_FILE_EXIST>>In", "<<GET_DIRECTORY_EXIST>>In/",
+                               "<<GET_MAPEVENT_ID_FROM_NAME>>", "<<GET_MAPEVENT_NAME_FROM_ID>>3",
+                               "<<GET_COMMONEVENT_ID_FROM_NAME>>x", "<<GET_FILENAME_FROM_PICTURE>>1",
+                               "<<GET_TILE_FILENAME>>32", "<<GET_MAPEV_FILENAME>>-2", "<<GET_STRING_WIDTH_COUNT>>日本",
+                               "<<CUT_STRING_WIDTH_COUNT=3>>abcdef", "<<CUT_STRING_WIDTH_COUNT="};
+  for (const char* name : names) {
+    for (int32_t op : {0x500, 0x600, 0x700, 0xE00}) {
+      Seed(dir, "file-" + std::to_string(n++),
+           EventScript().OperateString(kBase, StringWord(0, op), 0, name, nullptr, &utf8), "text\n", name,
+           "\xEF\xBB\xBF" "body\x00tail");
+    }
+  }
+  Seed(dir, "entry", EventScript().OperateString(kBase, StringWord(3, 0x100, kStrPresetText), 20), "pre\\set");
+  WriteSeed(dir, "empty", {});
+}
