@@ -17,10 +17,10 @@ void RegisterVariableCommands(CommandTable& table);
 void RegisterStringCommands(CommandTable& table);
 // Database operations, CSV transfer, insert and remove (250, 251, 252).
 void RegisterDatabaseCommands(CommandTable& table);
-// Place move, map chips, party, scroll and effects (130, 242, 270, 281,
-// 290).
+// Place move, map chips, party and scroll (130, 242, 270, 281).
 void RegisterMapCommands(CommandTable& table);
-// Sound, pictures, screen tone and transition capture (140, 150, 151, 162).
+// Sound, pictures, screen tone, transition capture and effects (140, 150,
+// 151, 162, 290).
 void RegisterMediaCommands(CommandTable& table);
 // Saves, saved variables and downloads (220, 221, 222, 260).
 void RegisterSaveCommands(CommandTable& table);

@@ -1,6 +1,5 @@
 // Screen copies, soft images and PNG / JPEG saves.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/fs/plain_file.h"
 
 namespace {
 
@@ -73,16 +73,14 @@ bool WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
   if (!name || !*name) return false;
   // A relative name is relative to the kit's current folder (the game
   // folder), as every path the kit reads; folders are found in any letter
-  // case, as games made on Windows spell them.
+  // case, as games made on Windows spell them. The file is replaced whole
+  // through a temporary file: a failed write keeps the old one.
   std::string absolute;
   if (KitMakeAbsolutePath(name, absolute) != 0) return false;
   const std::string path = PlatformResolvePath(absolute);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
+  const bool ok = PlatformReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   PlatformForgetParentFolder(path);  // the new name is found at once
-  return closed && ok;
+  return ok;
 }
 
 }  // namespace

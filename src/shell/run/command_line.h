@@ -18,6 +18,9 @@ inline constexpr std::string_view kTokenDebugWindow = "Use_Debug_Window";
 // The whole command line as the game sees it: the arguments after the
 // program name joined by single blanks.
 extern std::string gCommandLine;
+// The program's own arguments, argv[0] included, kept whole so that a
+// restart hands arguments holding blanks over unchanged.
+extern std::vector<std::string> gProgramArguments;
 
 // The first 50 whitespace-separated tokens, each cut to 255 bytes.
 std::vector<std::string> SplitCommandLine(std::string_view text);

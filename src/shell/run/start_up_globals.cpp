@@ -26,6 +26,7 @@ int32_t gResetCause = 0;
 // libraries, which are linked and tested without the shell; their
 // constructors read nothing that is not constant-initialised.
 std::string gCommandLine;
+std::vector<std::string> gProgramArguments;
 std::string gSystemLanguageName;
 std::vector<std::string> gPrivateFonts;
 std::vector<std::string> gPreloadedArchives;

@@ -312,6 +312,7 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
 }
 
 int RunPlayer(int argc, char** argv) {
+  gProgramArguments.assign(argv, argv + argc);
   const int status = RunStartup(JoinArguments(argc, argv), argc > 0 ? argv[0] : "");
   Shutdown(status);
   return status;
