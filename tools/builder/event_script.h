@@ -114,6 +114,77 @@ constexpr int32_t StringWord(int32_t sourceKind, int32_t operation, int32_t flag
   return flags | sourceKind | operation;
 }
 
+// A sound line (140): the option word's operation (0 play, 1 preload, 2
+// release one, 3 release idle), kind (0 BGM, 1 BGS, 2 SE) and row source
+// (0 the row below, 1 rowVariable resolved, 2 the file name), then ints 2-7.
+struct SoundLine {
+  int32_t operation = 0;
+  int32_t kind = 0;
+  int32_t row = 0;
+  int32_t source = 0;
+  int32_t fade = 0;
+  int32_t rowVariable = 0;
+  int32_t startMs = 0;
+  int32_t volume = 0;
+  int32_t frequency = 0;
+  // BGM and BGS by file name: the loop start; SE: the tag.
+  int32_t loopOrTag = 0;
+  std::string fileName;
+  // The line's ints after the code (7 writes them all, fewer cut it short).
+  size_t intCount = 7;
+};
+
+// A picture line (150) with every int of its layout; intCount cuts it short.
+struct PictureLine {
+  int32_t operation = 0;  // 0 show, 1 move, 2 erase, 3 delay reset
+  int32_t source = 0;     // 0 file, 1 file from a variable, 2 text, 3/4 window form
+  int32_t blendMode = 0;
+  int32_t anchor = 0;
+  bool relative = false;
+  int32_t zoomMode = 0;
+  bool range = false;
+  bool scrollLinked = false;  // option bit 25
+  bool fourPoint = false;     // option bit 26
+  bool optionBit9 = false;    // option bit 27
+  int32_t number = 1;
+  int32_t duration = 0;    // the delay reset's range end
+  int32_t divisionsX = 1;  // the erase's delay
+  int32_t divisionsY = 1;
+  int32_t pattern = 1;  // the erase's range end
+  int32_t opacity = 255;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t zoom = 100;
+  int32_t angle = 0;
+  int32_t nameVariable = 0;
+  int32_t colour = 6579300;
+  int32_t delay = 0;
+  int32_t rangeEnd = 0;
+  int32_t red = 100;
+  int32_t green = 100;
+  int32_t blue = 100;
+  int32_t zoomY = 100;
+  // Corners 2, 3 and 4 (x, y each); corner 1 is (x, y).
+  int32_t corners[6] = {0, 0, 0, 0, 0, 0};
+  std::string text;
+  size_t intCount = 25;
+  int32_t Word() const;
+};
+
+// A download line (260): the URL, the target, the form body (a third
+// string only when post is set), int 1 (bit 0 text only, bit 1 wait), the
+// result variable and the option bits.
+struct DownloadLine {
+  std::string url;
+  std::string target;
+  std::string body;
+  bool textOnly = false;
+  bool wait = false;
+  int32_t resultVariable = -1;
+  int32_t options = 0;
+  bool post = false;
+};
+
 class EventScript {
  public:
   // Any command at the current indent, with its ints after the code.
@@ -202,6 +273,29 @@ class EventScript {
   EventScript& EndLoop();
   EventScript& Break();     // 171
   EventScript& Continue();  // 176
+
+  // The media, save, download, effect and system commands
+  // (event_script_media.cpp).
+  EventScript& Sound(const SoundLine& sound);                              // 140
+  EventScript& PlaySound(int32_t kind, int32_t row, int32_t fade = 0);     // 140
+  EventScript& Picture(const PictureLine& picture);                        // 150
+  EventScript& ShowPicture(int32_t number, const std::string& name, int32_t x, int32_t y, int32_t duration = 0);
+  // 151: percents (100 neutral) over frames; the six-int form.
+  EventScript& ScreenTone(int32_t red, int32_t green, int32_t blue, int32_t frames);
+  EventScript& ScreenFlash(int32_t red, int32_t green, int32_t blue, int32_t frames);
+  EventScript& CaptureTransition();                                        // 162
+  // 220: operation 0 save, 1 load, 2 replay; target a slot or a string
+  // variable ID holding a file name.
+  EventScript& SaveOrLoad(int32_t operation, int32_t target);
+  // 221 and 222: the running game's variable, the save target, the ID
+  // inside the save (resolved first when resolveId).
+  EventScript& ReadSavedVariable(int32_t variable, int32_t target, int32_t savedId, bool resolveId = false);
+  EventScript& WriteSavedVariable(int32_t source, int32_t target, int32_t savedId, bool resolveId = false);
+  EventScript& Download(const DownloadLine& download);                     // 260
+  // 290: family and effect in int 1, ints 2-7, string 0.
+  EventScript& Effect(int32_t family, int32_t effect, std::vector<int32_t> ints, const std::string& text = "");
+  // 10001: the sub-command and its text.
+  EventScript& SystemCommand(int32_t operation, const std::string& text = "");
 
   // The lines so far, closed by the end line at indent 0.
   std::vector<EventLine> Lines() const;

@@ -12,6 +12,7 @@
 #include "data/records/tileset_def.h"
 #include "data/saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/retired_state.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
@@ -149,6 +150,7 @@ void RestartSound() {
 // fresh log records the new game.
 void RestartReplayOrRecording() {
   gLoadedByEvent = 0;
+  DestroyRetiredState();
   if (gReplayPlaying != 0) {
     // An empty log has no seed to give: the current seed stays.
     if (!gReplayRecorder.values.empty()) GameRandom(kGameRandomSet, gReplayRecorder.values.front());

@@ -9,6 +9,7 @@
 #include "data/records/game_info.h"
 #include "data/saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/retired_state.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
@@ -66,6 +67,8 @@ void RunParallelCommonEvents() {
   for (ParallelCommonEventSlot& slot : gMapState.parallelCommonEvents) {
     // A slot holds its interpreter only while its common event runs.
     if (slot.interpreters.empty()) continue;
+    // A load replaced the slots (the old ones wait to be destroyed).
+    if (gLoadedByEvent != 0) return;
     EventInterpreter& interpreter = slot.interpreters.front();
     if (interpreter.lines.IsNone()) {
       EventInterpreter::Reset(interpreter);
@@ -235,6 +238,8 @@ void SceneManager::RunFrameLoop() {
     std::copy_backward(starts, starts + kFrameStartSlots - 1, starts + kFrameStartSlots);
     starts[0] = KitGetMicroseconds();
     UpdateFrame();
+    // What a load in this frame replaced is no longer running.
+    DestroyRetiredState();
     if (gRuntimeState.scene == -1) return;
     HandleFunctionKeys();
     CountFrames(true);
