@@ -1,6 +1,7 @@
 #include "support/command_recorder.h"
 
 #include "interpreter/commands/command_services.h"
+#include "interpreter/retired_state.h"
 #include "presentation/pictures/picture.h"
 
 std::vector<RecordedCall> gRecordedCalls;
@@ -117,6 +118,9 @@ void MediaCommandTest::TearDown() {
 
 void MediaCommandTest::RunScript(const EventScript& script) {
   gRecordedCalls.clear();
+  // A new frame: a load in the last one is over.
+  gLoadedByEvent = 0;
+  DestroyRetiredState();
   interpreter = EventInterpreter();
   StartOn(interpreter, script);
   RunFrames(interpreter);
