@@ -189,9 +189,26 @@ MapEventDef OpeningEvent(const StartupGameOptions& options) {
 // The demo's start-up common events (StartupGameOptions::startUpCommonEvents).
 void AddStartUpCommonEvents(CommonEventFileContent& common) {
   constexpr int32_t kDoneVariable = 2'000'099;
+  constexpr int32_t kScore = 2'000'090;
+  constexpr int32_t kName = 3'000'001;
+  constexpr int32_t kNotes = 3'000'002;
+  constexpr int32_t kListing = 3'000'003;
   constexpr int32_t kVariableOperation = 121;
   EventScript startUp;
   startUp.Wait(30)
+      // The player's name, typed into the text-entry box (Escape keeps it
+      // empty).
+      .OperateString(kName, StringWord(3, 0x000, kStrCancelAllowed), 12)
+      // A small score: 6 x 7 = 42, += 100 / 3 gives 75, x= 2 gives 150.
+      .OperateVariable(kScore, 6, 7, VariableWord(0, 2, kVarLiteralA | kVarLiteralB))
+      .OperateVariable(kScore, 100, 3, VariableWord(1, 3))
+      .OperateVariable(kScore, 2, 0, VariableWord(3, 0))
+      // DemoNotes.txt beside the game: the name, the score and the names
+      // in the Notes folder.
+      .OperateString(kNotes, StringWord(0, 0x000), 0, "Name: \\s[1]\nScore: \\v[90]\nNotes:\n")
+      .OperateString(kListing, StringWord(0, 0x700), 0, "Notes")
+      .OperateString(kNotes, StringWord(1, 0x100), kListing)
+      .OperateString(kNotes, StringWord(0, 0x600), 0, "DemoNotes.txt")
       .LoopTimes(3)
       .Wait(10)
       .EndLoop()

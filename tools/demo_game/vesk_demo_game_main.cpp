@@ -74,6 +74,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }
+  // The folder the start-up event lists into DemoNotes.txt.
+  const std::filesystem::path notes = std::filesystem::path(folder) / "Notes";
+  std::filesystem::create_directories(notes, ec);
+  for (const char* name : {"ideas.txt", "readme.txt"}) {
+    if (std::FILE* file = std::fopen((notes / name).c_str(), "wb")) {
+      std::fputs("A note of the demo game.\n", file);
+      std::fclose(file);
+    }
+  }
   std::printf("vesk-demo-game: wrote the demo game into %s (%s)\n", folder.c_str(),
               archive ? "Data.vesk" : "Data/");
   return 0;
