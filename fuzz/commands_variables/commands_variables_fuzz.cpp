@@ -29,6 +29,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
+#include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
@@ -63,25 +64,9 @@ constexpr std::array<int32_t, 56> kValues = {
     0x200,       0x300,       0x400,       0x500,       0x600,       0x700,       0x800,       0x900,
     0xA00,       0xB00,       0xE00,       0x40000,     0x40101,     0x3003,      0x2502,      0x2000'0000};
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
+int32_t ReadValue(FuzzByteReader& in) { return in.Value(kValues, kRawValue, kFirstSmallValue); }
 
-int32_t ReadValue(Reader& in) {
-  const uint8_t selector = in.Byte();
-  if (selector == kRawValue) {
-    uint32_t value = 0;
-    for (int k = 0; k < 4; ++k) value |= static_cast<uint32_t>(in.Byte()) << (8 * k);
-    return static_cast<int32_t>(value);
-  }
-  if (selector >= kFirstSmallValue) return selector - kFirstSmallValue;
-  return kValues[selector % kValues.size()];
-}
-
-std::string ReadText(Reader& in) {
+std::string ReadText(FuzzByteReader& in) {
   size_t length = in.Byte();
   length |= static_cast<size_t>(in.Byte()) << 8;
   length = std::min(length, kMostText);
@@ -98,7 +83,7 @@ struct FuzzCase {
 };
 
 FuzzCase Decode(const uint8_t* data, size_t size) {
-  Reader in{data, size};
+  FuzzByteReader in{data, size};
   FuzzCase c;
   c.line.args = {(in.Byte() & 1) == 0 ? 121 : 122};
   const size_t ints = std::min<size_t>(in.Byte(), kMostInts);

@@ -28,6 +28,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/tileset_def.h"
+#include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
@@ -65,24 +66,7 @@ constexpr std::array<int32_t, 40> kBoundaries = {
     2'000'050,  3'000'001,   8'000'010,   9'190'001,  15'000'101, 500'000,    500'002,    599'999,
     600'000,    600'005,     -1'000'000,  1'100'000'000, 1'100'000'201, INT32_MAX, INT32_MIN, -2};
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
-
-int32_t ReadValue(Reader& in) {
-  const uint8_t selector = in.Byte();
-  if (selector == kRawValue) {
-    uint32_t value = 0;
-    for (int k = 0; k < 4; ++k) value |= static_cast<uint32_t>(in.Byte()) << (8 * k);
-    return static_cast<int32_t>(value);
-  }
-  if (selector >= kFirstSmallValue) return selector - kFirstSmallValue;
-  return kBoundaries[selector % kBoundaries.size()];
-}
+int32_t ReadValue(FuzzByteReader& in) { return in.Value(kBoundaries, kRawValue, kFirstSmallValue); }
 
 bool IsFastCode(int32_t code) { return code >= 103000; }
 
@@ -104,7 +88,7 @@ CellRef OperandOf(int32_t code, size_t k, int32_t value) {
 }
 
 std::vector<EventLine> DecodeLines(const uint8_t* data, size_t size) {
-  Reader in{data, size};
+  FuzzByteReader in{data, size};
   std::vector<EventLine> lines;
   while (in.More() && lines.size() < kMostLines) {
     EventLine line;
