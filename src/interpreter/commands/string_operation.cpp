@@ -183,7 +183,8 @@ bool StringOperation::Run() {
     work_ = SourceText();
   }
   if (!Apply(operation)) return true;
-  Store(base_ + ExpandForEvent(in_, std::move(work_)));
+  base_ += ExpandForEvent(in_, std::move(work_));
+  Store(base_);
   return true;
 }
 

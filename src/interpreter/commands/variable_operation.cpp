@@ -166,8 +166,9 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
       if (id > INT32_MAX) return;
       targetId = static_cast<int32_t>(id);
     }
-    if (row == nullptr) {
-      row = &RowOf(targetId);
+    if (k == 0) {
+      // Only a range needs the row of its first target.
+      if (count > 0) row = &RowOf(targetId);
       firstId = targetId;
     } else if (firstId + k > row->last) {
       return;
@@ -219,7 +220,7 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
     // A refused store was reported: the rest of a range would be refused
     // the same way.
     if (!interpreter.StoreNumber(storeId, value)) return;
-    if (!indirect && row->storesNothing) return;
+    if (row != nullptr && !indirect && row->storesNothing) return;
   }
 }
 
