@@ -1,0 +1,201 @@
+// The variable and string operations in the real player, headless: an
+// auto-run common event runs every golden row of the variable operation in
+// the general range form with a count of 0, loads a UTF-8 file with a byte
+// order mark and a Shift-JIS one, lists a folder, reads a file as Base64,
+// writes each into Out/, and tries names outside the game folder, each
+// refused with one report.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builder/event_script.h"
+#include "builder/input_script_writer.h"
+#include "builder/startup_game_builder.h"
+#include "builder/temp_game_folder.h"
+#include "shell_e2e/support/subprocess_run.h"
+#include "vesk_dump/game_dump.h"
+
+namespace {
+
+constexpr const char* kDumpName = "vars.bin";
+constexpr int32_t kDone = 2'000'199;
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kSjisNihon = "\x93\xFA\x96\x7B";
+constexpr const char* kRefusal = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+
+int32_t V(int32_t n) { return 2'000'000 + n; }
+int32_t ValueOf(const std::map<int32_t, int32_t>& values, int32_t index) {
+  const auto found = values.find(index);
+  return found != values.end() ? found->second : 0;
+}
+int32_t S(int32_t n) { return 3'000'000 + n; }
+
+// Operators (variable_arithmetic.h).
+enum : int32_t { kEq = 0, kAddTo = 1, kMulTo = 3, kDivTo = 4, kModTo = 5, kMax = 6, kMin = 7, kAbs = 8 };
+enum : int32_t { kPlus = 0, kMinus = 1, kTimes = 2, kDiv = 3, kMod = 4, kAnd = 5, kRandom = 6 };
+
+struct Golden {
+  int32_t t, a;
+  std::optional<int32_t> b;
+  int32_t assignment, calculation, general, prepared;
+};
+const std::optional<int32_t> kLit0 = std::nullopt;
+const Golden kGolden[] = {
+    {0, 1'500'000'000, 1'500'000'000, kEq, kPlus, 2'000'000'000, -1'294'967'296},
+    {0, -1'500'000'000, 1'500'000'000, kEq, kMinus, -2'000'000'000, 1'294'967'296},
+    {0, 46'341, 46'341, kEq, kTimes, 2'000'000'000, -2'147'479'015},
+    {0, 1'500'000'000, 1'500'000'000, kMax, kPlus, 2'000'000'000, 0},
+    {0, 1'500'000'000, 1'500'000'000, kAbs, kPlus, 2'000'000'000, 1'294'967'296},
+    {100'000, 30'000, 1, kMulTo, kDiv, 2'000'000'000, -1'294'967'296},
+    {0, INT32_MAX, kLit0, kMax, kPlus, 2'000'000'000, INT32_MAX},
+    {0, INT32_MAX, -1, kEq, kAnd, INT32_MAX, INT32_MAX},
+    {0, 7, 0, kEq, kDiv, 7, 7},
+    {0, 7, 0, kEq, kMod, 0, 0},
+    {0, -7, 2, kEq, kMod, -1, -1},
+    {10, 0, kLit0, kDivTo, kPlus, 10, 10},
+    {10, 0, kLit0, kModTo, kPlus, 0, 0},
+    {-10, 3, kLit0, kModTo, kPlus, -1, -1},
+    {10, 3, kLit0, kMin, kPlus, 3, 3},
+    {0, INT32_MIN, -1, kEq, kDiv, 2'000'000'000, INT32_MIN},
+    {0, INT32_MIN, -1, kEq, kMod, 0, 0},
+    {0, INT32_MIN, 1, kAbs, kDiv, 2'000'000'000, INT32_MIN},
+    {INT32_MIN, -1, kLit0, kDivTo, kPlus, 2'000'000'000, INT32_MIN},
+    {5, 7, 2, 13, kPlus, 5, 5},
+    {5, 7, 2, kEq, 9, 0, 0},
+};
+// Row i keeps A, B and its targets in V(10 + 4i) .. V(13 + 4i) (the third
+// for the prepared form).
+int32_t RowVariable(size_t row, int32_t k) { return V(10 + 4 * static_cast<int32_t>(row) + k); }
+
+constexpr int32_t kRefusedNames = 5;
+
+EventScript& SetNumber(EventScript& script, int32_t id, int32_t value) {
+  // Literals keep the line general (values of a million and above are
+  // numbers, not IDs); AND with -1 keeps every value, where + 0 would
+  // saturate.
+  return script.OperateVariable(id, value, -1, VariableWord(kEq, kAnd, kVarLiteralA | kVarLiteralB));
+}
+
+EventScript& WriteText(EventScript& script, int32_t id, const std::string& name) {
+  return script.OperateString(id, StringWord(0, 0x600), 0, name);
+}
+
+std::vector<EventLine> EventLines() {
+  EventScript script;
+  for (size_t i = 0; i < std::size(kGolden); ++i) {
+    const Golden& row = kGolden[i];
+    SetNumber(script, RowVariable(i, 0), row.a);
+    if (row.b) SetNumber(script, RowVariable(i, 1), *row.b);
+    SetNumber(script, RowVariable(i, 2), row.t);
+    SetNumber(script, RowVariable(i, 3), row.t);
+    const int32_t b = row.b ? RowVariable(i, 1) : 0;
+    script.OperateVariable(RowVariable(i, 3), RowVariable(i, 0), b,
+                           VariableWord(row.assignment, row.calculation, kVarRange), {0});
+  }
+  // Files: each result is written into Out/.
+  const int32_t utf8Auto = 0;
+  script.OperateString(S(1), StringWord(0, 0x500), 0, "In/bom.txt");
+  script.OperateString(S(2), StringWord(0, 0x500), 0, "In/sjis.txt", nullptr, &utf8Auto);
+  script.OperateString(S(3), StringWord(0, 0x700), 0, "List");
+  script.OperateString(S(4), StringWord(0, 0xE00), 0, "In/man.bin");
+  WriteText(script, S(1), "Out/bom.txt");
+  WriteText(script, S(2), "Out/sjis.txt");
+  WriteText(script, S(3), "Out/list.txt");
+  WriteText(script, S(4), "Out/man64.txt");
+  // Names outside the game folder, taken as they stand from S6.
+  for (const std::string name : {"../x", "/x", "\\x", "C:x", "%x"}) {
+    script.OperateString(S(6), StringWord(0, 0x000), 0, "");
+    script.OperateString(S(7), StringWord(0, 0x000), 0, name);
+    script.OperateString(S(6), StringWord(1, 0x500), S(7));
+  }
+  SetNumber(script, kDone, 1);
+  return script.Lines();
+}
+
+void BuildGame(const TempGameFolder& folder) {
+  StartupGameOptions options;
+  options.variableSetSizes = {200, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  GameFolderContent game = StartupGameContent(options);
+  CommonEventEntry autoRun = game.commonEvents->events.front();
+  autoRun.record.lines = EventLines();
+  autoRun.record.startCondition = (kCompareEqual << 4) | 1;
+  autoRun.record.conditionVariable = kDone;
+  autoRun.record.conditionValue = 0;
+  game.commonEvents->events = {autoRun};
+  BuildGameFolder(folder, game, GameFolderForm::kPlain);
+  folder.WriteFile("In/bom.txt", kBom + "日本\n語");
+  folder.WriteFile("In/sjis.txt", kSjisNihon);
+  folder.WriteFile("In/man.bin", "Man");
+  folder.WriteFile("List/b.txt", "b");
+  folder.WriteFile("List/a.txt", "a");
+}
+
+// The normal variables the dump lists (it leaves out those that are 0).
+std::map<int32_t, int32_t> NormalVariables(const std::string& dump) {
+  std::map<int32_t, int32_t> values;
+  const std::string kLine = "\nset 0 index=";
+  size_t at = 0;
+  while ((at = dump.find(kLine, at)) != std::string::npos) {
+    at += kLine.size();
+    const int32_t index = std::stoi(dump.substr(at));
+    const size_t value = dump.find("value=", at);
+    values[index] = static_cast<int32_t>(std::stoll(dump.substr(value + 6)));
+  }
+  return values;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(cmd_e2e_commands_variables, GoldenRowsFilesAndRefusedNames) {
+  TempGameFolder folder("vesk-e2e-commands");
+  BuildGame(folder);
+  const std::filesystem::path outside = std::filesystem::path(folder.Path()).parent_path() / "x";
+  const bool outsideExisted = std::filesystem::exists(outside);
+  InputScriptWriter input;
+  // Confirm held: every report is dismissed.
+  input.KeyDown(0, "Z");
+  folder.WriteFile("input.txt", input.Script());
+  const SubprocessResult run =
+      RunSubprocess(VESK_PLAYER, {}, folder.Path(),
+                    {{"VESK_HEADLESS", "1"},
+                     {"VESK_FRAMES", "180"},
+                     {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
+                     {"VESK_DUMP_VARIABLES", kDumpName},
+                     {"LANG", "ja_JP.UTF-8"},
+                     {"LC_ALL", ""},
+                     {"LC_MESSAGES", ""},
+                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
+                    120);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+
+  std::string out;
+  std::string err;
+  ASSERT_EQ(RunVeskDump({"--variables", folder.PathOf(kDumpName), folder.Path()}, out, err), 0) << err;
+  const std::map<int32_t, int32_t> values = NormalVariables(out);
+  for (size_t i = 0; i < std::size(kGolden); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ValueOf(values, 10 + 4 * static_cast<int32_t>(i) + 3), kGolden[i].general);
+  }
+  EXPECT_EQ(ValueOf(values, 199), 1);
+
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/bom.txt")), "日本\r\n語");
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/sjis.txt")), "日本");
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/list.txt")), "a.txt\r\nb.txt");
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/man64.txt")), "TWFu");
+  EXPECT_EQ(std::filesystem::exists(outside), outsideExisted);
+
+  const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
+  EXPECT_EQ(Count(log, kRefusal), static_cast<size_t>(kRefusedNames)) << log;
+}
+
+}  // namespace
