@@ -163,6 +163,52 @@ std::vector<EventLine> OpeningPictureLines() {
           Line({kCommandPicture, kPictureMove, 1, 60, 0, 0, 2, 255, 400, 40, 100, 0, 0, kPictureNeutralColour, 60})};
 }
 
+// The opening's media lines: BGM row 0, a red flash, then, after a few
+// frames, the screen saved as Shots/start.jpg.
+std::vector<EventLine> OpeningMediaLines() {
+  constexpr int32_t kFlashFrames = 45;
+  constexpr int32_t kShotDelay = 5;
+  return EventScript()
+      .PlaySound(0, 0, 0)
+      .ScreenFlash(100, 0, 0, kFlashFrames)
+      .Wait(kShotDelay)
+      .SystemCommand(16, "Shots")
+      .SystemCommand(17, "Shots/start.jpg")
+      .Body();
+}
+
+// The downloads: a greeting into string variable 0, a picture into the
+// data folder, each waited for; then the greeting and the picture are
+// shown, with the status of the last request (system value 48).
+std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
+  constexpr int32_t kGreetingVariable = 3'000'000;
+  constexpr int32_t kStatusVariable = 2'000'001;
+  constexpr int32_t kDownloadStatusValue = 9'000'048;
+  DownloadLine greeting;
+  greeting.url = base + "/greeting.txt";
+  greeting.textOnly = true;
+  greeting.wait = true;
+  greeting.resultVariable = kGreetingVariable;
+  DownloadLine picture;
+  picture.url = base + "/web.png";
+  picture.target = kStartupWebPicturePath;
+  picture.wait = true;
+  PictureLine text;
+  text.number = 3;
+  text.source = 2;
+  text.x = 40;
+  text.y = 200;
+  text.text = "\\s[0]\n(download status \\v[1])";
+  text.intCount = 15;
+  EventScript script;
+  script.Download(greeting)
+      .Download(picture)
+      .OperateVariable(kStatusVariable, kDownloadStatusValue, 0, VariableWord(0, 0, kVarLiteralB))
+      .Picture(text)
+      .ShowPicture(4, "Picture/Web.png", 400, 200);
+  return script.Body();
+}
+
 // Runs once when the map is entered: black at once, a fade in over 60
 // frames, a white flash of 30 frames, then rule 0 over 40 frames.
 MapEventDef OpeningEvent(const StartupGameOptions& options) {
@@ -187,7 +233,7 @@ MapEventDef OpeningEvent(const StartupGameOptions& options) {
 }
 
 // The demo's start-up common events (StartupGameOptions::startUpCommonEvents).
-void AddStartUpCommonEvents(CommonEventFileContent& common) {
+void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOptions& options) {
   constexpr int32_t kDoneVariable = 2'000'099;
   constexpr int32_t kScore = 2'000'090;
   constexpr int32_t kName = 3'000'001;
@@ -195,6 +241,16 @@ void AddStartUpCommonEvents(CommonEventFileContent& common) {
   constexpr int32_t kListing = 3'000'003;
   constexpr int32_t kVariableOperation = 121;
   EventScript startUp;
+  if (options.openingMedia) {
+    for (const EventLine& line : OpeningMediaLines()) {
+      startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
+    }
+  }
+  if (!options.downloadBase.empty()) {
+    for (const EventLine& line : OpeningDownloadLines(options.downloadBase)) {
+      startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
+    }
+  }
   startUp.Wait(30)
       // The player's name, typed into the text-entry box (Escape keeps it
       // empty).
@@ -287,7 +343,7 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   CommonEventEntry first;
   first.record.name = "Title";
   common.events = {first};
-  if (options.startUpCommonEvents) AddStartUpCommonEvents(common);
+  if (options.startUpCommonEvents) AddStartUpCommonEvents(common, options);
   game.commonEvents = common;
 
   MapDef map;
@@ -338,4 +394,22 @@ bool WriteStartupGame(const std::string& folder, const StartupGameOptions& optio
     return false;
   }
   return write(fs::path(folder) / "Data.vesk", packed.bytes);
+}
+
+bool WriteStartupWebFiles(const std::string& folder, std::string* error) {
+  namespace fs = std::filesystem;
+  constexpr int kWebPictureSize = 96;
+  const std::string greeting = "Hello from the server on this machine!";
+  const std::vector<uint8_t> picture = PngWriter().Write(MakeFaceSheet(1, 1, kWebPictureSize, kWebPictureSize));
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  std::ofstream text(fs::path(folder) / "greeting.txt", std::ios::binary | std::ios::trunc);
+  text << greeting;
+  std::ofstream png(fs::path(folder) / "web.png", std::ios::binary | std::ios::trunc);
+  png.write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+  if (!text || !png) {
+    *error = "cannot write the web files into " + folder;
+    return false;
+  }
+  return true;
 }

@@ -71,6 +71,15 @@ struct StartupGameOptions {
   // cell, and a text picture below it. They appear once the picture
   // command runs their lines.
   bool openingPictures = false;
+  // The start-up common event (startUpCommonEvents) first plays BGM row
+  // 0, flashes red, makes the folder Shots and saves the screen as
+  // Shots/start.jpg.
+  bool openingMedia = false;
+  // Not empty: the start-up common event then downloads greeting.txt into
+  // string variable 0 and web.png into Data/Picture/Web.png from this base
+  // URL and shows both with the download's status (WriteStartupWebFiles
+  // writes the two files a server can serve).
+  std::string downloadBase;
   // The sizes of the normal variables and spare sets 1-9 (System DB types
   // 14-23, as many as given); none: the game has no variable sets.
   std::vector<int> variableSetSizes;
@@ -102,6 +111,12 @@ inline constexpr const char* kStartupChoiceFramePath = "SystemFile/ChoiceWindow.
 inline constexpr const char* kStartupChoiceCursorPath = "SystemFile/ChoiceCursor.png";
 inline constexpr int kStartupIconCount = 8;
 inline constexpr int kStartupIconSize = 24;
+
+// The files the opening downloads ask for, for a folder a loopback server
+// serves: greeting.txt and web.png. False with a reason in *error.
+bool WriteStartupWebFiles(const std::string& folder, std::string* error);
+// Where the downloaded picture lands, below the game folder.
+inline constexpr const char* kStartupWebPicturePath = "Data/Picture/Web.png";
 
 // The game's files as the game builder writes them.
 GameFolderContent StartupGameContent(const StartupGameOptions& options = {});

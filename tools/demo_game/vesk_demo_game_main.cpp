@@ -1,19 +1,23 @@
-// vesk-demo-game <folder> [--archive]: writes the demo game into folder: a
-// 640 x 480 game at 60 frames a second with one 20 x 15 map and the start
-// position on it, a grey transition rule, an opening event on the start
-// map (a fade in from black, a white flash, a rule transition, and a picture
-// sheet and a text picture that fade in, the sheet then gliding right with
-// its second cell, which act once the interpreter runs their commands), a
-// start-up common event that waits, loops, branches and requests a second
-// one, 100 normal variables and a spare set of 20, the icons, face sheet,
-// window images and text colours the text and the windows draw with, System
-// DB sound rows (a looping Vorbis tune and a MIDI tune as BGM, an Opus wind
-// as BGS, two WAV blips as SE) with MIDI on, as the data folder Data/ or,
-// with --archive, as Data.vesk; and, as plain files under Data/, those sounds
-// and the movie the test scene plays on keys 1 to 4. The folder is created
-// when missing; files of an earlier demo there are overwritten (and a plain
-// demo removes an earlier Data.vesk, which would otherwise be read first).
+// vesk-demo-game <folder> [--archive] [--web-port N]: writes the demo game
+// into folder: a 640 x 480 game at 60 frames a second with one 20 x 15 map
+// and the start position on it, a grey transition rule, an opening event on
+// the start map (a fade in from black, a white flash, a rule transition, a
+// picture sheet and a text picture that fade in, the sheet then gliding
+// right with its second cell), a start-up common event that plays its BGM,
+// flashes red, saves the screen as Shots/start.jpg, with --web-port
+// downloads a greeting text and a picture from the loopback server on that
+// port of this machine (whose files it writes into <folder>/web) and shows
+// them, then waits, loops, branches and requests a second one, 100 normal
+// variables and a spare set of 20, the icons, face sheet, window images and
+// text colours the text and the windows draw with, System DB sound rows (a
+// looping Vorbis tune and a MIDI tune as BGM, an Opus wind as BGS, two WAV
+// blips as SE) with MIDI on, as the data folder Data/ or, with --archive,
+// as Data.vesk; and, as plain files under Data/, those sounds and the movie
+// the test scene plays on keys 1 to 4. The folder is created when missing;
+// files of an earlier demo there are overwritten (and a plain demo removes
+// an earlier Data.vesk, which would otherwise be read first).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,9 +30,10 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kDemoNormalVariables = 100;
 constexpr int kDemoSpareVariables = 20;
+constexpr int kHighestPort = 65535;
 
 int Usage() {
-  std::fprintf(stderr, "usage: vesk-demo-game <folder> [--archive]\n");
+  std::fprintf(stderr, "usage: vesk-demo-game <folder> [--archive] [--web-port N]\n");
   return kUsageError;
 }
 
@@ -37,10 +42,14 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string folder;
   bool archive = false;
+  int webPort = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--archive") {
       archive = true;
+    } else if (arg == "--web-port" && i + 1 < argc) {
+      webPort = std::atoi(argv[++i]);
+      if (webPort <= 0 || webPort > kHighestPort) return Usage();
     } else if (!arg.empty() && arg.front() != '-' && folder.empty()) {
       folder = arg;
     } else {
@@ -56,16 +65,25 @@ int main(int argc, char** argv) {
   }
   // An archive left by an earlier run would be read before the new folder.
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
+  std::string error;
   StartupGameOptions demo;
   demo.openingEvent = true;
   demo.openingPictures = true;
+  demo.openingMedia = true;
+  // Only the server on this machine: the demo talks to nothing else.
+  if (webPort != 0) {
+    demo.downloadBase = "http://localhost:" + std::to_string(webPort);
+    if (!WriteStartupWebFiles((std::filesystem::path(folder) / "web").string(), &error)) {
+      std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
+      return 1;
+    }
+  }
   demo.presentationAssets = true;
   demo.startUpCommonEvents = true;
   demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
   // Real sound rows, and MIDI on: the player starts the synthesizer.
   demo.soundTypeRows = DemoSoundRows();
   demo.useMidi = 1;
-  std::string error;
   if (!WriteStartupGame(folder, demo, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
