@@ -3,6 +3,7 @@
 // picture operations' arguments; moves, erases and delay resets visit only
 // the pictures that exist in the range.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "interpreter/commands/command_services.h"
@@ -173,14 +174,17 @@ void Show(EventInterpreter& interpreter, const EventLine& line, int32_t word, in
 }
 
 // Calls visit(picture) for every existing picture numbered first..last, in
-// number order.
+// number order. Both ends are found in the list's index first, so the walk
+// reads nothing of a picture but what visit touches; the operations it
+// runs never add or remove pictures.
 template <typename Visit>
 void ForExistingPictures(int32_t first, int32_t last, Visit visit) {
   std::vector<Picture>& pictures = gPictureManager.pictures;
-  for (size_t at = static_cast<size_t>(std::max(0, FindPictureIndex(first)));
-       at < pictures.size() && pictures[at].number <= last; ++at) {
-    visit(pictures[at]);
-  }
+  const auto begin = static_cast<size_t>(std::max(0, FindPictureIndex(first)));
+  const size_t end = last == std::numeric_limits<int32_t>::max()
+                         ? pictures.size()
+                         : static_cast<size_t>(std::max(0, FindPictureIndex(last + 1)));
+  for (size_t at = begin; at < end && at < pictures.size(); ++at) visit(pictures[at]);
 }
 
 void Move(EventInterpreter& interpreter, const EventLine& line, int32_t word, int32_t first, int32_t last) {
@@ -188,14 +192,19 @@ void Move(EventInterpreter& interpreter, const EventLine& line, int32_t word, in
   args.blendMode = (word >> kBlendShift) & kNibble;
   const bool fourPoint = (word & kFourPointBit) != 0;
   if (fourPoint) SetCorners(interpreter, line, args);
-  const CommandServices& pictures = gCommandServices;
+  // Taken once: busy games move whole ranges every frame.
+  void (*const move)(Picture&, const PictureArgs&) =
+      fourPoint ? gCommandServices.movePicture4Point : gCommandServices.movePicture;
   const int32_t map = gMapState.mapNumber;
+  const int32_t mapEvent = gRunningMapEventId;
+  const int32_t commonEvent = gRunningCommonEventId;
+  const int32_t atLine = gRunningLine;
   ForExistingPictures(first, last, [&](Picture& picture) {
-    (fourPoint ? pictures.movePicture4Point : pictures.movePicture)(picture, args);
+    move(picture, args);
     picture.movedOnMap = map;
-    picture.movedByMapEvent = gRunningMapEventId;
-    picture.movedByCommonEvent = gRunningCommonEventId;
-    picture.movedAtLine = gRunningLine;
+    picture.movedByMapEvent = mapEvent;
+    picture.movedByCommonEvent = commonEvent;
+    picture.movedAtLine = atLine;
   });
 }
 
