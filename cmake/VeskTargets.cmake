@@ -58,6 +58,8 @@ function(vesk_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_compile_options(bench_${name} PRIVATE ${VESK_WARNINGS})
+  # The helpers the programs share (counter_summary.h).
+  target_include_directories(bench_${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark
                         Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VESK_BENCH_PROGRAMS bench_${name})

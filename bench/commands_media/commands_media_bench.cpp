@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "builder/event_script.h"
 #include "builder/reader_capture.h"
+#include "counter_summary.h"
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/commands/command_services.h"
@@ -98,42 +98,18 @@ void PlainLoop(benchmark::State& state) {
 BENCHMARK(CommandMove)->Name("command_move_1000");
 BENCHMARK(PlainLoop)->Name("plain_loop_1000");
 
-// Prints the runs as usual and keeps the rates for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const auto found = run.counters.find(kRateCounter);
-      if (found != run.counters.end()) rates_[run.run_name.function_name] = found->second.value;
-    }
-  }
+}  // namespace
 
-  void PrintSummary() const {
-    const auto ours = rates_.find("command_move_1000");
-    const auto loop = rates_.find("plain_loop_1000");
-    if (ours == rates_.end() || loop == rates_.end() || ours->second <= 0) {
+int main(int argc, char** argv) {
+  return RunBenchmarksWithSummary(argc, argv, kRateCounter, [](const CounterSummaryReporter& rates) {
+    const double ours = rates.Value("command_move_1000");
+    const double loop = rates.Value("plain_loop_1000");
+    if (ours <= 0 || loop <= 0) {
       std::printf("\nno ratio\n");
       return;
     }
     std::printf("\npicture command moving 1,000 pictures: %.3g moves per second, the plain loop %.3g: "
                 "%.2f x the loop's time (target 1.5 or less)\n",
-                ours->second, loop->second, loop->second / ours->second);
-  }
-
- private:
-  std::map<std::string, double> rates_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+                ours, loop, loop / ours);
+  });
 }

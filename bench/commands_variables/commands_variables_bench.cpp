@@ -15,6 +15,7 @@
 
 #include "builder/event_script.h"
 #include "builder/reader_capture.h"
+#include "counter_summary.h"
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/event_interpreter.h"
@@ -170,19 +171,10 @@ BENCHMARK(LuaAppendBench)->Name("lua54_append")->Iterations(1)->UseManualTime()-
 BENCHMARK(Replace)->Name("replace")->Unit(benchmark::kMillisecond);
 BENCHMARK(LuaReplaceBench)->Name("lua54_gsub")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and keeps the rates for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const auto found = run.counters.find(kRateCounter);
-      if (found != run.counters.end()) rates_[run.run_name.function_name] = found->second.value;
-    }
-  }
+}  // namespace
 
-  void PrintSummary() const {
+int main(int argc, char** argv) {
+  return RunBenchmarksWithSummary(argc, argv, kRateCounter, [](const CounterSummaryReporter& rates) {
     const struct {
       const char* name;
       const char* lua;
@@ -190,29 +182,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     } forms[] = {{"append", "lua54_append", 1.0}, {"replace", "lua54_gsub", 0.5}};
     std::printf("\nstring operations per second against Lua 5.4:\n");
     for (const auto& form : forms) {
-      const auto ours = rates_.find(form.name);
-      const auto lua = rates_.find(form.lua);
-      if (ours == rates_.end() || lua == rates_.end() || lua->second <= 0) {
+      const double ours = rates.Value(form.name);
+      const double lua = rates.Value(form.lua);
+      if (ours <= 0 || lua <= 0) {
         std::printf("  %-8s no ratio (did lua5.4 run?)\n", form.name);
         continue;
       }
-      std::printf("  %-8s %.3g per second, Lua %.3g = %.2f x Lua (target %.1f or more)\n", form.name, ours->second,
-                  lua->second, ours->second / lua->second, form.target);
+      std::printf("  %-8s %.3g per second, Lua %.3g = %.2f x Lua (target %.1f or more)\n", form.name, ours, lua,
+                  ours / lua, form.target);
     }
-  }
-
- private:
-  std::map<std::string, double> rates_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  });
 }

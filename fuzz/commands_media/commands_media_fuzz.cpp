@@ -32,6 +32,7 @@
 #include "data/runtime_services.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
+#include "fuzz_line_codec.h"
 #include "interpreter/commands/command_services.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/retired_state.h"
@@ -74,14 +75,7 @@ constexpr std::array<int32_t, 48> kValues = {
 
 int32_t ReadValue(FuzzByteReader& in) { return in.Value(kValues, kRawValue, kFirstSmallValue); }
 
-std::string ReadText(FuzzByteReader& in) {
-  size_t length = in.Byte();
-  length |= static_cast<size_t>(in.Byte()) << 8;
-  length = std::min(length, kMostText);
-  std::string text;
-  for (size_t k = 0; k < length && in.at < in.size; ++k) text.push_back(static_cast<char>(in.Byte()));
-  return text;
-}
+std::string ReadText(FuzzByteReader& in) { return ReadFuzzText(in, kMostText); }
 
 struct FuzzCase {
   EventLine line;
@@ -99,23 +93,14 @@ FuzzCase Decode(const uint8_t* data, size_t size) {
   return c;
 }
 
-void AppendText(std::vector<uint8_t>& bytes, std::string_view text) {
-  bytes.push_back(static_cast<uint8_t>(text.size()));
-  bytes.push_back(static_cast<uint8_t>(text.size() >> 8));
-  bytes.insert(bytes.end(), text.begin(), text.end());
-}
-
 // The same layout from a line (every int raw): the seeds.
 std::vector<uint8_t> Encode(const EventLine& line, std::string_view nameVariable) {
   size_t code = 0;
   while (code < kCodes.size() && kCodes[code] != line.args[0]) ++code;
   std::vector<uint8_t> bytes = {static_cast<uint8_t>(code), static_cast<uint8_t>(line.args.size() - 1)};
-  for (size_t k = 1; k < line.args.size(); ++k) {
-    bytes.push_back(kRawValue);
-    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(line.args[k]) >> (8 * b)));
-  }
-  for (size_t k = 0; k < 3; ++k) AppendText(bytes, k < line.strings.size() ? line.strings[k] : "");
-  AppendText(bytes, nameVariable);
+  for (size_t k = 1; k < line.args.size(); ++k) AppendRawFuzzValue(bytes, kRawValue, line.args[k]);
+  for (size_t k = 0; k < 3; ++k) AppendFuzzText(bytes, k < line.strings.size() ? line.strings[k] : "");
+  AppendFuzzText(bytes, nameVariable);
   return bytes;
 }
 
@@ -173,16 +158,10 @@ class NoLaunch : public PlatformProcessLauncher {
   int launches = 0;
 };
 
-// The sandbox: a folder of the run's own holding only the game folder,
-// removed when the run ends.
-std::string gSandbox;
-std::string gGame;
-struct SandboxRemoval {
-  ~SandboxRemoval() {
-    std::error_code error;
-    if (!gSandbox.empty()) fs::remove_all(gSandbox, error);
-  }
-};
+FuzzSandbox& Sandbox() {
+  static FuzzSandbox sandbox("vesk-fuzz-commands-media");
+  return sandbox;
+}
 
 void StartKit() {
   KitHeadlessForce(true);
@@ -196,27 +175,23 @@ void StartKit() {
 void SetUpGame(const FuzzCase& c) {
   static bool started = false;
   if (!started) {
-    char folder[] = "/tmp/vesk-fuzz-commands-media-XXXXXX";
-    if (mkdtemp(folder) == nullptr) abort();
-    gSandbox = folder;
-    static SandboxRemoval removal;
-    gGame = gSandbox + "/Game";
     StartKit();
     SetExitProgramHandler([](int) {});
     SetRuntimeErrorHandler([](bool, std::string_view, std::string_view, std::string_view) {});
     gProgramArguments = {"vesk-player", "a b"};
     started = true;
   }
+  const std::string game = Sandbox().Game();
   std::error_code error;
-  fs::remove_all(gGame, error);
-  fs::create_directories(gGame + "/Shots");
-  if (std::FILE* file = std::fopen((gGame + "/a.txt").c_str(), "wb")) {
+  fs::remove_all(game, error);
+  fs::create_directories(game + "/Shots");
+  if (std::FILE* file = std::fopen((game + "/a.txt").c_str(), "wb")) {
     std::fputs("text", file);
     std::fclose(file);
   }
-  gExeFolder = gGame + "/";
+  gExeFolder = game + "/";
   gPathPrefix = gExeFolder;
-  KitSetCurrentFolder(gGame);
+  KitSetCurrentFolder(game);
   gGameInfo.stringsAreUtf8 = static_cast<int>(c.nameVariable.size() % 2);
   ResizeCommonEvents(gCommonEvents, 2);
   gSystemDb = Database();
@@ -245,12 +220,7 @@ void SetUpGame(const FuzzCase& c) {
 }
 
 void Check() {
-  for (const fs::directory_entry& entry : fs::directory_iterator(gSandbox)) {
-    if (entry.path().filename() != "Game") {
-      std::fprintf(stderr, "written outside the game folder: %s\n", entry.path().c_str());
-      abort();
-    }
-  }
+  Sandbox().CheckOnlyGame();
   const TilesetOverrides& tiles = gSystemState.tilesetOverrides;
   const TileOverrideLists& lists = gSystemState.tileOverrideLists;
   for (size_t size : {tiles.imageNames.size(), tiles.offsetsX.size(), tiles.offsetsY.size(), lists.frameCounts.size(),

@@ -31,6 +31,7 @@
 #include "data/records/game_info.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
+#include "fuzz_line_codec.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
@@ -66,14 +67,7 @@ constexpr std::array<int32_t, 56> kValues = {
 
 int32_t ReadValue(FuzzByteReader& in) { return in.Value(kValues, kRawValue, kFirstSmallValue); }
 
-std::string ReadText(FuzzByteReader& in) {
-  size_t length = in.Byte();
-  length |= static_cast<size_t>(in.Byte()) << 8;
-  length = std::min(length, kMostText);
-  std::string text;
-  for (size_t k = 0; k < length && in.at < in.size; ++k) text.push_back(static_cast<char>(in.Byte()));
-  return text;
-}
+std::string ReadText(FuzzByteReader& in) { return ReadFuzzText(in, kMostText); }
 
 struct FuzzCase {
   EventLine line;
@@ -95,48 +89,28 @@ FuzzCase Decode(const uint8_t* data, size_t size) {
   return c;
 }
 
-void AppendText(std::vector<uint8_t>& bytes, std::string_view text) {
-  bytes.push_back(static_cast<uint8_t>(text.size()));
-  bytes.push_back(static_cast<uint8_t>(text.size() >> 8));
-  bytes.insert(bytes.end(), text.begin(), text.end());
-}
-
 // The same layout from a line (every int raw) and its texts: the seeds.
 std::vector<uint8_t> Encode(const EventLine& line, std::string_view base, std::string_view source,
                             std::string_view body) {
   std::vector<uint8_t> bytes = {static_cast<uint8_t>(line.args[0] == 121 ? 0 : 1),
                                 static_cast<uint8_t>(line.args.size() - 1)};
-  for (size_t k = 1; k < line.args.size(); ++k) {
-    bytes.push_back(kRawValue);
-    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(line.args[k]) >> (8 * b)));
-  }
-  AppendText(bytes, line.strings.empty() ? "" : line.strings[0]);
-  AppendText(bytes, line.strings.size() < 2 ? "" : line.strings[1]);
-  AppendText(bytes, base);
-  AppendText(bytes, source);
-  AppendText(bytes, body);
+  for (size_t k = 1; k < line.args.size(); ++k) AppendRawFuzzValue(bytes, kRawValue, line.args[k]);
+  AppendFuzzText(bytes, line.strings.empty() ? "" : line.strings[0]);
+  AppendFuzzText(bytes, line.strings.size() < 2 ? "" : line.strings[1]);
+  AppendFuzzText(bytes, base);
+  AppendFuzzText(bytes, source);
+  AppendFuzzText(bytes, body);
   return bytes;
 }
 
-// The sandbox: a folder of the run's own holding only the game folder,
-// removed when the run ends.
-std::string gSandbox;
-std::string gGame;
-struct SandboxRemoval {
-  ~SandboxRemoval() {
-    std::error_code error;
-    if (!gSandbox.empty()) fs::remove_all(gSandbox, error);
-  }
-};
+FuzzSandbox& Sandbox() {
+  static FuzzSandbox sandbox("vesk-fuzz-commands-variables");
+  return sandbox;
+}
 
 void SetUpGame(const FuzzCase& c) {
   static bool kitStarted = false;
   if (!kitStarted) {
-    char folder[] = "/tmp/vesk-fuzz-commands-variables-XXXXXX";
-    if (mkdtemp(folder) == nullptr) abort();
-    gSandbox = folder;
-    static SandboxRemoval removal;
-    gGame = gSandbox + "/Game";
     KitHeadlessForce(true);
     gScreenWidth = 320;
     gScreenHeight = 240;
@@ -144,16 +118,17 @@ void SetUpGame(const FuzzCase& c) {
     KitInitialize();
     kitStarted = true;
   }
+  const std::string game = Sandbox().Game();
   std::error_code error;
-  fs::remove_all(gGame, error);
-  fs::create_directories(gGame + "/In");
-  if (std::FILE* file = std::fopen((gGame + "/" + kFileName).c_str(), "wb")) {
+  fs::remove_all(game, error);
+  fs::create_directories(game + "/In");
+  if (std::FILE* file = std::fopen((game + "/" + kFileName).c_str(), "wb")) {
     std::fwrite(c.body.data(), 1, c.body.size(), file);
     std::fclose(file);
   }
-  gExeFolder = gGame + "/";
+  gExeFolder = game + "/";
   gPathPrefix = gExeFolder;
-  KitSetCurrentFolder(gGame);
+  KitSetCurrentFolder(game);
   gGameInfo.stringsAreUtf8 = static_cast<int>(c.body.size() % 2);
   ResizeCommonEvents(gCommonEvents, 2);
   gSystemDb = Database();
@@ -183,16 +158,6 @@ void SetUpGame(const FuzzCase& c) {
   gLoadedByEvent = 0;
 }
 
-// Nothing but the game folder may be left in the sandbox.
-void CheckSandbox() {
-  for (const fs::directory_entry& entry : fs::directory_iterator(gSandbox)) {
-    if (entry.path().filename() != "Game") {
-      std::fprintf(stderr, "written outside the game folder: %s\n", entry.path().c_str());
-      abort();
-    }
-  }
-}
-
 void Seed(const std::string& dir, const std::string& name, const EventScript& script, std::string_view base = "b",
           std::string_view source = "s", std::string_view body = "body") {
   WriteSeed(dir, name, Encode(script.Body()[0], base, source, body));
@@ -214,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       EventInterpreter::RunFrame(interpreter);
     }
   }
-  CheckSandbox();
+  Sandbox().CheckOnlyGame();
   capture.Clear();
   return 0;
 }
