@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gScreenWidth = 320;
   gScreenHeight = 240;
   gGameInfo.settingBytes[kSettingByteFontSmoothing] = static_cast<uint8_t>((modes >> 1) % 3);
-  gRuntimeState.choiceItemCount = (modes >> 3) & 3;
+  gRuntimeState.choiceRequest.itemCount = (modes >> 3) & 3;
   ChooseFontFaces();
 
   TextLayout layout;

@@ -58,10 +58,7 @@ std::string FormatNumber(std::string_view format, int32_t value) {
 
 void AppendWatchLine(std::string header) {
   header += "\r\n    ";
-  header += " -->[";
-  if (gRunningMapEventId != -1) header += "MapEv" + std::to_string(gRunningMapEventId) + "/";
-  if (gRunningCommonEventId != -1) header += FormatNumber(LocalizeMessage("ｺﾓﾝ%d/"), gRunningCommonEventId);
-  header += FormatNumber(LocalizeMessage("%d行]"), gRunningLine);
+  header += RunningLocationSuffix();
   gDebugText += ConvertUtf8ToCodePage(header, DataLocaleName());
   gDebugText += "\r\n";
   gDebugTextChanged = true;

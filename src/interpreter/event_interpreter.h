@@ -220,6 +220,9 @@ extern uint8_t gLoadedByEvent;
 // The variable IDs whose stores are logged into the debug text while the
 // debug window is open.
 extern std::set<int32_t> gWatchedVariables;
+// The picture numbers whose operations the picture and effect commands log.
+// Both watch lists last for the whole run and are never saved.
+extern std::set<int32_t> gWatchedPictures;
 
 // The text-entry box of an interpreter, drawn each frame when one is open.
 void DrawTextEntryBox(EventInterpreter& interpreter);

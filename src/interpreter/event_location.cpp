@@ -70,3 +70,11 @@ std::string AppendErrorLocation() {
   }
   return text;
 }
+
+std::string RunningLocationSuffix() {
+  std::string text = " -->[";
+  if (gRunningMapEventId != -1) text += "MapEv" + std::to_string(gRunningMapEventId) + "/";
+  if (gRunningCommonEventId != -1) text += FormatNumber(LocalizeMessage("ｺﾓﾝ%d/"), gRunningCommonEventId);
+  text += FormatNumber(LocalizeMessage("%d行]"), gRunningLine);
+  return text;
+}

@@ -15,3 +15,8 @@ std::string AppendErrorLocation();
 // interpreter to its root, joined by " <- \r\n", or downward from its root
 // through first children, joined by " -> \r\n". Empty for no interpreter.
 std::string TraceEventCall(const EventInterpreter* interpreter, bool upward);
+
+// " -->[", then "MapEv%d/" and "ｺﾓﾝ%d/" for the running map event and
+// common event when there are, and "%d行]" with the running line: the
+// place a debug line or a watch log line was written from (UTF-8).
+std::string RunningLocationSuffix();

@@ -26,11 +26,11 @@ RuntimeState::RuntimeState(int dataVersion) : systemVersion(PlatformOsVersionRec
 std::array<std::string*, RuntimeState::kStringCount> RuntimeState::Strings() {
   std::array<std::string*, kStringCount> strings{};
   size_t n = 0;
-  strings[n++] = &messageText;
-  strings[n++] = &messageAuxText;
-  strings[n++] = &choiceText;
+  strings[n++] = &messageRequest.text;
+  strings[n++] = &messageRequest.lastText;
+  strings[n++] = &choiceRequest.text;
   for (std::string& text : systemTexts) strings[n++] = &text;
-  for (std::string& text : choiceItemTexts) strings[n++] = &text;
+  for (std::string& text : choiceRequest.itemTexts) strings[n++] = &text;
   strings[n++] = &lastErrorText;
   strings[n++] = &rulePath;
   return strings;

@@ -1,11 +1,10 @@
 // The run-time state the subsystems share and that is never saved: the
 // scene, the requests between the interpreter and the message and choice
-// windows, the pending player transfer, the screen transition, frame
-// timings, the last choice's item texts, the last error text and flags.
-// One live instance, gRuntimeState, replaced by a fresh record at every
-// reset. The message and choice groups carry working names until the
-// windows that use them are built. The screen transition's fields and
-// operations are the presentation's (presentation/effects/).
+// windows (shell/window_requests.h), the pending player transfer, the
+// screen transition, frame timings, the last error text and flags. One live
+// instance, gRuntimeState, replaced by a fresh record at every reset. The
+// screen transition's fields and operations are the presentation's
+// (presentation/effects/).
 #pragma once
 
 #include <array>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "platform/runtime_version.h"
+#include "shell/window_requests.h"
 
 class EventInterpreter;
 class MapDrawer;
@@ -22,7 +22,6 @@ class ScrollLayer;
 inline constexpr int kDefaultDataVersionWord = 10000;
 // Data of this version or older gets the old-data values.
 inline constexpr int kLastOldDataVersion = 202;
-inline constexpr int kChoiceItemTextCount = 10;
 inline constexpr int kMapDrawRangeCount = 6;
 inline constexpr int32_t kMapDrawRangeUnset = -99999;
 inline constexpr int kSoundSpareRowCount = 6;
@@ -64,19 +63,11 @@ class RuntimeState {
 
   // 1 the game scene runs, 0 return to the title (reset), -1 quit.
   int32_t scene = 0;
-  std::string messageText;
-  std::string messageAuxText;
-  std::string choiceText;
-  // Message and choice state.
-  int32_t messageValue = -1;
+  // The message and choice windows' requests.
+  MessageRequest messageRequest;
+  ChoiceRequest choiceRequest;
   int32_t messageLimit = 99;
-  int32_t choiceItemCount = 0;
-  int32_t choiceCancelIndex = 0;
-  int32_t choiceValue = 0;
-  int32_t choiceResult = -1;
   int32_t gPendingCommonEvent = -1;
-  uint8_t messageOpen = 0;
-  uint8_t messageFlags[4] = {};
   uint8_t transferRequested = 0;
   // A screen transition is running.
   uint8_t transitionStarted = 0;
@@ -89,7 +80,6 @@ class RuntimeState {
   int32_t transferX = 0;
   int32_t transferY = 0;
   int32_t transferMessageValues[7] = {};
-  uint8_t messageWindowFlags[2] = {};
   // Nothing is drawn while it is set.
   uint8_t screenHold = 0;
   uint8_t playerStepFlag = 0;
@@ -108,12 +98,8 @@ class RuntimeState {
   uint8_t gRestartFlag = 0;
   // Screen-sized image of the frozen map display.
   int32_t frozenScreenImage = 0;
-  int32_t messageValues[2] = {};
-  uint8_t messageLateFlags[2] = {};
   // What the window title shows: 1 information, 0 title, -10/-11 pending.
   int32_t infoMode = 0;
-  int32_t choiceCursor = -1;
-  uint8_t choiceFlags[2] = {};
   uint8_t graphicsReloadRequest = 0;
   int64_t frameStartUs[kFrameStartSlots] = {};
   int64_t drawDurationUs = 0;
@@ -122,7 +108,6 @@ class RuntimeState {
   uint8_t refreshEventGraphics = 0;
   // The picture-tile drawing rebuilds its skip list and lowers it.
   uint8_t gLayerCacheDirty = 0;
-  std::string choiceItemTexts[kChoiceItemTextCount];
   int32_t soundValue = 0;
   int32_t soundChannel = -1;
   uint8_t soundFlag = 0;
@@ -163,7 +148,6 @@ class RuntimeState {
   int32_t presentClearedScreen = 0;
   ScrollLayer* panoramaLayer = nullptr;
   ScrollLayer* fogLayer = nullptr;
-  int32_t messageWaitValue = 0;
 
  private:
   static constexpr int kStringCount = 3 + 3 + kChoiceItemTextCount + 2;

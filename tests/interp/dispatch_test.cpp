@@ -202,11 +202,11 @@ TEST_F(interp_dispatch, TransitionSettingsWithThreeAndFourInts) {
 
 TEST_F(interp_dispatch, PrepareTransitionWaitsForWindowsAndRunningTransitions) {
   gRuntimeState.CreateTransitionBuffers();
-  gRuntimeState.messageOpen = 1;
+  gRuntimeState.messageRequest.windowOpen = 1;
   EventInterpreter interpreter = Run(EventScript().PrepareTransition().Command(230));
   EXPECT_EQ(interpreter.lineIndex, 0);
   EXPECT_EQ(gRuntimeState.transitionPrepared, 0);
-  gRuntimeState.messageOpen = 0;
+  gRuntimeState.messageRequest.windowOpen = 0;
   gRuntimeState.transitionStarted = 1;
   RunFrames(interpreter);
   EXPECT_EQ(gRuntimeState.transitionPrepared, 0);

@@ -348,14 +348,14 @@ TEST_F(presentation_text_render, RubyWiderAndNarrowerThanItsBase) {
 }
 
 TEST_F(presentation_text_render, ChoiceLinesFollowTheItemCount) {
-  gRuntimeState.choiceItemCount = 3;
+  gRuntimeState.choiceRequest.itemCount = 3;
   TextLayout layout = ShownLayout(Expand("\\f[40]a\nb\nc\nd\ne"));
   layout.choiceMode = 1;
   RenderText(layout, false, 0.0, 1.0, 1.0);
   EXPECT_EQ(layout.lineHeights.size(), 3u);
   // Each line feed starts the line height again.
   EXPECT_EQ(layout.lineTops[1], 40);
-  gRuntimeState.choiceItemCount = 0;
+  gRuntimeState.choiceRequest.itemCount = 0;
 }
 
 TEST_F(presentation_text_render, TheRenderersReportsAppearOncePerText) {

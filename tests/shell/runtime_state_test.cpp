@@ -16,14 +16,22 @@ TEST(shell_runtime_state, EveryFieldStartsAtItsDefault) {
     int64_t expected;
   } cases[] = {
       {"scene", s.scene, 0},
-      {"messageValue", s.messageValue, -1},
+      {"messageRequest.waitKind", s.messageRequest.waitKind, -1},
+      {"messageRequest.windowOpen", s.messageRequest.windowOpen, 0},
+      {"messageRequest.choiceAttached", s.messageRequest.choiceAttached, 0},
+      {"messageRequest.choiceDone", s.messageRequest.choiceDone, 0},
+      {"messageRequest.messageShown", s.messageRequest.messageShown, 0},
+      {"messageRequest.textComplete", s.messageRequest.textComplete, 0},
+      {"messageRequest.closeNow", s.messageRequest.closeNow, 0},
+      {"messageRequest.openDelay", s.messageRequest.openDelay, 0},
       {"messageLimit", s.messageLimit, 99},
-      {"choiceItemCount", s.choiceItemCount, 0},
-      {"choiceCancelIndex", s.choiceCancelIndex, 0},
-      {"choiceValue", s.choiceValue, 0},
-      {"choiceResult", s.choiceResult, -1},
+      {"choiceRequest.itemCount", s.choiceRequest.itemCount, 0},
+      {"choiceRequest.cancelIndex", s.choiceRequest.cancelIndex, 0},
+      {"choiceRequest.options", s.choiceRequest.options, 0},
+      {"choiceRequest.branchIndent", s.choiceRequest.branchIndent, -1},
+      {"choiceRequest.result", s.choiceRequest.result, -1},
+      {"choiceRequest.closeNow", s.choiceRequest.closeNow, 0},
       {"gPendingCommonEvent", s.gPendingCommonEvent, -1},
-      {"messageOpen", s.messageOpen, 0},
       {"transferRequested", s.transferRequested, 0},
       {"transitionStarted", s.transitionStarted, 0},
       {"transferMap", s.transferMap, 0},
@@ -39,7 +47,6 @@ TEST(shell_runtime_state, EveryFieldStartsAtItsDefault) {
       {"gRestartFlag", s.gRestartFlag, 0},
       {"frozenScreenImage", s.frozenScreenImage, 0},
       {"infoMode", s.infoMode, 0},
-      {"choiceCursor", s.choiceCursor, -1},
       {"graphicsReloadRequest", s.graphicsReloadRequest, 0},
       {"drawDurationUs", s.drawDurationUs, 0},
       {"refreshEventGraphics", s.refreshEventGraphics, 0},
@@ -62,14 +69,15 @@ TEST(shell_runtime_state, EveryFieldStartsAtItsDefault) {
       {"transitionLeft", s.transitionLeft, -1},
       {"transitionDuration", s.transitionDuration, -1},
       {"presentClearedScreen", s.presentClearedScreen, 0},
-      {"messageWaitValue", s.messageWaitValue, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.value, c.expected) << c.field;
   for (int32_t v : s.gMapDrawRange) EXPECT_EQ(v, -99999);
   for (int32_t v : s.SoundSpareRows) EXPECT_EQ(v, 0) << "the constructor zeroes the spare rows";
   for (int64_t v : s.frameStartUs) EXPECT_EQ(v, 0);
-  for (const std::string& text : s.choiceItemTexts) EXPECT_TRUE(text.empty());
-  EXPECT_TRUE(s.messageText.empty() && s.lastErrorText.empty() && s.choiceText.empty());
+  for (const std::string& text : s.choiceRequest.itemTexts) EXPECT_TRUE(text.empty());
+  EXPECT_TRUE(s.messageRequest.text.empty() && s.messageRequest.lastText.empty() && s.lastErrorText.empty() &&
+              s.choiceRequest.text.empty());
+  EXPECT_TRUE(s.messageRequest.waiter.IsNone() && s.choiceRequest.waiter.IsNone());
   EXPECT_EQ(s.gRunningInterpreter, nullptr);
   EXPECT_EQ(s.gMapDrawer, nullptr);
   EXPECT_EQ(s.panoramaLayer, nullptr);
@@ -114,33 +122,33 @@ TEST(shell_runtime_state, ARecordBuiltBeforeTheGameDataDoesNotReadIt) {
 TEST(shell_runtime_state, MoveAssignTakesTheStringsAndCopiesTheRest) {
   RuntimeState source(150);
   source.scene = 1;
-  source.messageText = "message";
-  source.choiceItemTexts[9] = "last item";
+  source.messageRequest.text = "message";
+  source.choiceRequest.itemTexts[9] = "last item";
   source.systemTexts[2] = "system";
   source.lastErrorText = "error";
   source.transferX = 12;
   source.gMapDrawRange[3] = 7;
   source.SoundSpareRows[5] = 42;
   RuntimeState target(kDefaultDataVersionWord);
-  target.choiceText = "old";
+  target.choiceRequest.text = "old";
   target.MoveAssign(source);
-  EXPECT_EQ(target.messageText, "message");
-  EXPECT_EQ(target.choiceItemTexts[9], "last item");
+  EXPECT_EQ(target.messageRequest.text, "message");
+  EXPECT_EQ(target.choiceRequest.itemTexts[9], "last item");
   EXPECT_EQ(target.systemTexts[2], "system");
   EXPECT_EQ(target.lastErrorText, "error");
-  EXPECT_TRUE(target.choiceText.empty()) << "the source's empty text replaces the old one";
+  EXPECT_TRUE(target.choiceRequest.text.empty()) << "the source's empty text replaces the old one";
   EXPECT_EQ(target.scene, 1);
   EXPECT_EQ(target.transferX, 12);
   EXPECT_EQ(target.gMapDrawRange[3], 7);
   EXPECT_EQ(target.SoundSpareRows[5], 42);
   EXPECT_EQ(target.oldDataFlag, 1);
-  EXPECT_TRUE(source.messageText.empty());
-  EXPECT_TRUE(source.choiceItemTexts[9].empty());
+  EXPECT_TRUE(source.messageRequest.text.empty());
+  EXPECT_TRUE(source.choiceRequest.itemTexts[9].empty());
   EXPECT_TRUE(source.systemTexts[2].empty());
   EXPECT_TRUE(source.lastErrorText.empty());
   EXPECT_EQ(source.transferX, 12) << "other fields stay in the source";
   target.MoveAssign(target);
-  EXPECT_EQ(target.messageText, "message") << "assigning to itself changes nothing";
+  EXPECT_EQ(target.messageRequest.text, "message") << "assigning to itself changes nothing";
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ TEST(shell_static_records, RuntimeStateIsBuiltForCurrentDataWithoutReadingIt) {
   EXPECT_EQ(gRuntimeState.scene, 0);
   EXPECT_EQ(gRuntimeState.oldDataFlag, 0);
   EXPECT_EQ(gRuntimeState.oldDataFontRemap, 0);
-  EXPECT_EQ(gRuntimeState.messageValue, -1);
+  EXPECT_EQ(gRuntimeState.messageRequest.waitKind, -1);
   EXPECT_EQ(gRuntimeState.messageLimit, 99);
-  EXPECT_TRUE(gRuntimeState.messageText.empty());
+  EXPECT_TRUE(gRuntimeState.messageRequest.text.empty());
 }
 
 TEST(shell_static_records, ShellRecordsAreEmptyAndPathsHoldTheirDefaults) {

@@ -81,7 +81,7 @@ void SetTransition(EventInterpreter& interpreter, const EventLine& line) {
 }
 
 bool PrepareTransition() {
-  if (gRuntimeState.messageOpen != 0 || gRuntimeState.transitionStarted != 0) return false;
+  if (gRuntimeState.messageRequest.windowOpen != 0 || gRuntimeState.transitionStarted != 0) return false;
   gRuntimeState.transitionPrepared = 1;
   KitCopyScreenToImage(0, 0, gScreenWidth, gScreenHeight, gRuntimeState.screenImage);
   return true;

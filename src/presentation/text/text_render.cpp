@@ -153,7 +153,7 @@ void TextWalk::Glyph(std::string_view character, int bytes, bool rubyBase) {
   if (!rubyBase || advance > 0) l.penX = SaturateToInt(int64_t{l.penX} + advance + extra);
   if (!draw_) l.RecordLineMetrics(lineHeight_);
   if (l.choiceMode != 0) {
-    l.lineHeights.resize(static_cast<size_t>(std::clamp(gRuntimeState.choiceItemCount, 0, kLargestChoiceCount)));
+    l.lineHeights.resize(static_cast<size_t>(std::clamp(gRuntimeState.choiceRequest.itemCount, 0, kLargestChoiceCount)));
   }
 }
 
