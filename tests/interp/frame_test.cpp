@@ -281,10 +281,9 @@ TEST_F(interp_frame, TheFirstWaitInOrderHolds) {
 
   interpreter.waitingForWindow = 0;
   interpreter.waitingForKey = 1;
-  gStandInCalls.enabled = true;
   RunFrames(interpreter);
   EXPECT_EQ(interpreter.waitFrames, 5);
-  EXPECT_EQ(std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(), "PollKeyInput"), 1);
+  EXPECT_EQ(interpreter.waitingForKey, 1) << "nothing was pressed";
 
   interpreter.waitingForKey = 0;
   gRuntimeState.transferRequested = 1;

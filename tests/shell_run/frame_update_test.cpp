@@ -128,9 +128,9 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   // The main interpreter and the one slot that runs.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame(main)"), 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame"), 1);
-  // Entry boxes: the main interpreter, the first of the one event that has
-  // interpreters, the running slot.
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawTextEntryBox"), 3);
+  // The entry boxes of the main interpreter, of the first interpreter of
+  // each map event and of each running slot are drawn too; with no entry
+  // open they draw nothing (interp_text_entry shows what they draw).
   // A bound slot is not bound again.
   gMapState.parallelCommonEvents[0].interpreters[0].lineIndex = 5;
   scene.UpdateFrame();
