@@ -16,9 +16,14 @@
 //               form the pass gives the operations it makes no fast code
 //               for (assignment max and the like);
 //   lua54       the loop in lua5.4, timed by the script.
+//   call        a counted loop whose body calls a common event with two int
+//               arguments and a return value (the callee adds them);
+//   lua54_call  the same calls of a Lua function with two arguments and a
+//               result.
 // At the end the program prints the iterations per second of each form
 // against Lua's (targets: fast 1.0 or more, plain_flow 0.5 or more,
-// general 0.5 or more, prepared121 1.0 or more).
+// general 0.5 or more, prepared121 1.0 or more, call 0.25 or more of
+// lua54_call).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -57,6 +62,13 @@ constexpr const char* kPlainName = "plain_flow";
 constexpr const char* kGeneralName = "general";
 constexpr const char* kPrepared121Name = "prepared121";
 constexpr const char* kLuaName = "lua54";
+constexpr const char* kCallName = "call";
+constexpr const char* kLuaCallName = "lua54_call";
+constexpr int32_t kCallerCommonEvent = 0;
+constexpr int32_t kCalleeCommonEvent = 1;
+// The callee's self variables 0 and 1 (its int arguments).
+constexpr int32_t kCalleeSlot0 = 15'000'000 + kCalleeCommonEvent * 100;
+constexpr int32_t kCalleeSlot1 = kCalleeSlot0 + 1;
 
 int32_t V(int32_t n) { return 2'000'000 + n; }
 CellRef Cell(int32_t id) { return gVariableStore.FindIntSlot(id, 0); }
@@ -125,7 +137,7 @@ void PrepareGame() {
   prepared = true;
   gSystemDb.contents.assign(24, DatabaseTypeContent());
   gSystemDb.contents[14].entries.assign(10, DatabaseDataEntry());
-  ResizeCommonEvents(gCommonEvents, 1);
+  ResizeCommonEvents(gCommonEvents, 2);
   gVariableStore = VariableStore();
   gMapState.mapNumber = 0;
   gRuntimeState.scene = 1;
@@ -159,6 +171,42 @@ void RunLoop(benchmark::State& state, bool fastFlow, Arithmetic form = Arithmeti
   state.counters[kRateCounter] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kLoopIterations, benchmark::Counter::kIsRate);
   state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+}
+
+// 0: 179 N, 1: 210 common event 1 (V1, V2) -> V0, 2: 498001, 3: end; the
+// callee: self 0 += self 1, then it returns self 0.
+void Call(benchmark::State& state) {
+  PrepareGame();
+  EventScript callee;
+  callee.FastLine(210010, {2, 1, 0, 0, 0, 0, 0, 0}, {Cell(kCalleeSlot0), Cell(kCalleeSlot1), Literal(0)});
+  gCommonEvents[kCalleeCommonEvent].lines = callee.Lines();
+  gCommonEvents[kCalleeCommonEvent].returnSelfVariable = 0;
+  EventScript caller;
+  CallArguments call = CallArguments::Ints({V(1), V(2)});
+  call.hasReturnTarget = true;
+  call.returnTarget = V(0);
+  caller.LoopTimes(kLoopIterations).CallCommonEvent(kCalleeCommonEvent, call).EndLoop();
+  std::vector<EventLine> lines = caller.Lines();
+  lines[2].args[0] = 498001;
+  lines[2].jumpTargets = {0};
+  gCommonEvents[kCallerCommonEvent].lines = lines;
+  for (auto _ : state) {
+    gVariableStore.SetVariable(V(0), 0);
+    gVariableStore.SetVariable(V(1), kFactorA);
+    gVariableStore.SetVariable(V(2), kFactorB);
+    EventInterpreter interpreter;
+    interpreter.lines = LineSource::CommonEvent(kCallerCommonEvent);
+    interpreter.commonEventId = kCallerCommonEvent;
+    while (!interpreter.lines.IsNone()) {
+      gRuntimeState.gFrameLineCount = 0;
+      EventInterpreter::RunFrame(interpreter);
+    }
+  }
+  if (gVariableStore.GetVariable(V(0)) != kFactorA + kFactorB) {
+    state.SkipWithError("the calls returned another value than the sum of their arguments");
+  }
+  state.counters[kRateCounter] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kLoopIterations, benchmark::Counter::kIsRate);
 }
 
 void Fast(benchmark::State& state) { RunLoop(state, true); }
@@ -195,7 +243,36 @@ void Lua54(benchmark::State& state) {
   state.counters[kRateCounter] = benchmark::Counter(result.IterationsPerSecond());
 }
 
+std::string LuaCallScript() {
+  return "local function add(a, b) return a + b end\n"
+         "local v = {[0] = 0, " +
+         std::to_string(kFactorA) + ", " + std::to_string(kFactorB) + "}\n" + "local n = " +
+         std::to_string(kLuaIterations) +
+         "\n"
+         "local start = os.clock()\n"
+         "for i = 1, n do\n"
+         "  v[0] = add(v[1], v[2])\n"
+         "end\n"
+         "local seconds = os.clock() - start\n"
+         "print(n, seconds, v[0])\n";
+}
+
+void LuaCall(benchmark::State& state) {
+  LuaReferenceResult result;
+  for (auto _ : state) {
+    result = RunLuaReference(LuaCallScript(), {kFactorA + kFactorB});
+    state.SetIterationTime(result.ran ? result.seconds : 0.0);
+  }
+  if (!result.ran) {
+    state.SkipWithError(result.error.c_str());
+    return;
+  }
+  state.counters[kRateCounter] = benchmark::Counter(result.IterationsPerSecond());
+}
+
 BENCHMARK(Fast)->Name(kFastName)->Unit(benchmark::kMillisecond);
+BENCHMARK(Call)->Name(kCallName)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaCall)->Name(kLuaCallName)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFlow)->Name(kPlainName)->Unit(benchmark::kMillisecond);
 BENCHMARK(General)->Name(kGeneralName)->Unit(benchmark::kMillisecond);
 BENCHMARK(Prepared121)->Name(kPrepared121Name)->Unit(benchmark::kMillisecond);
@@ -211,6 +288,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const auto found = run.counters.find(kRateCounter);
       if (found != run.counters.end()) rates_[run.benchmark_name()] = found->second.value;
     }
+  }
+
+  void PrintCallSummary() const {
+    const auto lua = rates_.find(std::string(kLuaCallName) + "/iterations:1/manual_time");
+    const auto call = rates_.find(kCallName);
+    if (lua == rates_.end() || lua->second <= 0 || call == rates_.end()) return;
+    std::printf("\ncalls per second against Lua 5.4 calling a function (%.3g per second):\n", lua->second);
+    std::printf("  %-11s %.3g per second = %.2f x Lua (target 0.25 or more)\n", kCallName, call->second,
+                call->second / lua->second);
   }
 
   void PrintSummary() const {
@@ -244,6 +330,7 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
+  reporter.PrintCallSummary();
   benchmark::Shutdown();
   return 0;
 }

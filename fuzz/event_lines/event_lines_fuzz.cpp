@@ -22,11 +22,13 @@
 #include <vector>
 
 #include "builder/event_script.h"
+#include "builder/message_box_recorder.h"
 #include "builder/reader_capture.h"
 #include "builder/seed_corpus_writer.h"
 #include "data/database/database.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
+#include "data/records/common_event_index.h"
 #include "data/records/tileset_def.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
@@ -35,7 +37,9 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "map/map_state.h"
+#include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
+#include "shell/input_state.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 
@@ -51,12 +55,15 @@ constexpr int kCommonEvents = 3;
 constexpr int kMapEvents = 3;
 
 // The codes this interpreter runs, and a few it skips.
-constexpr std::array<int32_t, 64> kCodes = {
+constexpr std::array<int32_t, 73> kCodes = {
     -1,     103,    107,    111,    112,    141,    160,    161,    170,    171,    172,    173,    174,
     175,    176,    177,    178,    179,    180,    202,    211,    212,    230,    231,    240,    241,
     280,    401,    402,    420,    421,    498,    499,    1000,   1001,   1002,   103000, 111000, 111001,
     111002, 111003, 111004, 111005, 111006, 171000, 176000, 179000, 210000, 210012, 210021, 210032, 210040,
-    210041, 250000, 250003, 250100, 250101, 420000, 498000, 498001, 121,    0,      999,    210035};
+    210041, 250000, 250003, 250100, 250101, 420000, 498000, 498001, 121,    0,      999,    210035, 101,
+    102,    104,    105,    106,    201,    210,    213,    300};
+// A move-route line carries a route: its commands are the line's ints.
+constexpr int32_t kMoveRouteCode = 201;
 
 // Values at the boundaries of the ID ranges and of the arithmetic.
 constexpr std::array<int32_t, 40> kBoundaries = {
@@ -103,6 +110,14 @@ std::vector<EventLine> DecodeLines(const uint8_t* data, size_t size) {
       std::string text;
       for (size_t k = 0; k < length && in.More(); ++k) text.push_back(static_cast<char>(in.Byte()));
       line.strings.push_back(text);
+    }
+    if (code == kMoveRouteCode) {
+      MoveRoute route;
+      route.routeFlags = static_cast<uint8_t>(shape);
+      for (size_t k = 1; k < line.args.size(); ++k) {
+        route.commands.push_back({static_cast<uint8_t>(line.args[k]), {line.args[k]}, ""});
+      }
+      line.routes.push_back(std::move(route));
     }
     if (IsFastCode(code)) {
       for (size_t k = 1; k < line.args.size(); ++k) {
@@ -200,8 +215,14 @@ void WriteSeedList(const std::string& dir, const std::string& name, const EventS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ReaderCapture capture;
+  static MessageBoxRecorder boxes;
+  boxes.boxes.clear();
   SetUpGame();
   gCommonEvents[0].lines = DecodeLines(data, size);
+  gCommonEventIndexByName = {{"named", 1}};
+  gImportedCommonEventFiles.clear();
+  MessageWindow messageWindow;
+  ChoiceWindow choiceWindow;
   EventInterpreter interpreter;
   interpreter.lines = LineSource::CommonEvent(0);
   interpreter.commonEventId = 0;
@@ -216,7 +237,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     EventInterpreter::RunFrame(interpreter);
     EventInterpreter::RunFrame(gMainInterpreter);
+    // The windows answer every other frame: messages close, choices take
+    // their first item.
+    gInput.confirmPressed = static_cast<uint8_t>(frame & 1);
+    choiceWindow.Update();
+    messageWindow.Update();
   }
+  gInput.confirmPressed = 0;
   capture.Clear();
   return 0;
 }
@@ -275,5 +302,40 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       .FastLine(210040, {2'000'001, INT32_MIN, -1})
       .FastLine(103000, {INT32_MAX});
   WriteSeedList(dir, "fast", fast);
+  WriteSeedList(dir, "calls",
+                EventScript()
+                    .CallCommonEvent(1, CallArguments::Ints({2'000'001, 7}))
+                    .CallCommonEvent(99)
+                    .CallEvent(600'001)
+                    .CallEvent(500'000)
+                    .CallMapEvent(2, -1)
+                    .CallMapEvent(-1, 0)
+                    .CallByName("named")
+                    .CallByName("x.common"));
+  WriteSeedList(dir, "labels",
+                EventScript()
+                    .Label("a")
+                    .Loop()
+                    .LoopTimes(2)
+                    .JumpToLabel("b")
+                    .EndLoop()
+                    .JumpToLabel("a")
+                    .EndLoop()
+                    .Label("b")
+                    .JumpToLabel("missing"));
+  WriteSeedList(dir, "windows",
+                EventScript()
+                    .ShowMessage("m")
+                    .ShowChoice({"a", "b"})
+                    .ChoiceCase(2)
+                    .ShowChoice({""})
+                    .EndBranch()
+                    .CloseChoice()
+                    .CloseMessage()
+                    .DebugText("ValWatch:ON=1600001")
+                    .DebugText("PictureWatch:3"));
+  MoveRoute route;
+  route.commands.push_back({1, {}, ""});
+  WriteSeedList(dir, "routes", EventScript().SetMoveRoute(-2, route, true).SetMoveRoute(0, route).SetMoveRoute(-9, route));
   WriteSeed(dir, "empty", {});
 }

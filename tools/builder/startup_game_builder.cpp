@@ -239,7 +239,12 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   constexpr int32_t kName = 3'000'001;
   constexpr int32_t kNotes = 3'000'002;
   constexpr int32_t kListing = 3'000'003;
+  // 1 once the player was greeted: the greeter hands back its argument.
+  constexpr int32_t kGreetedVariable = 2'000'098;
   constexpr int32_t kVariableOperation = 121;
+  CallArguments greet = CallArguments::Ints({1});
+  greet.hasReturnTarget = true;
+  greet.returnTarget = kGreetedVariable;
   EventScript startUp;
   if (options.openingMedia) {
     for (const EventLine& line : OpeningMediaLines()) {
@@ -271,6 +276,10 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       .BranchOnNumbers({{kDoneVariable, 0, kCompareEqual}})
       .Case(1)
       .Comment("first run")
+      .BranchOnNumbers({{kGreetedVariable, 0, kCompareEqual}})
+      .Case(1)
+      .CallByName("Greeter", greet)
+      .EndBranch()
       .Else()
       .Comment("again")
       .EndBranch()
@@ -287,7 +296,14 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   second.record.id = 1;
   second.record.name = "Requested";
   second.record.lines = EventScript().Wait(20).Lines();
-  common.events = {first, second};
+  // A system message box greets the player (until the message window shows
+  // real messages).
+  CommonEventEntry greeter = common.events.front();
+  greeter.record.id = 2;
+  greeter.record.name = "Greeter";
+  greeter.record.lines = EventScript().DebugText("MessageBox:Welcome to the Vesk demo!").Lines();
+  greeter.record.returnSelfVariable = 0;
+  common.events = {first, second, greeter};
 }
 
 void AddPresentationFiles(GameFolderContent& game) {

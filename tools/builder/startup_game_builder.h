@@ -87,9 +87,11 @@ struct StartupGameOptions {
   // named by the icon list, a face sheet, the window images of System DB
   // type 10 and twenty text colours in type 12.
   bool presentationAssets = false;
-  // Two common events: an auto-run start-up event that waits, loops,
-  // branches, marks itself done (normal variable 99 = 1, so it runs once)
-  // and requests the second, which waits. Needs normal variable 99.
+  // Three common events: an auto-run start-up event that waits, loops,
+  // branches, calls "Greeter" by name once (its return value sets normal
+  // variable 98), marks itself done (normal variable 99 = 1, so it runs
+  // once) and requests the second, which waits; the greeter shows a system
+  // message box. Needs normal variables 98 and 99.
   bool startUpCommonEvents = false;
 };
 

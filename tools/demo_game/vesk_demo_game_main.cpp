@@ -7,8 +7,10 @@
 // flashes red, saves the screen as Shots/start.jpg, with --web-port
 // downloads a greeting text and a picture from the loopback server on that
 // port of this machine (whose files it writes into <folder>/web) and shows
-// them, then waits, loops, branches and requests a second one, 100 normal
-// variables and a spare set of 20, the icons, face sheet, window images and
+// them, then waits, loops, branches, greets the player once through a
+// common event called by name (a system message box) and requests a second
+// one, 100 normal variables and a spare set of 20, the icons, face sheet,
+// window images and
 // text colours the text and the windows draw with, System DB sound rows (a
 // looping Vorbis tune and a MIDI tune as BGM, an Opus wind as BGS, two WAV
 // blips as SE) with MIDI on, as the data folder Data/ or, with --archive,

@@ -3,6 +3,7 @@
 #include "interpreter/commands/call_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,17 @@ constexpr int32_t kThisMapEvent = -1;
 
 constexpr const char* kImportSuffix = ".common";
 
+// At most 15 of each kind (four bits).
+constexpr size_t kMostArguments = 15;
+
 // What a call hands its callee, taken from the line before anything runs.
+// Fixed arrays: a call costs no allocation unless its texts are long.
 struct CallArguments {
   int32_t word = 0;
   int32_t intCount = 0;
   int32_t stringCount = 0;
-  std::vector<int32_t> ints;
-  std::vector<std::string> strings;
+  std::array<int32_t, kMostArguments> ints{};
+  std::array<std::string, kMostArguments> strings;
   int32_t returnTarget = 0;
 };
 
@@ -88,16 +93,16 @@ CallArguments TakeArguments(EventInterpreter& interpreter, const EventLine& line
   call.intCount = call.word & kCountMask;
   call.stringCount = (call.word >> kStringCountShift) & kCountMask;
   for (int32_t i = 0; i < call.intCount; ++i) {
-    call.ints.push_back(interpreter.ResolveNumber(ArgAt(line, kFirstArgument + static_cast<size_t>(i))));
+    call.ints[static_cast<size_t>(i)] = interpreter.ResolveNumber(ArgAt(line, kFirstArgument + static_cast<size_t>(i)));
   }
   const size_t firstStringId = kFirstArgument + static_cast<size_t>(call.intCount);
   for (int32_t j = 0; j < call.stringCount; ++j) {
     const bool literal = kLiteralStringShift + j < 32 && ((call.word >> (kLiteralStringShift + j)) & 1) != 0;
+    std::string& text = call.strings[static_cast<size_t>(j)];
     if (literal) {
-      call.strings.push_back(
-          ExpandInContext(interpreter, StringAt(line, kFirstLiteralText + static_cast<size_t>(j)), interpreter.startMap));
+      text = ExpandInContext(interpreter, StringAt(line, kFirstLiteralText + static_cast<size_t>(j)), interpreter.startMap);
     } else {
-      call.strings.push_back(interpreter.ResolveString(ArgAt(line, firstStringId + static_cast<size_t>(j))));
+      text = interpreter.ResolveString(ArgAt(line, firstStringId + static_cast<size_t>(j)));
     }
   }
   call.returnTarget = ArgAt(line, firstStringId + static_cast<size_t>(call.stringCount));
