@@ -10,10 +10,9 @@
 // them, then waits, loops, branches, greets the player once through a
 // common event called by name (a system message box) and requests a second
 // one, 100 normal variables and a spare set of 20, the icons, face sheet,
-// window images and
-// text colours the text and the windows draw with, System DB sound rows (a
-// looping Vorbis tune and a MIDI tune as BGM, an Opus wind as BGS, two WAV
-// blips as SE) with MIDI on, as the data folder Data/ or, with --archive,
+// window images and text colours the text and the windows draw with, System
+// DB sound rows (a looping Vorbis tune and a MIDI tune as BGM, an Opus wind
+// as BGS, two WAV blips as SE) with MIDI on, as the data folder Data/ or, with --archive,
 // as Data.vesk; and, as plain files under Data/, those sounds and the movie
 // the test scene plays on keys 1 to 4. The folder is created when missing;
 // files of an earlier demo there are overwritten (and a plain demo removes
