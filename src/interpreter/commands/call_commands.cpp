@@ -119,18 +119,17 @@ bool NestingAllows(const EventInterpreter& interpreter, int32_t limit) {
   return false;
 }
 
-// The child every call starts: fresh, with the caller's main and parallel
-// flags; the callee's ids and list are the call's to set.
+// The child every call starts: fresh (a new interpreter is in the state
+// Reset leaves, its branch states cleared), with the caller's parallel
+// flag; the callee's ids and list are the call's to set.
 EventInterpreter& StartChild(EventInterpreter& interpreter) {
   interpreter.children.clear();
   EventInterpreter& child = interpreter.children.emplace_back();
-  EventInterpreter::Reset(child);
   child.parent = &interpreter;
   child.isParallel = interpreter.isParallel;
   child.nestingLevel = interpreter.nestingLevel + 1;
   child.startMap = gMapState.mapNumber;
   child.lineIndex = 0;
-  child.ClearStartBranchStates();
   return child;
 }
 
