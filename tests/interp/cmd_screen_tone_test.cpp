@@ -117,7 +117,7 @@ TEST_F(cmd_screen_tone_capture, APreparedScreenOrAnOpenWindowIsNotCapturedAgain)
   EXPECT_TRUE(CaptureTransitionScreen());
   EXPECT_EQ(OldScreenCentre() , 0x0000FFu);
   gRuntimeState.transitionStarted = 0;
-  gRuntimeState.messageOpen = 1;
+  gRuntimeState.messageRequest.windowOpen = 1;
   EXPECT_TRUE(CaptureTransitionScreen());
   EXPECT_EQ(OldScreenCentre() , 0x0000FFu);
   EXPECT_EQ(gRuntimeState.transitionStarted, 1);

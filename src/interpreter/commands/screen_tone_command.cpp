@@ -69,7 +69,7 @@ bool ChangeScreenTone(EventInterpreter& interpreter, EventLine& line) {
 
 bool CaptureTransitionScreen() {
   RuntimeState& runtime = gRuntimeState;
-  if (runtime.transitionPrepared == 0 && runtime.messageOpen == 0) {
+  if (runtime.transitionPrepared == 0 && runtime.messageRequest.windowOpen == 0) {
     if (runtime.transitionStarted != 0) return false;
     runtime.transitionPrepared = 1;
     KitCopyScreenToImage(0, 0, gScreenWidth, gScreenHeight, runtime.screenImage);
