@@ -12,9 +12,9 @@
 // one, 100 normal variables and a spare set of 20, the icons, face sheet,
 // window images and text colours the text and the windows draw with, System
 // DB sound rows (a looping Vorbis tune and a MIDI tune as BGM, an Opus wind
-// as BGS, two WAV blips as SE) with MIDI on, as the data folder Data/ or, with --archive,
-// as Data.vesk; and, as plain files under Data/, those sounds and the movie
-// the test scene plays on keys 1 to 4. The folder is created when missing;
+// as BGS, two WAV blips as SE) with MIDI on, as the data folder Data/ or,
+// with --archive, as Data.vesk; and, as plain files under Data/, those
+// sounds and the movie the test scene plays on keys 1 to 4. The folder is created when missing;
 // files of an earlier demo there are overwritten (and a plain demo removes
 // an earlier Data.vesk, which would otherwise be read first).
 #include <cstdio>
