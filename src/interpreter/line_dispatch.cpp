@@ -20,6 +20,9 @@ enum : int32_t {
   kClearDebugText = 107,
   kBranchOnNumbers = 111,
   kBranchOnStrings = 112,
+  // Among the most frequent lines of every game: run without the handler
+  // table, as it never changes lists.
+  kVariableOperation = 121,
   kSpeechSynthesis = 141,
   kTransitionSettings = 160,
   kPrepareTransition = 161,
@@ -100,6 +103,7 @@ bool EventInterpreter::RunLines(EventInterpreter& interpreter) {
       case kClearDebugText: ClearDebugText(); break;
       case kBranchOnNumbers: BranchOnNumbers(interpreter, line); break;
       case kBranchOnStrings: BranchOnStrings(interpreter, line); break;
+      case kVariableOperation: interpreter.OperateVariable(line); break;
       case kSpeechSynthesis: ReportSpeechSynthesis(); break;
       case kTransitionSettings: SetTransition(interpreter, line); return true;
       case kPrepareTransition: return PrepareTransition();

@@ -75,20 +75,6 @@ int32_t Calculate(int32_t x, int32_t y, int32_t calculation) {
   }
 }
 
-// The cell's address now. The two kinds the arithmetic of common events
-// meets most (literals and variables of the number sets) are found here
-// directly; the others through ResolveCellRef.
-inline int32_t* CellAddress(CellRef& ref) {
-  if (ref.kind == CellKind::kLiteral) return &ref.literal;
-  if (ref.kind == CellKind::kNumberSet) {
-    std::vector<std::vector<int32_t>>& sets = gVariableStore.numberSets;
-    if (static_cast<uint32_t>(ref.outer) >= sets.size()) return nullptr;
-    std::vector<int32_t>& set = sets[static_cast<size_t>(ref.outer)];
-    return static_cast<uint32_t>(ref.inner) < set.size() ? &set[static_cast<size_t>(ref.inner)] : nullptr;
-  }
-  return ResolveCellRef(ref, gVariableStore);
-}
-
 // 2100ac with its assignment and calculation fixed at compile time.
 template <int32_t Assignment, int32_t Calculation>
 void FastArithmetic(EventLine& line) {
@@ -97,7 +83,7 @@ void FastArithmetic(EventLine& line) {
   if constexpr (Assignment == 0) {
     WriteCellValue(target, value);
   } else {
-    int32_t* cell = CellAddress(target);
+    int32_t* cell = FastCellAddress(target);
     int32_t t = cell != nullptr ? *cell : ReadCellValue(target);
     if constexpr (Assignment == 1) t = WrapAdd(t, value);
     if constexpr (Assignment == 2) t = WrapSub(t, value);
@@ -124,17 +110,12 @@ CellRef& OperandAt(EventLine& line, size_t k) {
   return scratch;
 }
 
-int32_t ReadCellValue(CellRef& ref) {
-  if (const int32_t* cell = CellAddress(ref)) return *cell;
+int32_t ReadMissingCell(const CellRef& ref) {
   const int32_t id = FallbackIdOf(ref);
   return id != 0 ? gVariableStore.GetVariable(id) : 0;
 }
 
-void WriteCellValue(CellRef& ref, int32_t value) {
-  if (int32_t* cell = CellAddress(ref)) {
-    *cell = value;
-    return;
-  }
+void WriteMissingCell(const CellRef& ref, int32_t value) {
   const int32_t id = FallbackIdOf(ref);
   if (id != 0) gVariableStore.SetVariable(id, value);
 }

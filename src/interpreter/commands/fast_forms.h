@@ -10,19 +10,50 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "data/records/event_records.h"
+#include "interpreter/cell_ref.h"
+#include "interpreter/variable_store.h"
 
 class EventInterpreter;
 
 // Operand k of a fast line; past the end a scratch literal 0, so a damaged
 // line reads 0 and stores nowhere.
 CellRef& OperandAt(EventLine& line, size_t k);
-// The value of an operand cell. A cell that no longer exists (its set or
-// database type shrank) is read through the variable store by the ID the
-// operand keeps, as the general form of the line would read it.
-int32_t ReadCellValue(CellRef& ref);
-void WriteCellValue(CellRef& ref, int32_t value);
+
+// The cell's address now. The two kinds the arithmetic of common events
+// meets most (literals and variables of the number sets) are found here
+// directly; the others through ResolveCellRef.
+inline int32_t* FastCellAddress(CellRef& ref) {
+  if (ref.kind == CellKind::kLiteral) return &ref.literal;
+  if (ref.kind == CellKind::kNumberSet) {
+    std::vector<std::vector<int32_t>>& sets = gVariableStore.numberSets;
+    if (static_cast<uint32_t>(ref.outer) >= sets.size()) return nullptr;
+    std::vector<int32_t>& set = sets[static_cast<size_t>(ref.outer)];
+    return static_cast<uint32_t>(ref.inner) < set.size() ? &set[static_cast<size_t>(ref.inner)] : nullptr;
+  }
+  return ResolveCellRef(ref, gVariableStore);
+}
+
+// A cell that no longer exists (its set or database type shrank) is read
+// and stored through the variable store by the ID the operand keeps, as
+// the general form of the line would.
+int32_t ReadMissingCell(const CellRef& ref);
+void WriteMissingCell(const CellRef& ref, int32_t value);
+
+// The value of an operand cell, and a store into it.
+inline int32_t ReadCellValue(CellRef& ref) {
+  if (const int32_t* cell = FastCellAddress(ref)) return *cell;
+  return ReadMissingCell(ref);
+}
+inline void WriteCellValue(CellRef& ref, int32_t value) {
+  if (int32_t* cell = FastCellAddress(ref)) {
+    *cell = value;
+    return;
+  }
+  WriteMissingCell(ref, value);
+}
 
 // 2100ac (a the assignment, c the calculation) and 250000-250003; any other
 // code of those ranges does nothing.

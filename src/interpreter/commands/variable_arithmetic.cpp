@@ -70,17 +70,27 @@ double CalculateFloating(int32_t a, int32_t b, int32_t calculation) {
   }
 }
 
+// 32-bit division and remainder, -1 taken apart: INT32_MIN ÷ -1 wraps to
+// INT32_MIN, its remainder is 0. b is not 0.
+int32_t WrapDivide(int32_t a, int32_t b) { return b == -1 ? WrapSub(0, a) : a / b; }
+int32_t WrapRemainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+
 int32_t CalculateWrapping(int32_t a, int32_t b, int32_t calculation) {
   switch (calculation) {
     case kCalcAdd: return WrapAdd(a, b);
     case kCalcSubtract: return WrapSub(a, b);
     case kCalcMultiply: return WrapMul(a, b);
-    case kCalcDivide: return b == 0 ? a : static_cast<int32_t>(static_cast<uint32_t>(Divide64(a, b)));
-    case kCalcRemainder: return b == 0 ? 0 : static_cast<int32_t>(Remainder64(a, b));
+    case kCalcDivide: return b == 0 ? a : WrapDivide(a, b);
+    case kCalcRemainder: return b == 0 ? 0 : WrapRemainder(a, b);
     case kCalcAnd: return a & b;
     case kCalcRandom: return RandomBetween(a, b);
     default: return 0;
   }
+}
+
+bool Store(int32_t& result, int32_t value) {
+  result = value;
+  return true;
 }
 
 }  // namespace
@@ -104,72 +114,72 @@ int32_t RandomBetween(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<int64_t>(r % span) + std::min(a, b));
 }
 
-std::optional<int32_t> OperateInteger(const OperationValues& v, int32_t assignment, int32_t calculation) {
-  if (assignment == kAssignAngle) return VectorAngle(v.a, v.b);
+bool OperateInteger(const OperationValues& v, int32_t assignment, int32_t calculation, int32_t& result) {
+  if (assignment == kAssignAngle) return Store(result, VectorAngle(v.a, v.b));
   const int32_t c = CalculateInteger(v.a, v.b, calculation);
   switch (assignment) {
-    case kAssign: return c;
-    case kAssignAdd: return Saturate(int64_t{v.t} + c);
-    case kAssignSubtract: return Saturate(int64_t{v.t} - c);
-    case kAssignMultiply: return Saturate(int64_t{v.t} * c);
-    case kAssignDivide: return KeepOrSaturate(Divide64(v.t, NonZero(c)));
-    case kAssignRemainder: return static_cast<int32_t>(Remainder64(v.t, NonZero(c)));
-    case kAssignMax: return std::max(v.t, c);
-    case kAssignMin: return std::min(v.t, c);
-    case kAssignAbsolute: return KeepOrSaturate(std::llabs(int64_t{c}));
-    case kAssignSine: return SineOf(c);
-    case kAssignCosine: return CosineOf(c);
-    default: return std::nullopt;
+    case kAssign: return Store(result, c);
+    case kAssignAdd: return Store(result, Saturate(int64_t{v.t} + c));
+    case kAssignSubtract: return Store(result, Saturate(int64_t{v.t} - c));
+    case kAssignMultiply: return Store(result, Saturate(int64_t{v.t} * c));
+    case kAssignDivide: return Store(result, KeepOrSaturate(Divide64(v.t, NonZero(c))));
+    case kAssignRemainder: return Store(result, static_cast<int32_t>(Remainder64(v.t, NonZero(c))));
+    case kAssignMax: return Store(result, std::max(v.t, c));
+    case kAssignMin: return Store(result, std::min(v.t, c));
+    case kAssignAbsolute: return Store(result, KeepOrSaturate(std::llabs(int64_t{c})));
+    case kAssignSine: return Store(result, SineOf(c));
+    case kAssignCosine: return Store(result, CosineOf(c));
+    default: return false;
   }
 }
 
-std::optional<int32_t> OperateFloating(const OperationValues& v, int32_t assignment, int32_t calculation) {
-  if (assignment == kAssignAngle) return VectorAngle(v.a, v.b);
+bool OperateFloating(const OperationValues& v, int32_t assignment, int32_t calculation, int32_t& result) {
+  if (assignment == kAssignAngle) return Store(result, VectorAngle(v.a, v.b));
   const double c = CalculateFloating(v.a, v.b, calculation);
   const double t = v.t;
   switch (assignment) {
-    case kAssign: return SaturateTruncated(c);
-    case kAssignAdd: return SaturateTruncated(t + c);
-    case kAssignSubtract: return SaturateTruncated(t - c);
-    case kAssignMultiply: return SaturateTruncated(t * c);
-    case kAssignDivide: return SaturateTruncated(t / (c == 0.0 ? 1.0 : c));
+    case kAssign: return Store(result, SaturateTruncated(c));
+    case kAssignAdd: return Store(result, SaturateTruncated(t + c));
+    case kAssignSubtract: return Store(result, SaturateTruncated(t - c));
+    case kAssignMultiply: return Store(result, SaturateTruncated(t * c));
+    case kAssignDivide: return Store(result, SaturateTruncated(t / (c == 0.0 ? 1.0 : c)));
     case kAssignRemainder: {
       // c lies within +-2^32, so its truncation fits 64 bits.
       const auto divisor = static_cast<int64_t>(std::trunc(c));
-      return Saturate(Remainder64(v.t, divisor == 0 ? 1 : divisor));
+      return Store(result, Saturate(Remainder64(v.t, divisor == 0 ? 1 : divisor)));
     }
     case kAssignMax:
-      if (c > t) return SaturateTruncated(c);
-      return std::nullopt;
+      if (c > t) return Store(result, SaturateTruncated(c));
+      return false;
     case kAssignMin:
-      if (c < t) return SaturateTruncated(c);
-      return std::nullopt;
-    case kAssignAbsolute: return SaturateTruncated(std::fabs(std::trunc(c)));
-    case kAssignSine: return SineOf(c);
-    case kAssignCosine: return CosineOf(c);
-    default: return std::nullopt;
+      if (c < t) return Store(result, SaturateTruncated(c));
+      return false;
+    case kAssignAbsolute: return Store(result, SaturateTruncated(std::fabs(std::trunc(c))));
+    case kAssignSine: return Store(result, SineOf(c));
+    case kAssignCosine: return Store(result, CosineOf(c));
+    default: return false;
   }
 }
 
-std::optional<int32_t> OperatePrepared(const OperationValues& v, int32_t assignment, int32_t calculation,
-                                       bool oneOperand) {
-  if (assignment == kAssignAngle) return VectorAngle(v.a, oneOperand ? 0 : v.b);
+bool OperatePrepared(const OperationValues& v, int32_t assignment, int32_t calculation, bool oneOperand,
+                     int32_t& result) {
+  if (assignment == kAssignAngle) return Store(result, VectorAngle(v.a, oneOperand ? 0 : v.b));
   const int32_t c = oneOperand ? v.a : CalculateWrapping(v.a, v.b, calculation);
   switch (assignment) {
-    case kAssign: return c;
-    case kAssignAdd: return WrapAdd(v.t, c);
-    case kAssignSubtract: return WrapSub(v.t, c);
-    case kAssignMultiply: return WrapMul(v.t, c);
+    case kAssign: return Store(result, c);
+    case kAssignAdd: return Store(result, WrapAdd(v.t, c));
+    case kAssignSubtract: return Store(result, WrapSub(v.t, c));
+    case kAssignMultiply: return Store(result, WrapMul(v.t, c));
     case kAssignDivide:
       // A zero divisor leaves the target as it is.
-      if (c == 0) return std::nullopt;
-      return static_cast<int32_t>(static_cast<uint32_t>(Divide64(v.t, c)));
-    case kAssignRemainder: return c == 0 ? 0 : static_cast<int32_t>(Remainder64(v.t, c));
-    case kAssignMax: return std::max(v.t, c);
-    case kAssignMin: return std::min(v.t, c);
-    case kAssignAbsolute: return static_cast<int32_t>(static_cast<uint32_t>(std::llabs(int64_t{c})));
-    case kAssignSine: return SineOf(c);
-    case kAssignCosine: return CosineOf(c);
-    default: return std::nullopt;
+      if (c == 0) return false;
+      return Store(result, WrapDivide(v.t, c));
+    case kAssignRemainder: return Store(result, c == 0 ? 0 : WrapRemainder(v.t, c));
+    case kAssignMax: return Store(result, std::max(v.t, c));
+    case kAssignMin: return Store(result, std::min(v.t, c));
+    case kAssignAbsolute: return Store(result, c < 0 ? WrapSub(0, c) : c);
+    case kAssignSine: return Store(result, SineOf(c));
+    case kAssignCosine: return Store(result, CosineOf(c));
+    default: return false;
   }
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 // Calculation operators (option bits 12-15).
 enum : int32_t {
@@ -47,15 +46,18 @@ struct OperationValues {
   int32_t t = 0;
 };
 
-// The value to store, or nothing when the assignment stores nothing (12-15;
-// max and min that the target wins in the floating form; a prepared ÷= by
-// 0). Random calculations draw one number of the game's generator.
-std::optional<int32_t> OperateInteger(const OperationValues& values, int32_t assignment, int32_t calculation);
-std::optional<int32_t> OperateFloating(const OperationValues& values, int32_t assignment, int32_t calculation);
+// True with the value to store in result; false when the assignment stores
+// nothing (12-15; max and min that the target wins in the floating form; a
+// prepared ÷= by 0). Random calculations draw one number of the game's
+// generator. (A flag and an out-parameter rather than an optional: these
+// run for most lines of every game, and a small struct returned through
+// memory stalls the load that reads it back.)
+bool OperateInteger(const OperationValues& values, int32_t assignment, int32_t calculation, int32_t& result);
+bool OperateFloating(const OperationValues& values, int32_t assignment, int32_t calculation, int32_t& result);
 // The prepared form: form 2 takes the A cell as the calculation's result
 // (and (A, 0) as the angle's vector).
-std::optional<int32_t> OperatePrepared(const OperationValues& values, int32_t assignment, int32_t calculation,
-                                       bool oneOperand);
+bool OperatePrepared(const OperationValues& values, int32_t assignment, int32_t calculation, bool oneOperand,
+                     int32_t& result);
 
 // The angle of the vector (x, y) in tenths of a degree, 0..3599,
 // counter-clockwise from the positive x axis.

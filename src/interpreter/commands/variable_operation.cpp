@@ -4,7 +4,6 @@
 // instead receives the operands' texts. Common-event lines the speed-up
 // pass prepared run on their operand cells in wrapping 32-bit arithmetic.
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
@@ -96,9 +95,10 @@ int32_t NumberOf(EventInterpreter& interpreter, int32_t id) {
   return WindowsAtoi(interpreter.ResolveString(id));
 }
 
-// An operand: the int as written, or what it names.
+// An operand: the int as written, or what it names (a value below
+// 1,000,000 names itself).
 int32_t OperandValue(EventInterpreter& interpreter, int32_t argument, bool literal) {
-  return literal ? argument : NumberOf(interpreter, argument);
+  return literal || argument < kFirstVariableId ? argument : NumberOf(interpreter, argument);
 }
 
 // The Variable DB cell of ints 5-7; false after the report when one of
@@ -210,10 +210,10 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
     }
     gMapState.refreshRequested = true;
 
-    const std::optional<int32_t> result = (word & kFloating) != 0 ? OperateFloating(values, assignment, calculation)
-                                                                  : OperateInteger(values, assignment, calculation);
-    if (!result) continue;
-    int32_t value = *result;
+    int32_t value = 0;
+    const bool stores = (word & kFloating) != 0 ? OperateFloating(values, assignment, calculation, value)
+                                                : OperateInteger(values, assignment, calculation, value);
+    if (!stores) continue;
     if ((word & kClampToSixDigits) != 0 && assignment != kAssignAngle) {
       value = std::clamp(value, -kSixDigitLimit, kSixDigitLimit);
     }
@@ -231,9 +231,11 @@ void OperatePreparedLine(EventLine& line, int32_t form) {
   values.b = oneOperand ? 0 : ReadCellValue(OperandAt(line, 2));
   CellRef& target = OperandAt(line, 0);
   values.t = ReadCellValue(target);
-  const std::optional<int32_t> result = OperatePrepared(values, FastValueAt(line, kPreparedAssignment),
-                                                        FastValueAt(line, kPreparedCalculation), oneOperand);
-  if (result) WriteCellValue(target, *result);
+  int32_t result = 0;
+  if (OperatePrepared(values, FastValueAt(line, kPreparedAssignment), FastValueAt(line, kPreparedCalculation),
+                      oneOperand, result)) {
+    WriteCellValue(target, result);
+  }
 }
 
 }  // namespace
