@@ -2,9 +2,12 @@
 // erases and delay resets over the pictures that exist in a range.
 #include <gtest/gtest.h>
 
+#include "data/data_encoding.h"
+#include "data/text_conversion.h"
 #include "interpreter/variable_store.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_manager.h"
+#include "shell/debug_text_state.h"
 #include "support/command_recorder.h"
 
 namespace {
@@ -14,6 +17,8 @@ using Ints = std::vector<int32_t>;
 class cmd_picture : public MediaCommandTest {
  protected:
   void TearDown() override {
+    gWatchedPictures.clear();
+    gDebugWindowOpen = 0;
     gPictureManager.Clear(false);
     MediaCommandTest::TearDown();
   }
@@ -247,6 +252,51 @@ TEST_F(cmd_picture, DelayResetEmptiesTheQueues) {
   EXPECT_TRUE(gPictureManager.pictures[0].commandValues.empty());
   EXPECT_TRUE(gPictureManager.pictures[1].commandTexts.empty());
   EXPECT_FALSE(gPictureManager.pictures[2].commandValues.empty());
+}
+
+TEST_F(cmd_picture, WatchedPicturesAreLoggedWhileTheDebugWindowIsOpen) {
+  gWatchedPictures = {3, 7, 20};
+  PictureLine line;
+  line.range = true;
+  line.number = 1;
+  line.rangeEnd = 8;
+  line.delay = 2;
+  // Closed: nothing.
+  Run(line);
+  EXPECT_EQ(gDebugText, "");
+  gDebugWindowOpen = 1;
+  gDebugTextChanged = false;
+  Run(line);
+  const std::string place = "\r\n     -->[" + ConvertUtf8ToCodePage("ｺﾓﾝ0/0行]", DataLocaleName()) + "\r\n";
+  EXPECT_EQ(gDebugText, "# PictureWatch=> 3 <New(D2)>" + place + "# PictureWatch=> 7 <New(D2)>" + place);
+  EXPECT_TRUE(gDebugTextChanged);
+  // A move without delay, an erase, a delay reset, and an effect.
+  gDebugText.clear();
+  line.operation = 1;
+  line.delay = 0;
+  line.rangeEnd = 3;
+  Run(line);
+  EXPECT_EQ(gDebugText, "# PictureWatch=> 3 <Move>" + place);
+  gDebugText.clear();
+  line = PictureLine();
+  line.operation = 2;
+  line.number = 20;
+  line.divisionsX = 5;
+  Run(line);
+  EXPECT_EQ(gDebugText, "# PictureWatch=> 20 <Delete(D5)>" + place);
+  gDebugText.clear();
+  line.operation = 3;
+  line.intCount = 2;
+  Run(line);
+  EXPECT_EQ(gDebugText, "# PictureWatch=> 20 <Delay Reset>" + place);
+  gDebugText.clear();
+  RunScript(EventScript().Effect(0, 3, {0, 8, 2, 0, 0, 0}));
+  EXPECT_EQ(gDebugText, "# PictureWatch=> 3 <Effect>" + place + "# PictureWatch=> 7 <Effect>" + place);
+  // Nothing is watched: nothing is logged.
+  gWatchedPictures.clear();
+  gDebugText.clear();
+  Run(line);
+  EXPECT_EQ(gDebugText, "");
 }
 
 }  // namespace
