@@ -1,57 +1,86 @@
-// Pictures shown in the running player on the headless kit, with Confirm
-// held so every report ends by itself. At frame 5 the operations the
-// picture command calls run as an event line would run them (the event's
-// location in the running mirrors): a 64 x 32 image cut 2 x 1 shown with
-// pattern 3, a missing file, a delayed show of another missing file, the
-// first image over 1 ... 10,001 with pattern 1 and a delayed move of
-// picture 1 to pattern 5, which the per-frame update runs 11 frames later.
+// Pictures shown through the picture command in the running player on the
+// headless kit, with Confirm held so every report ends by itself. An
+// auto-run common event shows a 64 x 32 image cut 2 x 1 with pattern 3, a
+// missing file, a delayed show of another missing file, the first image
+// over 1 ... 10,001 with pattern 1, and queues a move of picture 1 to
+// pattern 5 that the per-frame update runs 11 frames later.
 // Game_ErrorLog.txt then holds the five reports in that order; the same
-// run without the faulty shows leaves none.
+// event without the faulty lines leaves none. The demo's pictures show and
+// glide as its start-up event asks.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "builder/event_script.h"
 #include "builder/image_gen.h"
 #include "builder/input_script_writer.h"
 #include "builder/png_writer.h"
 #include "builder/startup_game_builder.h"
 #include "catalogue/message_catalogue.h"
-#include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
 #include "presentation/message_format.h"
-#include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_manager.h"
-#include "presentation/pictures/picture_motion.h"
-#include "presentation/pictures/picture_show_range.h"
 #include "support/player_child.h"
 
 namespace {
 
-constexpr int kShowFrame = 5;
 constexpr int kFramesRun = 40;
 constexpr int kMoveDelay = 10;
+// Normal variable 0: 1 once the auto-run event has run.
+constexpr int32_t kDoneVariable = 2'000'000;
 constexpr const char* kLogSeparator = "--------------------\r\r\n";
 constexpr const char* kLogLineEnd = "\r\r\n";
 
-struct LoggedReport {
-  std::vector<std::string> lines;
-};
-
-std::vector<LoggedReport> SplitLog(const std::string& log) {
-  std::vector<LoggedReport> reports;
+std::vector<std::vector<std::string>> SplitLog(const std::string& log) {
+  std::vector<std::vector<std::string>> reports;
+  const std::string separator = kLogSeparator;
+  const std::string lineEnd = kLogLineEnd;
   size_t at = 0;
-  for (size_t end = log.find(kLogSeparator); end != std::string::npos; end = log.find(kLogSeparator, at)) {
-    LoggedReport report;
+  for (size_t end = log.find(separator); end != std::string::npos; end = log.find(separator, at)) {
+    std::vector<std::string> lines;
     const std::string entry = log.substr(at, end - at);
-    for (size_t from = 0, to = entry.find(kLogLineEnd); to != std::string::npos;
-         from = to + 3, to = entry.find(kLogLineEnd, from)) {
-      report.lines.push_back(entry.substr(from, to - from));
+    for (size_t from = 0, to = entry.find(lineEnd); to != std::string::npos;
+         from = to + lineEnd.size(), to = entry.find(lineEnd, from)) {
+      lines.push_back(entry.substr(from, to - from));
     }
-    reports.push_back(report);
-    at = end + std::string(kLogSeparator).size();
+    reports.push_back(lines);
+    at = end + separator.size();
   }
   return reports;
+}
+
+PictureLine Show(int32_t number, const std::string& name, int32_t pattern) {
+  PictureLine show;
+  show.number = number;
+  show.text = name;
+  show.divisionsX = 2;
+  show.pattern = pattern;
+  return show;
+}
+
+// The event's lines: the shows, the delayed move, and the mark that ends
+// the auto-run.
+std::vector<EventLine> PictureLines(bool faulty) {
+  EventScript script;
+  script.Picture(Show(1, "pic/sheet.png", faulty ? 3 : 2));
+  if (faulty) {
+    script.Picture(Show(2, "pic/missing.png", 1));
+    PictureLine later = Show(3, "pic/later.png", 1);
+    later.delay = 3;
+    script.Picture(later);
+  }
+  PictureLine range = Show(1, "pic/sheet.png", 1);
+  range.range = true;
+  range.rangeEnd = faulty ? 10001 : 5;
+  script.Picture(range);
+  PictureLine move;
+  move.operation = 1;
+  move.number = 1;
+  move.pattern = faulty ? 5 : 2;
+  move.delay = kMoveDelay;
+  script.Picture(move);
+  script.OperateVariable(kDoneVariable, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB));
+  return script.Lines();
 }
 
 struct ShowRun {
@@ -60,50 +89,39 @@ struct ShowRun {
   ChildFacts facts;        // the list's size and picture 1's state at the end
 };
 
-// Runs the game with the shows of frame 5; faulty adds the faulty ones.
 ShowRun RunShows(const std::string& locale, bool faulty) {
   TempGameFolder folder("vesk-pictures-e2e");
-  BuildStartupGame(folder, StartupGameOptions(), GameFolderForm::kPlain);
+  StartupGameOptions options;
+  options.variableSetSizes = {10, 0};
+  GameFolderContent game = StartupGameContent(options);
+  CommonEventEntry autoRun = game.commonEvents->events.front();
+  autoRun.record.lines = PictureLines(faulty);
+  autoRun.record.startCondition = (kCompareEqual << 4) | 1;
+  autoRun.record.conditionVariable = kDoneVariable;
+  autoRun.record.conditionValue = 0;
+  game.commonEvents->events = {autoRun};
+  BuildGameFolder(folder, game, GameFolderForm::kPlain);
   folder.WriteFile("Data/pic/sheet.png", PngWriter().Write(MakeSolidImage(64, 32, ColourRgba{200, 40, 40, 255})));
   InputScriptWriter script;
   script.KeyDown(0, "Z");
   folder.WriteFile("input.txt", script.Script());
 
-  PlayerChildOptions options;
-  options.environment = {{"VESK_FRAMES", std::to_string(kFramesRun)},
-                         {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
-                         {"LANG", locale},
-                         {"LC_ALL", ""},
-                         {"LC_MESSAGES", ""}};
-  options.beforeRun = [faulty](ChildFacts&) {
-    SetStandInHook("HandleFunctionKeys", [faulty] {
-      static int frame = 0;
-      if (++frame != kShowFrame) return;
-      // Line 4 of common event 2, as the picture command would run it.
-      gRunningMapEventId = -1;
-      gRunningCommonEventId = 2;
-      gRunningLine = 4;
-      const PictureArgs sheet{.divisionsX = 2, .pattern = faulty ? 3 : 2};
-      ShowPictures(1, 1, "pic/sheet.png", sheet, false);
-      if (faulty) {
-        ShowPictures(2, 2, "pic/missing.png", {}, false);
-        ShowPictures(3, 3, "pic/later.png", {.delay = 3}, false);
-      }
-      ShowPictures(1, faulty ? 10001 : 5, "pic/sheet.png", {.divisionsX = 2, .pattern = 1}, false);
-      const PictureArgs move{.pattern = faulty ? 5 : 2, .delay = kMoveDelay};
-      MovePicture(gPictureManager.pictures[static_cast<size_t>(FindPictureIndex(1))], move);
-    });
-  };
-  options.atEnd = [](ChildFacts& end) {
+  PlayerChildOptions run;
+  run.environment = {{"VESK_FRAMES", std::to_string(kFramesRun)},
+                     {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
+                     {"LANG", locale},
+                     {"LC_ALL", ""},
+                     {"LC_MESSAGES", ""}};
+  run.atEnd = [](ChildFacts& end) {
     end["pictures"] = std::to_string(gPictureManager.pictures.size());
     const Picture& first = gPictureManager.pictures.at(static_cast<size_t>(FindPictureIndex(1)));
     end["pattern"] = std::to_string(first.pattern);
     end["queued"] = std::to_string(first.commandValues.size());
   };
-  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
-  EXPECT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
-  return ShowRun{ReadWholeFile(folder.PathOf("Game_ErrorLog.txt")), folder.Path() + "/", run.facts};
+  const PlayerChildResult result = RunPlayerInChild(folder.Path(), run);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_FALSE(result.SanitizerReported()) << result.standardError;
+  return ShowRun{ReadWholeFile(folder.PathOf("Game_ErrorLog.txt")), folder.Path() + "/", result.facts};
 }
 
 // The missing-file line as the log holds it: the game folder is dropped
@@ -115,39 +133,36 @@ std::string MissingLine(const ShowRun& run, const std::string& name) {
 }
 
 void ExpectFaultReports(const ShowRun& run, bool english) {
-  const std::string& log = run.log;
   gMessageLanguage = english ? 1 : 0;
-  const std::string pattern3 = FillMessage(
-      LocalizeMessage("ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)"), {"1", "3", "2"});
-  const std::string pattern5 = FillMessage(
-      LocalizeMessage("ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)"), {"1", "5", "2"});
+  const std::string pattern = LocalizeMessage("ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)");
   const std::string fileError = LocalizeMessage("【ピクチャ表示】ファイル読み込みエラー");
   const std::string missing = MissingLine(run, "pic/missing.png");
   const std::string later = MissingLine(run, "pic/later.png");
   const std::string warning = LocalizeMessage(
       "[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険性があります！");
   const std::string location = LocalizeMessage("処理地点:【");
-  const std::string commonEvent = FillMessage(LocalizeMessage("コモンEv %d "), {"2"});
+  const std::string commonEvent = FillMessage(LocalizeMessage("コモンEv %d "), {"0"});
+  std::vector<std::string> eventLines;
+  for (const char* line : {"0", "1", "2", "3"}) eventLines.push_back(FillMessage(LocalizeMessage("行 %d 】"), {line}));
   gMessageLanguage = 1;
 
-  const std::vector<LoggedReport> reports = SplitLog(log);
-  ASSERT_EQ(reports.size(), 5u) << log;
-  for (const LoggedReport& report : reports) ASSERT_EQ(report.lines.size(), 3u) << log;
-  EXPECT_EQ(reports[0].lines[0], pattern3);
-  EXPECT_EQ(reports[1].lines[0], fileError);
-  EXPECT_EQ(reports[1].lines[1], missing);
-  EXPECT_EQ(reports[2].lines[0], fileError);
-  EXPECT_EQ(reports[2].lines[1], later);
-  EXPECT_EQ(reports[3].lines[0], warning);
-  EXPECT_EQ(reports[3].lines[1], "1 - 10001");
-  EXPECT_EQ(reports[4].lines[0], pattern5);
-  // The shows of the event line name its place.
-  for (int i = 0; i < 4; ++i) {
-    const std::string& place = reports[static_cast<size_t>(i)].lines[2];
-    EXPECT_EQ(place.rfind(location, 0), 0u) << place;
-    EXPECT_NE(place.find(commonEvent), std::string::npos) << place;
+  const std::vector<std::vector<std::string>> reports = SplitLog(run.log);
+  ASSERT_EQ(reports.size(), 5u) << run.log;
+  for (const std::vector<std::string>& report : reports) ASSERT_EQ(report.size(), 3u) << run.log;
+  EXPECT_EQ(reports[0][0], FillMessage(pattern, {"1", "3", "2"}));
+  EXPECT_EQ(reports[1][0], fileError);
+  EXPECT_EQ(reports[1][1], missing);
+  EXPECT_EQ(reports[2][0], fileError);
+  EXPECT_EQ(reports[2][1], later);
+  EXPECT_EQ(reports[3][0], warning);
+  EXPECT_EQ(reports[3][1], "1 - 10001");
+  EXPECT_EQ(reports[4][0], FillMessage(pattern, {"1", "5", "2"}));
+  // Each report of the event's lines names the common event and its line.
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& place = reports[i][2];
+    EXPECT_EQ(place.rfind(location + commonEvent + eventLines[i], 0), 0u) << place;
   }
-  EXPECT_EQ(reports[4].lines[2].rfind(location, 0), 0u) << reports[4].lines[2];
+  EXPECT_EQ(reports[4][2].rfind(location, 0), 0u) << reports[4][2];
 }
 
 TEST(shell_e2e_pictures_show, FaultyShowsAreReportedInOrderInJapanese) {
@@ -171,6 +186,32 @@ TEST(shell_e2e_pictures_show, TheSameShowsWithoutTheirFaultsLeaveNoReport) {
   EXPECT_EQ(facts["pictures"], "5");
   EXPECT_EQ(facts["pattern"], "2");
   EXPECT_EQ(facts["queued"], "0");
+}
+
+TEST(shell_e2e_pictures_show, TheDemoPicturesShowAndTheSheetGlidesToItsSecondCell) {
+  TempGameFolder folder("vesk-pictures-demo");
+  StartupGameOptions demo;
+  demo.startUpCommonEvents = true;
+  demo.openingPictures = true;
+  demo.variableSetSizes = {100, 20};
+  BuildStartupGame(folder, demo, GameFolderForm::kPlain);
+  PlayerChildOptions run;
+  // The move starts 60 frames after the show and runs for 60.
+  run.environment = {{"VESK_FRAMES", "140"}};
+  run.atEnd = [](ChildFacts& end) {
+    const std::vector<Picture>& pictures = gPictureManager.pictures;
+    ASSERT_GE(pictures.size(), 2u);
+    end["sheet"] = pictures[0].fileName + " at " + std::to_string(static_cast<int>(pictures[0].xTarget)) + " cell " +
+                   std::to_string(pictures[0].pattern) + " left " + std::to_string(pictures[0].framesLeft);
+    end["text"] = std::to_string(pictures[1].isText) + " " + pictures[1].layout.sourceText;
+  };
+  const PlayerChildResult result = RunPlayerInChild(folder.Path(), run);
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_FALSE(result.SanitizerReported()) << result.standardError;
+  ChildFacts facts = result.facts;
+  EXPECT_EQ(facts["sheet"], std::string(kStartupPictureSheetPath) + " at 400 cell 2 left -1");
+  EXPECT_EQ(facts["text"].substr(0, 2), "1 ");
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("Game_ErrorLog.txt")), "");
 }
 
 }  // namespace

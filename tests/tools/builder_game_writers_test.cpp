@@ -6,7 +6,6 @@
 
 #include "builder/game_folder_builder.h"
 #include "builder/reader_capture.h"
-#include "builder/startup_game_builder.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
@@ -93,18 +92,3 @@ TEST(builder_game_writers, GameFolderReadsBackInBothForms) {
 }
 
 }  // namespace
-
-TEST(builder_game_writers, TheOpeningPicturesAddTheirSheetAndPictureLinesBeforeTheEnd) {
-  StartupGameOptions options;
-  options.openingEvent = true;
-  options.openingPictures = true;
-  const GameFolderContent game = StartupGameContent(options);
-  const std::vector<EventLine>& lines = game.maps.at(0).map.events.at(0).pages.at(0).lines;
-  std::vector<int32_t> codes;
-  for (const EventLine& line : lines) codes.push_back(line.args.at(0));
-  EXPECT_EQ(codes, (std::vector<int32_t>{151, 151, 151, 160, 162, 150, 150, 150, 0}));
-  EXPECT_EQ(lines[5].strings, std::vector<std::string>{kStartupPictureSheetPath});
-  bool sheet = false;
-  for (const auto& [path, bytes] : game.extraFiles) sheet = sheet || (path == kStartupPictureSheetPath && !bytes.empty());
-  EXPECT_TRUE(sheet);
-}

@@ -34,7 +34,6 @@ constexpr int kRuleImageSize = 64;
 constexpr int32_t kCommandScreenTone = 151;
 constexpr int32_t kCommandTransitionSettings = 160;
 constexpr int32_t kCommandCaptureTransition = 162;
-constexpr int32_t kCommandPicture = 150;
 constexpr int32_t kCommandEnd = 0;
 constexpr int32_t kToneFlashBit = 1 << 24;
 constexpr uint8_t kTriggerAutoRun = 2;
@@ -136,31 +135,41 @@ std::vector<uint8_t> RuleImagePng() {
   return PngWriter().Write(image);
 }
 
-EventLine Line(std::vector<int32_t> args, std::vector<std::string> strings = {}) {
+EventLine Line(std::vector<int32_t> args) {
   EventLine line;
   line.args = std::move(args);
-  line.strings = std::move(strings);
   return line;
 }
 
-// The picture command's option word: the operation (0 show, 1 move) and
-// the source (0 a file name, 2 a text).
-constexpr int32_t kPictureMove = 1;
-constexpr int32_t kPictureTextSource = 2 << 4;
-constexpr int32_t kPictureNeutralColour = 6579300;
 constexpr int32_t kPictureSheetCell = 48;
 
 // Shows the sheet as picture 1 at (40, 40), fading in over 30 frames, a
 // text as picture 2 below it, and after 60 frames moves picture 1 right
-// over 60 frames, showing cell 2. Ints: option, number, duration,
-// divisions, pattern, opacity, x, y, zoom, angle, string variable, colour,
-// delay.
+// over 60 frames, showing cell 2.
 std::vector<EventLine> OpeningPictureLines() {
-  return {Line({kCommandPicture, 0, 1, 30, 2, 1, 1, 255, 40, 40, 100, 0, 0, kPictureNeutralColour, 0},
-               {kStartupPictureSheetPath}),
-          Line({kCommandPicture, kPictureTextSource, 2, 30, 1, 1, 1, 255, 40, 100, 100, 0, 0, kPictureNeutralColour, 0},
-               {"\\c[2]Vesk\\c[0] pictures"}),
-          Line({kCommandPicture, kPictureMove, 1, 60, 0, 0, 2, 255, 400, 40, 100, 0, 0, kPictureNeutralColour, 60})};
+  constexpr int32_t kFadeFrames = 30;
+  constexpr int32_t kMoveFrames = 60;
+  PictureLine sheet;
+  sheet.number = 1;
+  sheet.text = kStartupPictureSheetPath;
+  sheet.divisionsX = 2;
+  sheet.x = 40;
+  sheet.y = 40;
+  sheet.duration = kFadeFrames;
+  PictureLine text = sheet;
+  text.number = 2;
+  text.source = 2;
+  text.divisionsX = 1;
+  text.y = 100;
+  text.text = "\\c[2]Vesk\\c[0] pictures";
+  PictureLine move = sheet;
+  move.operation = 1;
+  move.text.clear();
+  move.pattern = 2;
+  move.x = 400;
+  move.duration = kMoveFrames;
+  move.delay = kMoveFrames;
+  return EventScript().Picture(sheet).Picture(text).Picture(move).Body();
 }
 
 // The opening's media lines: BGM row 0, a red flash, then, after a few
@@ -223,11 +232,8 @@ MapEventDef OpeningEvent(const StartupGameOptions& options) {
                 Line({kCommandScreenTone, 0, 60, 100, 100, 100}),
                 Line({kCommandScreenTone, kToneFlashBit, 30, 200, 200, 200}),
                 Line({kCommandTransitionSettings, 0, 40}),
-                Line({kCommandCaptureTransition})};
-  if (options.openingPictures) {
-    for (EventLine& line : OpeningPictureLines()) page.lines.push_back(std::move(line));
-  }
-  page.lines.push_back(Line({kCommandEnd}));
+                Line({kCommandCaptureTransition}),
+                Line({kCommandEnd})};
   page.lineCount = static_cast<int32_t>(page.lines.size());
   return event;
 }
@@ -253,6 +259,11 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   }
   if (!options.downloadBase.empty()) {
     for (const EventLine& line : OpeningDownloadLines(options.downloadBase)) {
+      startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
+    }
+  }
+  if (options.openingPictures) {
+    for (const EventLine& line : OpeningPictureLines()) {
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
     }
   }

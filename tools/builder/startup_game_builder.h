@@ -66,10 +66,9 @@ struct StartupGameOptions {
   // The start map gets an event that opens the game: the screen fades in
   // from a black tone, flashes white and makes a rule transition.
   bool openingEvent = false;
-  // The opening event then shows pictures: a two-cell sheet that fades in
-  // at the top left and, after a delay, glides right showing its second
-  // cell, and a text picture below it. They appear once the picture
-  // command runs their lines.
+  // The start-up common event (startUpCommonEvents) shows pictures: a
+  // two-cell sheet that fades in at the top left and, after a delay,
+  // glides right showing its second cell, and a text picture below it.
   bool openingPictures = false;
   // The start-up common event (startUpCommonEvents) first plays BGM row
   // 0, flashes red, makes the folder Shots and saves the screen as
