@@ -193,6 +193,8 @@ TEST(shell_e2e_pictures_show, TheDemoPicturesShowAndTheSheetGlidesToItsSecondCel
   StartupGameOptions demo;
   demo.startUpCommonEvents = true;
   demo.openingPictures = true;
+  // The text entry that follows draws with the text colours.
+  demo.presentationAssets = true;
   demo.variableSetSizes = {100, 20};
   BuildStartupGame(folder, demo, GameFolderForm::kPlain);
   PlayerChildOptions run;
