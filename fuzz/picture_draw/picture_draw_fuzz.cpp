@@ -233,8 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gGameInfo.settingValues[kSettingValueDataVersion] = versions[(scene >> 2) & 3];
   gMapState.loopX = (scene >> 4) & 1;
   gMapState.loopY = (scene >> 5) & 1;
-  gMapState.width = (scene >> 6) == 3 ? 0 : 3 + (scene >> 6);
-  gMapState.height = 2 + (scroll & 3);
+  gMapState.mapDef.properties.width = (scene >> 6) == 3 ? 0 : 3 + (scene >> 6);
+  gMapState.mapDef.properties.height = 2 + (scroll & 3);
   gMapState.scrollX = static_cast<int8_t>(scroll) * 37;
   gMapState.scrollY = -static_cast<int8_t>(scroll) * 23;
   gMaskScreen.on = (scroll >> 7) & 1;

@@ -284,7 +284,6 @@ void EventInterpreter::StartOwnLines(std::vector<EventLine> list) {
 Game_Character* EventInterpreter::FindCharacter(int32_t argument) {
   constexpr int32_t kPlayerId = -2;
   constexpr int32_t kThisEventId = -1;
-  constexpr int32_t kFirstFollowerId = -3;
   const int32_t id = ResolveNumber(argument);
   if (id == kPlayerId) return &gPlayer;
   if (id < kPlayerId) {

@@ -186,10 +186,6 @@ struct SystemState {
   // DirectInput pads: map the second stick and the triggers by pad type.
   int32_t systemValue146 = 0;
 
-  // Working values of the map issues, outside the record's saved part.
-  int32_t zoomSwitch = 0;
-  int32_t panoramaValue = 0;
-
  private:
   void ResetFor(int dataVersion);
 };

@@ -15,3 +15,9 @@ extern int32_t gScreenWidth;
 extern int32_t gScreenHeight;
 // 16, 32, 40 or 48: the game's tile size in pixels.
 extern int32_t gChipSize;
+
+// The basic settings table; entries 0-6 are the animation thresholds in
+// game ticks by animation speed. A 5-pattern game rewrites entries 1-6
+// once, at the first character frame step of the run.
+inline constexpr int kBasicSettingCount = 7;
+extern int32_t gBasicSettings[kBasicSettingCount];

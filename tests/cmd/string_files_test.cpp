@@ -229,11 +229,11 @@ TEST_F(cmd_string_files, Keywords) {
   gMapState.tileSet.imageNames[3] = "Tiles3.png";
   gMapState.events.resize(2);
   gMapState.events[0].id = 4;
-  gMapState.events[0].name = "Door";
+  gMapState.events[0].def.name = "Door";
   gMapState.events[0].graphicName = "door.png";
   gMapState.events[0].overlayNames = {"glow.png"};
   gMapState.events[1].id = 9;
-  gMapState.events[1].name = "Rock";
+  gMapState.events[1].def.name = "Rock";
   gMapState.events[1].graphicIndex = 5;
   gCommonEventIndexByName = {{"Start", 12}};
   gPlayer.graphicName = "hero.png";

@@ -8,6 +8,7 @@
 #include "shell/run/character_draw_order.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/start_up_globals.h"
+#include "shell/start_globals.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class shell_draw_order : public SceneFixture {
     gChipSize = 32;
     gSystemState = SystemState();
     gPlayer = Game_Player();
-    gMapState.height = 20;
+    gMapState.mapDef.properties.height = 20;
     order.rowUnit = RowUnitForChipSize(gChipSize);
   }
   void TearDown() override {
@@ -28,16 +29,21 @@ class shell_draw_order : public SceneFixture {
     SceneFixture::TearDown();
   }
 
-  static Game_Event Event(int baseRow, bool below, bool above) {
+  // Puts a character's base on a screen row: its chip's bottom lies one
+  // tile (32 pixels) below its drawn position. Its chip is one tile tall.
+  static void PlaceBase(Game_Character& c, int baseRow) {
+    c.drawY = (baseRow - 32) * 4;
+    c.cellHeight = 32;
+  }
+  static Game_Event Event(int baseRow, bool above) {
     Game_Event e;
-    e.screenBaseRow = baseRow;
-    e.drawsBelow = below;
-    e.drawsAbove = above;
+    PlaceBase(e, baseRow);
+    e.drawOnTop = above ? 1 : 0;
     return e;
   }
   void PlaceParty(int baseRow) {
-    gPlayer.screenBaseRow = baseRow;
-    for (auto& f : gPlayer.followers) f.screenBaseRow = baseRow;
+    PlaceBase(gPlayer, baseRow);
+    for (auto& f : gPlayer.followers) PlaceBase(f, baseRow);
   }
   // The whole walk at an offset, up to and including the end code.
   std::vector<int32_t> Walk(int32_t offset, bool withMarkers) {
@@ -70,46 +76,45 @@ TEST_F(shell_draw_order, RowUnitByTileSize) {
 }
 
 TEST_F(shell_draw_order, LayersThenRowsFollowersBeforeThePlayer) {
-  gMapState.events = {Event(64, false, true), Event(64, false, false), Event(64, true, false),
-                      Event(20, false, false)};
+  gMapState.events = {Event(64, true), Event(64, false), Event(64, false), Event(20, false)};
   PlaceParty(100);
-  // Below layer, then the normal layer by rows (event 3 above event 1, the
-  // party lower down), then the above layer, then the end.
-  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{2, 3, 1, -15, -14, -13, -12, -11, -10, 0, kDrawCodeEnd}));
-  // A party that draws above joins the above layer after its events' rows.
-  gPlayer.drawsAbove = true;
-  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{2, 3, 1, 0, -15, -14, -13, -12, -11, -10, kDrawCodeEnd}));
+  // The normal layer by rows (event 3 above events 1 and 2, the party lower
+  // down), then the events drawn on top, then the end.
+  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{3, 1, 2, -15, -14, -13, -12, -11, -10, 0, kDrawCodeEnd}));
+  // A party drawn on top joins the top layer after its events' rows.
+  gPlayer.drawOnTop = 1;
+  EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{3, 1, 2, 0, -15, -14, -13, -12, -11, -10, kDrawCodeEnd}));
   // The walk stays at its end.
   EXPECT_EQ(CharacterDrawOrder::Next(order, 0), kDrawCodeEnd);
 }
 
 TEST_F(shell_draw_order, ThePlayerIsNeverCulled) {
   // Bucket 150 lies past the 18 rows the screen walks (8 buckets each).
-  gMapState.events = {Event(600, false, false), Event(560, false, false)};
+  gMapState.events = {Event(600, false), Event(560, false)};
   PlaceParty(600);
-  gPlayer.followers[0].screenBaseRow = 560;
+  PlaceBase(gPlayer.followers[0], 560);
   EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{1, -11, -10, kDrawCodeEnd}));
   // A negative base row of the party counts as row 0; an event's is dropped.
-  gMapState.events = {Event(-8, false, false)};
+  gMapState.events = {Event(-8, false)};
   PlaceParty(-40);
   EXPECT_EQ(Walk(0, false), (std::vector<int32_t>{-15, -14, -13, -12, -11, -10, kDrawCodeEnd}));
   EXPECT_EQ(order.buckets[1][0], (std::vector<int32_t>{-15, -14, -13, -12, -11, -10}));
 }
 
 TEST_F(shell_draw_order, AMapShorterThanTheScreenGetsTwoMoreRowsOfBuckets) {
-  gMapState.height = 20;
+  gMapState.mapDef.properties.height = 20;
   CharacterDrawOrder::Start(order);
   EXPECT_EQ(order.buckets[0].size(), 8u * 21 + 1);
   EXPECT_EQ(order.rowsToWalk, 480 / 32 + 2 + 1);
-  gMapState.height = 10;  // 10 rows of a 15-row screen
-  gMapState.events = {Event(400, false, false)};
+  gMapState.mapDef.properties.height = 10;  // 10 rows of a 15-row screen
+  gMapState.events = {Event(400, false)};
   PlaceParty(0);
   CharacterDrawOrder::Start(order);
   ASSERT_EQ(order.buckets[1].size(), 8u * 11 + 16 + 1);
   // Base row 400 is bucket 100, inside the extra rows (no wrap to bucket 12).
   EXPECT_EQ(order.buckets[1][100], std::vector<int32_t>{0});
   // A map of height 0 still walks.
-  gMapState.height = 0;
+  gMapState.mapDef.properties.height = 0;
   EXPECT_EQ(Walk(0, false).back(), kDrawCodeEnd);
 }
 
@@ -132,7 +137,7 @@ TEST_F(shell_draw_order, RowMarkersNameTheRowAboveAndFollowTheOffset) {
   EXPECT_EQ(bucketOfFirstMarker, 6);
   EXPECT_EQ(walk, (std::vector<int32_t>{-1001, -1002}));
   // The markers sit between the rows' characters.
-  gMapState.events = {Event(0, false, false), Event(32, false, false)};
+  gMapState.events = {Event(0, false), Event(32, false)};
   const std::vector<int32_t> head = Walk(0, true);
   EXPECT_EQ(std::vector<int32_t>(head.begin(), head.begin() + 5),
             (std::vector<int32_t>{-998, 0, -15, -14, -13}));
@@ -149,10 +154,10 @@ TEST_F(shell_draw_order, ALoopingMapRaisesTheRowAboveToItsLastRow) {
 
 TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
   PlaceParty(0);
-  gSystemState.zoomSwitch = 1;
-  gMapState.zoomPercent = 50;
+  gSystemState.tileDrawValue = 1;
+  gMapState.viewZoom = 50;
   gRuntimeState.gMapDrawRange[1] = 0;  // lowered to -1
-  gMapState.events = {Event(600, false, false)};
+  gMapState.events = {Event(600, false)};
   CharacterDrawOrder::Start(order);
   EXPECT_EQ(gRuntimeState.gMapDrawRange[1], -1);
   EXPECT_EQ(order.rowOffset, 8);
@@ -164,14 +169,14 @@ TEST_F(shell_draw_order, ZoomAddsRowsBeforeRowZeroAndStopsCulling) {
   EXPECT_EQ(Markers(0, 3), (std::vector<int32_t>{-998, -998, -1000}));
 
   // At 100 % the culling holds again.
-  gMapState.zoomPercent = 100;
+  gMapState.viewZoom = 100;
   CharacterDrawOrder::Start(order);
   EXPECT_TRUE(order.buckets[1][158].empty());
 
   // View mode 1 with a zoom of 0 percent divides by 1.
-  gSystemState.zoomSwitch = 0;
+  gSystemState.tileDrawValue = 0;
   gSystemState.systemValue121 = 1;
-  gMapState.zoomPercent = 0;
+  gMapState.viewZoom = 0;
   gRuntimeState.gMapDrawRange[1] = -2;
   CharacterDrawOrder::Start(order);
   EXPECT_EQ(order.rowOffset, 16);
@@ -200,7 +205,7 @@ TEST_F(shell_draw_order, DrawRowOffsetByViewMode) {
 }
 
 TEST_F(shell_draw_order, DrawSceneDrawsByTheOrder) {
-  gMapState.events = {Event(40, false, false), Event(40, false, true)};
+  gMapState.events = {Event(40, false), Event(40, true)};
   PlaceParty(200);
   SceneManager scene;
   ASSERT_EQ(scene.eventViews.size(), 2u);
@@ -225,10 +230,8 @@ TEST_F(shell_draw_order, DrawSceneDrawsByTheOrder) {
 }
 
 TEST_F(shell_draw_order, ResetStateMakesEveryDrawRecordAfreshAndDrawsItOnce) {
-  gMapState.events = {Event(40, false, false), Event(40, false, true)};
+  gMapState.events = {Event(40, false), Event(40, true)};
   SceneManager scene;
-  gPlayer.graphicRefresh = 0;
-  for (auto& f : gPlayer.followers) f.graphicRefresh = 0;
   gStandInCalls.calls.clear();
   scene.ResetState();
   const std::vector<std::string> expected = {
@@ -238,8 +241,8 @@ TEST_F(shell_draw_order, ResetStateMakesEveryDrawRecordAfreshAndDrawsItOnce) {
   EXPECT_EQ(gStandInCalls.calls, expected);
   EXPECT_EQ(scene.followerViews.size(), 5u);
   EXPECT_EQ(scene.eventViews.size(), 2u);
-  EXPECT_EQ(gPlayer.graphicRefresh, 1);
-  for (const auto& f : gPlayer.followers) EXPECT_EQ(f.graphicRefresh, 1);
+  EXPECT_EQ(scene.playerView.character, &gPlayer);
+  EXPECT_EQ(scene.followerViews[4].character, &gPlayer.followers[4]);
   EXPECT_EQ(gRuntimeState.panoramaLayer, &scene.panorama);
   EXPECT_EQ(gRuntimeState.fogLayer, &scene.fog);
   gMapState.events.clear();

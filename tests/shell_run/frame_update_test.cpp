@@ -18,8 +18,9 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   const std::vector<std::string> v231 = {
-      "MapState::Update", "Game_Player::Update(0,1)", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog",
-      "PollDownload", "EventInterpreter::RunFrame(main)", "Game_Player::Update(1,0)", "ChoiceWindow::Update",
+      "MapState::Update", "MapState::UpdateScroll", "MapState::UpdateShake", "Game_Player::Update(0,1)",
+      "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog", "PollDownload", "EventInterpreter::RunFrame(main)",
+      "Game_Player::Update(1,0)", "ChoiceWindow::Update",
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
       "UpdateScreenEffects", "FlushPendingSaves"};
   EXPECT_EQ(gStandInCalls.calls, v231);
@@ -28,7 +29,8 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   const std::vector<std::string> v230 = {
-      "MapState::Update", "EventInterpreter::RunFrame(main)", "Game_Player::Update(1,1)", "ChoiceWindow::Update",
+      "MapState::Update", "MapState::UpdateScroll", "MapState::UpdateShake", "EventInterpreter::RunFrame(main)",
+      "Game_Player::Update(1,1)", "ChoiceWindow::Update",
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
       "UpdateScreenEffects", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog", "PollDownload",
       "FlushPendingSaves"};

@@ -44,7 +44,7 @@ PlayerChildOptions RunningOptions(int frames) {
     facts["screen"] = std::to_string(gScreenWidth) + "x" + std::to_string(gScreenHeight) + "@" +
                       std::to_string(gScreenScale);
     facts["map"] = std::to_string(gMapState.mapNumber);
-    facts["mapSize"] = std::to_string(gMapState.width) + "x" + std::to_string(gMapState.height);
+    facts["mapSize"] = std::to_string(MapState::Width(gMapState)) + "x" + std::to_string(MapState::Height(gMapState));
     facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
     facts["windowMode"] = std::to_string(gWindowMode);
     facts["runtimeVersion"] = std::to_string(gRuntimeVersion);

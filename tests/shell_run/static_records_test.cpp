@@ -21,6 +21,7 @@
 #include "shell/run/game_services.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/start_up_globals.h"
+#include "shell/start_globals.h"
 #include "shell/run/system_language.h"
 #include "shell/runtime_state.h"
 #include "sound/sound_manager.h"
@@ -75,7 +76,14 @@ TEST(shell_static_records, LibraryRecordsHoldTheirDefaults) {
   EXPECT_EQ(gCommonEvents[0].id, 0);
   EXPECT_EQ(gTileSets.size(), 1u);
   EXPECT_EQ(gMapState.mapNumber, -1);
-  EXPECT_EQ(gPlayer.followerCount, kFollowerCount);
+  EXPECT_EQ(gPlayer.followers.size(), static_cast<size_t>(kFollowerCount));
+  EXPECT_EQ(gPlayer.followers[4].id, kLastFollowerId);
+  EXPECT_EQ(gPlayer.isPlayer, 1);
+  // Built with the defaults of a Game.dat not yet read: 8 directions,
+  // 3 patterns standing on column 1, half-tile steps.
+  EXPECT_EQ(gPlayer.eightDirections, 1);
+  EXPECT_EQ(gPlayer.stopPattern, 1);
+  EXPECT_EQ(gPlayer.stepSize, 1);
   EXPECT_EQ(gVariableStore.systemState, nullptr);
   EXPECT_TRUE(gSoundManager.entryHandles[kSoundBgm].empty());
   EXPECT_TRUE(gSoundNameCache[0].empty() && gSoundNameCache[1].empty());

@@ -79,15 +79,14 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
     const size_t type = system.dat.types.size();
     SetEmptyType(system, type, "Type" + std::to_string(type), 0);
   }
-  std::vector<DatabaseDataEntry> start;
   if (options.startPosition) {
-    DatabaseDataEntry row;
-    row.numbers = {0, options.startX, options.startY};
-    row.strings = {};
-    start.push_back(row);
+    SetStartPosition(system, 0, options.startX, options.startY);
+  } else {
+    SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, {}, {});
   }
-  SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, start,
-                options.startPosition ? std::vector<std::string>{"Start"} : std::vector<std::string>{});
+  MapListRow map;
+  map.file = kStartupGameMapPath;
+  SetMapListType(system, {map});
   // The window images: empty names unless the game has its presentation
   // assets (the windows draw nothing until their images exist).
   WindowImageNames windows;
@@ -343,6 +342,29 @@ void AddVariableSetTypes(GameDatabaseFiles& systemDb, const std::vector<int>& se
     const std::string name = i == 0 ? "NormalVariables" : "SpareVariables" + std::to_string(i);
     SetEmptyType(systemDb, static_cast<size_t>(kFirstVariableSetType) + i, name, setSizes[i]);
   }
+}
+
+void SetMapListType(GameDatabaseFiles& system, const std::vector<MapListRow>& rows) {
+  std::vector<DatabaseDataEntry> entries;
+  std::vector<std::string> names;
+  for (const MapListRow& row : rows) {
+    DatabaseDataEntry entry;
+    entry.strings = {row.file, row.bgmFile, row.bgsFile, row.panoramaText};
+    entry.numbers = {row.bgm, row.bgs, row.loop, row.panorama};
+    entries.push_back(entry);
+    names.push_back("Map" + std::to_string(names.size()));
+  }
+  // Fields in order: file, BGM, BGS, loop, panorama, BGM file, BGS file,
+  // panorama text.
+  system.dat.types[0] = DatType(MakeDatabaseContent({2000, 1000, 1001, 1002, 1003, 2001, 2002, 2003}, entries));
+  system.definitions[0] = MakeDatabaseType(
+      "Maps", {"File", "BGM", "BGS", "Loop", "Panorama", "BGMFile", "BGSFile", "PanoramaText"}, names);
+}
+
+void SetStartPosition(GameDatabaseFiles& system, int map, int x, int y) {
+  DatabaseDataEntry row;
+  row.numbers = {map, x, y};
+  SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, {row}, {"Start"});
 }
 
 GameFolderContent StartupGameContent(const StartupGameOptions& options) {

@@ -119,6 +119,24 @@ bool WriteStartupWebFiles(const std::string& folder, std::string* error);
 // Where the downloaded picture lands, below the game folder.
 inline constexpr const char* kStartupWebPicturePath = "Data/Picture/Web.png";
 
+// One map of System DB type 0: its file and the map settings of fields
+// 1-7 (BGM, BGS, loop, panorama; -2 leaves a channel or the panorama as it
+// is).
+struct MapListRow {
+  std::string file;
+  int32_t bgm = -2;
+  int32_t bgs = -2;
+  int32_t loop = 0;
+  int32_t panorama = -2;
+  std::string bgmFile;
+  std::string bgsFile;
+  std::string panoramaText;
+};
+// Replaces System DB type 0 with these maps, all eight fields each.
+void SetMapListType(GameDatabaseFiles& system, const std::vector<MapListRow>& rows);
+// System DB type 7, Data 0: the start map and tile.
+void SetStartPosition(GameDatabaseFiles& system, int map, int x, int y);
+
 // The game's files as the game builder writes them.
 GameFolderContent StartupGameContent(const StartupGameOptions& options = {});
 

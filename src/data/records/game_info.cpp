@@ -22,8 +22,8 @@ namespace {
 constexpr uint8_t kEndMarkerA = 0xC2;
 constexpr uint8_t kEndMarkerB = 0xC3;
 
-constexpr int kSpeedTableFirst = 1;
-constexpr int kSpeedTableLast = 14;
+constexpr int kSpeedTableFirst = kSettingValueSpeedTables;
+constexpr int kSpeedTableLast = kSettingValueSpeedTables + 2 * kSpeedTableLength - 1;
 constexpr int kMinScreenWidth = 150;
 constexpr int kMaxScreenWidth = 1920;
 constexpr int kMinScreenHeight = 100;

@@ -23,11 +23,30 @@ inline constexpr int kSettingByteFontSmoothing = 14;
 // The line spacing is scaled by this byte (the tile size) capped at 32, out
 // of 32: games of 32-pixel tiles and more keep it, 16-pixel games halve it.
 inline constexpr int kSettingByteLineSpacingRatio = kSettingByteChipSize;
+// 8: characters face eight directions.
+inline constexpr int kSettingByteEightDirections = 1;
+// 8 or 4: the directions the player's input and random steps use.
+inline constexpr int kSettingByteMovementMode = 2;
+// 1: characters cast shadows.
+inline constexpr int kSettingByteShadows = 5;
+// 3 or 5: the walking patterns of a character sheet.
+inline constexpr int kSettingBytePatternCount = 7;
+// 1: characters step two half tiles at once.
+inline constexpr int kSettingByteStepSize = 8;
+// 1: characters also stand on the half-tile row above their feet.
+inline constexpr int kSettingByteTall = 9;
+// Not 0: the walking pattern simply cycles through the sheet's columns.
+inline constexpr int kSettingByteSimpleCycle = 34;
 inline constexpr int kSettingByteDataEncoding = 17;
 inline constexpr int kSettingByteSmoothing = 18;
 inline constexpr int kSettingByteRunWhileInactive = 19;
 inline constexpr int kSettingByteMessageLanguage = 20;
 inline constexpr int kSettingByteScreenSizeStored = 21;
+// Two move-speed tables interleaved: speed s of table t (0 the player and
+// its followers, 1 the map events) is value 1 + 2s + t, in quarter pixels
+// per game tick.
+inline constexpr int kSettingValueSpeedTables = 1;
+inline constexpr int kSpeedTableLength = 7;
 inline constexpr int kSettingValueDataVersion = 15;
 inline constexpr int kSettingValueScreenWidth = 16;
 inline constexpr int kSettingValueScreenHeight = 17;

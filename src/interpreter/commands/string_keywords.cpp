@@ -104,7 +104,7 @@ std::string FolderExists(std::string name) {
 
 std::string MapEventIdFromName(std::string_view name) {
   for (const Game_Event& event : gMapState.events) {
-    if (event.name == name) return Decimal(event.id);
+    if (event.def.name == name) return Decimal(event.id);
   }
   return "-1";
 }
@@ -113,7 +113,7 @@ std::string MapEventNameFromId(int32_t id) {
   std::string found = kNotFound;
   // The last of several events with the id answers.
   for (const Game_Event& event : gMapState.events) {
-    if (event.id == id) found = event.name;
+    if (event.id == id) found = event.def.name;
   }
   return found;
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kLayerBelow = 0;
 constexpr int kLayerNormal = 1;
 constexpr int kLayerAbove = 2;
 // The map drawer leaves here the first map row it drew (above the screen
@@ -58,8 +57,8 @@ int32_t RowMarker(const CharacterDrawOrder& order, int32_t bucket, int32_t offse
   } else {
     row = rowInBuckets + (offset - order.rowUnit) / tile;
   }
-  if (gMapState.loopY && gMapState.height > 0) {
-    while (row < 0) row += gMapState.height;
+  if (gMapState.loopY && MapState::Height(gMapState) > 0) {
+    while (row < 0) row += MapState::Height(gMapState);
   }
   if (row <= -1) row = kRowAboveTheMap;
   return kDrawCodeRowMarkerBase - row;
@@ -88,10 +87,10 @@ void CharacterDrawOrder::Start(CharacterDrawOrder& order) {
   order.rowUnit = std::max(1, order.rowUnit);
   order.perRow = std::max(1, t / order.rowUnit);
   g.rows = h / t + 2;
-  int32_t n = order.perRow * (gMapState.height + 1);
+  int32_t n = order.perRow * (MapState::Height(gMapState) + 1);
   int32_t& startRow = gRuntimeState.gMapDrawRange[kMapDrawStartRow];
-  const bool zoomed = gSystemState.zoomSwitch == 1;
-  g.zoom = std::max(1, static_cast<int>(gMapState.zoomPercent));
+  const bool zoomed = gSystemState.tileDrawValue == 1;
+  g.zoom = std::max(1, static_cast<int>(gMapState.viewZoom));
   if (zoomed) {
     startRow = std::min(startRow, -1);
     order.rowOffset = std::max(0, -startRow * t / order.rowUnit);
@@ -102,7 +101,7 @@ void CharacterDrawOrder::Start(CharacterDrawOrder& order) {
     order.rowOffset = -startRow * t / order.rowUnit;
     g.rows = h * kUnzoomedPercent / g.zoom / t + kZoomedRowsScale / g.zoom;
   }
-  if (gMapState.height <= h / t) n += kShortMapExtraRows * (t / order.rowUnit);
+  if (MapState::Height(gMapState) <= h / t) n += kShortMapExtraRows * (t / order.rowUnit);
   n = std::max(1, n);
   for (auto& table : order.buckets) {
     table.clear();
@@ -119,32 +118,26 @@ void CharacterDrawOrder::Start(CharacterDrawOrder& order) {
 
   // A zoomed map that does not loop vertically shows rows the culling test
   // does not know about: everything is placed.
-  g.cullingOff = zoomed && gMapState.zoomPercent != kUnzoomedPercent && !gMapState.loopY;
+  g.cullingOff = zoomed && gMapState.viewZoom != kUnzoomedPercent && !gMapState.loopY;
 
   const auto& events = gMapState.events;
+  const auto baseRow = [](const Game_Character& c) { return Game_Character::ScreenBaseY(c); };
+  // Nothing draws below the other characters: the first layer stays empty.
   for (size_t i = 0; i < events.size(); ++i) {
     const Game_Event& e = events[i];
-    if (e.drawsBelow && !e.drawsAbove) {
-      Place(order, g, kLayerBelow, static_cast<int32_t>(i), e.screenBaseRow, e.chipHeight, true);
-    }
+    if (e.drawOnTop == 0) Place(order, g, kLayerNormal, static_cast<int32_t>(i), baseRow(e), e.cellHeight, true);
   }
-  for (size_t i = 0; i < events.size(); ++i) {
-    const Game_Event& e = events[i];
-    if (!e.drawsBelow && !e.drawsAbove) {
-      Place(order, g, kLayerNormal, static_cast<int32_t>(i), e.screenBaseRow, e.chipHeight, true);
-    }
-  }
-  const int playerLayer = gPlayer.drawsAbove ? kLayerAbove : gPlayer.drawsBelow ? kLayerBelow : kLayerNormal;
+  const int playerLayer = gPlayer.drawOnTop != 0 ? kLayerAbove : kLayerNormal;
   for (int k = kFollowerCount - 1; k >= 0; --k) {
     const Game_Character& follower = gPlayer.followers[static_cast<size_t>(k)];
-    Place(order, g, playerLayer, kDrawCodeFirstFollower - k, std::max(0, follower.screenBaseRow),
-          follower.chipHeight, true);
+    Place(order, g, playerLayer, kDrawCodeFirstFollower - k, std::max(0, baseRow(follower)), follower.cellHeight,
+          true);
   }
   // The player is always drawn, wherever the scroll puts it.
-  Place(order, g, playerLayer, kDrawCodePlayer, std::max(0, gPlayer.screenBaseRow), gPlayer.chipHeight, false);
+  Place(order, g, playerLayer, kDrawCodePlayer, std::max(0, baseRow(gPlayer)), gPlayer.cellHeight, false);
   for (size_t i = 0; i < events.size(); ++i) {
     const Game_Event& e = events[i];
-    if (e.drawsAbove) Place(order, g, kLayerAbove, static_cast<int32_t>(i), e.screenBaseRow, e.chipHeight, true);
+    if (e.drawOnTop != 0) Place(order, g, kLayerAbove, static_cast<int32_t>(i), baseRow(e), e.cellHeight, true);
   }
 }
 

@@ -167,6 +167,7 @@ void RenewGameRecords() {
   gSystemState = SystemState();
   gPlayer = Game_Player();
   const auto& strings = gGameInfo.strings;
+  Log("Game_Character::SetGraphic");
   Game_Character::SetGraphic(gPlayer, static_cast<size_t>(kGameStringPlayerGraphic) < strings.size()
                                           ? std::string_view(strings[kGameStringPlayerGraphic])
                                           : std::string_view());
@@ -238,6 +239,7 @@ void RunGameReset() {
   for (int i = kFirstLayoutSystemValue; i <= kLastLayoutSystemValue; ++i) {
     ApplySystemVariable(gVariableStore, i, kDefaultSystemValue);
   }
+  Log("Game_Character::ApplySettings");
   Game_Character::ApplySettings(gPlayer);                                // 16
   gSystemState.frameSkipMode = gFrameSkipMode;                          // 17
   Log("SetFrameSkipMode");

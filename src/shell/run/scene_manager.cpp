@@ -50,6 +50,8 @@ constexpr int kRestoreFadeFrames = 20;
 constexpr int kSavedSoundValueCount = 3;
 constexpr int kHatCentred = -1;
 constexpr int kMapDrawingRowUnset = -99999;
+// Transfers place the player in half tiles.
+constexpr int kHalfTileUnit = 1;
 
 void CloseWindows(SceneManager& scene) {
   scene.messageWindow.Close();
@@ -178,17 +180,15 @@ void SceneManager::InitWindows() {
 
 void SceneManager::ResetState() {
   RecordStandInCall("SceneManager::ResetState");
-  // Each character gets a fresh draw record, drawn once, and loads its
-  // graphic again at its next draw.
+  // Each character gets a fresh draw record, drawn once; its empty cache
+  // loads the graphic again at its next draw.
   playerView = CharacterChipView(&gPlayer);
   CharacterChipView::Draw(playerView, kDrawCodePlayer);
-  gPlayer.graphicRefresh = 1;
   followerViews.clear();
   for (int k = 0; k < kFollowerViewCount; ++k) {
     Game_Character& follower = gPlayer.followers[static_cast<size_t>(k)];
     followerViews.emplace_back(&follower);
     CharacterChipView::Draw(followerViews.back(), kDrawCodeFirstFollower - k);
-    follower.graphicRefresh = 1;
   }
   eventViews.clear();
   for (size_t i = 0; i < gMapState.events.size(); ++i) {
@@ -198,8 +198,7 @@ void SceneManager::ResetState() {
   mapDrawer = MapDrawer();
   panorama = ScrollLayer();
   fog = ScrollLayer();
-  gSystemState.panoramaValue = 0;
-  gRuntimeState.panoramaLayer = &panorama;
+    gRuntimeState.panoramaLayer = &panorama;
   gRuntimeState.fogLayer = &fog;
 }
 
@@ -307,9 +306,13 @@ void SceneManager::UpdateFrame() {
     if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
     LoadCommonEvents(kCommonEventFileName);
     SpeedUpCommonEvents();
-    if (gRuntimeState.reloadMapLayers != 0) MapState::LoadMapLayers(gMapState, gMapState.mapNumber);
+    if (gRuntimeState.reloadMapLayers != 0) {
+      Log("MapState::LoadMapLayers");
+      MapState::LoadMapLayers(gMapState, gMapState.mapNumber);
+    }
     EventInterpreter::Start(gMainInterpreter, true);
     gRestoringMap = 1;
+    Log("MapState::Update(restoring)");
     MapState::Update(gMapState);
     gRestoringMap = 0;
     if (gRuntimeState.presentClearedScreen != 0) {
@@ -326,6 +329,7 @@ void SceneManager::UpdateFrame() {
   }
 
   if (gDataVersion > kPlayerFirstDataVersion) {
+    Log("MapState::Update");
     MapState::Update(gMapState);
     Game_Player::Update(gPlayer, 0, 1);
     ScrollLayer::UpdatePanorama(panorama);
@@ -337,6 +341,7 @@ void SceneManager::UpdateFrame() {
     Game_Player::Update(gPlayer, 1, 0);
     UpdateAfterPlayerMove();
   } else {
+    Log("MapState::Update");
     MapState::Update(gMapState);
     EventInterpreter::RunFrame(gMainInterpreter);
     RunParallelCommonEvents();
@@ -366,21 +371,24 @@ void SceneManager::TransferPlayer() {
   bool mapChanged = false;
   if (gRuntimeState.transferMap != gMapState.mapNumber) {
     gSoundManager.ReleaseSounds(false);
+    Log("MapState::SetupMap");
     if (!MapState::SetupMap(gMapState, gRuntimeState.transferMap) || gRuntimeState.scene == -1) {
       gRuntimeState.scene = -1;
       return;
     }
     mapChanged = true;
+    Log("MapState::PlayMapSound");
     MapState::PlayMapSound(gMapState);
   }
-  Game_Player::MoveTo(gPlayer, gRuntimeState.transferX, gRuntimeState.transferY);
+  Game_Character::MoveTo(gPlayer, gRuntimeState.transferX, gRuntimeState.transferY, kHalfTileUnit);
   const int scale = std::max(1, static_cast<int>(gScreenScale));
-  gMapState.scrollX = TransferScroll(gRuntimeState.transferX, gChipSize, gScreenWidth / scale, gMapState.width,
-                                     gSystemState.systemValue131, gMapState.loopX);
-  gMapState.scrollY = TransferScroll(gRuntimeState.transferY, gChipSize, gScreenHeight / scale, gMapState.height,
-                                     gSystemState.systemValue132, gMapState.loopY);
-  Game_Player::ResetAnimation(gPlayer);
-  gMapState.refreshRequested = true;
+  gMapState.scrollX = TransferScroll(gRuntimeState.transferX, gChipSize, gScreenWidth / scale,
+                                     MapState::Width(gMapState), gSystemState.systemValue131, gMapState.loopX);
+  gMapState.scrollY = TransferScroll(gRuntimeState.transferY, gChipSize, gScreenHeight / scale,
+                                     MapState::Height(gMapState), gSystemState.systemValue132, gMapState.loopY);
+  Game_Character::ResetAnimation(gPlayer);
+  gMapState.refreshRequested = 1;
+  Log("MapState::Update");
   MapState::Update(gMapState);
   if (mapChanged) {
     ReleaseCachedGraphics();
@@ -470,7 +478,7 @@ void SceneManager::DrawScene() {
   int32_t tint[kToneComponents] = {kFullTint, kFullTint, kFullTint};
   gSystemState.ApplyScreenTone(false, tint);
   const int tile = std::max(1, static_cast<int>(gChipSize));
-  const int32_t offset = DrawRowOffset(scrollPixelsY, gMapState.height, tile,
+  const int32_t offset = DrawRowOffset(scrollPixelsY, MapState::Height(gMapState), tile,
                                        gScreenHeight / std::max(1, static_cast<int>(gScreenScale)),
                                        gSystemState.systemValue121);
   KitSetDrawTint(tint[0], tint[1], tint[2]);

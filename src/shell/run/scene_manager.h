@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "map/map_drawing.h"
 #include "map/map_state.h"
 #include "presentation/presentation_services.h"
 #include "shell/run/character_draw_order.h"

@@ -24,6 +24,7 @@
 #include "kit/kit_log.h"
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
+#include "map/map_reports.h"
 #include "platform/game_folder.h"
 #include "platform/platform_log.h"
 #include "platform/runtime_version.h"
@@ -301,6 +302,7 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
   SetVariableErrorLocationSource([] { return AppendErrorLocation(); });
   // The map-event page conditions read the live variables.
   InstallVariableLookup();
+  SetMapErrorPlaceSource([] { return AppendErrorLocation(); });
 
   int desktopDepth = 32;
   if (!ReadCommandLineAndFolders(commandLine, argv0, desktopDepth)) return kExitStartupFailed;

@@ -1,0 +1,93 @@
+// The map's music: the BGM and BGS of System DB type 0, by row number or by
+// file name, at the map's volume scaled by the player's volume setting.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "data/database/database.h"
+#include "map/map_state.h"
+#include "map/map_system_db.h"
+#include "presentation/system_state.h"
+#include "interpreter/stand_in_call_log.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_playback.h"
+
+namespace {
+
+// Field values: -3 plays the file named in the file field, -2 leaves the
+// channel as it is, -1 stops it, 0 and up play that row.
+constexpr int32_t kPlayByName = -3;
+constexpr int32_t kStopChannel = -1;
+// A BGS entry played by file name.
+constexpr int32_t kEntryPlayedByName = -3;
+// A by-name request the sound manager handled whole.
+constexpr int kSoundRequestHandled = -10;
+// The map music fades in over this many frames and sets the channel's
+// volume as a fade of one frame.
+constexpr int kMapMusicFadeFrames = 5;
+constexpr int kVolumeFadeFrames = 1;
+// A sound played by name: neutral volume, frequency and positions.
+constexpr int kNamedVolume = 100;
+constexpr int kNamedFrequency = 100;
+// Sound rows hold the volume percent in field 1.
+constexpr int kSoundVolumeField = 1;
+constexpr int32_t kFullVolume = 100;
+
+struct ChannelFields {
+  int kind;
+  int rowField;
+  int nameField;
+  int volumeSetting;  // index into soundVolumes
+};
+constexpr ChannelFields kBgm{kSoundBgm, kMapBgmField, kMapBgmFileField, 0};
+constexpr ChannelFields kBgs{kSoundBgs, kMapBgsField, kMapBgsFileField, 1};
+
+// The volume percent of a sound row (System DB type kind + 1), without a
+// report when the row has none.
+int32_t RowVolume(int kind, int32_t row) {
+  const int32_t* volume = gSystemDb.GetNumberFieldPtr(kind + 1, row, kSoundVolumeField);
+  return volume != nullptr ? *volume : kFullVolume;
+}
+
+// The volume percent the map music last gave each channel: a row's own
+// volume, or the volume of a sound played by name.
+int32_t gMapMusicVolume[2] = {kFullVolume, kFullVolume};
+
+// Sets the channel's volume as a fade of one frame from the volume it has.
+void SetChannelVolume(SoundManager& sound, int kind, int volume) {
+  RecordStandInCall("SetChannelVolume(" + std::to_string(kind) + "," + std::to_string(volume) + ")");
+  const bool bgm = kind == kSoundBgm;
+  (bgm ? sound.bgmFadeFromVolume : sound.bgsFadeFromVolume) = bgm ? sound.bgmVolume : sound.bgsVolume;
+  (bgm ? sound.bgmVolume : sound.bgsVolume) = volume;
+  (bgm ? sound.bgmFadeCounter : sound.bgsFadeCounter) = kVolumeFadeFrames;
+  (bgm ? sound.bgmFadeLength : sound.bgsFadeLength) = kVolumeFadeFrames;
+}
+
+void PlayChannel(int32_t mapNumber, const ChannelFields& channel) {
+  SoundManager& sound = gSoundManager;
+  const int32_t value = gSystemDb.ReadInt(kMapListType, mapNumber, channel.rowField);
+  int32_t& mapVolume = gMapMusicVolume[channel.kind];
+  if (value == kPlayByName && gSystemDb.CountFields(kMapListType) > channel.nameField) {
+    const std::string name = gSystemDb.ReadString(kMapListType, mapNumber, channel.nameField);
+    const int row = PlaySoundByName(sound, channel.kind, kMapMusicFadeFrames, 0, kNamedVolume, kNamedFrequency, 0, name);
+    // A BGM request handled whole (-10) plays nothing more; a BGS row goes
+    // on to be played unless a BGS played by name is on.
+    const bool play = channel.kind == kSoundBgm ? row != kSoundRequestHandled
+                                                : gSystemState.bgsEntry != kEntryPlayedByName;
+    if (play) PlaySoundEntry(sound, channel.kind, row, kMapMusicFadeFrames, 0, -1);
+    mapVolume = kNamedVolume;
+  } else if (value >= kStopChannel) {
+    PlaySoundEntry(sound, channel.kind, value, kMapMusicFadeFrames, 0, -1);
+    if (value >= 0) mapVolume = RowVolume(channel.kind, value);
+  }
+  const int64_t volume =
+      static_cast<int64_t>(mapVolume) * gSystemState.soundVolumes[channel.volumeSetting] / kFullVolume;
+  SetChannelVolume(sound, channel.kind, static_cast<int>(std::clamp<int64_t>(volume, INT32_MIN, INT32_MAX)));
+}
+
+}  // namespace
+
+void MapState::PlayMapSound(MapState& map) {
+  PlayChannel(map.mapNumber, kBgm);
+  PlayChannel(map.mapNumber, kBgs);
+}

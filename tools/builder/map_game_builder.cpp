@@ -1,0 +1,140 @@
+#include "builder/map_game_builder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "builder/startup_game_builder.h"
+
+namespace {
+
+constexpr size_t kByteChipSize = 0;
+constexpr size_t kByteDirections = 1;
+constexpr size_t kByteMovementMode = 2;
+constexpr size_t kByteFrameRate = 4;
+constexpr size_t kByteShadows = 5;
+constexpr size_t kBytePatternCount = 7;
+constexpr size_t kByteStepSize = 8;
+constexpr size_t kByteTall = 9;
+constexpr size_t kByteScreenSizeStored = 21;
+constexpr size_t kByteSimpleCycle = 34;
+constexpr size_t kValueSpeedTables = 1;
+constexpr size_t kValueDataVersion = 15;
+constexpr size_t kValueScreenWidth = 16;
+constexpr size_t kValueScreenHeight = 17;
+constexpr size_t kStringPlayerGraphic = 7;
+constexpr int32_t kAutotileUnit = 100000;
+constexpr int kBaseChipOffset = 0;
+
+}  // namespace
+
+int32_t BaseChipCell(int chip) { return chip + kBaseChipOffset; }
+int32_t AutotileCell(int slot) { return (slot + 1) * kAutotileUnit; }
+
+MapDef BuildMapDef(const MapGameMap& map) {
+  MapDef def;
+  size_t width = 1;
+  for (const std::string& row : map.rows) width = std::max(width, row.size());
+  def.properties.name = map.name;
+  def.properties.tileSetId = map.tileSetId;
+  def.properties.width = static_cast<int32_t>(width);
+  def.properties.height = static_cast<int32_t>(std::max<size_t>(1, map.rows.size()));
+  def.ResizeLayers();
+  for (size_t y = 0; y < map.rows.size(); ++y) {
+    for (size_t x = 0; x < map.rows[y].size(); ++x) {
+      const auto cell = map.legend.find(map.rows[y][x]);
+      if (cell == map.legend.end()) continue;
+      for (size_t layer = 0; layer < def.layers.size(); ++layer) def.layers[layer][x][y] = cell->second[layer];
+    }
+  }
+  def.events = map.events;
+  def.properties.eventCount = static_cast<int32_t>(def.events.size());
+  return def;
+}
+
+MapEventDef MakeMapEvent(int32_t id, const std::string& name, int x, int y, const std::string& graphic) {
+  MapEventDef event;
+  event.id = id;
+  event.name = name;
+  event.x = x;
+  event.y = y;
+  event.pages[0].graphicName = graphic;
+  return event;
+}
+
+namespace {
+
+std::vector<MapListRow> MapListRows(const MapGame& game) {
+  std::vector<MapListRow> rows;
+  for (const MapGameMap& map : game.maps) {
+    MapListRow row;
+    row.file = map.file;
+    row.bgm = map.bgm;
+    row.bgs = map.bgs;
+    row.loop = map.loop;
+    row.panorama = map.panorama;
+    row.bgmFile = map.bgmFile;
+    row.bgsFile = map.bgsFile;
+    row.panoramaText = map.panoramaText;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+GameFolderContent MapGameContent(const MapGame& game) {
+  StartupGameOptions options;
+  const MapGameSettings& s = game.settings;
+  options.screenWidth = s.screenWidth;
+  options.screenHeight = s.screenHeight;
+  options.frameRate = s.frameRate;
+  options.chipSize = s.chipSize;
+  options.startX = game.startX;
+  options.startY = game.startY;
+  options.dataVersion = s.dataVersion;
+  GameFolderContent content = StartupGameContent(options);
+
+  GameDatContent& dat = content.gameDat;
+  dat.settingBytes[kByteChipSize] = s.chipSize;
+  dat.settingBytes[kByteDirections] = s.directions;
+  dat.settingBytes[kByteMovementMode] = s.movementMode;
+  dat.settingBytes[kByteFrameRate] = s.frameRate;
+  dat.settingBytes[kByteShadows] = s.shadows;
+  dat.settingBytes[kBytePatternCount] = s.patternCount;
+  dat.settingBytes[kByteStepSize] = s.twoHalfTileSteps;
+  dat.settingBytes[kByteTall] = s.tall;
+  dat.settingBytes[kByteScreenSizeStored] = 1;
+  dat.settingBytes[kByteSimpleCycle] = s.simpleCycle;
+  for (size_t speed = 0; speed < s.playerSpeeds.size(); ++speed) {
+    dat.settingValues[kValueSpeedTables + 2 * speed] = s.playerSpeeds[speed];
+    dat.settingValues[kValueSpeedTables + 2 * speed + 1] = s.eventSpeeds[speed];
+  }
+  dat.settingValues[kValueDataVersion] = s.dataVersion;
+  dat.settingValues[kValueScreenWidth] = static_cast<int16_t>(s.screenWidth);
+  dat.settingValues[kValueScreenHeight] = static_cast<int16_t>(s.screenHeight);
+  dat.strings[kStringPlayerGraphic] = s.playerGraphic;
+
+  TileSetFileContent tileSets;
+  for (const MapGameTileSet& t : game.tileSets) {
+    TileSetRecord record;
+    record.name = t.name;
+    record.imageNames = t.imageNames;
+    record.chipFlags = t.flags;
+    record.chipTags = t.tags;
+    // The file stores a tag for every flag.
+    record.chipTags.resize(record.chipFlags.size(), 0);
+    tileSets.tileSets.push_back(record);
+  }
+  content.tileSets = tileSets;
+
+  for (const CommonEventEntry& entry : game.commonEvents) content.commonEvents->events.push_back(entry);
+  for (size_t id = 0; id < content.commonEvents->events.size(); ++id) {
+    content.commonEvents->events[id].record.id = static_cast<int32_t>(id);
+  }
+
+  content.maps.clear();
+  for (const MapGameMap& map : game.maps) content.maps.push_back({map.file, BuildMapDef(map), {}});
+  SetMapListType(content.databases->systemDb, MapListRows(game));
+  SetStartPosition(content.databases->systemDb, game.startMap, game.startX, game.startY);
+  return content;
+}

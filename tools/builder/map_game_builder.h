@@ -1,0 +1,95 @@
+// A small game model for map tests and the demo: Game.dat's movement
+// settings and speed tables, tilesets with flags and tags, maps drawn as
+// text grids with a legend, map events with pages, and System DB type 0
+// rows with all eight map fields; written through the game writers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builder/game_folder_builder.h"
+#include "data/records/event_records.h"
+#include "data/records/map_def.h"
+
+// Cell values of the map layers: a base-tileset chip (tile index chip +
+// 32) and an autotile slot 1-31 (its plain shape).
+int32_t BaseChipCell(int chip);
+int32_t AutotileCell(int slot);
+inline constexpr int32_t kEmptyCell = 100000;
+
+struct MapGameSettings {
+  uint8_t chipSize = 32;
+  uint8_t frameRate = 60;
+  int screenWidth = 640;
+  int screenHeight = 480;
+  // Setting bytes 1, 2, 5, 7, 8, 9 and 34.
+  uint8_t directions = 8;
+  uint8_t movementMode = 8;
+  uint8_t shadows = 1;
+  uint8_t patternCount = 3;
+  uint8_t twoHalfTileSteps = 0;
+  uint8_t tall = 0;
+  uint8_t simpleCycle = 0;
+  // Quarter pixels per game tick by move speed 0-6.
+  std::array<int16_t, 7> playerSpeeds{1, 2, 4, 8, 16, 32, 64};
+  std::array<int16_t, 7> eventSpeeds{1, 2, 4, 8, 16, 32, 64};
+  std::string playerGraphic;
+  int16_t dataVersion = 10000;
+};
+
+struct MapGameTileSet {
+  std::string name = "Tiles";
+  // [0] the base image, [1]-[31] the autotiles.
+  std::vector<std::string> imageNames;
+  // By tile index: 32 autotile slots, then the base chips.
+  std::vector<int32_t> flags;
+  std::vector<uint8_t> tags;
+};
+
+struct MapGameMap {
+  std::string name = "Map";
+  // Below the data folder.
+  std::string file = "MapData/Map000.mps";
+  int32_t tileSetId = 0;
+  // Row by row; the width is that of the longest row. A character outside
+  // the legend (and a short row's missing cells) is empty on every layer.
+  std::vector<std::string> rows;
+  // Cells of layers 0, 1 and 2 per grid character.
+  std::map<char, std::array<int32_t, 3>> legend;
+  std::vector<MapEventDef> events;
+  // System DB type 0 fields 1-7: BGM, BGS, loop, panorama, BGM file, BGS
+  // file, panorama text (-2: leave the channel or panorama as it is).
+  int32_t bgm = -2;
+  int32_t bgs = -2;
+  int32_t loop = 0;
+  int32_t panorama = -2;
+  std::string bgmFile;
+  std::string bgsFile;
+  std::string panoramaText;
+};
+
+struct MapGame {
+  MapGameSettings settings;
+  std::vector<MapGameTileSet> tileSets{MapGameTileSet{}};
+  std::vector<MapGameMap> maps;
+  // The start position: map number and tile.
+  int startMap = 0;
+  int startX = 0;
+  int startY = 0;
+  // Common events beyond the one empty default (start conditions and
+  // names for the map's parallel slots and name index).
+  std::vector<CommonEventEntry> commonEvents;
+};
+
+// The map definition the grid and events describe.
+MapDef BuildMapDef(const MapGameMap& map);
+
+// An event at a tile with one page showing the graphic (empty: none).
+MapEventDef MakeMapEvent(int32_t id, const std::string& name, int x, int y, const std::string& graphic = {});
+
+// The game's files: Game.dat, the tilesets, the common events, the maps
+// and the three databases (the start position in System DB type 7).
+GameFolderContent MapGameContent(const MapGame& game);
