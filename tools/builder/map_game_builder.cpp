@@ -30,6 +30,16 @@ constexpr int kBaseChipOffset = 0;
 int32_t BaseChipCell(int chip) { return chip + kBaseChipOffset; }
 int32_t AutotileCell(int slot) { return (slot + 1) * kAutotileUnit; }
 
+TileSetRecord TileSetRecordOf(const MapGameTileSet& tileSet) {
+  TileSetRecord record;
+  record.name = tileSet.name;
+  record.imageNames = tileSet.imageNames;
+  record.chipFlags = tileSet.flags;
+  record.chipTags = tileSet.tags;
+  record.chipTags.resize(record.chipFlags.size(), 0);
+  return record;
+}
+
 MapDef BuildMapDef(const MapGameMap& map) {
   MapDef def;
   size_t width = 1;
@@ -115,16 +125,7 @@ GameFolderContent MapGameContent(const MapGame& game) {
   dat.strings[kStringPlayerGraphic] = s.playerGraphic;
 
   TileSetFileContent tileSets;
-  for (const MapGameTileSet& t : game.tileSets) {
-    TileSetRecord record;
-    record.name = t.name;
-    record.imageNames = t.imageNames;
-    record.chipFlags = t.flags;
-    record.chipTags = t.tags;
-    // The file stores a tag for every flag.
-    record.chipTags.resize(record.chipFlags.size(), 0);
-    tileSets.tileSets.push_back(record);
-  }
+  for (const MapGameTileSet& t : game.tileSets) tileSets.tileSets.push_back(TileSetRecordOf(t));
   content.tileSets = tileSets;
 
   for (const CommonEventEntry& entry : game.commonEvents) content.commonEvents->events.push_back(entry);

@@ -84,6 +84,9 @@ struct MapGame {
   std::vector<CommonEventEntry> commonEvents;
 };
 
+// The tileset as the tileset file stores it (a tag for every flag).
+TileSetRecord TileSetRecordOf(const MapGameTileSet& tileSet);
+
 // The map definition the grid and events describe.
 MapDef BuildMapDef(const MapGameMap& map);
 

@@ -418,8 +418,13 @@ void BuildStartupGame(const TempGameFolder& folder, const StartupGameOptions& op
 
 bool WriteStartupGame(const std::string& folder, const StartupGameOptions& options, GameFolderForm form,
                       std::string* error) {
+  return WriteGameContent(folder, StartupGameContent(options), form, error);
+}
+
+bool WriteGameContent(const std::string& folder, const GameFolderContent& content, GameFolderForm form,
+                      std::string* error) {
   namespace fs = std::filesystem;
-  const auto files = BuildGameFiles(StartupGameContent(options), form);
+  const auto files = BuildGameFiles(content, form);
   auto write = [&](const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

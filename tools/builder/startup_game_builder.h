@@ -147,3 +147,6 @@ void BuildStartupGame(const TempGameFolder& folder, const StartupGameOptions& op
 // keeps its output). False with a reason in *error.
 bool WriteStartupGame(const std::string& folder, const StartupGameOptions& options, GameFolderForm form,
                       std::string* error);
+// The same for any game's files.
+bool WriteGameContent(const std::string& folder, const GameFolderContent& content, GameFolderForm form,
+                      std::string* error);

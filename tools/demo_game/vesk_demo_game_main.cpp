@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "builder/demo_game_builder.h"
 #include "builder/startup_game_builder.h"
 #include "demo_media.h"
 

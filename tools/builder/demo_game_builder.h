@@ -1,0 +1,11 @@
+// The demo game the README's run command plays: the start-up game with a
+// real 20 x 15 map to walk on (grass, walls, a fence with one-way edges, a
+// counter, a bridge over a river, tree tops and roofs), the player's graphic
+// and eight-direction movement.
+#pragma once
+
+#include "builder/game_folder_builder.h"
+#include "builder/startup_game_builder.h"
+
+// The start-up game of the options with the demo's map and movement.
+GameFolderContent DemoGameContent(const StartupGameOptions& options);
