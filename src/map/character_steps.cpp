@@ -250,6 +250,17 @@ void SlideAxis(Game_Character& c, PixelAxis axis, int64_t amount, int64_t h) {
   }
 }
 
+// The next facing by a turn table of each direction count (0: none, so a
+// diagonal facing of a 4-direction character stays).
+void TurnBy(Game_Character& c, const int (&eight)[10], const int (&four)[10]) {
+  const int f = c.facing;
+  if (f < 0 || f > 9) return;
+  const int next = c.eightDirections != 0 ? eight[f] : four[f];
+  if (next == 0 || c.directionFix != 0) return;
+  c.facing = static_cast<int16_t>(next);
+  c.framesSinceMove = 0;
+}
+
 }  // namespace
 
 void Game_Character::Face(Game_Character& c, int d) {
@@ -425,23 +436,13 @@ void Game_Character::Jump(Game_Character& c, int32_t jx, int32_t jy) {
 void Game_Character::TurnClockwise(Game_Character& c) {
   static constexpr int kEight[10] = {0, 4, 1, 2, 7, 0, 3, 8, 9, 6};
   static constexpr int kFour[10] = {0, 0, 4, 0, 8, 0, 2, 0, 6, 0};
-  const int f = c.facing;
-  if (f < 0 || f > 9) return;
-  const int next = c.eightDirections != 0 ? kEight[f] : kFour[f];
-  if (next == 0 || c.directionFix != 0) return;
-  c.facing = static_cast<int16_t>(next);
-  c.framesSinceMove = 0;
+  TurnBy(c, kEight, kFour);
 }
 
 void Game_Character::TurnCounterclockwise(Game_Character& c) {
   static constexpr int kEight[10] = {0, 2, 3, 6, 1, 0, 9, 4, 7, 8};
   static constexpr int kFour[10] = {0, 0, 6, 0, 2, 0, 8, 0, 4, 0};
-  const int f = c.facing;
-  if (f < 0 || f > 9) return;
-  const int next = c.eightDirections != 0 ? kEight[f] : kFour[f];
-  if (next == 0 || c.directionFix != 0) return;
-  c.facing = static_cast<int16_t>(next);
-  c.framesSinceMove = 0;
+  TurnBy(c, kEight, kFour);
 }
 
 void Game_Character::FaceTowardPlayer(Game_Character& c) {
