@@ -369,8 +369,8 @@ TEST_F(presentation_picture_layout, EffectsDoNotChangeTheRecord) {
 TEST_F(presentation_picture_layout, AMapPictureScrollsAndWrapsAtMostTwoMapWidths) {
   gMapState.scrollX = 400;  // 100 pixels
   gMapState.scrollY = -8;   // -2 pixels
-  gMapState.width = 10;     // 320 pixels of a 640 screen: L = -160
-  gMapState.height = 100;
+  gMapState.mapDef.properties.width = 10;     // 320 pixels of a 640 screen: L = -160
+  gMapState.mapDef.properties.height = 100;
   Picture p = Box();
   p.scrollLinked = 1;
   p.drawOffsetX = 99;
@@ -398,8 +398,8 @@ TEST_F(presentation_picture_layout, AMapPictureScrollsAndWrapsAtMostTwoMapWidths
 }
 
 TEST_F(presentation_picture_layout, AFourPointPictureWrapsItsCornerAverageAtMostOnTheVerticalBound) {
-  gMapState.width = 10;  // L = -160 across
-  gMapState.height = 5;  // 160 pixels of 480: L = -160 down
+  gMapState.mapDef.properties.width = 10;  // L = -160 across
+  gMapState.mapDef.properties.height = 5;  // 160 pixels of 480: L = -160 down
   gMapState.loopX = gMapState.loopY = true;
   Picture p = RestingPicture(1);
   p.fourPoint = 1;

@@ -428,8 +428,8 @@ void Layout::BindToMap() {
   p_.drawOffsetY = 0;
   const int32_t scrollX = gMapState.scrollX / kQuarterPixels;
   const int32_t scrollY = gMapState.scrollY / kQuarterPixels;
-  const WrapAxis across = AxisOf(gMapState.loopX, gMapState.width, gScreenWidth);
-  const WrapAxis down = AxisOf(gMapState.loopY, gMapState.height, gScreenHeight);
+  const WrapAxis across = AxisOf(gMapState.loopX, MapState::Width(gMapState), gScreenWidth);
+  const WrapAxis down = AxisOf(gMapState.loopY, MapState::Height(gMapState), gScreenHeight);
   // Moves the reference and everything with it by whole map sizes.
   const auto wrap = [&](const WrapAxis& axis, double reference, double unit, int32_t& shift) -> double {
     if (!axis.loops) return 0.0;
@@ -475,8 +475,8 @@ void Layout::BindToMap() {
 }
 
 void Layout::WrapFourPointOnMap() {
-  const WrapAxis across = AxisOf(gMapState.loopX, gMapState.width, gScreenWidth);
-  const WrapAxis down = AxisOf(gMapState.loopY, gMapState.height, gScreenHeight);
+  const WrapAxis across = AxisOf(gMapState.loopX, MapState::Width(gMapState), gScreenWidth);
+  const WrapAxis down = AxisOf(gMapState.loopY, MapState::Height(gMapState), gScreenHeight);
   int64_t sumX = 0;
   int64_t sumY = 0;
   for (int i = 0; i < kCorners; ++i) {
