@@ -2,12 +2,12 @@
 
 #include "data/database/database_loading.h"
 #include "data/records/common_event_def.h"
+#include "data/records/common_event_index.h"
 #include "data/records/tileset_def.h"
 #include "interpreter/event_interpreter.h"
 #include "kit/audio/kit_sound.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/run/common_event_index.h"
 #include "shell/run/scene_manager.h"
 #include "sound/sound_manager.h"
 
