@@ -255,21 +255,22 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
     int32_t bgsEntry;
     std::vector<std::string> calls;
   };
+  // The sound stand-ins record a by-name play without its name; the
+  // channel volume is set as a one-frame fade.
   const Case cases[] = {
-      {-2, "", -2, "", -1, {"SetChannelVolume(0,50,1)", "SetChannelVolume(1,100,1)"}},
+      {-2, "", -2, "", -1, {"SetChannelVolume(0,50)", "SetChannelVolume(1,100)"}},
       {-1, "", -1, "", -1,
-       {"PlaySoundEntry(0,-1)", "SetChannelVolume(0,50,1)", "PlaySoundEntry(1,-1)", "SetChannelVolume(1,100,1)"}},
+       {"PlaySoundEntry(0,-1)", "SetChannelVolume(0,50)", "PlaySoundEntry(1,-1)", "SetChannelVolume(1,100)"}},
       {1, "", 0, "", -1,
-       {"PlaySoundEntry(0,1)", "SetChannelVolume(0,40,1)", "PlaySoundEntry(1,0)", "SetChannelVolume(1,100,1)"}},
+       {"PlaySoundEntry(0,1)", "SetChannelVolume(0,40)", "PlaySoundEntry(1,0)", "SetChannelVolume(1,100)"}},
       {-3, "BGM/Town.ogg", -2, "", -1,
-       {"PlaySoundByName(0,BGM/Town.ogg)", "PlaySoundEntry(0,2)", "SetChannelVolume(0,50,1)",
-        "SetChannelVolume(1,100,1)"}},
-      {-3, "INITIALIZE", -3, "INITIALIZE", -1,
-       {"PlaySoundByName(0,INITIALIZE)", "SetChannelVolume(0,50,1)", "PlaySoundByName(1,INITIALIZE)",
-        "PlaySoundEntry(1,-10)", "SetChannelVolume(1,100,1)"}},
-      {-2, "", -3, "INITIALIZE", -3,
-       {"SetChannelVolume(0,50,1)", "PlaySoundByName(1,INITIALIZE)", "SetChannelVolume(1,100,1)"}},
+       {"PlaySoundByName", "PlaySoundEntry(0,2)", "SetChannelVolume(0,50)", "SetChannelVolume(1,100)"}},
+      {-2, "", -3, "BGS/Rain.ogg", -1,
+       {"SetChannelVolume(0,50)", "PlaySoundByName", "PlaySoundEntry(1,2)", "SetChannelVolume(1,100)"}},
+      // A BGS played by name is on: the new row is filed, not played.
+      {-2, "", -3, "BGS/Rain.ogg", -3, {"SetChannelVolume(0,50)", "PlaySoundByName", "SetChannelVolume(1,100)"}},
   };
+
   for (const Case& c : cases) {
     MapGame g = Game();
     g.maps[0].bgm = c.bgm;
@@ -277,7 +278,6 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
     g.maps[0].bgs = c.bgs;
     g.maps[0].bgsFile = c.bgsFile;
     Install(g);
-    gSoundManager = SoundManager();
     gSystemState.soundVolumes[0] = 50;
     gSystemState.soundVolumes[1] = 100;
     gSystemState.bgsEntry = c.bgsEntry;

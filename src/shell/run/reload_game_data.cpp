@@ -38,7 +38,7 @@ void ReloadGameData() {
   LoadTileSets();
   KitDeleteAllSounds();
   gSoundManager = SoundManager();
-  SoundManager::ResizeHandleTables(gSoundManager);
+  gSoundManager.ResetMidiRows();
 
   // Map entry builds the parallel slots again from the new common events.
   gMapState.parallelCommonEvents.clear();
