@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   // Real sound rows, and MIDI on: the player starts the synthesizer.
   demo.soundTypeRows = DemoSoundRows();
   demo.useMidi = 1;
-  if (!WriteStartupGame(folder, demo, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
+  if (!WriteGameContent(folder, DemoGameContent(demo), archive ? GameFolderForm::kArchive : GameFolderForm::kPlain,
+                        &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }
