@@ -48,7 +48,7 @@ void Game_Player::MakeFollowers() {
 
 void Game_Player::Update(Game_Player& player, int inputStep, int movementStep) {
   RecordStandInCall("Game_Player::Update(" + std::to_string(inputStep) + "," + std::to_string(movementStep) + ")");
-  if (inputStep != 0 && !IsMoving(player) && gRuntimeState.messageOpen == 0) {
+  if (inputStep != 0 && !IsMoving(player) && gRuntimeState.messageRequest.windowOpen == 0) {
     const int mode = CharacterSettingByte(kSettingByteMovementMode);
     const int d = mode == kEightWayMode ? gInput.eightWay : mode == kFourWayMode ? gInput.fourWay : kDirectionNone;
     if (d != kDirectionNone) MoveInDirection(player, d, player.directionFix == 0);
