@@ -59,12 +59,14 @@ TEST_F(interp_frame, AnActionEventTurnsOnceAndClearsItsRequest) {
   Game_Event& event = AddMapEvent(2, EventScript().Wait(1));
   event.startRequest = 1;
   event.facing = 4;
-  gStandInCalls.enabled = true;
+  // The player stands two tiles above the event.
+  event.x = gPlayer.x;
+  event.y = gPlayer.y + 2;
   RunFrames(gMainInterpreter);
   EXPECT_EQ(gMapState.events[0].startRequest, 0);
   EXPECT_EQ(gMapState.events[0].turnedForStart, 1);
   EXPECT_EQ(gMapState.events[0].savedFacing, 4);
-  EXPECT_EQ(std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(), "Game_Character::FaceTowardPlayer"), 1);
+  EXPECT_EQ(gMapState.events[0].facing, 8);
 }
 
 TEST_F(interp_frame, ThePickTakesTheRequestedCommonEventThenMapEventsThenAutoRuns) {
