@@ -2,8 +2,9 @@
 // auto-run common event runs every golden row of the variable operation in
 // the general range form with a count of 0, loads a UTF-8 file with a byte
 // order mark and a Shift-JIS one, lists a folder, reads a file as Base64,
-// writes each into Out/, and tries names outside the game folder, each
-// refused with one report.
+// writes each into Out/, tries names outside the game folder, each refused
+// with one report, and asks for a name in the text entry (the input script
+// types "Vesk" and Enter), which it writes to Out/name.txt.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -113,6 +114,9 @@ std::vector<EventLine> EventLines() {
     script.OperateString(S(7), StringWord(0, 0x000), 0, name);
     script.OperateString(S(6), StringWord(1, 0x500), S(7));
   }
+  // The name: typed into the entry, then written.
+  script.OperateString(S(5), StringWord(3, 0x000, kStrCancelAllowed), 16);
+  WriteText(script, S(5), "Out/name.txt");
   SetNumber(script, kDone, 1);
   return script.Lines();
 }
@@ -120,6 +124,8 @@ std::vector<EventLine> EventLines() {
 void BuildGame(const TempGameFolder& folder) {
   StartupGameOptions options;
   options.variableSetSizes = {200, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // The text colours the entry box is drawn with.
+  options.presentationAssets = true;
   GameFolderContent game = StartupGameContent(options);
   CommonEventEntry autoRun = game.commonEvents->events.front();
   autoRun.record.lines = EventLines();
@@ -155,14 +161,15 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(cmd_e2e_commands_variables, GoldenRowsFilesAndRefusedNames) {
+TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   TempGameFolder folder("vesk-e2e-commands");
   BuildGame(folder);
   const std::filesystem::path outside = std::filesystem::path(folder.Path()).parent_path() / "x";
   const bool outsideExisted = std::filesystem::exists(outside);
   InputScriptWriter input;
-  // Confirm held: every report is dismissed.
-  input.KeyDown(0, "Z");
+  // Confirm held while the refusals are reported (a report waits for it),
+  // then the name.
+  input.KeyDown(0, "Z").KeyUp(10, "Z").Text(20, "Vesk").KeyDown(30, "RETURN").KeyUp(32, "RETURN");
   folder.WriteFile("input.txt", input.Script());
   const SubprocessResult run =
       RunSubprocess(VESK_PLAYER, {}, folder.Path(),
@@ -192,6 +199,7 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesAndRefusedNames) {
   EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/sjis.txt")), "日本");
   EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/list.txt")), "a.txt\r\nb.txt");
   EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/man64.txt")), "TWFu");
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/name.txt")), "Vesk");
   EXPECT_EQ(std::filesystem::exists(outside), outsideExisted);
 
   const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));

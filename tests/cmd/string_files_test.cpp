@@ -20,6 +20,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_index.h"
 #include "data/records/game_info.h"
+#include "interpreter/input_waits.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/text/kit_text_input.h"
@@ -27,6 +28,7 @@
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
+#include "shell/input_state.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 #include "support/command_fixture.h"
@@ -400,6 +402,33 @@ TEST_F(cmd_string_files_text_entry, OpenAnEntry) {
   EXPECT_EQ(Get(V(5)), 0);
   KitDeleteTextInput(third.textInput);
   third.textInput = 0;
+}
+
+TEST_F(cmd_string_files_text_entry, EscapeCancelsAsBit12AndTheDataVersionAllow) {
+  const struct {
+    int32_t flags;
+    int version;
+    bool cancelled;
+  } cases[] = {{kStrCancelAllowed, 230, true}, {0, 230, false}, {0, 202, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " version " << c.version);
+    gGameInfo.settingValues[kSettingValueDataVersion] = static_cast<int16_t>(c.version);
+    gRuntimeState.inputValues[0] = 0;
+    SetText(kTarget, "kept");
+    EventInterpreter interpreter;
+    ASSERT_TRUE(Open(interpreter, 20, c.flags, 0x100));
+    gInput.escapePressed = 1;
+    // The frame step's entry step: still editing, or cancelled with the
+    // base text stored back.
+    EXPECT_EQ(RunTextEntryStep(interpreter), !c.cancelled);
+    gInput.escapePressed = 0;
+    EXPECT_EQ(interpreter.textInput == 0, c.cancelled);
+    EXPECT_EQ(Text(kTarget), c.cancelled ? "kept" : "");
+    if (!c.cancelled) {
+      KitDeleteTextInput(interpreter.textInput);
+      interpreter.textInput = 0;
+    }
+  }
 }
 
 }  // namespace
