@@ -4,6 +4,9 @@
 
 #include "interpreter/variable_store.h"
 #include "kit/render/kit_render.h"
+#include "map/game_event.h"
+#include "map/game_player.h"
+#include "map/map_state.h"
 #include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
 #include "support/command_recorder.h"
@@ -81,6 +84,149 @@ TEST_F(cmd_effect, MaskImagesUseTheExpandedName) {
   EXPECT_EQ(gMaskScreen.log[1].value, 1);
   EXPECT_EQ(gMaskScreen.log[1].x, 10);
   EXPECT_EQ(gMaskScreen.log[1].y, 20);
+}
+
+class cmd_effect_characters : public cmd_effect {
+ protected:
+  void SetUp() override {
+    cmd_effect::SetUp();
+    gPlayer = Game_Player();
+    for (int32_t id : {0, 4, 9}) {
+      Game_Event event;
+      event.id = id;
+      gMapState.events.push_back(event);
+    }
+  }
+  void TearDown() override {
+    gPlayer = Game_Player();
+    cmd_effect::TearDown();
+  }
+  Game_Event& Event(int32_t id) {
+    for (Game_Event& event : gMapState.events) {
+      if (event.id == id) return event;
+    }
+    return gMapState.events.front();
+  }
+  // Family 1 on a character: ints 2-7 are duration, the character, -,
+  // values 1-3.
+  void Effect(int32_t effect, int32_t character, int32_t duration, int32_t v1, int32_t v2 = 0, int32_t v3 = 0,
+              const std::string& text = "") {
+    RunScript(EventScript().Effect(1, effect, {duration, character, 0, v1, v2, v3}, text));
+  }
+};
+
+TEST_F(cmd_effect_characters, FlashShakeAndColourCycles) {
+  Effect(0, 4, 30, 150, -200, 0);
+  EXPECT_EQ(Event(4).flashColor, 200 * 65536 + 0 * 256 + 100);
+  EXPECT_EQ(Event(4).flashDuration, 30);
+  EXPECT_EQ(Event(4).flashFramesLeft, 30);
+  Effect(1, -2, 0, 4, 5, 6);
+  EXPECT_EQ((Ints{gPlayer.shakeAmpX, gPlayer.shakeAmpY, gPlayer.shakeCount, gPlayer.shakePeriod, gPlayer.shakePhase}),
+            (Ints{4, 5, 6, 1, 2}));
+  Set(V(1), 2'147'483'647);
+  Effect(1, -2, V(1), 1);
+  EXPECT_EQ(gPlayer.shakePhase, 2'147'483'647);
+  Effect(3, -3, 12, 0, 100, -100);
+  const Game_Character& follower = gPlayer.followers[0];
+  EXPECT_EQ(follower.colorCycleColor, 100 * 65536 + 200 * 256 + 0);
+  EXPECT_EQ(follower.colorCyclePeriod, 12);
+  EXPECT_EQ(follower.colorCycleMode, 1);
+  EXPECT_EQ(follower.colorCyclePhase, 0);
+  Effect(2, -3, 12, 0, 0, 0);
+  EXPECT_EQ(follower.colorCycleMode, 0);
+}
+
+TEST_F(cmd_effect_characters, AnOpacityChangeStartsFromWhatIsShown) {
+  Game_Event& event = Event(9);
+  Effect(4, 9, 100, 255);
+  EXPECT_EQ((Ints{event.opacityStart, event.opacityTarget, event.opacityFramesLeft, event.opacityDuration}),
+            (Ints{0, 255, 100, 100}));
+  event.opacityFramesLeft = 50;
+  Effect(4, 9, 10, 0);
+  EXPECT_EQ(event.opacityStart, 128);
+  EXPECT_EQ(event.opacityTarget, 0);
+  // Values far out of range ease in 64 bits; 0 frames or fewer apply at
+  // once.
+  event.opacityStart = -2'000'000'000;
+  event.opacityTarget = 2'000'000'000;
+  event.opacityFramesLeft = 2'000'000'000;
+  event.opacityDuration = 1;
+  Effect(4, 9, -5, 60);
+  EXPECT_EQ(event.opacityStart, -2'147'483'648);
+  EXPECT_EQ(event.opacityFramesLeft, 0);
+  EXPECT_EQ(event.opacityDuration, 0);
+}
+
+TEST_F(cmd_effect_characters, FramesHeightsMovesAndAnimation) {
+  Effect(5, 0, 0, 3);
+  EXPECT_EQ(Event(0).frameOverride, 3);
+  Effect(6, 0, 0, 12);
+  EXPECT_EQ(Event(0).heightOffset, 12);
+  Effect(7, 0, 0, 5, -3);
+  EXPECT_EQ(Event(0).pixelMoveX, 5);
+  EXPECT_EQ(Event(0).pixelMoveY, -3);
+  Effect(8, 0, 0, 7);
+  EXPECT_EQ(Event(0).animateAlways, 1);
+  Effect(8, 0, 0, -7);
+  EXPECT_EQ(Event(0).animateAlways, 0);
+  // Effects 9-49, and characters that are not there, do nothing.
+  const Game_Event before = Event(0);
+  for (int32_t effect : {9, 20, 49, 52}) Effect(effect, 0, 10, 99, 99, 99, "Graphic.png");
+  Effect(50, 77, 0, 0, 0, 0, "Graphic.png");
+  Effect(50, -8, 0, 0, 0, 0, "Graphic.png");
+  EXPECT_EQ(Event(0).graphicName, before.graphicName);
+  EXPECT_EQ(Event(0).flashColor, before.flashColor);
+}
+
+TEST_F(cmd_effect_characters, GraphicsAndOverlaysTakeTheExpandedText) {
+  Set(V(2), 4);
+  Effect(50, -2, 0, 0, 0, 0, "CharaChip/Hero\\v[2].png");
+  EXPECT_EQ(gPlayer.graphicName, "CharaChip/Hero4.png");
+  Effect(51, 4, 0, 2, 0, 0, "Overlay/Hat.png");
+  ASSERT_EQ(Event(4).overlayNames.size(), 2u);
+  EXPECT_EQ(Event(4).overlayNames[1], "Overlay/Hat.png");
+}
+
+TEST_F(cmd_effect_characters, MapZoom) {
+  MapState& map = gMapState;
+  // From 100 %: the zoom starts at its own centre.
+  RunScript(EventScript().Effect(2, 0, {60, 0, 0, 320, 240, 200}));
+  EXPECT_EQ((Ints{map.viewZoomStart, map.viewZoomTarget, map.viewZoomStartX, map.viewZoomStartY,
+                  map.viewZoomTargetX, map.viewZoomTargetY, map.viewZoomFramesLeft, map.viewZoomDuration}),
+            (Ints{100, 200, 320, 240, 320, 240, 60, 60}));
+  // Halfway: from the zoom and centre reached.
+  map.viewZoomFramesLeft = 30;
+  RunScript(EventScript().Effect(2, 0, {10, 0, 0, 0, 0, 50}));
+  EXPECT_EQ((Ints{map.viewZoomStart, map.viewZoomStartX, map.viewZoomStartY, map.viewZoomTarget}),
+            (Ints{150, 320, 240, 50}));
+  // A zoom of 0 or less is 1; other effects of the family do nothing.
+  RunScript(EventScript().Effect(2, 0, {0, 0, 0, 0, 0, -30}));
+  EXPECT_EQ(map.viewZoomTarget, 1);
+  RunScript(EventScript().Effect(2, 1, {0, 0, 0, 0, 0, 70}));
+  EXPECT_EQ(map.viewZoomTarget, 1);
+}
+
+TEST_F(cmd_effect_characters, CharactersDrawnThroughTheMask) {
+  // -7..-1: every follower, the player and the event this interpreter
+  // runs; no other map event.
+  interpreter = EventInterpreter();
+  StartOn(interpreter, EventScript().Effect(3, 7, {0, -7, -1, 0, 0, 0}));
+  interpreter.mapEventId = 4;
+  RunFrames(interpreter);
+  for (const Game_Character& follower : gPlayer.followers) EXPECT_EQ(follower.maskFlag, 1);
+  EXPECT_EQ(gPlayer.maskFlag, 1);
+  EXPECT_EQ(Event(4).maskFlag, 1);
+  EXPECT_EQ(Event(0).maskFlag, 0);
+  EXPECT_EQ(Event(9).maskFlag, 0);
+  // Ids in the range, given backwards; operation 8 clears.
+  RunScript(EventScript().Effect(3, 7, {0, 9, 0, 0, 0, 0}));
+  EXPECT_EQ(Event(0).maskFlag, 1);
+  EXPECT_EQ(Event(9).maskFlag, 1);
+  RunScript(EventScript().Effect(3, 8, {0, -3, 20, 0, 0, 0}));
+  EXPECT_EQ(gPlayer.followers[0].maskFlag, 0);
+  EXPECT_EQ(gPlayer.followers[1].maskFlag, 1);
+  EXPECT_EQ(gPlayer.maskFlag, 0);
+  EXPECT_EQ(Event(9).maskFlag, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "interpreter/commands/character_effects.h"
 #include "interpreter/commands/command_services.h"
 #include "interpreter/commands/command_text.h"
 #include "interpreter/commands/media_commands.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int32_t kFamilyMask = 0xF;
 constexpr int kEffectShift = 4;
 constexpr int32_t kEffectMask = 0xFF;
-enum : int32_t { kPictureFamily = 0, kMaskFamily = 3 };
+enum : int32_t { kPictureFamily = 0, kCharacterFamily = 1, kZoomFamily = 2, kMaskFamily = 3 };
 
 constexpr size_t kArg2 = 2;
 constexpr size_t kArg3 = 3;
@@ -39,6 +40,8 @@ enum : int32_t {
   kMaskFillOne = 4,
   kMaskDrawSkipWhite = 5,
   kMaskDrawSkipBlack = 6,
+  kMaskCharactersOn = 7,
+  kMaskCharactersOff = 8,
   kMaskLayersOn = 9,
   kMaskLayersOff = 10,
 };
@@ -110,6 +113,8 @@ void OperateMask(EventInterpreter& interpreter, const EventLine& line, int32_t o
                        operation - kMaskDrawSkipWhite, ArgAt(line, kArg7), name);
       break;
     }
+    case kMaskCharactersOn:
+    case kMaskCharactersOff: MarkCharactersForMask(interpreter, line, operation == kMaskCharactersOn); break;
     case kMaskLayersOn: gSystemState.layerDrawValue = 1; break;
     case kMaskLayersOff: gSystemState.layerDrawValue = 0; break;
     default: break;
@@ -123,6 +128,10 @@ bool ApplyEffect(EventInterpreter& interpreter, EventLine& line) {
   const int32_t effect = (word >> kEffectShift) & kEffectMask;
   switch (word & kFamilyMask) {
     case kPictureFamily: ApplyToPictures(interpreter, line, effect); break;
+    case kCharacterFamily: ApplyCharacterEffect(interpreter, line, effect); break;
+    case kZoomFamily:
+      if (effect == 0) StartMapZoom(interpreter, line);
+      break;
     case kMaskFamily: OperateMask(interpreter, line, effect); break;
     default: break;
   }
