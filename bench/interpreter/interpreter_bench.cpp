@@ -4,9 +4,10 @@
 //   when variable 0 > 100,000: variable 0 -= 100,000
 // run by the interpreter in two forms, and the same loop in Lua 5.4 in the
 // same run, variables in a table:
-//   fast        the lines as the speed-up pass prepares them (the loop end
-//               498001, the arithmetic 2100xx, the branch 111000 with its
-//               prepared header);
+//   fast        the lines as the speed-up pass makes them from the general
+//               lines (the loop end 498001, the arithmetic 2100xx, the
+//               branch 111000 with its prepared header), checked against
+//               the forms prepared by hand before the timing;
 //   plain_flow  the loop and branch lines in their general forms (179, 498,
 //               111, 401, 499), the arithmetic still fast;
 //   general     the fast loop and branch, the arithmetic as variable
@@ -39,6 +40,7 @@
 #include "interpreter/variable_store.h"
 #include "lua_reference.h"
 #include "map/map_state.h"
+#include "speed_up_pass_bench.h"
 #include "shell/runtime_state.h"
 
 namespace {
@@ -97,7 +99,9 @@ void AddOperation(EventScript& script, Arithmetic form, int32_t t, int32_t a, in
   const std::vector<int32_t> values = {b == 0 && calculation <= 1 ? 2 : 1, assignment, calculation, 0, 0, 0, 0, 0};
   switch (form) {
     case Arithmetic::kFast:
-      script.FastLine(210000 + 10 * assignment + calculation, values, {Cell(t), operand(a), operand(b)});
+      // With the general line's ints, as the speed-up pass leaves them.
+      script.FastLine(210000 + 10 * assignment + calculation, values, {Cell(t), operand(a), operand(b)},
+                      {t, a, b, VariableWord(assignment, calculation)});
       break;
     case Arithmetic::kGeneral:
       script.OperateVariable(t, a, b, VariableWord(assignment, calculation, kVarRange), {0});
@@ -130,6 +134,20 @@ std::vector<EventLine> LoopLines(bool fastFlow, Arithmetic form = Arithmetic::kF
   return lines;
 }
 
+// The lines in their general forms, fast forms and prepared values taken
+// out: what the speed-up pass starts from.
+std::vector<EventLine> GeneralForms(std::vector<EventLine> lines) {
+  for (EventLine& line : lines) {
+    int32_t& code = line.args[0];
+    if (code >= 210000 && code < 211000) code = 121;
+    if (code >= 111000 && code < 112000) code = 111;
+    if (code == 498001) code = 498;
+    line.jumpTargets.clear();
+    line.valuePointers.clear();
+  }
+  return lines;
+}
+
 void PrepareGame() {
   static ReaderCapture capture;
   static bool prepared = false;
@@ -145,7 +163,16 @@ void PrepareGame() {
 
 void RunLoop(benchmark::State& state, bool fastFlow, Arithmetic form = Arithmetic::kFast) {
   PrepareGame();
-  gCommonEvents[0].lines = LoopLines(fastFlow, form);
+  if (fastFlow && form == Arithmetic::kFast) {
+    gCommonEvents[0].lines = GeneralForms(LoopLines(true));
+    SpeedUpCommonEvents();
+    if (!(gCommonEvents[0].lines == LoopLines(true))) {
+      state.SkipWithError("the speed-up pass made other lines than the forms prepared by hand");
+      return;
+    }
+  } else {
+    gCommonEvents[0].lines = LoopLines(fastFlow, form);
+  }
   const size_t linesPerIteration = fastFlow ? 6 : 7;
   int64_t lines = 0;
   for (auto _ : state) {
@@ -331,6 +358,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
   reporter.PrintCallSummary();
+  PrintSpeedUpPassSummary();
   benchmark::Shutdown();
   return 0;
 }

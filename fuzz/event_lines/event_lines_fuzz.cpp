@@ -78,18 +78,10 @@ int32_t ReadValue(FuzzByteReader& in) { return in.Value(kBoundaries, kRawValue, 
 bool IsFastCode(int32_t code) { return code >= 103000; }
 
 CellRef OperandOf(int32_t code, size_t k, int32_t value) {
-  CellRef ref;
   if ((code == 250100 || code == 250101) && k == 0) {
-    ref.kind = CellKind::kDatabaseRecord;
-    ref.database = static_cast<int8_t>(static_cast<uint32_t>(value) % 3);
-    return ref;
+    return MakeDatabaseRecordRef(static_cast<int>(static_cast<uint32_t>(value) % 3));
   }
-  if ((code == 250100 || code == 250101) && k == 3) {
-    ref.kind = CellKind::kFieldDefault;
-    ref.database = kVariableDbKind;
-    ref.field = value;
-    return ref;
-  }
+  if ((code == 250100 || code == 250101) && k == 3) return MakeFieldDefaultRef(kVariableDbKind, 0, value);
   if (value < 1'000'000) return MakeLiteralCellRef(value);
   return gVariableStore.FindIntSlot(value, 0);
 }

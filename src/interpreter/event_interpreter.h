@@ -226,5 +226,6 @@ extern std::set<int32_t> gWatchedPictures;
 
 // The text-entry box of an interpreter, drawn each frame when one is open.
 void DrawTextEntryBox(EventInterpreter& interpreter);
-// Precomputes the common events' line jumps after they were loaded.
+// The speed-up pass over gCommonEvents (interpreter/speed_up_pass.h), run
+// after every load of the common events.
 void SpeedUpCommonEvents();

@@ -39,21 +39,8 @@ class interp_fast_forms : public InterpreterTest {
     return gVariableDb.contents[0].entries[static_cast<size_t>(data)].numbers[static_cast<size_t>(item)];
   }
 
-  static CellRef Database() {
-    CellRef ref;
-    ref.kind = CellKind::kDatabaseRecord;
-    ref.database = kVariableDbKind;
-    return ref;
-  }
-
-  static CellRef FieldDefault(int32_t field) {
-    CellRef ref;
-    ref.kind = CellKind::kFieldDefault;
-    ref.database = kVariableDbKind;
-    ref.outer = 0;
-    ref.field = field;
-    return ref;
-  }
+  static CellRef Database() { return MakeDatabaseRecordRef(kVariableDbKind); }
+  static CellRef FieldDefault(int32_t field) { return MakeFieldDefaultRef(kVariableDbKind, 0, field); }
 
   // A database line: type 0, item, operator, no-growth flag; data and
   // value operands.

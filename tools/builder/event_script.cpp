@@ -49,6 +49,15 @@ void AppendCall(const CallArguments& call, bool expandName, std::vector<int32_t>
   }
   if (call.hasReturnTarget) args.push_back(call.returnTarget);
 }
+// Database command option word: operand form in bits 0-3, operator 4-7,
+// database 8-11, 1 in bits 12-15 for a read; bits 16-18 type, Data and
+// field by name (strings 1-3).
+constexpr int kDatabaseOperatorShift = 4;
+constexpr int kDatabaseShift = 8;
+constexpr int kDatabaseReadShift = 12;
+constexpr int32_t kTypeByName = 1 << 16;
+constexpr int32_t kDataByName = 1 << 17;
+constexpr int32_t kFieldByName = 1 << 18;
 
 }  // namespace
 
@@ -245,4 +254,18 @@ std::vector<EventLine> EventScript::Lines() const {
   end.args = {kEndCommandCode};
   lines.push_back(std::move(end));
   return lines;
+}
+
+EventScript& EventScript::OperateDatabase(const DatabaseCell& cell, int32_t value, int32_t op, bool read,
+                                          int32_t operandForm) {
+  int32_t options = operandForm | (op << kDatabaseOperatorShift) | (cell.database << kDatabaseShift) |
+                    ((read ? 1 : 0) << kDatabaseReadShift);
+  std::vector<std::string> strings = {""};
+  if (!cell.typeName.empty() || !cell.dataName.empty() || !cell.fieldName.empty()) {
+    strings = {"", cell.typeName, cell.dataName, cell.fieldName};
+    if (!cell.typeName.empty()) options |= kTypeByName;
+    if (!cell.dataName.empty()) options |= kDataByName;
+    if (!cell.fieldName.empty()) options |= kFieldByName;
+  }
+  return Command(250, {cell.type, cell.data, cell.field, options, value}, std::move(strings));
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/records/event_records.h"
@@ -39,6 +40,23 @@ struct NumberCondition {
   int32_t right = 0;
   int32_t op = kCompareEqual;
   bool rightIsVariable = false;
+};
+
+// The cell of a database command: database 0 Variable DB, 1 System DB, 2
+// User DB; a name that is not empty gives that part by name instead (the
+// number is then kept as written).
+struct DatabaseCell {
+  DatabaseCell(int32_t database_, int32_t type_, int32_t data_, int32_t field_, std::string typeName_ = {},
+               std::string dataName_ = {}, std::string fieldName_ = {})
+      : database(database_), type(type_), data(data_), field(field_), typeName(std::move(typeName_)),
+        dataName(std::move(dataName_)), fieldName(std::move(fieldName_)) {}
+  int32_t database = 0;
+  int32_t type = 0;
+  int32_t data = 0;
+  int32_t field = 0;
+  std::string typeName;
+  std::string dataName;
+  std::string fieldName;
 };
 
 // One condition of a string branch: the string left names (an ID below
@@ -296,6 +314,12 @@ class EventScript {
   EventScript& Effect(int32_t family, int32_t effect, std::vector<int32_t> ints, const std::string& text = "");
   // 10001: the sub-command and its text.
   EventScript& SystemCommand(int32_t operation, const std::string& text = "");
+
+  // 250 on one cell with operator op (0-7): a write puts value (a literal
+  // or a variable ID) into the cell, a read puts the cell into the variable
+  // value names; operandForm is the option word's bits 0-3.
+  EventScript& OperateDatabase(const DatabaseCell& cell, int32_t value, int32_t op = 0, bool read = false,
+                               int32_t operandForm = 0);
 
   // The lines so far, closed by the end line at indent 0.
   std::vector<EventLine> Lines() const;

@@ -39,11 +39,31 @@ struct CellRef {
   int32_t id = 0;
 
   explicit operator bool() const { return kind != CellKind::kNone; }
+  bool operator==(const CellRef&) const = default;
 };
 
 inline CellRef MakeLiteralCellRef(int32_t value) {
   CellRef ref;
   ref.kind = CellKind::kLiteral;
   ref.literal = value;
+  return ref;
+}
+
+// The whole database of a kind (the first operand of the fast database
+// forms).
+inline CellRef MakeDatabaseRecordRef(int kind) {
+  CellRef ref;
+  ref.kind = CellKind::kDatabaseRecord;
+  ref.database = static_cast<int8_t>(kind);
+  return ref;
+}
+
+// The default of a number field of a type in the database of a kind.
+inline CellRef MakeFieldDefaultRef(int kind, int32_t type, int32_t field) {
+  CellRef ref;
+  ref.kind = CellKind::kFieldDefault;
+  ref.database = static_cast<int8_t>(kind);
+  ref.outer = type;
+  ref.field = field;
   return ref;
 }

@@ -17,6 +17,8 @@ struct MoveRouteCommand {
   std::vector<int32_t> args;
   // The bytes as stored, never converted, up to the first zero.
   std::string text;
+
+  bool operator==(const MoveRouteCommand&) const = default;
 };
 
 struct MoveRoute {
@@ -27,6 +29,8 @@ struct MoveRoute {
   uint8_t options = 3;
   uint8_t routeFlags = 2;  // bit 0 repeat, bit 1 skip moves that cannot be made
   std::vector<MoveRouteCommand> commands;
+
+  bool operator==(const MoveRoute&) const = default;
 };
 
 struct EventLine {
@@ -41,6 +45,9 @@ struct EventLine {
   // and its operand cells.
   std::vector<int32_t> jumpTargets;
   std::vector<CellRef> valuePointers;
+
+  // Every member, the fast form included.
+  bool operator==(const EventLine&) const = default;
 };
 
 inline constexpr int kPageConditionCount = 4;

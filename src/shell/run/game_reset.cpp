@@ -259,6 +259,7 @@ void RunGameReset() {
     gRuntimeState.infoMode = kInfoModePending;
   }
   UpdateWindowTitle(kTitleStepBeforeSpeedUp);                            // 22
+  Log("SpeedUpCommonEvents");
   SpeedUpCommonEvents();
   UpdateWindowTitle(kTitleStepDone);
   gFirstStartupPass = false;

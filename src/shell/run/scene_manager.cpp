@@ -305,6 +305,7 @@ void SceneManager::UpdateFrame() {
     gVariableDb.variableDb = &gVariableDb;
     if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
     LoadCommonEvents(kCommonEventFileName);
+    Log("SpeedUpCommonEvents");
     SpeedUpCommonEvents();
     if (gRuntimeState.reloadMapLayers != 0) {
       Log("MapState::LoadMapLayers");

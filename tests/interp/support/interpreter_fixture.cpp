@@ -82,7 +82,11 @@ void InterpreterTest::RunFrames(EventInterpreter& interpreter, int n) {
 CellRef InterpreterTest::Cell(int32_t id) { return gVariableStore.FindIntSlot(id, 0); }
 
 EventScript& InterpreterTest::AddTo(EventScript& script, int32_t id, int32_t amount) {
-  return script.FastLine(210010, {2, 1, 0, 0, 0, 0, 0, 0}, {Cell(id), MakeLiteralCellRef(amount), MakeLiteralCellRef(0)});
+  // The general line's ints too (id += amount + 0), so that the speed-up
+  // pass makes the same form again.
+  constexpr int32_t kAddAssignment = 1 << 8;
+  return script.FastLine(210010, {2, 1, 0, 0, 0, 0, 0, 0}, {Cell(id), MakeLiteralCellRef(amount), MakeLiteralCellRef(0)},
+                         {id, amount, 0, kAddAssignment});
 }
 
 int32_t InterpreterTest::Get(int32_t id) { return gVariableStore.GetVariable(id); }

@@ -34,8 +34,8 @@ class InterpreterTest : public StoreTest {
   static void RunFrames(EventInterpreter& interpreter, int n = 1);
   // The store's cell of a variable, for fast lines.
   static CellRef Cell(int32_t id);
-  // A fast line (210010) adding amount to the variable: lets any list
-  // count what it runs.
+  // A fast line (210010) adding amount to the variable, as the speed-up
+  // pass prepares it: lets any list count what it runs.
   static EventScript& AddTo(EventScript& script, int32_t id, int32_t amount = 1);
   static int32_t Get(int32_t id);
   static void Set(int32_t id, int32_t value);
