@@ -5,11 +5,11 @@
 // jumps to them) run with
 // and without the pass from the same random variables must run the same
 // lines other than the ones the fast forms skip, and end with the same
-// variables. The lines that do the work are probes, a command of this test
-// that logs itself and changes one variable.
+// variables. The lines that do the work are variable operations and probes,
+// a command of this test that logs itself and changes one variable.
 //
-// The arithmetic and database forms have no general handler here yet; they
-// are checked against a reference written from their tables instead.
+// The arithmetic forms over the whole 32-bit range, and the database forms,
+// are checked against a reference written from their tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,7 +136,17 @@ class Generator {
     }
     const int kind = depth >= kMaxDepth ? Pick(2) : Pick(inLoop ? 7 : 5);
     switch (kind) {
-      case 0: Probe(script, Variable()); break;
+      case 0:
+        if (Pick(2) == 0) {
+          Probe(script, Variable());
+        } else {
+          // A variable operation the pass prepares (=, += or -= of a sum
+          // or difference); values stay far from the 32-bit bounds, where
+          // the general form saturates and the fast one wraps.
+          const int32_t b = Pick(3) == 0 ? Variable() : Pick(20);
+          script.OperateVariable(Variable(), Pick(2) == 0 ? Variable() : Pick(50), b, VariableWord(Pick(3), Pick(2)));
+        }
+        break;
       case 1:
         for (int n = 1 + Pick(3); n > 0; --n) script.Comment();
         break;
