@@ -6,6 +6,13 @@ if(VESK_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${VESK_CCACHE}")
 endif()
 
+# mold links the many sanitizer-built test programs several times faster
+# than the default linker; the output is the same.
+find_program(VESK_MOLD mold)
+if(VESK_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # Floating-point results must not depend on whether the compiler fuses
 # multiply and add: golden images and save bytes rely on it.
 add_compile_options(-ffp-contract=off)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+  g++ cmake ninja-build pkg-config ccache mold libgtest-dev libgmock-dev libbenchmark-dev
   # runtime libraries
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libstb-dev
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev libopus-dev
