@@ -63,19 +63,27 @@ endfunction()
 # Test suites are named <area>_<topic> so that `ctest -R <area>_<topic>`
 # selects one topic. One program per file keeps unrelated work from breaking
 # each other's tests while it is being written. The folder's support/*.cpp
-# files are compiled once and linked into each of its programs.
+# files are compiled once, as the object library vesk_test_support_<folder>,
+# and linked into each of its programs; SUPPORT_FROM names other test folders
+# whose support these programs use too (their headers are then found as
+# "support/<name>.h" as well).
 function(vesk_add_tests area)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SUPPORT_FROM" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
   set(_support_objects)
+  foreach(_from ${ARG_SUPPORT_FROM})
+    list(APPEND _support_objects vesk_test_support_${_from})
+  endforeach()
   if(_support)
     get_filename_component(_folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-    set(_support_objects vesk_test_support_${_folder})
-    add_library(${_support_objects} OBJECT ${_support})
-    _vesk_test_compile_settings(${_support_objects})
-    target_link_libraries(${_support_objects} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock
-                          Threads::Threads)
+    set(_own vesk_test_support_${_folder})
+    add_library(${_own} OBJECT ${_support})
+    _vesk_test_compile_settings(${_own})
+    target_include_directories(${_own} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${_own} PRIVATE ${_support_objects} ${ARG_LIBS} GTest::gtest
+                          GTest::gmock Threads::Threads)
+    list(PREPEND _support_objects ${_own})
   endif()
   foreach(_test ${_tests})
     get_filename_component(_topic "${_test}" NAME_WE)
