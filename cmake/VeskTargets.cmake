@@ -24,17 +24,12 @@ function(vesk_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# The settings every test source compiles with. Test sources are not
-# instrumented by the sanitizers: the code under test is, and the test
-# programs still link the sanitizer runtime, so every fault in the runtime's
-# own code is caught as before, while the test bodies (thousands of
-# assertions each) compile in half the time. They share one precompiled
-# header of GoogleTest and the standard library.
+# The settings every test source compiles with, the sanitizers' included: a
+# header's inline function compiled in a test and in the runtime is linked
+# once, from either, so both must carry the same checks. Test sources share
+# one precompiled header of GoogleTest and the standard library.
 function(_vesk_test_compile_settings target)
   target_compile_options(${target} PRIVATE ${VESK_WARNINGS})
-  if(VESK_SANITIZE AND NOT VESK_FUZZ_BUILD)
-    target_compile_options(${target} PRIVATE -fno-sanitize=all)
-  endif()
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}"
                              "${PROJECT_SOURCE_DIR}/tests")
   target_compile_definitions(${target} PRIVATE
@@ -43,9 +38,6 @@ function(_vesk_test_compile_settings target)
   if(NOT TARGET vesk_test_pch)
     add_library(vesk_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/test_pch.cpp")
     target_compile_options(vesk_test_pch PRIVATE ${VESK_WARNINGS})
-    if(VESK_SANITIZE AND NOT VESK_FUZZ_BUILD)
-      target_compile_options(vesk_test_pch PRIVATE -fno-sanitize=all)
-    endif()
     target_compile_definitions(vesk_test_pch PRIVATE
       VESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       VESK_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -122,10 +114,15 @@ endfunction()
 function(vesk_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(_replay fuzz_${name}_replay)
-  add_executable(${_replay} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
+  if(NOT TARGET vesk_fuzz_replay_main)
+    add_library(vesk_fuzz_replay_main OBJECT "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
+    target_compile_options(vesk_fuzz_replay_main PRIVATE ${VESK_WARNINGS})
+    target_include_directories(vesk_fuzz_replay_main PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
+  endif()
+  add_executable(${_replay} ${ARG_SOURCES})
   target_compile_options(${_replay} PRIVATE ${VESK_WARNINGS})
   target_include_directories(${_replay} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
-  target_link_libraries(${_replay} PRIVATE ${ARG_LIBS} Threads::Threads)
+  target_link_libraries(${_replay} PRIVATE vesk_fuzz_replay_main ${ARG_LIBS} Threads::Threads)
   set(_corpus "${CMAKE_CURRENT_BINARY_DIR}/corpus/${name}")
   add_test(NAME fuzz_replay.${name} COMMAND ${_replay} --seed-and-replay "${_corpus}")
   set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT
