@@ -47,4 +47,9 @@ if(VESK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # Position-dependent code: the sanitizers' per-check data is full of
+  # pointers, and as a position-independent executable each of them carries
+  # a load-time relocation, a third of every test program's size.
+  add_compile_options(-fno-pie)
+  add_link_options(-no-pie)
 endif()
