@@ -1,10 +1,11 @@
 // The variable and string operations in the real player, headless: an
-// auto-run common event runs every golden row of the variable operation in
-// the general range form with a count of 0, loads a UTF-8 file with a byte
-// order mark and a Shift-JIS one, lists a folder, reads a file as Base64,
-// writes each into Out/, tries names outside the game folder, each refused
-// with one report, and asks for a name in the text entry (the input script
-// types "Vesk" and Enter), which it writes to Out/name.txt.
+// auto-run common event runs every golden row of the variable operation
+// twice (as the speed-up pass prepares it, and in the general range form
+// with a count of 0), loads a UTF-8 file with a byte order mark and a
+// Shift-JIS one, lists a folder, reads a file as Base64, writes each into
+// Out/, tries names outside the game folder, each refused with one report,
+// and asks for a name in the text entry (the input script types "Vesk" and
+// Enter), which it writes to Out/name.txt.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -69,8 +70,8 @@ const Golden kGolden[] = {
     {5, 7, 2, 13, kPlus, 5, 5},
     {5, 7, 2, kEq, 9, 0, 0},
 };
-// Row i keeps A, B and its targets in V(10 + 4i) .. V(13 + 4i) (the third
-// for the prepared form).
+// Row i keeps A, B and its two targets (prepared, general) in V(10 + 4i) ..
+// V(13 + 4i).
 int32_t RowVariable(size_t row, int32_t k) { return V(10 + 4 * static_cast<int32_t>(row) + k); }
 
 constexpr int32_t kRefusedNames = 5;
@@ -95,6 +96,7 @@ std::vector<EventLine> EventLines() {
     SetNumber(script, RowVariable(i, 2), row.t);
     SetNumber(script, RowVariable(i, 3), row.t);
     const int32_t b = row.b ? RowVariable(i, 1) : 0;
+    script.OperateVariable(RowVariable(i, 2), RowVariable(i, 0), b, VariableWord(row.assignment, row.calculation));
     script.OperateVariable(RowVariable(i, 3), RowVariable(i, 0), b,
                            VariableWord(row.assignment, row.calculation, kVarRange), {0});
   }
@@ -191,6 +193,7 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   const std::map<int32_t, int32_t> values = NormalVariables(out);
   for (size_t i = 0; i < std::size(kGolden); ++i) {
     SCOPED_TRACE(i);
+    EXPECT_EQ(ValueOf(values, 10 + 4 * static_cast<int32_t>(i) + 2), kGolden[i].prepared);
     EXPECT_EQ(ValueOf(values, 10 + 4 * static_cast<int32_t>(i) + 3), kGolden[i].general);
   }
   EXPECT_EQ(ValueOf(values, 199), 1);

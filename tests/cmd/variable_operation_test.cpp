@@ -78,14 +78,19 @@ class cmd_variable_operation : public CommandTest {
     return script;
   }
 
-  // The line as the common events' speed-up pass prepares it.
-  static EventScript PreparedLine(const Golden& row) {
-    const int32_t form = !row.b && row.calculation <= kCalcSubtract ? 2 : 1;
+  // Runs the row's line as common event 0 after the speed-up pass has
+  // prepared it; the code it was prepared into.
+  int32_t RunPrepared(const Golden& row) {
     EventScript script;
-    script.FastLine(row.preparedCode, {form, row.assignment, row.calculation, 0, 0, 0, 0, 0},
-                    {Cell(kTarget), Cell(kA), row.b ? Cell(kB) : MakeLiteralCellRef(0)},
-                    {kTarget, kA, BArgument(row), VariableWord(row.assignment, row.calculation)});
-    return script;
+    script.OperateVariable(kTarget, kA, BArgument(row), VariableWord(row.assignment, row.calculation));
+    SetCommonEvent(0, script);
+    SpeedUpCommonEvents();
+    const int32_t code = gCommonEvents[0].lines[0].args[0];
+    EventInterpreter interpreter;
+    interpreter.lines = LineSource::CommonEvent(0);
+    interpreter.commonEventId = 0;
+    RunFrames(interpreter);
+    return code;
   }
 
   // Runs one line of the given word on target V0 with A = a, B = b.
@@ -117,7 +122,7 @@ TEST_F(cmd_variable_operation, GoldenRowsPrepared) {
     SCOPED_TRACE(testing::Message() << "T " << row.t << " A " << row.a << " assign " << row.assignment << " calc "
                                     << row.calculation);
     Load(row);
-    Run(PreparedLine(row));
+    EXPECT_EQ(RunPrepared(row), row.preparedCode);
     EXPECT_EQ(Get(kTarget), row.prepared);
   }
   EXPECT_TRUE(TakeReports().empty());
@@ -197,7 +202,11 @@ TEST_F(cmd_variable_operation, RandomRowsGeneralAndPrepared) {
     for (const auto& row : rows) {
       const Golden line{0, row.a, row.b, kAssign, kCalcRandom, 0, 0, 121};
       Load(line);
-      Run(prepared ? PreparedLine(line) : GeneralLine(line, false));
+      if (prepared) {
+        EXPECT_EQ(RunPrepared(line), 121);
+      } else {
+        Run(GeneralLine(line, false));
+      }
       EXPECT_EQ(Get(kTarget), row.drawn) << row.a << " to " << row.b;
     }
   }
@@ -356,8 +365,12 @@ TEST_F(cmd_variable_operation, RefreshRequestByTheGeneralFormOnly) {
   Load(row);
   // Called outside the frame step, which requests a refresh of its own.
   EventInterpreter interpreter;
+  EventScript prepared;
+  prepared.OperateVariable(kTarget, kA, kB, VariableWord(row.assignment, row.calculation));
+  SetCommonEvent(0, prepared);
+  SpeedUpCommonEvents();
   gMapState.refreshRequested = false;
-  EXPECT_TRUE(interpreter.OperateVariable(PreparedLine(row).Lines()[0]));
+  EXPECT_TRUE(interpreter.OperateVariable(gCommonEvents[0].lines[0]));
   EXPECT_FALSE(gMapState.refreshRequested);
   EXPECT_TRUE(interpreter.OperateVariable(GeneralLine(row, false).Lines()[0]));
   EXPECT_TRUE(gMapState.refreshRequested);
