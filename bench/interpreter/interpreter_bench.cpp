@@ -6,22 +6,26 @@
 // same run, variables in a table:
 //   fast        the lines as the speed-up pass makes them from the general
 //               lines (the loop end 498001, the arithmetic 2100xx, the
-//               branch 111000 with its prepared header), checked against
-//               the forms prepared by hand before the timing;
+//               branch 111000 with its prepared header);
 //   plain_flow  the loop and branch lines in their general forms (179, 498,
 //               111, 401, 499), the arithmetic still fast;
 //   general     the fast loop and branch, the arithmetic as variable
 //               operations (121) in their general form (range bit with a
 //               count of 0, which the speed-up pass leaves alone);
-//   prepared121 the same with the arithmetic as 121 lines in the prepared
-//               form the pass gives the operations it makes no fast code
-//               for (assignment max and the like);
+//   prepared121 the same values from operations the pass prepares but
+//               makes no fast code for, so they stay 121 lines:
+//                 variable 0 max= variable 0 + variable 5 (= 3 x 7)
+//                 variable 3 abs= variable 0 - variable 4
+//                 variable 0 min= variable 0 - 100,000
+//               (the sums only grow, and the difference stays positive);
 //   lua54       the loop in lua5.4, timed by the script.
 //   call        a counted loop whose body calls a common event with two int
 //               arguments and a return value (the callee adds them);
 //   lua54_call  the same calls of a Lua function with two arguments and a
 //               result.
-// At the end the program prints the iterations per second of each form
+// Every form but plain_flow runs the lines the real pass makes from the
+// general ones, checked against the forms prepared by hand before the
+// timing. At the end the program prints the iterations per second of each form
 // against Lua's (targets: fast 1.0 or more, plain_flow 0.5 or more,
 // general 0.5 or more, prepared121 1.0 or more, call 0.25 or more of
 // lua54_call).
@@ -36,6 +40,7 @@
 #include "builder/reader_capture.h"
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
+#include "interpreter/commands/variable_arithmetic.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "lua_reference.h"
@@ -117,10 +122,19 @@ void AddOperation(EventScript& script, Arithmetic form, int32_t t, int32_t a, in
 std::vector<EventLine> LoopLines(bool fastFlow, Arithmetic form = Arithmetic::kFast) {
   EventScript script;
   script.LoopTimes(kLoopIterations);
-  AddOperation(script, form, V(0), V(1), V(2), 1, 2);
-  AddOperation(script, form, V(3), V(0), V(4), 0, 1);
+  if (form == Arithmetic::kPrepared121) {
+    AddOperation(script, form, V(0), V(0), V(5), kAssignMax, kCalcAdd);
+    AddOperation(script, form, V(3), V(0), V(4), kAssignAbsolute, kCalcSubtract);
+  } else {
+    AddOperation(script, form, V(0), V(1), V(2), 1, 2);
+    AddOperation(script, form, V(3), V(0), V(4), 0, 1);
+  }
   script.BranchOnNumbers({{V(0), kWrapAt, kCompareGreater}}).Case(1);
-  AddOperation(script, form, V(0), kWrapAt, 0, 2, 0);
+  if (form == Arithmetic::kPrepared121) {
+    AddOperation(script, form, V(0), V(0), kWrapAt, kAssignMin, kCalcSubtract);
+  } else {
+    AddOperation(script, form, V(0), kWrapAt, 0, 2, 0);
+  }
   script.EndBranch().EndLoop();
   std::vector<EventLine> lines = script.Lines();
   if (fastFlow) {
@@ -163,10 +177,10 @@ void PrepareGame() {
 
 void RunLoop(benchmark::State& state, bool fastFlow, Arithmetic form = Arithmetic::kFast) {
   PrepareGame();
-  if (fastFlow && form == Arithmetic::kFast) {
-    gCommonEvents[0].lines = GeneralForms(LoopLines(true));
+  if (fastFlow) {
+    gCommonEvents[0].lines = GeneralForms(LoopLines(true, form));
     SpeedUpCommonEvents();
-    if (!(gCommonEvents[0].lines == LoopLines(true))) {
+    if (!(gCommonEvents[0].lines == LoopLines(true, form))) {
       state.SkipWithError("the speed-up pass made other lines than the forms prepared by hand");
       return;
     }
@@ -180,6 +194,7 @@ void RunLoop(benchmark::State& state, bool fastFlow, Arithmetic form = Arithmeti
     gVariableStore.SetVariable(V(1), kFactorA);
     gVariableStore.SetVariable(V(2), kFactorB);
     gVariableStore.SetVariable(V(4), kSubtrahend);
+    gVariableStore.SetVariable(V(5), kFactorA * kFactorB);
     EventInterpreter interpreter;
     interpreter.lines = LineSource::CommonEvent(0);
     interpreter.commonEventId = 0;

@@ -54,6 +54,7 @@ constexpr int kFrames = 2;
 constexpr int32_t kBase = 3'000'001;
 constexpr int32_t kSource = 3'000'002;
 constexpr const char* kFileName = "In/f.txt";
+constexpr int32_t kVariableOperation = 121;
 
 // ID boundaries, option words and operation codes.
 constexpr std::array<int32_t, 56> kValues = {
@@ -79,7 +80,7 @@ struct FuzzCase {
 FuzzCase Decode(const uint8_t* data, size_t size) {
   FuzzByteReader in{data, size};
   FuzzCase c;
-  c.line.args = {(in.Byte() & 1) == 0 ? 121 : 122};
+  c.line.args = {(in.Byte() & 1) == 0 ? kVariableOperation : 122};
   const size_t ints = std::min<size_t>(in.Byte(), kMostInts);
   for (size_t k = 0; k < ints; ++k) c.line.args.push_back(ReadValue(in));
   c.line.strings = {ReadText(in), ReadText(in)};
@@ -92,7 +93,7 @@ FuzzCase Decode(const uint8_t* data, size_t size) {
 // The same layout from a line (every int raw) and its texts: the seeds.
 std::vector<uint8_t> Encode(const EventLine& line, std::string_view base, std::string_view source,
                             std::string_view body) {
-  std::vector<uint8_t> bytes = {static_cast<uint8_t>(line.args[0] == 121 ? 0 : 1),
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(line.args[0] == kVariableOperation ? 0 : 1),
                                 static_cast<uint8_t>(line.args.size() - 1)};
   for (size_t k = 1; k < line.args.size(); ++k) AppendRawFuzzValue(bytes, kRawValue, line.args[k]);
   AppendFuzzText(bytes, line.strings.empty() ? "" : line.strings[0]);
@@ -163,6 +164,14 @@ void Seed(const std::string& dir, const std::string& name, const EventScript& sc
   WriteSeed(dir, name, Encode(script.Body()[0], base, source, body));
 }
 
+void RunFrames(EventInterpreter& interpreter) {
+  for (int frame = 0; frame < kFrames; ++frame) {
+    gRuntimeState.scene = 1;
+    gRuntimeState.gFrameLineCount = 0;
+    EventInterpreter::RunFrame(interpreter);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -173,11 +182,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EventInterpreter interpreter;
     interpreter.StartOwnLines({c.line});
     interpreter.commonEventId = 0;
-    for (int frame = 0; frame < kFrames; ++frame) {
-      gRuntimeState.scene = 1;
-      gRuntimeState.gFrameLineCount = 0;
-      EventInterpreter::RunFrame(interpreter);
-    }
+    RunFrames(interpreter);
+  }
+  if (c.line.args[0] == kVariableOperation) {
+    // The same line as common event 0, in the form the speed-up pass gives
+    // it (prepared, a fast code, or left general).
+    gCommonEvents[0].lines = {c.line, EventLine()};
+    SpeedUpCommonEvents();
+    EventInterpreter interpreter;
+    interpreter.lines = LineSource::CommonEvent(0);
+    interpreter.commonEventId = 0;
+    RunFrames(interpreter);
   }
   Sandbox().CheckOnlyGame();
   capture.Clear();
@@ -186,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 void VeskWriteSeedCorpus(const std::string& dir) {
   const int32_t kV0 = 2'000'000, kV1 = 2'000'001, kV2 = 2'000'002;
+  int n = 0;
   // The golden rows' shapes: every assignment and calculation, with the
   // floating, clamp, range, indirect and Variable DB forms.
   for (int32_t assignment = 0; assignment < 16; ++assignment) {
@@ -193,6 +209,17 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       Seed(dir, "var-" + std::to_string(assignment) + "-" + std::to_string(calculation),
            EventScript().OperateVariable(kV0, kV1, kV2, VariableWord(assignment, calculation)));
     }
+  }
+  // Golden rows whose operands the line can hold as literals (below
+  // 1,000,000), which the speed-up pass prepares as they stand.
+  const struct {
+    int32_t a, b, assignment, calculation;
+  } literalRows[] = {{7, 0, 0, 3},  {7, 0, 0, 4},  {-7, 2, 0, 4}, {0, 0, 4, 0},          {0, 0, 5, 0},
+                     {3, 0, 7, 0},  {INT32_MIN, -1, 0, 3}, {INT32_MIN, -1, 0, 4}, {INT32_MIN, 1, 8, 3},
+                     {-1, 0, 4, 0}, {7, 2, 13, 0}, {7, 2, 0, 9},  {5, 3, 0, 6},          {3, 4, 9, 0}};
+  for (const auto& row : literalRows) {
+    Seed(dir, "var-literal-" + std::to_string(n++),
+         EventScript().OperateVariable(kV0, row.a, row.b, VariableWord(row.assignment, row.calculation)));
   }
   Seed(dir, "var-floating", EventScript().OperateVariable(kV0, 7, 2, VariableWord(4, 3, kVarFloating | kVarLiteralA | kVarLiteralB)));
   Seed(dir, "var-clamp", EventScript().OperateVariable(kV0, 1'234'567, 0, VariableWord(0, 0, kVarClamp | kVarLiteralA)));
@@ -205,7 +232,6 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   const char* const texts[] = {"a\x01\x02\x01" "b", "\x01", "\x01\x7F" "ab", "\x01\x00" "c", "\x93\xFA\x96\x7B",
                                "\xEF\xBB\xBF" "x\r\ny", "\x80\xFF", "日本語abc"};
   const int32_t operations[] = {0x000, 0x100, 0x200, 0x300, 0x400, 0x800, 0x900, 0xA00, 0xB00, 0x40000, 0x40100};
-  int n = 0;
   for (const char* text : texts) {
     for (int32_t op : operations) {
       const std::string replacement = "bb";

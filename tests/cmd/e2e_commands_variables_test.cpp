@@ -209,4 +209,30 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   EXPECT_EQ(Count(log, kRefusal), static_cast<size_t>(kRefusedNames)) << log;
 }
 
+TEST(cmd_e2e_commands_variables, TheDemoTakesTheNameAndWritesItsNotes) {
+  TempGameFolder folder("vesk-e2e-demo-notes");
+  StartupGameOptions demo;
+  demo.startUpCommonEvents = true;
+  demo.presentationAssets = true;
+  demo.variableSetSizes = {100, 20};
+  BuildStartupGame(folder, demo, GameFolderForm::kPlain);
+  folder.WriteFile("Notes/readme.txt", "r");
+  folder.WriteFile("Notes/ideas.txt", "i");
+  // The start-up event waits 30 frames, then opens the entry.
+  InputScriptWriter input;
+  input.Text(45, "Vesk").KeyDown(55, "RETURN").KeyUp(57, "RETURN");
+  folder.WriteFile("input.txt", input.Script());
+  const SubprocessResult run =
+      RunSubprocess(VESK_PLAYER, {}, folder.Path(),
+                    {{"VESK_HEADLESS", "1"},
+                     {"VESK_FRAMES", "90"},
+                     {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
+                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
+                    120);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("DemoNotes.txt")),
+            "Name: Vesk\r\nScore: 150\r\nNotes:\r\nideas.txt\r\nreadme.txt");
+}
+
 }  // namespace

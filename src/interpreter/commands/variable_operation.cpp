@@ -48,6 +48,7 @@ constexpr int32_t kPreparedOneOperand = 2;
 constexpr size_t kPreparedForm = 0;
 constexpr size_t kPreparedAssignment = 1;
 constexpr size_t kPreparedCalculation = 2;
+constexpr size_t kPreparedOperands = 3;
 
 constexpr const char* kOperandATooLow = "変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d";
 constexpr const char* kOperandBTooLow = "変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d";
@@ -226,10 +227,13 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
 
 void OperatePreparedLine(EventLine& line, int32_t form) {
   const bool oneOperand = form == kPreparedOneOperand;
+  // The pass gives a prepared line its three operands; a damaged line
+  // reads the scratch 0s of OperandAt.
+  const bool complete = line.valuePointers.size() >= kPreparedOperands;
+  CellRef& target = complete ? line.valuePointers[0] : OperandAt(line, 0);
   OperationValues values;
-  values.a = ReadCellValue(OperandAt(line, 1));
-  values.b = oneOperand ? 0 : ReadCellValue(OperandAt(line, 2));
-  CellRef& target = OperandAt(line, 0);
+  values.a = ReadCellValue(complete ? line.valuePointers[1] : OperandAt(line, 1));
+  values.b = oneOperand ? 0 : ReadCellValue(complete ? line.valuePointers[2] : OperandAt(line, 2));
   values.t = ReadCellValue(target);
   int32_t result = 0;
   if (OperatePrepared(values, FastValueAt(line, kPreparedAssignment), FastValueAt(line, kPreparedCalculation),
