@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/event_script.h"
@@ -163,6 +164,21 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// Runs vesk-player headless on the folder's game for the given frames with
+// the input script and the extra environment; it must end by itself.
+void RunPlayer(const TempGameFolder& folder, const InputScriptWriter& input, int frames,
+               std::vector<std::pair<std::string, std::string>> environment = {}) {
+  folder.WriteFile("input.txt", input.Script());
+  environment.insert(environment.end(),
+                     {{"VESK_HEADLESS", "1"},
+                      {"VESK_FRAMES", std::to_string(frames)},
+                      {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
+                      {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}});
+  const SubprocessResult run = RunSubprocess(VESK_PLAYER, {}, folder.Path(), environment, 120);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+}
+
 TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   TempGameFolder folder("vesk-e2e-commands");
   BuildGame(folder);
@@ -172,20 +188,8 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   // Confirm held while the refusals are reported (a report waits for it),
   // then the name.
   input.KeyDown(0, "Z").KeyUp(10, "Z").Text(20, "Vesk").KeyDown(30, "RETURN").KeyUp(32, "RETURN");
-  folder.WriteFile("input.txt", input.Script());
-  const SubprocessResult run =
-      RunSubprocess(VESK_PLAYER, {}, folder.Path(),
-                    {{"VESK_HEADLESS", "1"},
-                     {"VESK_FRAMES", "180"},
-                     {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
-                     {"VESK_DUMP_VARIABLES", kDumpName},
-                     {"LANG", "ja_JP.UTF-8"},
-                     {"LC_ALL", ""},
-                     {"LC_MESSAGES", ""},
-                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
-                    120);
-  ASSERT_TRUE(run.exited) << run.standardError;
-  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  RunPlayer(folder, input, 180,
+            {{"VESK_DUMP_VARIABLES", kDumpName}, {"LANG", "ja_JP.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
 
   std::string out;
   std::string err;
@@ -221,16 +225,7 @@ TEST(cmd_e2e_commands_variables, TheDemoTakesTheNameAndWritesItsNotes) {
   // The start-up event waits 30 frames, then opens the entry.
   InputScriptWriter input;
   input.Text(45, "Vesk").KeyDown(55, "RETURN").KeyUp(57, "RETURN");
-  folder.WriteFile("input.txt", input.Script());
-  const SubprocessResult run =
-      RunSubprocess(VESK_PLAYER, {}, folder.Path(),
-                    {{"VESK_HEADLESS", "1"},
-                     {"VESK_FRAMES", "90"},
-                     {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
-                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
-                    120);
-  ASSERT_TRUE(run.exited) << run.standardError;
-  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  RunPlayer(folder, input, 90);
   EXPECT_EQ(ReadWholeFile(folder.PathOf("DemoNotes.txt")),
             "Name: Vesk\r\nScore: 150\r\nNotes:\r\nideas.txt\r\nreadme.txt");
 }
