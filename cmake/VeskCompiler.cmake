@@ -52,4 +52,7 @@ if(VESK_SANITIZE)
   # a load-time relocation, a third of every test program's size.
   add_compile_options(-fno-pie)
   add_link_options(-no-pie)
+  # The debug information of the test programs, compressed, costs a sixth
+  # less disk; the debuggers and the sanitizers' reports read it as is.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
