@@ -86,8 +86,11 @@ function(vesk_add_tests area)
     target_link_libraries(${_target} PRIVATE ${_support_objects} ${ARG_LIBS} GTest::gtest
                           GTest::gmock GTest::gtest_main Threads::Threads)
     gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\\;VESK_HEADLESS=1")
+      PROPERTIES
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp"
+      # A property of its own: the discovery script splits a list value
+      # into separate arguments, and the second would be dropped.
+      ENVIRONMENT_MODIFICATION "VESK_HEADLESS=set:1")
   endforeach()
 endfunction()
 
