@@ -69,6 +69,7 @@ EventInterpreter::EventInterpreter(const EventInterpreter& other)
       returnSource(other.returnSource),
       waitingForScroll(other.waitingForScroll),
       nestingLevel(other.nestingLevel),
+      outOfUse(other.outOfUse),
       handle_(RegisterInterpreter(this)) {
   AdoptChildren();
 }
@@ -108,6 +109,7 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
       returnSource(other.returnSource),
       waitingForScroll(other.waitingForScroll),
       nestingLevel(other.nestingLevel),
+      outOfUse(other.outOfUse),
       handle_(std::exchange(other.handle_, RegisterInterpreter(&other))) {
   MoveInterpreterRegistration(handle_, this);
   AdoptChildren();
@@ -158,6 +160,7 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   returnSource = other.returnSource;
   waitingForScroll = other.waitingForScroll;
   nestingLevel = other.nestingLevel;
+  outOfUse = other.outOfUse;
   // The state moved here, and its identity with it: requests that name the
   // source now find this interpreter; this one's former handle ends.
   UnregisterInterpreter(handle_);
@@ -171,6 +174,22 @@ EventInterpreter::~EventInterpreter() {
   CancelTextEntry();
   if (gRuntimeState.gRunningInterpreter == this) gRuntimeState.gRunningInterpreter = nullptr;
   UnregisterInterpreter(handle_);
+}
+
+void EventInterpreter::TakeOutOfUse(EventInterpreter& interpreter) {
+  // The running children stay where they are (their frame steps are on the
+  // stack): each only stops.
+  for (EventInterpreter* at = &interpreter; at != nullptr; at = at->children.empty() ? nullptr : &at->children.front()) {
+    at->outOfUse = 1;
+    at->lines = LineSource::None();
+  }
+}
+
+bool EventInterpreter::IsRunningNow(const EventInterpreter& interpreter) {
+  for (const EventInterpreter* at = gRuntimeState.gRunningInterpreter; at != nullptr; at = at->parent) {
+    if (at == &interpreter) return true;
+  }
+  return false;
 }
 
 void EventInterpreter::AdoptChildren() {

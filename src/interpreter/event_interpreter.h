@@ -92,6 +92,13 @@ class EventInterpreter {
   // the map event it started its facing back.
   static void EndEvent(EventInterpreter& interpreter);
 
+  // Takes an interpreter (and its called children) out of use while its
+  // frame step may still be on the stack: no further line of it runs, and
+  // its holder destroys it once that frame step has returned.
+  static void TakeOutOfUse(EventInterpreter& interpreter);
+  // Whether the interpreter, or an event it called, is running lines now.
+  static bool IsRunningNow(const EventInterpreter& interpreter);
+
   // The frame step: tests the waits, runs the child, picks the next event
   // for an idle main interpreter and runs lines until one stops the frame.
   static void RunFrame(EventInterpreter& interpreter);
@@ -191,6 +198,8 @@ class EventInterpreter {
   // 500-level checks. Bounds the nesting of calls, each of which runs as a
   // nested frame step.
   int32_t nestingLevel = 0;
+  // Set by TakeOutOfUse: the frame step returns at once.
+  uint8_t outOfUse = 0;
 
  private:
   void AdoptChildren();
@@ -226,6 +235,11 @@ extern std::set<int32_t> gWatchedPictures;
 
 // The text-entry box of an interpreter, drawn each frame when one is open.
 void DrawTextEntryBox(EventInterpreter& interpreter);
+// Whether the start condition of a common event holds now (its condition
+// variable, a self variable of its own mapped to the absolute ID, against
+// its value by its operator): the auto-run pick and the parallel slots
+// share it.
+bool CommonEventConditionHolds(const CommonEventDef& event);
 // The speed-up pass over gCommonEvents (interpreter/speed_up_pass.h), run
 // after every load of the common events.
 void SpeedUpCommonEvents();

@@ -156,12 +156,13 @@ void RunFrameSteps(EventInterpreter& interpreter) {
   if (gLoadedByEvent != 0) return;
   CopyMirrors(interpreter);
   for (;;) {
+    if (interpreter.outOfUse != 0) return;
     if (++gRuntimeState.gFrameLineCount > kFrameLineLimit) TripLineGuard(interpreter);
     if (!interpreter.children.empty()) {
       EventInterpreter& child = interpreter.children.front();
       child.parent = &interpreter;
       EventInterpreter::RunFrame(child);
-      if (gLoadedByEvent != 0 || gRuntimeState.scene < 1) return;
+      if (gLoadedByEvent != 0 || gRuntimeState.scene < 1 || interpreter.outOfUse != 0) return;
       if (!interpreter.children.empty() && interpreter.children.front().lines.IsNone()) {
         TakeReturnValue(interpreter);
         interpreter.children.clear();
@@ -183,8 +184,9 @@ void RunFrameSteps(EventInterpreter& interpreter) {
   }
 }
 
-// Whether an auto-run common event's condition holds now.
-bool AutoRunConditionHolds(const CommonEventDef& event) {
+}  // namespace
+
+bool CommonEventConditionHolds(const CommonEventDef& event) {
   int32_t id = event.conditionVariable;
   if (ThisCommonSelfIds.Contains(id)) {
     id = WrapAdd(WrapAdd(CommonSelfIds.first, WrapMul(event.id, kSelfSlotsPerAutoRunCondition)),
@@ -193,8 +195,6 @@ bool AutoRunConditionHolds(const CommonEventDef& event) {
   const int32_t value = gVariableStore.GetVariable(id);
   return CompareByOperator(value, event.conditionValue, event.startCondition >> kConditionOperatorShift);
 }
-
-}  // namespace
 
 void EventInterpreter::RunFrame(EventInterpreter& interpreter) {
   RecordStandInCall(interpreter.isMain != 0 ? "EventInterpreter::RunFrame(main)" : "EventInterpreter::RunFrame");
@@ -224,7 +224,7 @@ void EventInterpreter::PickNextEvent(EventInterpreter& interpreter) {
   }
 
   for (Game_Event& event : gMapState.events) {
-    if (event.startRequest == 0 || IsEraseFadeRunning(event)) continue;
+    if (event.startRequest == 0 || !Game_Event::MayStart(event)) continue;
     // An auto-trigger event keeps its request (it starts again when it
     // ends) and does not turn.
     if (event.trigger != kTriggerAuto) {
@@ -243,7 +243,7 @@ void EventInterpreter::PickNextEvent(EventInterpreter& interpreter) {
   }
 
   for (size_t k = 0; k < interpreter.autoRunEvents.size(); ++k) {
-    if (!AutoRunConditionHolds(interpreter.autoRunEvents[k])) continue;
+    if (!CommonEventConditionHolds(interpreter.autoRunEvents[k])) continue;
     const int32_t id = interpreter.autoRunEvents[k].id;
     interpreter.StartOwnLines(interpreter.autoRunEvents[k].lines);
     interpreter.mapEventId = -1;

@@ -4,9 +4,6 @@
 
 #include "map/map_state.h"
 
-// An erase fade runs (its countdown is not -1): the event may not start.
-inline bool IsEraseFadeRunning(const Game_Event& event) { return event.eraseFramesLeft != -1; }
-
 // The live map event with that id, null when there is none.
 inline Game_Event* LiveMapEventById(int32_t id) {
   const int32_t index = FindMapEventIndex(id);

@@ -9,6 +9,7 @@
 
 #include "data/records/game_info.h"
 #include "map/character_math.h"
+#include "map/character_step_choices.h"
 #include "map/game_character.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
@@ -124,10 +125,7 @@ int64_t LoopDistance(int64_t d, int64_t span, bool loops) {
   return best;
 }
 
-struct Distance {
-  int64_t dx;
-  int64_t dy;
-};
+using Distance = CharacterDistance;
 
 Distance DistanceTo(const Game_Character& c, int64_t tx, int64_t ty) {
   const MapState& map = gMapState;
@@ -139,16 +137,16 @@ Distance DistanceTo(const Game_Character& c, int64_t tx, int64_t ty) {
 // its cell.
 int64_t AdjustedForOffset(int32_t cell, int32_t offset) { return cell + (offset >= gChipSize / 4 ? 1 : 0); }
 
-void StepToward(Game_Character& c, const Distance& d) {
+void StepToward(Game_Character& c, const Distance& d, StepOperation step) {
   const int mode = MovementMode();
   if (mode == kEightWayMode) {
     c.slideNow = 1;
     if (d.dx != 0 && d.dy != 0) {
-      Game_Character::MoveInDirection(c, Diagonal(d.dx <= 0, d.dy <= 0), true);
+      step(c, Diagonal(d.dx <= 0, d.dy <= 0), true);
     } else if (d.dx != 0) {
-      Game_Character::MoveInDirection(c, d.dx <= 0 ? kDirectionRight : kDirectionLeft, true);
+      step(c, d.dx <= 0 ? kDirectionRight : kDirectionLeft, true);
     } else if (d.dy != 0) {
-      Game_Character::MoveInDirection(c, d.dy <= 0 ? kDirectionDown : kDirectionUp, true);
+      step(c, d.dy <= 0 ? kDirectionDown : kDirectionUp, true);
     }
     return;
   }
@@ -163,11 +161,11 @@ void StepToward(Game_Character& c, const Distance& d) {
   const int horizontal = d.dx <= 0 ? kDirectionRight : kDirectionLeft;
   const int vertical = d.dy <= 0 ? kDirectionDown : kDirectionUp;
   if (a < b) {
-    Game_Character::MoveInDirection(c, vertical, true);
-    if (!Game_Character::IsMoving(c) && d.dx != 0) Game_Character::MoveInDirection(c, horizontal, true);
+    step(c, vertical, true);
+    if (!Game_Character::IsMoving(c) && d.dx != 0) step(c, horizontal, true);
   } else {
-    Game_Character::MoveInDirection(c, horizontal, true);
-    if (!Game_Character::IsMoving(c) && d.dy != 0) Game_Character::MoveInDirection(c, vertical, true);
+    step(c, horizontal, true);
+    if (!Game_Character::IsMoving(c) && d.dy != 0) step(c, vertical, true);
   }
 }
 
@@ -303,20 +301,24 @@ void Game_Character::MoveInDirection(Game_Character& c, int d, bool turn) {
   }
 }
 
-void Game_Character::MoveRandom(Game_Character& c) {
+int DrawRandomStepDirection() {
   const int mode = MovementMode();
-  if (mode == kEightWayMode) {
-    MoveInDirection(c, kRandomEightWay[GameRandom(kGameRandomDraw, 0) & 7], false);
-  } else if (mode == kFourWayMode) {
-    MoveInDirection(c, kRandomEightWay[GameRandom(kGameRandomDraw, 0) & 3], false);
-  }
+  if (mode == kEightWayMode) return kRandomEightWay[GameRandom(kGameRandomDraw, 0) & 7];
+  if (mode == kFourWayMode) return kRandomEightWay[GameRandom(kGameRandomDraw, 0) & 3];
+  return kDirectionNone;
 }
 
-void Game_Character::MoveTowardPlayer(Game_Character& c) {
-  const Distance d = DistanceTo(c, gPlayer.x, gPlayer.y);
+CharacterDistance DistanceToPlayer(const Game_Character& c) { return DistanceTo(c, gPlayer.x, gPlayer.y); }
+
+void StepTowardPlayerBy(Game_Character& c, StepOperation step) {
+  const Distance d = DistanceToPlayer(c);
   if (d.dx == 0 && d.dy == 0) return;
-  StepToward(c, d);
+  StepToward(c, d, step);
 }
+
+void Game_Character::MoveRandom(Game_Character& c) { MoveInDirection(c, DrawRandomStepDirection(), false); }
+
+void Game_Character::MoveTowardPlayer(Game_Character& c) { StepTowardPlayerBy(c, &MoveInDirection); }
 
 bool Game_Character::MoveTowardTarget(Game_Character& c, bool byId, int32_t idOrTileX, int32_t tileY) {
   int64_t tx = 2 * static_cast<int64_t>(idOrTileX);
@@ -329,12 +331,12 @@ bool Game_Character::MoveTowardTarget(Game_Character& c, bool byId, int32_t idOr
   }
   const Distance d = DistanceTo(c, tx, ty);
   if (d.dx == 0 && d.dy == 0) return false;
-  StepToward(c, d);
+  StepToward(c, d, &MoveInDirection);
   return true;
 }
 
 void Game_Character::MoveAwayFromPlayer(Game_Character& c) {
-  const Distance d = DistanceTo(c, gPlayer.x, gPlayer.y);
+  const Distance d = DistanceToPlayer(c);
   if (d.dx == 0 && d.dy == 0) return;
   const int horizontal = d.dx <= 0 ? kDirectionLeft : kDirectionRight;
   const int vertical = d.dy <= 0 ? kDirectionUp : kDirectionDown;

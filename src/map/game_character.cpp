@@ -135,5 +135,3 @@ void Game_Character::ResetAnimation(Game_Character& c) {
   c.jumpFrames = 0;
   c.appliedShadow = -1;
 }
-
-void Game_Character::StepMoveRoute(Game_Character&) { RecordStandInCall("Game_Character::StepMoveRoute"); }

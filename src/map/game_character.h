@@ -136,9 +136,20 @@ class Game_Character {
   static int32_t ScreenY(const Game_Character& c, bool wrap);
   static int32_t ScreenBaseY(const Game_Character& c);
 
-  // One command of a forced move route (the route interpreter replaces
-  // this; until then a route does nothing).
+  // Move routes (map/move_route.cpp). One frame of the current route: turn
+  // and setting commands run in a loop up to the first move.
   static void StepMoveRoute(Game_Character& c);
+  // Reports the arguments of the current route that cannot work for this
+  // character (the route is not changed).
+  static void ValidateMoveRoute(const Game_Character& c);
+
+  // The character's part of a save (map/map_save_parts.cpp), through
+  // gSaveStream: the writer appends it (measuring pass: only advances) and
+  // returns true; the reader takes the items the save's version holds and
+  // gives false, with the stream's overrun flag set, when the part is cut
+  // short or damaged.
+  static bool WriteSaveData(const Game_Character& c);
+  static bool ReadSaveData(Game_Character& c);
 
   std::string graphicName;
   int32_t id = kPlayerCharacterId;
@@ -175,8 +186,10 @@ class Game_Character {
   int32_t savedFacing = 0;
   MoveRoute route;
   MoveRoute savedRoute;
-  int16_t routeIndex = 0;
-  int16_t savedRouteIndex = 0;
+  // Command indexes in route and savedRoute (a route holds up to 65,536
+  // commands; saves keep them as int16).
+  int32_t routeIndex = 0;
+  int32_t savedRouteIndex = 0;
   uint8_t walkAnimation = 1;
   uint8_t idleAnimation = 0;
   uint8_t directionFix = 0;

@@ -201,9 +201,6 @@ void MapState::RefreshEvents(MapState& map) {
   map.refreshRequested = 0;
 }
 
-void MapState::UpdateScroll(MapState&) { RecordStandInCall("MapState::UpdateScroll"); }
-void MapState::UpdateShake(MapState&) { RecordStandInCall("MapState::UpdateShake"); }
-
 void MapState::Update(MapState& map) {
   gRuntimeState.gFrameLineCount = 0;
   if (map.refreshRequested != 0) RefreshEvents(map);

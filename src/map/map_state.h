@@ -45,10 +45,21 @@ class MapState {
   // The frame step: refresh, scroll, shake, zoom easing, the events, the
   // animation counter.
   static void Update(MapState& map);
-  // Scroll progress and shake oscillator of one frame (stand-ins: they
-  // change nothing until the scroll and shake are built).
+  // Scroll and shake (map/scroll_shake.cpp). Starts a scroll by dx, dy
+  // quarter pixels at speed 0-7 (slow to fast) or 8 (at once).
+  static void StartScroll(MapState& map, int32_t dx, int32_t dy, int32_t speed);
+  // Scroll progress and shake oscillator of one frame.
   static void UpdateScroll(MapState& map);
   static void UpdateShake(MapState& map);
+
+  // The map's part of a save (map/map_save_parts.cpp): the map number,
+  // scroll, tiles (or none when system value 127 is set), image names, tile
+  // flags, the live events, zoom and reserved values. setUp: the live map
+  // is being loaded, so the saved map is entered first. False, with the
+  // stream's overrun flag set, when the part is cut short or damaged, and
+  // when the saved map cannot be entered.
+  static bool WriteSaveData(const MapState& map);
+  static bool ReadSaveData(MapState& map, bool setUp);
 
   static int32_t Width(const MapState& map) { return map.mapDef.properties.width; }
   static int32_t Height(const MapState& map) { return map.mapDef.properties.height; }

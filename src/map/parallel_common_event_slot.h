@@ -10,9 +10,9 @@ struct ParallelCommonEventSlot {
   ParallelCommonEventSlot() = default;
   explicit ParallelCommonEventSlot(int32_t id) : commonEventId(id) {}
 
-  // Gives the slot an interpreter while its common event should run and
-  // takes it away when it should not. A stand-in until the start
-  // conditions are built: it changes nothing.
+  // Gives the slot an idle interpreter when its common event should run
+  // (start type 3 always, 2 while its condition holds) and none is there;
+  // takes it away, also in the middle of a run, when it should not.
   static void Refresh(ParallelCommonEventSlot& slot);
 
   int32_t commonEventId = -1;

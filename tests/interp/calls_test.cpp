@@ -52,10 +52,13 @@ class interp_calls : public InterpreterTest {
     for (int frame = 0; frame < 20 && !interpreter.lines.IsNone(); ++frame) RunFrames(interpreter);
     return interpreter;
   }
-  // A map event on map 0 with the given lines.
+  // A map event on map 0 whose one page, shown now, holds the lines.
   static Game_Event& AddMapEvent(int32_t id, std::vector<EventLine> lines) {
     Game_Event event;
     event.id = id;
+    event.def.pages.front().lines = lines;
+    event.page = event.def.pages.front();
+    event.pageIndex = event.appliedPageIndex = 0;
     event.lines = std::move(lines);
     gMapState.events.push_back(std::move(event));
     return gMapState.events.back();

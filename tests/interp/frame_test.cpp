@@ -22,10 +22,15 @@ constexpr const char* kGuardMessage = "1フレームあたりの処理が500万�
 
 class interp_frame : public InterpreterTest {
  protected:
-  // A map event with that id and page lines on map 0.
+  // A map event on map 0 whose one page, shown now, holds the trigger and
+  // the lines.
   Game_Event& AddMapEvent(int32_t id, const EventScript& script, int32_t trigger = 0) {
     Game_Event event;
     event.id = id;
+    event.def.pages.front().trigger = static_cast<uint8_t>(trigger);
+    event.def.pages.front().lines = script.Lines();
+    event.page = event.def.pages.front();
+    event.pageIndex = event.appliedPageIndex = 0;
     event.trigger = trigger;
     event.lines = script.Lines();
     gMapState.events.push_back(event);

@@ -149,7 +149,11 @@ TEST_F(map_state, SlotsAreMadeOnlyIntoAnEmptyList) {
   for (const auto& slot : gMapState.parallelCommonEvents) ids.push_back(slot.commonEventId);
   // Common events 1 (parallel while), 3 and 4 (always); 2 is auto-run.
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 3, 4}));
-  EXPECT_EQ(Count("ParallelCommonEventSlot::Refresh"), 3);
+  // Each was refreshed as it was made: the always-parallel ones run, the
+  // one whose condition (variable > 0) fails does not.
+  std::vector<size_t> running;
+  for (const auto& slot : gMapState.parallelCommonEvents) running.push_back(slot.interpreters.size());
+  EXPECT_EQ(running, (std::vector<size_t>{0, 1, 1}));
   gMapState.parallelCommonEvents[0].interpreters.resize(1);
   ASSERT_TRUE(MapState::SetupMap(gMapState, 1));
   ASSERT_EQ(gMapState.parallelCommonEvents.size(), 3u);
@@ -297,13 +301,11 @@ TEST_F(map_state, FrameStepOrderShakeAndZoom) {
   ASSERT_TRUE(MapState::SetupMap(gMapState, 0));
   gMapState.refreshRequested = 1;
   gRuntimeState.gFrameLineCount = 99;
-  int32_t linesSeenByScroll = -1;
-  uint8_t requestSeenByScroll = 1;
-  SetStandInHook("MapState::UpdateScroll", [&] {
-    linesSeenByScroll = gRuntimeState.gFrameLineCount;
-    requestSeenByScroll = gMapState.refreshRequested;
-  });
-  gStandInCalls.calls.clear();
+  // The refresh gives the always-parallel slot its interpreter back.
+  gMapState.parallelCommonEvents[1].interpreters.clear();
+  gMapState.scrollRemainX = 100;
+  gMapState.scrollDirX = 6;
+  gMapState.scrollSpeedX = 8;
   gMapState.shakeValueX = 1000;
   gMapState.shakeValueY = -1000;
   gMapState.viewZoomTarget = 200;
@@ -313,14 +315,11 @@ TEST_F(map_state, FrameStepOrderShakeAndZoom) {
   gMapState.viewZoomDuration = 4;
   gMapState.viewZoomFramesLeft = 4;
   MapState::Update(gMapState);
-  EXPECT_EQ(linesSeenByScroll, 0);
-  EXPECT_EQ(requestSeenByScroll, 0);
-  const std::vector<std::string> expected = {
-      "Game_Event::RefreshPage", "Game_Event::RefreshPage", "Game_Event::RefreshPage",
-      "ParallelCommonEventSlot::Refresh", "ParallelCommonEventSlot::Refresh", "ParallelCommonEventSlot::Refresh",
-      "MapState::UpdateScroll", "MapState::UpdateShake"};
-  EXPECT_EQ(gStandInCalls.calls, expected);
-  EXPECT_EQ(gVariableStore.mapOverride, 0);
+  EXPECT_EQ(gRuntimeState.gFrameLineCount, 0);
+  EXPECT_EQ(gMapState.refreshRequested, 0);
+  EXPECT_TRUE(gMapState.parallelCommonEvents[0].interpreters.empty());
+  EXPECT_EQ(gMapState.parallelCommonEvents[1].interpreters.size(), 1u);
+  EXPECT_EQ(gMapState.scrollRemainX, 92);
   EXPECT_EQ(gMapState.shakeOffsetX, 15);  // 32 x 1000 / 2048
   EXPECT_EQ(gMapState.shakeOffsetY, -15);
   std::vector<int32_t> zooms{gMapState.viewZoom};
@@ -342,18 +341,19 @@ TEST_F(map_state, FrameStepOrderShakeAndZoom) {
   // No map: the refresh only clears the request.
   gMapState.mapNumber = -1;
   gMapState.refreshRequested = 1;
-  gStandInCalls.calls.clear();
+  gMapState.parallelCommonEvents[1].interpreters.clear();
   MapState::RefreshEvents(gMapState);
   EXPECT_EQ(gMapState.refreshRequested, 0);
-  EXPECT_TRUE(gStandInCalls.calls.empty());
+  EXPECT_TRUE(gMapState.parallelCommonEvents[1].interpreters.empty());
 }
 
 TEST_F(map_state, ALoadByAnEventCutsTheEventLoopAndTheAnimationWraps) {
   Install(Game());
   ASSERT_TRUE(MapState::SetupMap(gMapState, 0));
   for (Game_Event& e : gMapState.events) e.framesSinceMove = 0;
-  gMapState.events[0].routeForced = 1;
-  SetStandInHook("Game_Character::StepMoveRoute", [] { gLoadedByEvent = 1; });
+  // The first event's parallel interpreter loads a save.
+  gMapState.events[0].interpreters.emplace_back();
+  SetStandInHook("EventInterpreter::RunFrame", [] { gLoadedByEvent = 1; });
   gMapState.animationFrame = 10;
   MapState::Update(gMapState);
   EXPECT_EQ(gMapState.events[0].framesSinceMove, 1);
@@ -361,7 +361,7 @@ TEST_F(map_state, ALoadByAnEventCutsTheEventLoopAndTheAnimationWraps) {
   EXPECT_EQ(gMapState.events[2].framesSinceMove, 0);
   EXPECT_EQ(gMapState.animationFrame, 10);
   gLoadedByEvent = 0;
-  gMapState.events[0].routeForced = 0;
+  gMapState.events[0].interpreters.clear();
   gMapState.animationFrame = kMapAnimationFrameWrap - 1;
   MapState::Update(gMapState);
   EXPECT_EQ(gMapState.animationFrame, 0);

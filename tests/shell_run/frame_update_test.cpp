@@ -18,7 +18,7 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   const std::vector<std::string> v231 = {
-      "MapState::Update", "MapState::UpdateScroll", "MapState::UpdateShake", "Game_Player::Update(0,1)",
+      "MapState::Update", "Game_Player::Update(0,1)",
       "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog", "PollDownload", "EventInterpreter::RunFrame(main)",
       "Game_Player::Update(1,0)", "ChoiceWindow::Update",
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
@@ -29,7 +29,7 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
   gStandInCalls.calls.clear();
   scene.UpdateFrame();
   const std::vector<std::string> v230 = {
-      "MapState::Update", "MapState::UpdateScroll", "MapState::UpdateShake", "EventInterpreter::RunFrame(main)",
+      "MapState::Update", "EventInterpreter::RunFrame(main)",
       "Game_Player::Update(1,1)", "ChoiceWindow::Update",
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
       "UpdateScreenEffects", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog", "PollDownload",
@@ -105,6 +105,7 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   EventLine end;
   end.args = {kEndCommandCode};
   gCommonEvents[3].lines = {wait, end};
+  gCommonEvents[3].startCondition = 0x03;  // always parallel
   gMapState.mapNumber = 6;
   gMapState.parallelCommonEvents.resize(2);
   gMapState.parallelCommonEvents[0].commonEventId = 3;
@@ -127,9 +128,10 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   EXPECT_EQ(bound.lineIndex, 1);
   EXPECT_EQ(bound.waitFrames, 9);
   const auto& calls = gStandInCalls.calls;
-  // The main interpreter and the one slot that runs.
+  // The main interpreter, the one slot that runs and the parallel
+  // interpreter of map event 1.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame(main)"), 1);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame"), 2);
   // The entry boxes of the main interpreter, of the first interpreter of
   // each map event and of each running slot are drawn too; with no entry
   // open they draw nothing (interp_text_entry shows what they draw).

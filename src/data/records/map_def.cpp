@@ -19,13 +19,12 @@ namespace {
 constexpr uint8_t kVersionLetterE = 'e';
 constexpr uint8_t kVersionLetterF = 'f';
 constexpr int32_t kNoLayerData = -1;
-// With no layer data stored, nothing bounds the size but this: a layer of
-// more cells cannot be a map the editor made. Each column is a list of its
-// own, which costs about as much as this many cells, so the columns are
-// bounded the same way (a map of 1 x 16,777,216 would otherwise take
-// gigabytes for nothing but list headers).
-constexpr int64_t kMaxCellsWithoutData = 16777216;
-constexpr int64_t kColumnCostInCells = 8;
+// With no layer data stored, nothing bounds the size but
+// kMaxMapCellsWithoutLayerData: a layer of more cells cannot be a map the
+// editor made. Each column is a list of its own, which costs about as much
+// as kLayerColumnCostInCells cells, so the columns are bounded the same way
+// (a map of 1 x 16,777,216 would otherwise take gigabytes for nothing but
+// list headers).
 // A stored event holds at least its two skipped bytes and its head.
 constexpr int64_t kMinEventBytes = 1 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 1;
 // A stored page holds at least its fixed fields, route and counts.
@@ -81,7 +80,7 @@ bool ReadLayers(MapDef& mapDef) {
     const int32_t first = static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
                                                (static_cast<uint32_t>(p[3]) << 24));
     if (first == kNoLayerData) {
-      if (cells > kMaxCellsWithoutData || width * kColumnCostInCells > kMaxCellsWithoutData) {
+      if (cells > kMaxMapCellsWithoutLayerData || width * kLayerColumnCostInCells > kMaxMapCellsWithoutLayerData) {
         return false;
       }
       mapDef.ResizeLayers();

@@ -13,6 +13,11 @@ inline constexpr int32_t kEmptyMapCell = 100000;
 inline constexpr int kMapLayerCount = 3;
 inline constexpr int32_t kDefaultMapWidth = 20;
 inline constexpr int32_t kDefaultMapHeight = 15;
+// A map stored without its layer data (a file, a save) has at most this
+// many cells, each column counting as this many cells, since nothing in it
+// pays for the layers it makes.
+inline constexpr int64_t kMaxMapCellsWithoutLayerData = 16777216;
+inline constexpr int64_t kLayerColumnCostInCells = 8;
 
 struct MapProperties {
   MapProperties();

@@ -110,7 +110,7 @@ void RequestEventStart(EventInterpreter& interpreter, const EventLine& line) {
   const int64_t count = static_cast<int64_t>(gCommonEvents.size());
   if (target < kFirstCommonEventTarget) {
     Game_Event* event = LiveMapEventById(target);
-    if (event != nullptr && !event->lines.empty() && !IsEraseFadeRunning(*event)) event->startRequest = 1;
+    if (event != nullptr && !event->lines.empty() && Game_Event::MayStart(*event)) event->startRequest = 1;
     return;
   }
   if (target < kFirstRelativeCommonEventTarget) {

@@ -332,6 +332,7 @@ void SceneManager::UpdateFrame() {
   if (gDataVersion > kPlayerFirstDataVersion) {
     Log("MapState::Update");
     MapState::Update(gMapState);
+    Log("Game_Player::Update(0,1)");
     Game_Player::Update(gPlayer, 0, 1);
     ScrollLayer::UpdatePanorama(panorama);
     ScrollLayer::UpdateFog(fog);
@@ -339,6 +340,7 @@ void SceneManager::UpdateFrame() {
     EventInterpreter::RunFrame(gMainInterpreter);
     RunParallelCommonEvents();
     if (FrameCutShort()) return;
+    Log("Game_Player::Update(1,0)");
     Game_Player::Update(gPlayer, 1, 0);
     UpdateAfterPlayerMove();
   } else {
@@ -347,6 +349,7 @@ void SceneManager::UpdateFrame() {
     EventInterpreter::RunFrame(gMainInterpreter);
     RunParallelCommonEvents();
     if (FrameCutShort()) return;
+    Log("Game_Player::Update(1,1)");
     Game_Player::Update(gPlayer, 1, 1);
     UpdateAfterPlayerMove();
     ScrollLayer::UpdatePanorama(panorama);
