@@ -110,18 +110,23 @@ class RuntimeState {
   uint8_t gLayerCacheDirty = 0;
   int32_t soundValue = 0;
   int32_t soundChannel = -1;
-  uint8_t soundFlag = 0;
+  // 1 while the MIDI player is paused because the MIDI BGM's volume reached
+  // 0; only the sound playback and fades write and read it.
+  uint8_t midiPaused = 0;
   int32_t inputValues[2] = {};
   // First spare row of System DB types 1-3, then the next spare row per type.
   int32_t SoundSpareRows[kSoundSpareRowCount] = {};
   uint8_t panoramaFlag = 0;
   uint8_t fogFlag = 0;
-  int32_t soundValues[2] = {};
+  // The row volume percent (0 read as 100) of the current BGM and BGS.
+  int32_t bgmEntryVolume = 0;
+  int32_t bgsEntryVolume = 0;
   int32_t gFrameLineCount = 0;
   // 1 and -1 for data of version 202 or older, else 0 and 0.
   int32_t oldDataFlag = 0;
   int32_t oldDataFontRemap = 0;
-  int32_t soundLateValue = 0;
+  // The volume percent of the latest sound request by file name.
+  int32_t byNameVolume = 0;
   int32_t cursorLockOn = 1;
   // The cursor is confined to the window only while this is not 0.
   int32_t cursorLockAvailable = 0;

@@ -54,6 +54,36 @@ class MidiPlayer {};
 // The one instance, made on first use.
 MidiPlayer& GetMidiPlayer();
 
+// The calls the sound steps make, each through its entry point when the
+// player has it (else nothing). Play's first argument 1 loops the song;
+// the master tempo is a percent, handed on as a factor (1.0 the song's own
+// tempo).
+inline void MidiPlay(int key, int startMs, int pitch) {
+  GetMidiPlayer();
+  if (GGS4Play != nullptr) GGS4Play(1, key, startMs, 0, pitch);
+}
+inline void MidiStop() {
+  GetMidiPlayer();
+  if (GGS4Stop != nullptr) GGS4Stop(0);
+}
+inline void MidiPause() {
+  GetMidiPlayer();
+  if (GGS4Pause != nullptr) GGS4Pause();
+}
+inline void MidiRestart() {
+  GetMidiPlayer();
+  if (GGS4Restart != nullptr) GGS4Restart();
+}
+inline void MidiSetMasterVolume(int volume) {
+  GetMidiPlayer();
+  if (GGS4SetMasterVolume != nullptr) GGS4SetMasterVolume(volume);
+}
+// Computed in double, handed on in single precision.
+inline void MidiSetMasterTempo(int percent) {
+  GetMidiPlayer();
+  if (GGS4SetMasterTempo != nullptr) GGS4SetMasterTempo(static_cast<float>(percent * 0.01));
+}
+
 // Starts the player and takes its entry points: 0 when it runs (now or
 // before), 1 when it cannot start (the pointers stay null), with what is
 // missing in *reason.

@@ -46,6 +46,12 @@ inline constexpr int kNormalSoundTempo = 100;
 // every frame from the data version).
 inline constexpr double kDefaultVolumeScale = 2.5;
 
+// The SE queue: the handle of a delayed request to stop SEs, the delay of a
+// started entry, and the tag whose stop reaches every SE.
+inline constexpr int kSeStopRequest = -1;
+inline constexpr int kSeStarted = -1;
+inline constexpr int kSeEveryTag = -1;
+
 // midiRows marks: the row's MIDI file is listed under key row + 1, it was
 // missing at the preload, or the row is no MIDI row.
 inline constexpr int kMidiRowListed = 1;
@@ -106,11 +112,17 @@ class SoundManager {
   // key row + 1 and marks it in midiRows.
   void PreloadMidi();
 
-  // The per-frame step: volume fades, the release of faded-out sounds, the
-  // SE queue.
+  // The per-frame step: volume fades toward their targets, the release of
+  // faded-out sounds, the MIDI player's volume, pause and stop, and the SE
+  // queue (starting due SEs, dropping finished ones).
   void UpdateFades();
-  // Stops queued and sounding SEs by tag (0: every SE).
+  // Stops the queued and sounding SEs of a tag (-1: of every tag). Tags 0
+  // and -1 also stop every loaded SE row and the orphaned by-name SEs.
   void StopSe(int tag);
+
+  // The SE queue's three vectors change together.
+  void QueueSe(int handle, int delay, int tag);
+  void RemoveQueuedSe(size_t index);
 
   // The handle loaded for a row; 0 when the row has none (no entry is made).
   int EntryHandle(SoundKind kind, int row) const;

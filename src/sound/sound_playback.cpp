@@ -1,35 +1,428 @@
+// PlaySoundEntry: starting, replacing, restarting and stopping BGM, BGS and
+// SE rows; the SE stop by tag; the system's own SEs.
+//
+// A new BGM or BGS becomes current at once and the one it replaces moves to
+// the outgoing slot; UpdateFades then ramps both over the fade and releases
+// the outgoing one. An SE only joins the queue here; UpdateFades starts it
+// when its delay has run out.
 #include "sound/sound_playback.h"
 
+#include <algorithm>
 #include <string>
-#include <utility>
 
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
-#include "interpreter/stand_in_call_log.h"
+#include "kit/audio/kit_sound.h"
+#include "kit/kit_handles.h"
+#include "kit/kit_time.h"
+#include "presentation/system_state.h"
+#include "shell/run/start_up_globals.h"
 #include "shell/runtime_state.h"
+#include "sound/midi_player_binding.h"
+#include "sound/sound_arithmetic.h"
 
-void PlaySoundEntry(SoundManager& manager, SoundKind kind, int row, int, int, int) {
-  RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + "," + std::to_string(row) + ")");
-  // The first request the sound settings let through lists the MIDI rows.
-  if (IsSoundKind(kind) && SoundChannelIsOn(kind) && !manager.midiPreloaded) manager.PreloadMidi();
+namespace {
+
+// Row fields read here besides the file name (field 0).
+constexpr int kVolumeField = 1;
+// Frequency percent; the tempo of a MIDI BGM.
+constexpr int kFrequencyField = 2;
+// Loop start in ms; the pitch argument of a MIDI BGM.
+constexpr int kLoopStartField = 3;
+
+// Row 65535 (a row word's -1) stops like -1.
+constexpr int kRowWordNone = 65535;
+// The MIDI player starts silent and is faded in; its pitch argument runs
+// over two octaves each way.
+constexpr int kMidiSilentVolume = -127;
+constexpr int kMidiPitchLimit = 24;
+// Kit play types and restarts.
+constexpr int kPlayLooped = 3;
+constexpr int kRestartFromStart = 1;
+constexpr int kRestartAtPosition = 0;
+// Duplicates made for tagged SEs have a voice of their own.
+constexpr int kDuplicateVoices = 1;
+// The wait after stopping a MIDI BGM that fades out behind a new one.
+constexpr int kMidiStopWaitMs = 1;
+
+// Indexes of SystemState::bgmState and bgsState.
+constexpr int kStateVolume = 0;
+constexpr int kStateTempo = 1;
+constexpr int kStateLoopStart = 2;
+// SystemState::soundVolumes: the master volume of each kind.
+int MasterVolume(SoundKind kind) { return gSystemState.soundVolumes[kind]; }
+
+int FirstSpareRow(SoundKind kind) { return gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + kind]; }
+
+int ReadField(SoundKind kind, int row, int field) { return gSystemDb.ReadInt(SoundTypeOfKind(kind), row, field); }
+std::string ReadFileName(SoundKind kind, int row) {
+  return gSystemDb.ReadString(SoundTypeOfKind(kind), row, kSoundFileField);
 }
 
-int PlaySoundByName(SoundManager& manager, SoundKind kind, int, int, int, int, int, std::string name) {
-  RecordStandInCall("PlaySoundByName");
-  if (!IsSoundKind(kind)) return -1;
-  const int type = SoundTypeOfKind(kind);
-  int32_t* spareRows = gRuntimeState.SoundSpareRows;
-  const int row = spareRows[kFirstSpareRowSlot + kind] + spareRows[kNextSpareRowSlot + kind];
-  if (row < 0) return -1;
-  if (gSystemDb.CountData(type) <= row) gSystemDb.GrowType(type, row + 1);
-  gSystemDb.WriteString(type, row, kSoundFileField, name);
-  ++spareRows[kNextSpareRowSlot + kind];
-  manager.LoadSoundFile(kind, row, std::move(name));
-  return row;
+// Forgets a row's handle (a row without an entry already reads 0).
+void ClearEntry(SoundManager& m, SoundKind kind, int row) {
+  auto& rows = m.entryHandles[static_cast<size_t>(kind)];
+  const auto it = rows.find(row);
+  if (it != rows.end()) it->second = 0;
 }
 
-void PlaySystemSe(int row) { RecordStandInCall("PlaySystemSe(" + std::to_string(row) + ")"); }
+void ClearBaseFrequency(SoundManager& m, int handle) {
+  const auto it = m.baseFrequency.find(handle);
+  if (it != m.baseFrequency.end()) it->second = 0;
+}
 
-void SoundManager::UpdateFades() { RecordStandInCall("SoundManager::UpdateFades"); }
+int BaseFrequency(const SoundManager& m, int handle) {
+  const auto it = m.baseFrequency.find(handle);
+  return it == m.baseFrequency.end() ? 0 : it->second;
+}
 
-void SoundManager::StopSe(int) { RecordStandInCall("SoundManager::StopSe"); }
+int LoopSamples(const std::map<int, int>& loop, int handle) {
+  const auto it = loop.find(handle);
+  return it == loop.end() ? 0 : it->second;
+}
+
+// The loop start of a row field in ms, else the file's loop tags (a loop
+// end only for the BGM), else the loop points the file itself gave.
+void SetLoopPoints(const SoundManager& m, int handle, int loopStartMs, bool withLoopEnd) {
+  if (loopStartMs != 0) {
+    KitSetLoopStartMs(loopStartMs, handle);
+    return;
+  }
+  const int start = LoopSamples(m.loopStartSamples, handle);
+  if (start != 0) {
+    KitSetLoopStartSamples(start, handle);
+  } else {
+    KitSetLoopStartMs(0, handle);
+  }
+  const int end = LoopSamples(m.loopEndSamples, handle);
+  if (withLoopEnd && end != 0) KitSetLoopEndSamples(end, handle);
+}
+
+// Drops the BGM still fading out when the new row does not play the same
+// sound, and stops a MIDI BGM fading out behind a sound BGM.
+void DropOutgoingBgm(SoundManager& m, int row) {
+  if (m.outgoingBgmHandle != 0 && m.outgoingBgmHandle != m.EntryHandle(kSoundBgm, row)) {
+    KitSetSoundVolume(0, m.outgoingBgmHandle);
+    m.ReleaseHandle(kSoundBgm, m.outgoingBgmHandle);
+  }
+  if (m.outgoingBgmIsMidi && !m.bgmIsMidi) {
+    MidiStop();
+    KitWaitMs(kMidiStopWaitMs);
+  }
+}
+
+void StopBgm(SoundManager& m, int fade) {
+  m.outgoingBgmVolume = m.bgmVolume;
+  m.bgmIsMidi = false;
+  m.bgmVolume = 0;
+  if (fade == 0) {
+    // A spare row's sound stays: the name cache still holds it.
+    const int row = gSystemState.bgmEntry;
+    if (row < FirstSpareRow(kSoundBgm)) KitDeleteHandle(m.bgmHandle);
+    ClearBaseFrequency(m, m.EntryHandle(kSoundBgm, row));
+    ClearEntry(m, kSoundBgm, row);
+  }
+  gSystemState.bgmEntry = -1;
+  m.bgmHandle = 0;
+  m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
+  m.bgmFadeFromVolume = 0;
+  gSystemState.bgmFileName.clear();
+}
+
+// The values a restore after a load plays a BGM by file name again with.
+void RecordBgmRow(const SoundManager& m, int row, int volume, int loopStart) {
+  gSystemState.bgmFileName = ReadFileName(kSoundBgm, row);
+  gSystemState.bgmState[kStateVolume] = volume;
+  gSystemState.bgmState[kStateTempo] = m.bgmTempo;
+  gSystemState.bgmState[kStateLoopStart] = loopStart;
+}
+
+void StartMidiBgm(SoundManager& m, int row, int fade, int startPosition) {
+  // Without the player the row is current all the same, and the BGM before
+  // it sounds on.
+  if (gMidiEnabled == 0) return;
+  m.bgmIsMidi = true;
+  m.bgmHandle = 0;
+  m.outgoingBgmVolume = m.bgmVolume;
+  MidiSetMasterVolume(kMidiSilentVolume);
+  m.bgmTempo = RowPercent(ReadField(kSoundBgm, row, kFrequencyField));
+  MidiSetMasterTempo(m.bgmTempo);
+  const int volume = RowPercent(ReadField(kSoundBgm, row, kVolumeField));
+  m.bgmVolume = PercentOf(volume, MasterVolume(kSoundBgm));
+  gRuntimeState.bgmEntryVolume = volume;
+  m.bgmFadeFromVolume = 0;
+  m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
+  const int pitch = std::clamp(ReadField(kSoundBgm, row, kLoopStartField), -kMidiPitchLimit, kMidiPitchLimit);
+  m.midiKey = row + 1;
+  MidiPlay(m.midiKey, startPosition, pitch);
+  if (m.bgmVolume != 0) {
+    gRuntimeState.midiPaused = 0;
+  } else {
+    MidiPause();
+    gRuntimeState.midiPaused = 1;
+  }
+  RecordBgmRow(m, row, volume, 0);
+}
+
+void StartSoundBgm(SoundManager& m, int row, int fade, int startPosition) {
+  m.bgmIsMidi = false;
+  // Kind 1 with the BGM's handle: unless a BGS plays the same sound, this
+  // only drops its entry from the shared BGM and BGS name cache.
+  if (m.outgoingBgmHandle != 0) m.ReleaseHandle(kSoundBgs, m.outgoingBgmHandle);
+  if (!m.LoadSystemSound(kSoundBgm, row)) {
+    // The previous BGM keeps sounding and ramps toward the stored volume.
+    m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
+    m.bgmVolume = ReadField(kSoundBgm, row, kVolumeField);
+    gSystemState.bgmState[kStateVolume] = m.bgmVolume;
+    gSystemState.bgmState[kStateTempo] = m.bgmTempo;
+    gSystemState.bgmState[kStateLoopStart] = ReadField(kSoundBgm, row, kLoopStartField);
+    return;
+  }
+  const int handle = m.EntryHandle(kSoundBgm, row);
+  if (handle == 0) {
+    gSystemState.bgmEntry = -1;
+    m.outgoingBgmVolume = m.bgmVolume;
+    m.bgmVolume = m.bgmHandle = m.bgmFadeFromVolume = 0;
+    gRuntimeState.bgmEntryVolume = 0;
+    gSystemState.bgmFileName.clear();
+    return;
+  }
+  m.bgmHandle = handle;
+  m.outgoingBgmVolume = m.bgmVolume;
+  const int volume = RowPercent(ReadField(kSoundBgm, row, kVolumeField));
+  m.bgmVolume = PercentOf(volume, MasterVolume(kSoundBgm));
+  gRuntimeState.bgmEntryVolume = volume;
+  m.bgmFadeFromVolume = 0;
+  m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
+  const int loopStart = ReadField(kSoundBgm, row, kLoopStartField);
+  SetLoopPoints(m, handle, loopStart, true);
+  const int frequencyField = ReadField(kSoundBgm, row, kFrequencyField);
+  // A frequency field of 0 or below plays the sound at its own rate.
+  const bool ownRate = frequencyField <= 0;
+  m.bgmTempo = ownRate ? kSoundPercent : frequencyField;
+  KitSetSoundFrequency(ownRate ? -1 : PercentOf(BaseFrequency(m, handle), frequencyField), handle);
+  // The same sound as the one before simply goes on.
+  const bool sameSound = m.outgoingBgmHandle == handle;
+  if (!sameSound) KitSetSoundVolume(0, handle);
+  if (startPosition >= 1) {
+    KitSetSoundPositionMs(startPosition, handle);
+    KitPlaySoundHandle(handle, kPlayLooped, kRestartAtPosition);
+  } else if (!sameSound) {
+    KitPlaySoundHandle(handle, kPlayLooped, kRestartFromStart);
+  }
+  RecordBgmRow(m, row, volume, loopStart);
+}
+
+void PlayBgm(SoundManager& m, int row, int fade, int startPosition) {
+  if (row == gSystemState.bgmEntry) {
+    // The same row: only a start position restarts it, at the same volume
+    // and tempo; a negative row (a stopped BGM) does nothing.
+    if (row < 0) return;
+    if (startPosition != 0) {
+      if (m.bgmIsMidi) {
+        MidiStop();
+        MidiPlay(m.midiKey, startPosition, 0);
+      } else {
+        KitStopSoundHandle(m.bgmHandle, 0);
+        KitSetSoundPositionMs(startPosition, m.bgmHandle);
+        KitPlaySoundHandle(m.bgmHandle, kPlayLooped, kRestartAtPosition);
+      }
+    }
+    gRuntimeState.bgmEntryVolume = RowPercent(ReadField(kSoundBgm, row, kVolumeField));
+    return;
+  }
+  DropOutgoingBgm(m, row);
+  m.outgoingBgmIsMidi = m.bgmIsMidi;
+  m.outgoingBgmHandle = m.bgmHandle;
+  if (row == -1) {
+    StopBgm(m, fade);
+    return;
+  }
+  gSystemState.bgmEntry = row;
+  if (row < -1) return;
+  switch (m.MidiRowMark(row)) {
+    case kMidiRowListed: StartMidiBgm(m, row, fade, startPosition); break;
+    case kMidiRowNone: StartSoundBgm(m, row, fade, startPosition); break;
+    // The row's MIDI file was missing at the preload: it plays nothing.
+    default: break;
+  }
+}
+
+void StopBgs(SoundManager& m, int fade) {
+  m.outgoingBgsVolume = m.bgsVolume;
+  m.bgsVolume = 0;
+  if (fade == 0) {
+    const int row = gSystemState.bgsEntry;
+    if (row < FirstSpareRow(kSoundBgs)) KitDeleteHandle(m.bgsHandle);
+    ClearEntry(m, kSoundBgs, row);
+  }
+  gSystemState.bgsEntry = -1;
+  m.bgsHandle = 0;
+  m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
+  m.bgsFadeFromVolume = 0;
+  gSystemState.bgsFileName.clear();
+}
+
+// A row that plays nothing: the BGS fades out.
+void EndBgsEmpty(SoundManager& m, int fade) {
+  gSystemState.bgsEntry = -1;
+  m.outgoingBgsVolume = m.bgsVolume;
+  m.bgsVolume = 0;
+  m.bgsHandle = 0;
+  m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
+  m.bgsFadeFromVolume = 0;
+  gRuntimeState.bgsEntryVolume = gSystemState.bgsState[kStateVolume];
+  gSystemState.bgsFileName.clear();
+}
+
+void PlayBgs(SoundManager& m, int row, int fade, int startPosition) {
+  // The same row does nothing, even with a start position.
+  if (row == gSystemState.bgsEntry) return;
+  const bool dropOutgoing = (row >= 0 && m.outgoingBgsHandle != m.EntryHandle(kSoundBgs, row)) || row == -1;
+  if (m.outgoingBgsHandle != 0 && dropOutgoing) {
+    KitSetSoundVolume(0, m.outgoingBgsHandle);
+    m.ReleaseHandle(kSoundBgs, m.outgoingBgsHandle);
+  }
+  m.outgoingBgsHandle = m.bgsHandle;
+  if (row == -1) {
+    StopBgs(m, fade);
+    return;
+  }
+  if (row < -1) {
+    EndBgsEmpty(m, fade);
+    return;
+  }
+  if (!m.LoadSystemSound(kSoundBgs, row)) {
+    // The current row and sound stay; the sound ramps toward the stored
+    // volume.
+    m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
+    m.bgsVolume = ReadField(kSoundBgs, row, kVolumeField);
+    gSystemState.bgsState[kStateVolume] = m.bgsVolume;
+    gSystemState.bgsState[kStateTempo] = m.bgsTempo;
+    gSystemState.bgsState[kStateLoopStart] = ReadField(kSoundBgs, row, kLoopStartField);
+    return;
+  }
+  const int handle = m.EntryHandle(kSoundBgs, row);
+  if (handle == 0) {
+    EndBgsEmpty(m, fade);
+    return;
+  }
+  gSystemState.bgsEntry = row;
+  m.bgsHandle = handle;
+  m.outgoingBgsVolume = m.bgsVolume;
+  const int volume = RowPercent(ReadField(kSoundBgs, row, kVolumeField));
+  // Unlike a BGM, a BGS that plays is never silent.
+  m.bgsVolume = std::max(1, PercentOf(volume, MasterVolume(kSoundBgs)));
+  gRuntimeState.bgsEntryVolume = volume;
+  m.bgsFadeFromVolume = 0;
+  m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
+  const int loopStart = ReadField(kSoundBgs, row, kLoopStartField);
+  SetLoopPoints(m, handle, loopStart, false);
+  const int frequencyField = ReadField(kSoundBgs, row, kFrequencyField);
+  m.bgsTempo = frequencyField != 0 ? frequencyField : kSoundPercent;
+  KitSetSoundFrequency(frequencyField != 0 ? PercentOf(BaseFrequency(m, handle), frequencyField) : -1, handle);
+  if (startPosition >= 1) {
+    KitSetSoundPositionMs(startPosition, handle);
+    KitPlaySoundHandle(handle, kPlayLooped, kRestartAtPosition);
+  } else {
+    KitPlaySoundHandle(handle, kPlayLooped, kRestartFromStart);
+  }
+  KitSetSoundVolume(0, handle);
+  gSystemState.bgsFileName = ReadFileName(kSoundBgs, row);
+  gSystemState.bgsState[kStateVolume] = volume;
+  gSystemState.bgsState[kStateTempo] = m.bgsTempo;
+  gSystemState.bgsState[kStateLoopStart] = loopStart;
+}
+
+void PlaySe(SoundManager& m, int row, int delay, int tag) {
+  // Not even a stop while the SE master volume is off.
+  if (MasterVolume(kSoundSe) <= 0) return;
+  if (row >= 0) m.LoadSystemSound(kSoundSe, row);
+  if (row == -1) {
+    if (delay == 0) {
+      m.StopSe(tag);
+    } else {
+      m.QueueSe(kSeStopRequest, delay, tag);
+    }
+    return;
+  }
+  int handle = m.EntryHandle(kSoundSe, row);
+  if (tag != 0) {
+    handle = KitDuplicateSound(handle, kDuplicateVoices);
+    // A row without a sound has nothing to duplicate. Queued as -1 the
+    // failure would read as a stop request of the tag; as 0 it ends at once
+    // like any SE without a sound.
+    if (handle == -1) handle = 0;
+  }
+  m.QueueSe(handle, delay, tag);
+  const int volumeField = ReadField(kSoundSe, row, kVolumeField);
+  const int master = MasterVolume(kSoundSe);
+  const int volume = volumeField != 0 ? std::max(1, PercentOf(volumeField, master)) : master;
+  KitSetSoundVolume(KitVolumeOf(volume, m.volumeScale), handle);
+  // A duplicate plays at the rate of the row's own sound.
+  const int frequencyField = ReadField(kSoundSe, row, kFrequencyField);
+  const int rowHandle = m.EntryHandle(kSoundSe, row);
+  KitSetSoundFrequency(frequencyField != 0 ? PercentOf(BaseFrequency(m, rowHandle), frequencyField) : -1, handle);
+}
+
+}  // namespace
+
+void PlaySoundEntry(SoundManager& manager, SoundKind kind, int row, int fade, int startPosition, int tag) {
+  if (!IsSoundKind(kind)) return;
+  if (!SoundChannelIsOn(kind)) {
+    // The row asked for is current all the same, so it plays once the
+    // settings let music through again after a load.
+    if (kind == kSoundBgm && row >= -1) gSystemState.bgmEntry = row;
+    if (kind == kSoundBgs && row >= -1) gSystemState.bgsEntry = row;
+    return;
+  }
+  if (row == kRowWordNone) row = -1;
+  if (!manager.midiPreloaded) manager.PreloadMidi();
+  switch (kind) {
+    case kSoundBgm: PlayBgm(manager, row, fade, startPosition); break;
+    case kSoundBgs: PlayBgs(manager, row, fade, startPosition); break;
+    default: PlaySe(manager, row, fade, tag); break;
+  }
+}
+
+void SoundManager::QueueSe(int handle, int delay, int tag) {
+  seHandles.push_back(handle);
+  seDelays.push_back(delay);
+  seTags.push_back(tag);
+}
+
+void SoundManager::RemoveQueuedSe(size_t index) {
+  const auto at = static_cast<std::ptrdiff_t>(index);
+  seHandles.erase(seHandles.begin() + at);
+  seDelays.erase(seDelays.begin() + at);
+  seTags.erase(seTags.begin() + at);
+}
+
+void SoundManager::StopSe(int tag) {
+  for (size_t i = 0; i < seHandles.size();) {
+    if (seTags[i] != tag && tag != kSeEveryTag) {
+      ++i;
+      continue;
+    }
+    const int handle = seHandles[i];
+    KitStopSoundHandle(handle, 0);
+    // A tagged entry owns its duplicate.
+    if (seTags[i] != 0) KitDeleteHandle(handle);
+    RemoveQueuedSe(i);
+  }
+  if (tag != 0 && tag != kSeEveryTag) return;
+  auto [row, end] = SearchedRows(kSoundSe);
+  for (; row != end; ++row) {
+    if (row->second != 0) KitStopSoundHandle(row->second, 0);
+  }
+  for (const int handle : orphanSeHandles) {
+    if (KitIsSoundPlaying(handle) != 0) KitStopSoundHandle(handle, 0);
+  }
+  orphanSeHandles.clear();
+}
+
+void PlaySystemSe(int row) {
+  if (row < 0) return;
+  if (ReadFileName(kSoundSe, row).empty()) return;
+  PlaySoundEntry(gSoundManager, kSoundSe, row, 0, 0, -1);
+}

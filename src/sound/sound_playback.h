@@ -1,24 +1,36 @@
 // Playing sounds: System DB rows, sounds by file name and the system's own
-// SEs. Every sound request of the system ends in PlaySoundEntry.
+// SEs. Every sound request of the system ends in PlaySoundEntry: the sound
+// command, map entry, move routes, the choice window, start-up and every
+// reset, the save loader and the frame's restore after a load. A request by
+// file name goes through PlaySoundByName first.
 //
-// For now these are stand-ins that record their calls (interpreter/
-// stand_in_call_log.h) and play nothing; the playback, by-name and fade
-// steps replace them here, on these signatures. PlaySoundEntry already
-// lists the MIDI rows on the first request the sound settings let through.
+// PlaySoundEntry starts sounds and sets the targets of fades; the per-frame
+// work (volume ramps, releasing faded-out sounds, starting queued SEs) is
+// SoundManager::UpdateFades. Both are always called on gSoundManager.
 #pragma once
 
 #include <string>
 
 #include "sound/sound_manager.h"
 
-// Plays row `row` of a kind; -1 stops the channel (for SE: every SE). fade:
-// BGM and BGS fade length in ticks, SE start delay; startPosition in ms (BGM
-// and BGS); tag: SE only, non-zero plays a duplicate that StopSe matches.
+// Plays row `row` of a kind (65535 reads as -1); -1 stops the channel, for
+// SE every SE of the tag. fade: the fade of BGM and BGS in ticks, the start
+// delay of an SE; startPosition in ms (BGM and BGS; 0 from the start); tag:
+// SE only, non-zero plays a duplicate handle that StopSe matches.
 void PlaySoundEntry(SoundManager& manager, SoundKind kind, int row, int fade, int startPosition, int tag);
+
+// A result of PlaySoundByName: the request is done, nothing is left for
+// PlaySoundEntry ("INITIALIZE", or the named sound was the one playing and
+// changed in place).
+inline constexpr int kSoundHandledByName = -10;
 // Puts a file name and its settings into the next spare row of the kind's
-// type and loads it: the row to play, -10 when the request was handled
-// completely, -1 for an empty or malformed name.
+// type and loads the file: the row to play, kSoundHandledByName, or -1 for
+// an empty or malformed name (which the caller's PlaySoundEntry takes as a
+// stop). Further lines of the name give the volume, the frequency and the
+// loop start; "INITIALIZE" stops BGM and BGS and resets the manager.
 int PlaySoundByName(SoundManager& manager, SoundKind kind, int fade, int loopStart, int volume, int frequency,
                     int startPosition, std::string name);
-// Plays an SE row that a system setting names, when the row names a file.
+
+// Plays an SE row that a system setting names, when the row names a file:
+// always on a duplicate handle with tag -1.
 void PlaySystemSe(int row);

@@ -315,10 +315,14 @@ class shell_reset_restore : public shell_reset {
  protected:
   void SetUp() override {
     shell_reset::SetUp();
+    // Two BGM and two BGS rows with all four sound fields; with the ten
+    // spare rows the load adds, the spare rows start at row 2.
+    StartupGameOptions game;
+    game.soundTypeRows = {{{{"BGM/a.ogg"}, {"BGM/b.ogg"}}, {{"BGS/a.ogg"}, {"BGS/b.ogg"}}, {}}};
+    BuildStartupGame(folder, game, GameFolderForm::kPlain);
+    LoadAllDatabases(false);
+    LinkDatabases();
     RunGameReset();
-    // Twelve BGM and BGS rows: the last ten are spare, from row 2.
-    gSystemDb.GrowType(1, 12);
-    gSystemDb.GrowType(2, 12);
     SetSoundSpareRows();
     KitSetCurrentFolder(folder.Path());
     gStandInCalls.calls.clear();
@@ -327,7 +331,9 @@ class shell_reset_restore : public shell_reset {
 
 TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   SceneManager scene;
-  folder.WriteFile("Data/BGM/Town.ogg", WriteOggVorbis(std::vector<int16_t>(4410, 0), 1, 44100, {}));
+  const std::vector<uint8_t> silence = WriteOggVorbis(std::vector<int16_t>(4410, 0), 1, 44100, {});
+  folder.WriteFile("Data/BGM/Town.ogg", silence);
+  folder.WriteFile("Data/BGS/b.ogg", silence);
   gSystemState.bgmEntry = -3;
   gSystemState.bgmFileName = "BGM/Town.ogg";
   gSystemState.bgmState[0] = 80;
@@ -340,20 +346,22 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
   EXPECT_EQ(Count("PlaySoundEntry(1,1)"), 1);
   EXPECT_EQ(gSystemDb.ReadString(1, 2, 0), "BGM/Town.ogg");
   EXPECT_EQ(gSystemDb.ReadInt(1, 2, 1), 80);
-  // The builder's sound types have two fields (file, volume): the other
-  // two values have no cell to go to here.
+  EXPECT_EQ(gSystemDb.ReadInt(1, 2, 2), 100);
+  EXPECT_EQ(gSystemDb.ReadInt(1, 2, 3), 5);
   ASSERT_EQ(gSoundNameCache[0].count("Data/BGM/Town.ogg"), 1u);
   const int handle = gSoundNameCache[0].at("Data/BGM/Town.ogg");
   EXPECT_GT(handle, 0);
   EXPECT_EQ(gSoundManager.EntryHandle(kSoundBgm, 2), handle);
   EXPECT_EQ(gRuntimeState.SoundSpareRows[kNextSpareRowSlot], 1);
-  EXPECT_EQ(gSystemState.bgmEntry, -100);
+  EXPECT_EQ(gSystemState.bgmEntry, 2);
+  EXPECT_EQ(gSystemState.bgsEntry, 1);
 
   // A second restore plays the same row from the cached handle; the counter
   // only rises. A BGS at a spare row with an empty saved name falls silent.
   gStandInCalls.calls.clear();
   gSystemState.bgmEntry = 2;
   gSystemState.bgsEntry = 5;
+  gSystemState.bgsFileName.clear();
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
   EXPECT_EQ(Count("PlaySoundEntry(0,2)"), 1);

@@ -62,6 +62,13 @@ class sound_midi_preload : public SoundFixture {
     return keys;
   }
 
+  // The MIDI player's calls since the last take.
+  static std::vector<std::string> MidiLines() {
+    std::vector<std::string> lines = TakeTrace();
+    std::erase_if(lines, [](const std::string& line) { return !line.starts_with("KitMidi"); });
+    return lines;
+  }
+
   std::vector<std::string> ListLines() const {
     std::vector<std::string> lines;
     for (int key : kListedKeys) {
@@ -133,9 +140,9 @@ TEST_F(sound_midi_preload, TheFirstRequestTheSoundSettingsLetThroughPreloads) {
   EXPECT_FALSE(gSoundManager.midiPreloaded);
   PlaySoundEntry(gSoundManager, kSoundSe, 0, 0, 0, -1);
   EXPECT_TRUE(gSoundManager.midiPreloaded);
-  EXPECT_EQ(TakeTrace(), ListLines());
+  EXPECT_EQ(MidiLines(), ListLines());
   PlaySoundEntry(gSoundManager, kSoundSe, 0, 0, 0, -1);
-  EXPECT_TRUE(TakeTrace().empty());
+  EXPECT_TRUE(MidiLines().empty());
 }
 
 }  // namespace

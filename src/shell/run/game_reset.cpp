@@ -135,14 +135,21 @@ bool LoadCommonEventList() {
 void RestartSound() {
   // Row -1 stops each channel (for SE: every SE); three fade steps finish
   // the stops.
-  for (SoundKind kind : {kSoundBgm, kSoundBgs, kSoundSe}) PlaySoundEntry(gSoundManager, kind, -1, 0, 0, -1);
-  for (int i = 0; i < kStopFadeSteps; ++i) gSoundManager.UpdateFades();
+  for (SoundKind kind : {kSoundBgm, kSoundBgs, kSoundSe}) {
+    RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
+    PlaySoundEntry(gSoundManager, kind, -1, 0, 0, -1);
+  }
+  for (int i = 0; i < kStopFadeSteps; ++i) {
+    Log("SoundManager::UpdateFades");
+    gSoundManager.UpdateFades();
+  }
   KitDeleteAllSounds();
   // The temporary's destructor deletes every sound again and empties the
   // name cache.
   gSoundManager = SoundManager();
   Log("SoundManager::ResetMidiRows");
   gSoundManager.ResetMidiRows();
+  Log("SoundManager::UpdateFades");
   gSoundManager.UpdateFades();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/run/scene_manager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
@@ -58,8 +59,9 @@ void CloseWindows(SceneManager& scene) {
   scene.choiceWindow.Close();
 }
 
-// The presentation's functions the frame calls are named in the call log
-// too, so the order of the frame can be read back next to the stand-ins'.
+// The presentation's and the sound's functions the frame calls are named in
+// the call log too, so the order of the frame can be read back next to the
+// stand-ins'.
 void Log(const char* name) { RecordStandInCall(name); }
 
 // The draw tint of the darkening tone components.
@@ -246,6 +248,7 @@ void SceneManager::RunFrameLoop() {
       CloseWindows(*this);
       GetMidiPlayer();
       if (GGS4Stop != nullptr) GGS4Stop(0);
+      Log("SoundManager::StopSe");
       gSoundManager.StopSe(0);
       gSoundManager.ReleaseSounds(true);
       return;
@@ -268,6 +271,7 @@ void SceneManager::UpdateAfterPlayerMove() {
     choiceWindow.Update();
     messageWindow.Update();
     UpdatePictures();
+    Log("SoundManager::UpdateFades");
     gSoundManager.UpdateFades();
     CountDownTransitions();
     ClipCursorWhenActive();
@@ -298,7 +302,9 @@ void SceneManager::UpdateFrame() {
     gLoadedByEvent = 0;
     const int bgmToPlay = RestoreSoundPlayedByName(bgm, kSoundBgm);
     const int bgsToPlay = RestoreSoundPlayedByName(bgs, kSoundBgs);
+    RecordStandInCall("PlaySoundEntry(0," + std::to_string(bgmToPlay) + ")");
     PlaySoundEntry(gSoundManager, kSoundBgm, bgmToPlay, kRestoreFadeFrames, 0, -1);
+    RecordStandInCall("PlaySoundEntry(1," + std::to_string(bgsToPlay) + ")");
     PlaySoundEntry(gSoundManager, kSoundBgs, bgsToPlay, kRestoreFadeFrames, 0, -1);
     gVariableDb.systemDb = &gSystemDb;
     gVariableDb.userDb = &gUserDb;
