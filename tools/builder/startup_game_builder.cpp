@@ -171,13 +171,20 @@ std::vector<EventLine> OpeningPictureLines() {
   return EventScript().Picture(sheet).Picture(text).Picture(move).Body();
 }
 
-// The opening's media lines: BGM row 0, a red flash, then, after a few
-// frames, the screen saved as Shots/start.jpg.
+// The opening's media lines: BGM row 0 and BGS row 0, SE row 1 after a
+// delay, a red flash, then, after a few frames, the screen saved as
+// Shots/start.jpg.
 std::vector<EventLine> OpeningMediaLines() {
   constexpr int32_t kFlashFrames = 45;
   constexpr int32_t kShotDelay = 5;
+  SoundLine delayedSe;
+  delayedSe.kind = 2;
+  delayedSe.row = 1;
+  delayedSe.fade = kOpeningSeDelayTicks;
   return EventScript()
       .PlaySound(0, 0, 0)
+      .PlaySound(1, 0, 0)
+      .Sound(delayedSe)
       .ScreenFlash(100, 0, 0, kFlashFrames)
       .Wait(kShotDelay)
       .SystemCommand(16, "Shots")
@@ -266,6 +273,9 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
     }
   }
+  // The music changes before the name is asked for: a cross-fade to BGM
+  // row 1 once the opening's BGM has played a while.
+  if (options.openingMedia) startUp.Wait(kMusicChangeTicks).PlaySound(0, 1, kMusicCrossFadeTicks);
   startUp.Wait(30)
       // The player's name, typed into the text-entry box (Escape keeps it
       // empty).

@@ -27,6 +27,11 @@ inline constexpr const char* kDemoGreeting =
     "\\sp[2]\\img[<DIV/X2/Y2/1>Face/demo_faces.png]\\c[2]Vesk\\c[0]: welcome, \\r[旅人,たびびと]! You carry "
     "\\v[1] \\i[1].\\!";
 
+// The opening's sound timing, in ticks of 1/60 s.
+inline constexpr int32_t kOpeningSeDelayTicks = 90;
+inline constexpr int32_t kMusicChangeTicks = 1200;
+inline constexpr int32_t kMusicCrossFadeTicks = 180;
+
 struct StartupGameOptions {
   std::string title = "Vesk Demo";
   // The screen Game.dat stores, and whether it is in use (setting byte 21;
@@ -71,8 +76,10 @@ struct StartupGameOptions {
   // glides right showing its second cell, and a text picture below it.
   bool openingPictures = false;
   // The start-up common event (startUpCommonEvents) first plays BGM row
-  // 0, flashes red, makes the folder Shots and saves the screen as
-  // Shots/start.jpg.
+  // 0 and BGS row 0, SE row 1 after kOpeningSeDelayTicks, flashes red,
+  // makes the folder Shots and saves the screen as Shots/start.jpg; after
+  // the downloads it waits kMusicChangeTicks and cross-fades the BGM to
+  // row 1 over kMusicCrossFadeTicks, before it asks for the name.
   bool openingMedia = false;
   // Not empty: the start-up common event then downloads greeting.txt into
   // string variable 0 and web.png into Data/Picture/Web.png from this base

@@ -23,6 +23,9 @@ constexpr int kWindSeconds = 2;
 constexpr double kWindHz = 110.0;
 constexpr double kBlopHz = 700.0;
 constexpr int kBlopMs = 80;
+// The wind's row volume: quiet enough under the MIDI tune, whose
+// synthesizer plays softer than the sampled tune.
+constexpr int32_t kDemoWindVolume = 40;
 // The data folder's part of a path relative to the game folder.
 constexpr std::string_view kDataFolderPrefix = "Data/";
 
@@ -72,7 +75,7 @@ std::string InDataFolder(std::string_view path) { return std::string(path.substr
 
 std::array<std::vector<SoundRowEntry>, 3> DemoSoundRows() {
   return {{{{InDataFolder(kDemoTunePath)}, {InDataFolder(kDemoMidiPath)}},
-           {{InDataFolder(kDemoWindPath), 80}},
+           {{InDataFolder(kDemoWindPath), kDemoWindVolume}},
            {{InDataFolder(kDemoBlipPath)}, {InDataFolder(kDemoBlopPath)}}}};
 }
 

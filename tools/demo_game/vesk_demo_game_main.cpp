@@ -2,22 +2,23 @@
 // into folder: a 640 x 480 game at 60 frames a second with one 20 x 15 map
 // and the start position on it, a grey transition rule, an opening event on
 // the start map (a fade in from black, a white flash and a rule transition),
-// a start-up common event that plays its BGM, flashes red, saves the screen
-// as Shots/start.jpg, with --web-port downloads a greeting text and a
-// picture from the loopback server on that port of this machine (whose
-// files it writes into <folder>/web) and shows them, shows a picture sheet
-// and a text picture that fade in, the sheet then gliding right with its
-// second cell, then waits, loops, branches, greets the player once through
-// a common event called by name (a system message box) and requests a
-// second one, 100 normal variables and a spare set of 20, the icons, face
-// sheet, window images and text colours the text and the windows draw with,
-// System DB sound rows (a looping Vorbis tune and a MIDI tune as BGM, an
-// Opus wind as BGS, two WAV blips as SE) with MIDI on, as the data folder
-// Data/ or, with --archive, as Data.vesk; and, as plain files under Data/,
-// those sounds and the movie the test scene plays on keys 1 to 4. The
-// folder is created when missing; files of an earlier demo there are
-// overwritten (and a plain demo removes an earlier Data.vesk, which would
-// otherwise be read first).
+// a start-up common event that plays its BGM and BGS and an SE after a
+// delay, flashes red, saves the screen as Shots/start.jpg, with --web-port
+// downloads a greeting text and a picture from the loopback server on that
+// port of this machine (whose files it writes into <folder>/web) and shows
+// them, shows a picture sheet and a text picture that fade in, the sheet
+// then gliding right with its second cell, twenty seconds in cross-fades
+// to the MIDI tune, then waits, loops, branches, greets the player once
+// through a common event called by name (a system message box) and
+// requests a second one, 100 normal variables and a spare set of 20, the
+// icons, face sheet, window images and text colours the text and the
+// windows draw with, System DB sound rows (a looping Vorbis tune and a MIDI
+// tune as BGM, an Opus wind as BGS, two WAV blips as SE) with MIDI on, as
+// the data folder Data/ or, with --archive, as Data.vesk; and, as plain
+// files under Data/, those sounds and the movie the test scene plays on
+// keys 1 to 4. The folder is created when missing; files of an earlier demo
+// there are overwritten (and a plain demo removes an earlier Data.vesk,
+// which would otherwise be read first).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
