@@ -11,7 +11,7 @@
 // Each operation is one byte, then its arguments: an int is a tag byte (a
 // value from a table of edge values, a small number, or four raw bytes to
 // follow), a name a tag byte (a name from a table, or a length and raw
-// bytes).
+// bytes). Past the input's end every byte reads 0.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -28,6 +28,7 @@
 #include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
+#include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/headless/kit_headless.h"
@@ -59,10 +60,10 @@ constexpr int32_t kEdgeValues[] = {0,     1,      -1,       2,         3,       
                                    5,     7,      10,       20,        30,        40,        50,   65535,
                                    100,   150,    -100,     2500,      3000,      44100,     1000, 9999,
                                    10000, 99999,  INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1};
-constexpr uint8_t kEdgeCount = sizeof kEdgeValues / sizeof kEdgeValues[0];
-// Tags from here up to kRawTag are small numbers around 0.
-constexpr uint8_t kSmallBase = 0x40;
-constexpr uint8_t kRawTag = 0x80;
+// A value tag: four raw bytes follow; from kFirstSmall on, the small number
+// tag - kFirstSmall; any other, an edge value of the table.
+constexpr uint8_t kRawTag = 0xFF;
+constexpr uint8_t kFirstSmall = 0xC0;
 
 const char* const kNames[] = {"INITIALIZE",
                               "initialize",
@@ -86,32 +87,17 @@ constexpr int kMaxFadesPerOp = 8;
 constexpr int kMaxFrameStep = 4;
 constexpr int kMaxWaitMs = 255;
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return at_ >= size_; }
-  uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
-  int32_t Int() {
-    const uint8_t tag = U8();
-    if (tag < kEdgeCount) return kEdgeValues[tag];
-    if (tag < kRawTag) return static_cast<int32_t>(tag) - kSmallBase;
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(U8()) << (8 * i);
-    return static_cast<int32_t>(value);
-  }
+struct Bytes : FuzzByteReader {
+  int32_t Int() { return Value(kEdgeValues, kRawTag, kFirstSmall); }
+  // A name of the table, or a length byte and that many raw bytes.
   std::string Name() {
-    const uint8_t tag = U8();
+    const uint8_t tag = Byte();
     if (tag < kNameCount) return kNames[tag];
-    const size_t length = U8() % kMaxRawName;
+    const size_t length = Byte() % kMaxRawName;
     std::string raw;
-    for (size_t i = 0; i < length && !Empty(); ++i) raw += static_cast<char>(U8());
+    for (size_t i = 0; i < length && More(); ++i) raw += static_cast<char>(Byte());
     return raw;
   }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
 };
 
 void Check(bool holds) {
@@ -120,7 +106,7 @@ void Check(bool holds) {
 
 void RunOne(Bytes& in) {
   SoundManager& m = gSoundManager;
-  switch (in.U8() % kOpCount) {
+  switch (in.Byte() % kOpCount) {
     case kEntry: {
       const int32_t kind = in.Int();
       const int32_t row = in.Int();
@@ -141,13 +127,13 @@ void RunOne(Bytes& in) {
       if (row != kSoundHandledByName) PlaySoundEntry(m, kind, row, fade, start, tag);
       break;
     }
-    case kMasterVolume: gSystemState.soundVolumes[in.U8() % kSoundKindCount] = in.Int(); break;
+    case kMasterVolume: gSystemState.soundVolumes[in.Byte() % kSoundKindCount] = in.Int(); break;
     case kStopSe: m.StopSe(in.Int()); break;
     case kFades: {
-      gFrameStep = 1 + in.U8() % kMaxFrameStep;
-      gGameInfo.settingValues[kSettingValueDataVersion] = (in.U8() & 1) != 0 ? 211 : 210;
-      const int calls = 1 + in.U8() % kMaxFadesPerOp;
-      const int waitMs = in.U8() % (kMaxWaitMs + 1);
+      gFrameStep = 1 + in.Byte() % kMaxFrameStep;
+      gGameInfo.settingValues[kSettingValueDataVersion] = (in.Byte() & 1) != 0 ? 211 : 210;
+      const int calls = 1 + in.Byte() % kMaxFadesPerOp;
+      const int waitMs = in.Byte() % (kMaxWaitMs + 1);
       for (int i = 0; i < calls; ++i) {
         m.UpdateFades();
         KitWaitMs(waitMs);
@@ -157,7 +143,7 @@ void RunOne(Bytes& in) {
     }
     case kSystemSe: PlaySystemSe(in.Int()); break;
     case kSettings: {
-      const uint8_t flags = in.U8();
+      const uint8_t flags = in.Byte();
       gSoundMode = flags & 3;
       gMidiEnabled = (flags >> 2) & 1;
       break;
@@ -219,7 +205,7 @@ class OpWriter {
     return *this;
   }
   OpWriter& Int(int32_t value) {
-    U8(0xFF);
+    U8(kRawTag);
     for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
     return *this;
   }
@@ -274,8 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetState(pristine);
     ready = true;
   }
-  Bytes in(data, size);
-  while (!in.Empty()) RunOne(in);
+  Bytes in{{data, size}};
+  while (in.More()) RunOne(in);
   ResetState(pristine);
   capture.Clear();
   return 0;

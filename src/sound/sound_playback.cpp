@@ -8,6 +8,7 @@
 #include "sound/sound_playback.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "data/database/database.h"
@@ -98,6 +99,102 @@ void SetLoopPoints(const SoundManager& m, int handle, int loopStartMs, bool with
   if (withLoopEnd && end != 0) KitSetLoopEndSamples(end, handle);
 }
 
+// What one music channel, BGM or BGS, keeps in the manager, the system
+// state and the runtime state: the steps both channels share are written
+// once over it.
+struct MusicChannel {
+  SoundKind kind;
+  int& handle;
+  int& outgoingHandle;
+  int& volume;
+  int& outgoingVolume;
+  int& fadeFromVolume;
+  int& fadeCounter;
+  int& fadeLength;
+  int& tempo;
+  int32_t& row;
+  std::string& fileName;
+  int32_t* rowValues;
+  int32_t& entryVolume;
+
+  void StartFade(int fade) { fadeCounter = fadeLength = FadeCounterOf(fade); }
+  // The row's values, which a restore after a load plays a sound by file
+  // name again with.
+  void RecordRow(int volumePercent, int loopStart) {
+    rowValues[kStateVolume] = volumePercent;
+    rowValues[kStateTempo] = tempo;
+    rowValues[kStateLoopStart] = loopStart;
+  }
+};
+
+MusicChannel BgmChannel(SoundManager& m) {
+  return {kSoundBgm,          m.bgmHandle,         m.outgoingBgmHandle,      m.bgmVolume,
+          m.outgoingBgmVolume, m.bgmFadeFromVolume, m.bgmFadeCounter,         m.bgmFadeLength,
+          m.bgmTempo,          gSystemState.bgmEntry, gSystemState.bgmFileName, gSystemState.bgmState,
+          gRuntimeState.bgmEntryVolume};
+}
+
+MusicChannel BgsChannel(SoundManager& m) {
+  return {kSoundBgs,          m.bgsHandle,         m.outgoingBgsHandle,      m.bgsVolume,
+          m.outgoingBgsVolume, m.bgsFadeFromVolume, m.bgsFadeCounter,         m.bgsFadeLength,
+          m.bgsTempo,          gSystemState.bgsEntry, gSystemState.bgsFileName, gSystemState.bgsState,
+          gRuntimeState.bgsEntryVolume};
+}
+
+// The stop of a channel (row -1): the current sound moves out and fades.
+// Without a fade a normal row's sound is deleted at once; a spare row's
+// stays, since the name cache still holds it.
+void StopChannel(SoundManager& m, MusicChannel ch, int fade) {
+  ch.outgoingVolume = ch.volume;
+  ch.volume = 0;
+  if (fade == 0) {
+    if (ch.row < FirstSpareRow(ch.kind)) KitDeleteHandle(ch.handle);
+    if (ch.kind == kSoundBgm) ClearBaseFrequency(m, m.EntryHandle(ch.kind, ch.row));
+    ClearEntry(m, ch.kind, ch.row);
+  }
+  ch.row = -1;
+  ch.handle = 0;
+  ch.StartFade(fade);
+  ch.fadeFromVolume = 0;
+  ch.fileName.clear();
+}
+
+// A row that failed to load: the row's sound stays current and ramps
+// toward the volume stored in the row, as stored (neither 0 read as 100 nor
+// the master volume).
+void RampToStoredVolume(MusicChannel ch, int row, int fade) {
+  ch.StartFade(fade);
+  ch.volume = ReadField(ch.kind, row, kVolumeField);
+  ch.RecordRow(ch.volume, ReadField(ch.kind, row, kLoopStartField));
+}
+
+// The lowest target of a channel's volume: a BGM has none, a BGS that
+// plays is never silent.
+constexpr int kBgmLowestVolume = std::numeric_limits<int>::min();
+constexpr int kBgsLowestVolume = 1;
+
+// A row's sound becomes current; the volume percent of the row (0 read as
+// 100), which the master volume scales to the channel's target.
+int TakeOver(MusicChannel ch, int row, int handle, int fade, int lowestVolume) {
+  ch.handle = handle;
+  ch.outgoingVolume = ch.volume;
+  const int volume = RowPercent(ReadField(ch.kind, row, kVolumeField));
+  ch.volume = std::max(lowestVolume, PercentOf(volume, MasterVolume(ch.kind)));
+  ch.entryVolume = volume;
+  ch.fadeFromVolume = 0;
+  ch.StartFade(fade);
+  return volume;
+}
+
+void PlayFrom(int handle, int startPosition) {
+  if (startPosition >= 1) {
+    KitSetSoundPositionMs(startPosition, handle);
+    KitPlaySoundHandle(handle, kPlayLooped, kRestartAtPosition);
+  } else {
+    KitPlaySoundHandle(handle, kPlayLooped, kRestartFromStart);
+  }
+}
+
 // Drops the BGM still fading out when the new row does not play the same
 // sound, and stops a MIDI BGM fading out behind a sound BGM.
 void DropOutgoingBgm(SoundManager& m, int row) {
@@ -111,36 +208,11 @@ void DropOutgoingBgm(SoundManager& m, int row) {
   }
 }
 
-void StopBgm(SoundManager& m, int fade) {
-  m.outgoingBgmVolume = m.bgmVolume;
-  m.bgmIsMidi = false;
-  m.bgmVolume = 0;
-  if (fade == 0) {
-    // A spare row's sound stays: the name cache still holds it.
-    const int row = gSystemState.bgmEntry;
-    if (row < FirstSpareRow(kSoundBgm)) KitDeleteHandle(m.bgmHandle);
-    ClearBaseFrequency(m, m.EntryHandle(kSoundBgm, row));
-    ClearEntry(m, kSoundBgm, row);
-  }
-  gSystemState.bgmEntry = -1;
-  m.bgmHandle = 0;
-  m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
-  m.bgmFadeFromVolume = 0;
-  gSystemState.bgmFileName.clear();
-}
-
-// The values a restore after a load plays a BGM by file name again with.
-void RecordBgmRow(const SoundManager& m, int row, int volume, int loopStart) {
-  gSystemState.bgmFileName = ReadFileName(kSoundBgm, row);
-  gSystemState.bgmState[kStateVolume] = volume;
-  gSystemState.bgmState[kStateTempo] = m.bgmTempo;
-  gSystemState.bgmState[kStateLoopStart] = loopStart;
-}
-
 void StartMidiBgm(SoundManager& m, int row, int fade, int startPosition) {
   // Without the player the row is current all the same, and the BGM before
   // it sounds on.
   if (gMidiEnabled == 0) return;
+  MusicChannel ch = BgmChannel(m);
   m.bgmIsMidi = true;
   m.bgmHandle = 0;
   m.outgoingBgmVolume = m.bgmVolume;
@@ -151,7 +223,7 @@ void StartMidiBgm(SoundManager& m, int row, int fade, int startPosition) {
   m.bgmVolume = PercentOf(volume, MasterVolume(kSoundBgm));
   gRuntimeState.bgmEntryVolume = volume;
   m.bgmFadeFromVolume = 0;
-  m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
+  ch.StartFade(fade);
   const int pitch = std::clamp(ReadField(kSoundBgm, row, kLoopStartField), -kMidiPitchLimit, kMidiPitchLimit);
   m.midiKey = row + 1;
   MidiPlay(m.midiKey, startPosition, pitch);
@@ -161,25 +233,24 @@ void StartMidiBgm(SoundManager& m, int row, int fade, int startPosition) {
     MidiPause();
     gRuntimeState.midiPaused = 1;
   }
-  RecordBgmRow(m, row, volume, 0);
+  ch.fileName = ReadFileName(kSoundBgm, row);
+  ch.RecordRow(volume, 0);
 }
 
 void StartSoundBgm(SoundManager& m, int row, int fade, int startPosition) {
+  MusicChannel ch = BgmChannel(m);
   m.bgmIsMidi = false;
   // Kind 1 with the BGM's handle: unless a BGS plays the same sound, this
   // only drops its entry from the shared BGM and BGS name cache.
   if (m.outgoingBgmHandle != 0) m.ReleaseHandle(kSoundBgs, m.outgoingBgmHandle);
   if (!m.LoadSystemSound(kSoundBgm, row)) {
-    // The previous BGM keeps sounding and ramps toward the stored volume.
-    m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
-    m.bgmVolume = ReadField(kSoundBgm, row, kVolumeField);
-    gSystemState.bgmState[kStateVolume] = m.bgmVolume;
-    gSystemState.bgmState[kStateTempo] = m.bgmTempo;
-    gSystemState.bgmState[kStateLoopStart] = ReadField(kSoundBgm, row, kLoopStartField);
+    // The BGM before it keeps sounding.
+    RampToStoredVolume(ch, row, fade);
     return;
   }
   const int handle = m.EntryHandle(kSoundBgm, row);
   if (handle == 0) {
+    // The row has no sound: the BGM stops, and the fade keeps its counters.
     gSystemState.bgmEntry = -1;
     m.outgoingBgmVolume = m.bgmVolume;
     m.bgmVolume = m.bgmHandle = m.bgmFadeFromVolume = 0;
@@ -187,13 +258,7 @@ void StartSoundBgm(SoundManager& m, int row, int fade, int startPosition) {
     gSystemState.bgmFileName.clear();
     return;
   }
-  m.bgmHandle = handle;
-  m.outgoingBgmVolume = m.bgmVolume;
-  const int volume = RowPercent(ReadField(kSoundBgm, row, kVolumeField));
-  m.bgmVolume = PercentOf(volume, MasterVolume(kSoundBgm));
-  gRuntimeState.bgmEntryVolume = volume;
-  m.bgmFadeFromVolume = 0;
-  m.bgmFadeCounter = m.bgmFadeLength = FadeCounterOf(fade);
+  const int volume = TakeOver(ch, row, handle, fade, kBgmLowestVolume);
   const int loopStart = ReadField(kSoundBgm, row, kLoopStartField);
   SetLoopPoints(m, handle, loopStart, true);
   const int frequencyField = ReadField(kSoundBgm, row, kFrequencyField);
@@ -204,13 +269,9 @@ void StartSoundBgm(SoundManager& m, int row, int fade, int startPosition) {
   // The same sound as the one before simply goes on.
   const bool sameSound = m.outgoingBgmHandle == handle;
   if (!sameSound) KitSetSoundVolume(0, handle);
-  if (startPosition >= 1) {
-    KitSetSoundPositionMs(startPosition, handle);
-    KitPlaySoundHandle(handle, kPlayLooped, kRestartAtPosition);
-  } else if (!sameSound) {
-    KitPlaySoundHandle(handle, kPlayLooped, kRestartFromStart);
-  }
-  RecordBgmRow(m, row, volume, loopStart);
+  if (startPosition >= 1 || !sameSound) PlayFrom(handle, startPosition);
+  ch.fileName = ReadFileName(kSoundBgm, row);
+  ch.RecordRow(volume, loopStart);
 }
 
 void PlayBgm(SoundManager& m, int row, int fade, int startPosition) {
@@ -235,7 +296,8 @@ void PlayBgm(SoundManager& m, int row, int fade, int startPosition) {
   m.outgoingBgmIsMidi = m.bgmIsMidi;
   m.outgoingBgmHandle = m.bgmHandle;
   if (row == -1) {
-    StopBgm(m, fade);
+    m.bgmIsMidi = false;
+    StopChannel(m, BgmChannel(m), fade);
     return;
   }
   gSystemState.bgmEntry = row;
@@ -248,34 +310,20 @@ void PlayBgm(SoundManager& m, int row, int fade, int startPosition) {
   }
 }
 
-void StopBgs(SoundManager& m, int fade) {
-  m.outgoingBgsVolume = m.bgsVolume;
-  m.bgsVolume = 0;
-  if (fade == 0) {
-    const int row = gSystemState.bgsEntry;
-    if (row < FirstSpareRow(kSoundBgs)) KitDeleteHandle(m.bgsHandle);
-    ClearEntry(m, kSoundBgs, row);
-  }
-  gSystemState.bgsEntry = -1;
-  m.bgsHandle = 0;
-  m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
-  m.bgsFadeFromVolume = 0;
-  gSystemState.bgsFileName.clear();
-}
-
 // A row that plays nothing: the BGS fades out.
-void EndBgsEmpty(SoundManager& m, int fade) {
-  gSystemState.bgsEntry = -1;
-  m.outgoingBgsVolume = m.bgsVolume;
-  m.bgsVolume = 0;
-  m.bgsHandle = 0;
-  m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
-  m.bgsFadeFromVolume = 0;
-  gRuntimeState.bgsEntryVolume = gSystemState.bgsState[kStateVolume];
-  gSystemState.bgsFileName.clear();
+void EndBgsEmpty(MusicChannel ch, int fade) {
+  ch.row = -1;
+  ch.outgoingVolume = ch.volume;
+  ch.volume = 0;
+  ch.handle = 0;
+  ch.StartFade(fade);
+  ch.fadeFromVolume = 0;
+  ch.entryVolume = ch.rowValues[kStateVolume];
+  ch.fileName.clear();
 }
 
 void PlayBgs(SoundManager& m, int row, int fade, int startPosition) {
+  MusicChannel ch = BgsChannel(m);
   // The same row does nothing, even with a start position.
   if (row == gSystemState.bgsEntry) return;
   const bool dropOutgoing = (row >= 0 && m.outgoingBgsHandle != m.EntryHandle(kSoundBgs, row)) || row == -1;
@@ -285,53 +333,34 @@ void PlayBgs(SoundManager& m, int row, int fade, int startPosition) {
   }
   m.outgoingBgsHandle = m.bgsHandle;
   if (row == -1) {
-    StopBgs(m, fade);
+    StopChannel(m, ch, fade);
     return;
   }
   if (row < -1) {
-    EndBgsEmpty(m, fade);
+    EndBgsEmpty(ch, fade);
     return;
   }
   if (!m.LoadSystemSound(kSoundBgs, row)) {
-    // The current row and sound stay; the sound ramps toward the stored
-    // volume.
-    m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
-    m.bgsVolume = ReadField(kSoundBgs, row, kVolumeField);
-    gSystemState.bgsState[kStateVolume] = m.bgsVolume;
-    gSystemState.bgsState[kStateTempo] = m.bgsTempo;
-    gSystemState.bgsState[kStateLoopStart] = ReadField(kSoundBgs, row, kLoopStartField);
+    // The current row and sound stay.
+    RampToStoredVolume(ch, row, fade);
     return;
   }
   const int handle = m.EntryHandle(kSoundBgs, row);
   if (handle == 0) {
-    EndBgsEmpty(m, fade);
+    EndBgsEmpty(ch, fade);
     return;
   }
   gSystemState.bgsEntry = row;
-  m.bgsHandle = handle;
-  m.outgoingBgsVolume = m.bgsVolume;
-  const int volume = RowPercent(ReadField(kSoundBgs, row, kVolumeField));
-  // Unlike a BGM, a BGS that plays is never silent.
-  m.bgsVolume = std::max(1, PercentOf(volume, MasterVolume(kSoundBgs)));
-  gRuntimeState.bgsEntryVolume = volume;
-  m.bgsFadeFromVolume = 0;
-  m.bgsFadeCounter = m.bgsFadeLength = FadeCounterOf(fade);
+  const int volume = TakeOver(ch, row, handle, fade, kBgsLowestVolume);
   const int loopStart = ReadField(kSoundBgs, row, kLoopStartField);
   SetLoopPoints(m, handle, loopStart, false);
   const int frequencyField = ReadField(kSoundBgs, row, kFrequencyField);
   m.bgsTempo = frequencyField != 0 ? frequencyField : kSoundPercent;
   KitSetSoundFrequency(frequencyField != 0 ? PercentOf(BaseFrequency(m, handle), frequencyField) : -1, handle);
-  if (startPosition >= 1) {
-    KitSetSoundPositionMs(startPosition, handle);
-    KitPlaySoundHandle(handle, kPlayLooped, kRestartAtPosition);
-  } else {
-    KitPlaySoundHandle(handle, kPlayLooped, kRestartFromStart);
-  }
+  PlayFrom(handle, startPosition);
   KitSetSoundVolume(0, handle);
-  gSystemState.bgsFileName = ReadFileName(kSoundBgs, row);
-  gSystemState.bgsState[kStateVolume] = volume;
-  gSystemState.bgsState[kStateTempo] = m.bgsTempo;
-  gSystemState.bgsState[kStateLoopStart] = loopStart;
+  ch.fileName = ReadFileName(kSoundBgs, row);
+  ch.RecordRow(volume, loopStart);
 }
 
 void PlaySe(SoundManager& m, int row, int delay, int tag) {

@@ -131,6 +131,17 @@ SubprocessResult RunPlayer(const TempGameFolder& folder, bool withSoundFont) {
                        kTimeoutSeconds);
 }
 
+// The mix of a run that must end well and report no error (empty when the
+// run failed).
+std::vector<float> PlayAndCapture(const TempGameFolder& folder, bool withSoundFont) {
+  const SubprocessResult run = RunPlayer(folder, withSoundFont);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("Game_ErrorLog.txt")));
+  if (!run.exited || run.exitCode != 0) return {};
+  return ReadCapture(folder);
+}
+
 // One analysis window: its loudness and its power at the three tones.
 struct Window {
   double rms = 0;
@@ -197,11 +208,7 @@ double Seconds(size_t sample) { return static_cast<double>(sample) / kMixRate; }
 TEST(shell_e2e_sound, TheBgmLoopsAtItsTagsAndTheSesStartWhenTheirDelaysSay) {
   TempGameFolder folder("vesk-e2e-sound");
   WriteSoundGame(folder, 0);
-  const SubprocessResult run = RunPlayer(folder, true);
-  ASSERT_TRUE(run.exited);
-  ASSERT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("Game_ErrorLog.txt")));
-  const std::vector<float> mix = ReadCapture(folder);
+  const std::vector<float> mix = PlayAndCapture(folder, true);
   const std::vector<Window> windows = Analyse(mix);
   ASSERT_GT(windows.size(), 400u);
 
@@ -252,11 +259,7 @@ TEST(shell_e2e_sound, AMidiBgmSoundsUnlessTheSynthesizerIsOff) {
     SCOPED_TRACE(soundFont ? "with a SoundFont" : "VESK_SOUNDFONT empty");
     TempGameFolder folder("vesk-e2e-sound-midi");
     WriteSoundGame(folder, 1);
-    const SubprocessResult run = RunPlayer(folder, soundFont);
-    ASSERT_TRUE(run.exited);
-    ASSERT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("Game_ErrorLog.txt")));
-    const std::vector<float> mix = ReadCapture(folder);
+    const std::vector<float> mix = PlayAndCapture(folder, soundFont);
     const std::vector<size_t> bursts = BurstOnsets(mix);
     ASSERT_EQ(bursts.size(), 2u);
     // From a quarter second after the request to just before the first
