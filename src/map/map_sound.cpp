@@ -63,21 +63,29 @@ void SetChannelVolume(SoundManager& sound, int kind, int volume) {
   (bgm ? sound.bgmFadeLength : sound.bgsFadeLength) = kVolumeFadeFrames;
 }
 
+// The sound calls are named in the call log too, so tests read the order
+// of the map music's steps.
+void PlayEntry(SoundManager& sound, int kind, int row) {
+  RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + "," + std::to_string(row) + ")");
+  PlaySoundEntry(sound, kind, row, kMapMusicFadeFrames, 0, -1);
+}
+
 void PlayChannel(int32_t mapNumber, const ChannelFields& channel) {
   SoundManager& sound = gSoundManager;
   const int32_t value = gSystemDb.ReadInt(kMapListType, mapNumber, channel.rowField);
   int32_t& mapVolume = gMapMusicVolume[channel.kind];
   if (value == kPlayByName && gSystemDb.CountFields(kMapListType) > channel.nameField) {
     const std::string name = gSystemDb.ReadString(kMapListType, mapNumber, channel.nameField);
+    RecordStandInCall("PlaySoundByName");
     const int row = PlaySoundByName(sound, channel.kind, kMapMusicFadeFrames, 0, kNamedVolume, kNamedFrequency, 0, name);
     // A BGM request handled whole (-10) plays nothing more; a BGS row goes
     // on to be played unless a BGS played by name is on.
     const bool play = channel.kind == kSoundBgm ? row != kSoundRequestHandled
                                                 : gSystemState.bgsEntry != kEntryPlayedByName;
-    if (play) PlaySoundEntry(sound, channel.kind, row, kMapMusicFadeFrames, 0, -1);
+    if (play) PlayEntry(sound, channel.kind, row);
     mapVolume = kNamedVolume;
   } else if (value >= kStopChannel) {
-    PlaySoundEntry(sound, channel.kind, value, kMapMusicFadeFrames, 0, -1);
+    PlayEntry(sound, channel.kind, value);
     if (value >= 0) mapVolume = RowVolume(channel.kind, value);
   }
   const int64_t volume =

@@ -259,8 +259,8 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
     int32_t bgsEntry;
     std::vector<std::string> calls;
   };
-  // The sound stand-ins record a by-name play without its name; the
-  // channel volume is set as a one-frame fade.
+  // The map music names its sound calls in the call log, a by-name play
+  // without its name; the channel volume is set as a one-frame fade.
   const Case cases[] = {
       {-2, "", -2, "", -1, {"SetChannelVolume(0,50)", "SetChannelVolume(1,100)"}},
       {-1, "", -1, "", -1,
@@ -269,8 +269,11 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
        {"PlaySoundEntry(0,1)", "SetChannelVolume(0,40)", "PlaySoundEntry(1,0)", "SetChannelVolume(1,100)"}},
       {-3, "BGM/Town.ogg", -2, "", -1,
        {"PlaySoundByName", "PlaySoundEntry(0,2)", "SetChannelVolume(0,50)", "SetChannelVolume(1,100)"}},
+      // The file makes no sound (the kit is not started here): with no BGS
+      // on, the sound manager takes the request as the BGS changed in place
+      // (-10), which the BGS rule still hands on.
       {-2, "", -3, "BGS/Rain.ogg", -1,
-       {"SetChannelVolume(0,50)", "PlaySoundByName", "PlaySoundEntry(1,2)", "SetChannelVolume(1,100)"}},
+       {"SetChannelVolume(0,50)", "PlaySoundByName", "PlaySoundEntry(1,-10)", "SetChannelVolume(1,100)"}},
       // A BGS played by name is on: the new row is filed, not played.
       {-2, "", -3, "BGS/Rain.ogg", -3, {"SetChannelVolume(0,50)", "PlaySoundByName", "SetChannelVolume(1,100)"}},
   };
