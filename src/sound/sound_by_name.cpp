@@ -27,15 +27,6 @@ namespace {
 // The name that stops BGM and BGS and resets the manager, compared exactly.
 constexpr std::string_view kInitializeName = "INITIALIZE";
 constexpr int kSpareRowsPerType = kSoundSpareRowsPerType;
-// The row fields a request writes; an SE row keeps its field 3.
-constexpr int kVolumeField = 1;
-constexpr int kFrequencyField = 2;
-constexpr int kLoopStartField = 3;
-// Indexes of SystemState::bgmState and bgsState.
-constexpr int kStateVolume = 0;
-constexpr int kStateTempo = 1;
-constexpr int kPlayLooped = 3;
-constexpr int kRestartAtPosition = 0;
 // A first line break this early leaves no file name of two bytes or more.
 constexpr size_t kShortestFileName = 2;
 constexpr int kMalformedName = -1;
@@ -80,9 +71,10 @@ int& SpareCounter(SoundKind kind) { return gRuntimeState.SoundSpareRows[kNextSpa
 void WriteSpareRow(SoundKind kind, int row, const std::string& fileName, int volume, int frequency, int loopStart) {
   const int type = SoundTypeOfKind(kind);
   gSystemDb.WriteString(type, row, kSoundFileField, fileName);
-  gSystemDb.WriteInt(type, row, kVolumeField, volume);
-  gSystemDb.WriteInt(type, row, kFrequencyField, frequency);
-  if (kind != kSoundSe) gSystemDb.WriteInt(type, row, kLoopStartField, loopStart);
+  gSystemDb.WriteInt(type, row, kSoundVolumeField, volume);
+  gSystemDb.WriteInt(type, row, kSoundFrequencyField, frequency);
+  // An SE row keeps its field 3.
+  if (kind != kSoundSe) gSystemDb.WriteInt(type, row, kSoundLoopStartField, loopStart);
   // Only the newest spare row keeps its name; the handles of the others
   // stay loaded.
   const int first = gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + kind];
@@ -90,11 +82,6 @@ void WriteSpareRow(SoundKind kind, int row, const std::string& fileName, int vol
   const int previous = static_cast<int>((int64_t{counter} + kSpareRowsPerType - 1) % kSpareRowsPerType);
   gSystemDb.WriteString(type, first + previous, kSoundFileField, "");
   counter = static_cast<int>((int64_t{counter} + 1) % kSpareRowsPerType);
-}
-
-int BaseFrequency(const SoundManager& m, int handle) {
-  const auto it = m.baseFrequency.find(handle);
-  return it == m.baseFrequency.end() ? 0 : it->second;
 }
 
 // The playing BGM named again: its volume and tempo move to the request's
@@ -114,12 +101,12 @@ void ChangeBgmInPlace(SoundManager& m, int fade, int volume, int frequency, int 
     if (startPosition != 0) {
       KitStopSoundHandle(m.bgmHandle, 0);
       KitSetSoundPositionMs(startPosition, m.bgmHandle);
-      KitPlaySoundHandle(m.bgmHandle, kPlayLooped, kRestartAtPosition);
+      KitPlaySoundHandle(m.bgmHandle, kSoundPlayLooped, kSoundRestartAtPosition);
     }
-    KitSetSoundFrequency(PercentOf(BaseFrequency(m, m.bgmHandle), frequency), m.bgmHandle);
+    KitSetSoundFrequency(PercentOf(m.BaseFrequencyOf(m.bgmHandle), frequency), m.bgmHandle);
   }
-  gSystemState.bgmState[kStateVolume] = volume;
-  gSystemState.bgmState[kStateTempo] = m.bgmTempo;
+  gSystemState.bgmState[kSoundStateVolume] = volume;
+  gSystemState.bgmState[kSoundStateTempo] = m.bgmTempo;
 }
 
 // The same for the BGS, which is never repositioned and may reach 0.
@@ -128,9 +115,9 @@ void ChangeBgsInPlace(SoundManager& m, int fade, int volume, int frequency) {
   m.bgsFadeFromVolume = m.outgoingBgsVolume = m.bgsVolume;
   m.bgsVolume = PercentOf(volume, gSystemState.soundVolumes[kSoundBgs]);
   m.bgsTempo = frequency;
-  KitSetSoundFrequency(PercentOf(BaseFrequency(m, m.bgsHandle), frequency), m.bgsHandle);
-  gSystemState.bgsState[kStateVolume] = volume;
-  gSystemState.bgsState[kStateTempo] = m.bgsTempo;
+  KitSetSoundFrequency(PercentOf(m.BaseFrequencyOf(m.bgsHandle), frequency), m.bgsHandle);
+  gSystemState.bgsState[kSoundStateVolume] = volume;
+  gSystemState.bgsState[kSoundStateTempo] = m.bgsTempo;
 }
 
 // Stops BGM and BGS and brings the manager back to its start state.

@@ -19,6 +19,7 @@
 #include "sound/midi_player_binding.h"
 #include "sound/sound_arithmetic.h"
 #include "sound/sound_manager.h"
+#include "sound/sound_playback.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ constexpr double kMidiPerPercent = 1.27;
 constexpr double kMidiFadeRange = 127.0;
 // Below this the newer adjustment halves the distance to it.
 constexpr int kMidiAdjustFloor = -110;
-
-// An SE played once, from its start.
-constexpr int kPlayOnce = 1;
-constexpr int kRestartFromStart = 1;
 
 bool NewVolumeData() { return gDataVersion > kNewVolumeDataVersion; }
 
@@ -161,7 +158,7 @@ void StartDueSes(SoundManager& m) {
       continue;
     }
     if (m.seHandles[i] != kSeStopRequest) {
-      KitPlaySoundHandle(m.seHandles[i], kPlayOnce, kRestartFromStart);
+      KitPlaySoundHandle(m.seHandles[i], kSoundPlayOnce, kSoundRestartFromStart);
       ++i;
       continue;
     }

@@ -100,6 +100,11 @@ int SoundManager::EntryHandle(SoundKind kind, int row) const {
   return it == rows.end() ? 0 : it->second;
 }
 
+int SoundManager::BaseFrequencyOf(int handle) const {
+  const auto it = baseFrequency.find(handle);
+  return it == baseFrequency.end() ? 0 : it->second;
+}
+
 int SoundManager::MidiRowMark(int row) const {
   if (row < 0 || static_cast<size_t>(row) >= midiRows.size()) return kMidiRowNone;
   return midiRows[static_cast<size_t>(row)];

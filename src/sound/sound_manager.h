@@ -35,8 +35,14 @@ inline constexpr bool IsSoundKind(int kind) { return kind >= kSoundBgm && kind <
 // BGS only, 3 all) lets the kind sound.
 bool SoundChannelIsOn(SoundKind kind);
 
-// The fields of a sound row (System DB types 1-3).
+// The fields of a sound row (System DB types 1-3): the file name under the
+// data folder; the volume percent (0 stands for 100); the frequency percent,
+// the tempo of a MIDI BGM; for BGM and BGS the loop start in ms (0 takes the
+// file's loop tags), the pitch argument of a MIDI BGM.
 inline constexpr int kSoundFileField = 0;
+inline constexpr int kSoundVolumeField = 1;
+inline constexpr int kSoundFrequencyField = 2;
+inline constexpr int kSoundLoopStartField = 3;
 
 // Start values shared by construction and Reinitialize.
 inline constexpr int kNoSoundFade = -1;
@@ -126,6 +132,8 @@ class SoundManager {
 
   // The handle loaded for a row; 0 when the row has none (no entry is made).
   int EntryHandle(SoundKind kind, int row) const;
+  // The frequency in Hz a handle was loaded with; 0 when unknown.
+  int BaseFrequencyOf(int handle) const;
   // midiRows read outside the table is 0; a write past its end grows it with
   // zeros; a negative row is never written.
   int MidiRowMark(int row) const;

@@ -24,32 +24,17 @@
 
 namespace {
 
-// Row fields read here besides the file name (field 0).
-constexpr int kVolumeField = 1;
-// Frequency percent; the tempo of a MIDI BGM.
-constexpr int kFrequencyField = 2;
-// Loop start in ms; the pitch argument of a MIDI BGM.
-constexpr int kLoopStartField = 3;
-
 // Row 65535 (a row word's -1) stops like -1.
 constexpr int kRowWordNone = 65535;
 // The MIDI player starts silent and is faded in; its pitch argument runs
 // over two octaves each way.
 constexpr int kMidiSilentVolume = -127;
 constexpr int kMidiPitchLimit = 24;
-// Kit play types and restarts.
-constexpr int kPlayLooped = 3;
-constexpr int kRestartFromStart = 1;
-constexpr int kRestartAtPosition = 0;
 // Duplicates made for tagged SEs have a voice of their own.
 constexpr int kDuplicateVoices = 1;
 // The wait after stopping a MIDI BGM that fades out behind a new one.
 constexpr int kMidiStopWaitMs = 1;
 
-// Indexes of SystemState::bgmState and bgsState.
-constexpr int kStateVolume = 0;
-constexpr int kStateTempo = 1;
-constexpr int kStateLoopStart = 2;
 // SystemState::soundVolumes: the master volume of each kind.
 int MasterVolume(SoundKind kind) { return gSystemState.soundVolumes[kind]; }
 
@@ -70,11 +55,6 @@ void ClearEntry(SoundManager& m, SoundKind kind, int row) {
 void ClearBaseFrequency(SoundManager& m, int handle) {
   const auto it = m.baseFrequency.find(handle);
   if (it != m.baseFrequency.end()) it->second = 0;
-}
-
-int BaseFrequency(const SoundManager& m, int handle) {
-  const auto it = m.baseFrequency.find(handle);
-  return it == m.baseFrequency.end() ? 0 : it->second;
 }
 
 int LoopSamples(const std::map<int, int>& loop, int handle) {
@@ -121,9 +101,9 @@ struct MusicChannel {
   // The row's values, which a restore after a load plays a sound by file
   // name again with.
   void RecordRow(int volumePercent, int loopStart) {
-    rowValues[kStateVolume] = volumePercent;
-    rowValues[kStateTempo] = tempo;
-    rowValues[kStateLoopStart] = loopStart;
+    rowValues[kSoundStateVolume] = volumePercent;
+    rowValues[kSoundStateTempo] = tempo;
+    rowValues[kSoundStateLoopStart] = loopStart;
   }
 };
 
@@ -164,8 +144,8 @@ void StopChannel(SoundManager& m, MusicChannel ch, int fade) {
 // the master volume).
 void RampToStoredVolume(MusicChannel ch, int row, int fade) {
   ch.StartFade(fade);
-  ch.volume = ReadField(ch.kind, row, kVolumeField);
-  ch.RecordRow(ch.volume, ReadField(ch.kind, row, kLoopStartField));
+  ch.volume = ReadField(ch.kind, row, kSoundVolumeField);
+  ch.RecordRow(ch.volume, ReadField(ch.kind, row, kSoundLoopStartField));
 }
 
 // The lowest target of a channel's volume: a BGM has none, a BGS that
@@ -178,7 +158,7 @@ constexpr int kBgsLowestVolume = 1;
 int TakeOver(MusicChannel ch, int row, int handle, int fade, int lowestVolume) {
   ch.handle = handle;
   ch.outgoingVolume = ch.volume;
-  const int volume = RowPercent(ReadField(ch.kind, row, kVolumeField));
+  const int volume = RowPercent(ReadField(ch.kind, row, kSoundVolumeField));
   ch.volume = std::max(lowestVolume, PercentOf(volume, MasterVolume(ch.kind)));
   ch.entryVolume = volume;
   ch.fadeFromVolume = 0;
@@ -189,9 +169,9 @@ int TakeOver(MusicChannel ch, int row, int handle, int fade, int lowestVolume) {
 void PlayFrom(int handle, int startPosition) {
   if (startPosition >= 1) {
     KitSetSoundPositionMs(startPosition, handle);
-    KitPlaySoundHandle(handle, kPlayLooped, kRestartAtPosition);
+    KitPlaySoundHandle(handle, kSoundPlayLooped, kSoundRestartAtPosition);
   } else {
-    KitPlaySoundHandle(handle, kPlayLooped, kRestartFromStart);
+    KitPlaySoundHandle(handle, kSoundPlayLooped, kSoundRestartFromStart);
   }
 }
 
@@ -217,14 +197,14 @@ void StartMidiBgm(SoundManager& m, int row, int fade, int startPosition) {
   m.bgmHandle = 0;
   m.outgoingBgmVolume = m.bgmVolume;
   MidiSetMasterVolume(kMidiSilentVolume);
-  m.bgmTempo = RowPercent(ReadField(kSoundBgm, row, kFrequencyField));
+  m.bgmTempo = RowPercent(ReadField(kSoundBgm, row, kSoundFrequencyField));
   MidiSetMasterTempo(m.bgmTempo);
-  const int volume = RowPercent(ReadField(kSoundBgm, row, kVolumeField));
+  const int volume = RowPercent(ReadField(kSoundBgm, row, kSoundVolumeField));
   m.bgmVolume = PercentOf(volume, MasterVolume(kSoundBgm));
   gRuntimeState.bgmEntryVolume = volume;
   m.bgmFadeFromVolume = 0;
   ch.StartFade(fade);
-  const int pitch = std::clamp(ReadField(kSoundBgm, row, kLoopStartField), -kMidiPitchLimit, kMidiPitchLimit);
+  const int pitch = std::clamp(ReadField(kSoundBgm, row, kSoundLoopStartField), -kMidiPitchLimit, kMidiPitchLimit);
   m.midiKey = row + 1;
   MidiPlay(m.midiKey, startPosition, pitch);
   if (m.bgmVolume != 0) {
@@ -259,13 +239,13 @@ void StartSoundBgm(SoundManager& m, int row, int fade, int startPosition) {
     return;
   }
   const int volume = TakeOver(ch, row, handle, fade, kBgmLowestVolume);
-  const int loopStart = ReadField(kSoundBgm, row, kLoopStartField);
+  const int loopStart = ReadField(kSoundBgm, row, kSoundLoopStartField);
   SetLoopPoints(m, handle, loopStart, true);
-  const int frequencyField = ReadField(kSoundBgm, row, kFrequencyField);
+  const int frequencyField = ReadField(kSoundBgm, row, kSoundFrequencyField);
   // A frequency field of 0 or below plays the sound at its own rate.
   const bool ownRate = frequencyField <= 0;
   m.bgmTempo = ownRate ? kSoundPercent : frequencyField;
-  KitSetSoundFrequency(ownRate ? -1 : PercentOf(BaseFrequency(m, handle), frequencyField), handle);
+  KitSetSoundFrequency(ownRate ? -1 : PercentOf(m.BaseFrequencyOf(handle), frequencyField), handle);
   // The same sound as the one before simply goes on.
   const bool sameSound = m.outgoingBgmHandle == handle;
   if (!sameSound) KitSetSoundVolume(0, handle);
@@ -286,10 +266,10 @@ void PlayBgm(SoundManager& m, int row, int fade, int startPosition) {
       } else {
         KitStopSoundHandle(m.bgmHandle, 0);
         KitSetSoundPositionMs(startPosition, m.bgmHandle);
-        KitPlaySoundHandle(m.bgmHandle, kPlayLooped, kRestartAtPosition);
+        KitPlaySoundHandle(m.bgmHandle, kSoundPlayLooped, kSoundRestartAtPosition);
       }
     }
-    gRuntimeState.bgmEntryVolume = RowPercent(ReadField(kSoundBgm, row, kVolumeField));
+    gRuntimeState.bgmEntryVolume = RowPercent(ReadField(kSoundBgm, row, kSoundVolumeField));
     return;
   }
   DropOutgoingBgm(m, row);
@@ -318,7 +298,7 @@ void EndBgsEmpty(MusicChannel ch, int fade) {
   ch.handle = 0;
   ch.StartFade(fade);
   ch.fadeFromVolume = 0;
-  ch.entryVolume = ch.rowValues[kStateVolume];
+  ch.entryVolume = ch.rowValues[kSoundStateVolume];
   ch.fileName.clear();
 }
 
@@ -352,11 +332,11 @@ void PlayBgs(SoundManager& m, int row, int fade, int startPosition) {
   }
   gSystemState.bgsEntry = row;
   const int volume = TakeOver(ch, row, handle, fade, kBgsLowestVolume);
-  const int loopStart = ReadField(kSoundBgs, row, kLoopStartField);
+  const int loopStart = ReadField(kSoundBgs, row, kSoundLoopStartField);
   SetLoopPoints(m, handle, loopStart, false);
-  const int frequencyField = ReadField(kSoundBgs, row, kFrequencyField);
+  const int frequencyField = ReadField(kSoundBgs, row, kSoundFrequencyField);
   m.bgsTempo = frequencyField != 0 ? frequencyField : kSoundPercent;
-  KitSetSoundFrequency(frequencyField != 0 ? PercentOf(BaseFrequency(m, handle), frequencyField) : -1, handle);
+  KitSetSoundFrequency(frequencyField != 0 ? PercentOf(m.BaseFrequencyOf(handle), frequencyField) : -1, handle);
   PlayFrom(handle, startPosition);
   KitSetSoundVolume(0, handle);
   ch.fileName = ReadFileName(kSoundBgs, row);
@@ -384,14 +364,14 @@ void PlaySe(SoundManager& m, int row, int delay, int tag) {
     if (handle == -1) handle = 0;
   }
   m.QueueSe(handle, delay, tag);
-  const int volumeField = ReadField(kSoundSe, row, kVolumeField);
+  const int volumeField = ReadField(kSoundSe, row, kSoundVolumeField);
   const int master = MasterVolume(kSoundSe);
   const int volume = volumeField != 0 ? std::max(1, PercentOf(volumeField, master)) : master;
   KitSetSoundVolume(KitVolumeOf(volume, m.volumeScale), handle);
   // A duplicate plays at the rate of the row's own sound.
-  const int frequencyField = ReadField(kSoundSe, row, kFrequencyField);
+  const int frequencyField = ReadField(kSoundSe, row, kSoundFrequencyField);
   const int rowHandle = m.EntryHandle(kSoundSe, row);
-  KitSetSoundFrequency(frequencyField != 0 ? PercentOf(BaseFrequency(m, rowHandle), frequencyField) : -1, handle);
+  KitSetSoundFrequency(frequencyField != 0 ? PercentOf(m.BaseFrequencyOf(rowHandle), frequencyField) : -1, handle);
 }
 
 }  // namespace

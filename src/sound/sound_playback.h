@@ -13,6 +13,19 @@
 
 #include "sound/sound_manager.h"
 
+// Indexes of SystemState::bgmState and bgsState: the row values of the
+// current BGM and BGS.
+inline constexpr int kSoundStateVolume = 0;
+inline constexpr int kSoundStateTempo = 1;
+inline constexpr int kSoundStateLoopStart = 2;
+
+// KitPlaySoundHandle's play types and restarts: an SE plays once from its
+// start; BGM and BGS loop, from the start or from the position set before.
+inline constexpr int kSoundPlayOnce = 1;
+inline constexpr int kSoundPlayLooped = 3;
+inline constexpr int kSoundRestartFromStart = 1;
+inline constexpr int kSoundRestartAtPosition = 0;
+
 // Plays row `row` of a kind (65535 reads as -1); -1 stops the channel, for
 // SE every SE of the tag. fade: the fade of BGM and BGS in ticks, the start
 // delay of an SE; startPosition in ms (BGM and BGS; 0 from the start); tag:
