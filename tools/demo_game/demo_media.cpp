@@ -23,8 +23,11 @@ constexpr int kWindSeconds = 2;
 constexpr double kWindHz = 110.0;
 constexpr double kBlopHz = 700.0;
 constexpr int kBlopMs = 80;
-// The wind's row volume: quiet enough under the MIDI tune, whose
-// synthesizer plays softer than the sampled tune.
+// The row volumes of the Vorbis tune and the wind: the synthesizer plays
+// the MIDI tune far softer than the full-scale sampled tune, so the tune
+// plays lower for the cross-fade between them to keep the loudness, and the
+// wind stays quiet under both.
+constexpr int32_t kDemoTuneVolume = 40;
 constexpr int32_t kDemoWindVolume = 40;
 // The data folder's part of a path relative to the game folder.
 constexpr std::string_view kDataFolderPrefix = "Data/";
@@ -74,7 +77,7 @@ std::string InDataFolder(std::string_view path) { return std::string(path.substr
 }  // namespace
 
 std::array<std::vector<SoundRowEntry>, 3> DemoSoundRows() {
-  return {{{{InDataFolder(kDemoTunePath)}, {InDataFolder(kDemoMidiPath)}},
+  return {{{{InDataFolder(kDemoTunePath), kDemoTuneVolume}, {InDataFolder(kDemoMidiPath)}},
            {{InDataFolder(kDemoWindPath), kDemoWindVolume}},
            {{InDataFolder(kDemoBlipPath)}, {InDataFolder(kDemoBlopPath)}}}};
 }
