@@ -10,10 +10,17 @@
 
 #include "builder/map_game_builder.h"
 #include "builder/reader_capture.h"
+#include "builder/temp_game_folder.h"
+#include "data/database/database_loading.h"
+#include "data/files/start_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/tileset_def.h"
+#include "data/records/variable_lookup.h"
 #include "data/runtime_services.h"
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_store.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
 #include "map/tile_rules.h"
@@ -51,8 +58,15 @@ class MapFixture : public ::testing::Test {
       reports.push_back({std::string(a), std::string(b), std::string(c)});
     });
     SetMapErrorPlaceSource([] { return std::string("PLACE"); });
+    // Page conditions read the live variable store, as after start-up.
+    InstallVariableLookup();
   }
   void TearDown() override {
+    SetVariableIdReader(nullptr);
+    gPathPrefix.clear();
+    gExeFolder.clear();
+    gCommonEvents = InitCommonEventList();
+    gTileSets = InitTileSetList();
     SetMapErrorPlaceSource(nullptr);
     ClearStandInHooks();
     gStandInCalls = {};
@@ -104,6 +118,25 @@ class MapFixture : public ::testing::Test {
     e.tall = tall ? 1 : 0;
     gMapState.events.push_back(e);
     return gMapState.events.back();
+  }
+
+  // Writes the game into the folder and loads it as start-up does: Game.dat,
+  // the databases, the tilesets and the common events; a fresh map state.
+  void InstallGame(const TempGameFolder& folder, const MapGame& game) {
+    BuildGameFolder(folder, MapGameContent(game), GameFolderForm::kPlain);
+    gExeFolder = folder.Path() + "/";
+    gDataFolder = "Data/";
+    gPathPrefix = gExeFolder + gDataFolder;
+    ASSERT_EQ(LoadGameInfo(gPathPrefix + "BasicData/Game.dat", false), 1);
+    LoadAllDatabases(false);
+    LinkDatabases();
+    ASSERT_EQ(LoadTileSets(), 1);
+    gCommonEvents = InitCommonEventList();
+    ASSERT_TRUE(LoadCommonEvents(kCommonEventFileName));
+    SetSoundSpareRows();
+    gMapState = MapState();
+    reports.clear();
+    gStandInCalls.calls.clear();
   }
 
   // Message boxes and the program's end are captured; each runtime error

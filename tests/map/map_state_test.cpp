@@ -28,14 +28,6 @@ constexpr int kWallChip = 1;
 
 class map_state : public MapFixture {
  protected:
-  void TearDown() override {
-    gPathPrefix.clear();
-    gExeFolder.clear();
-    gCommonEvents = InitCommonEventList();
-    gTileSets = InitTileSetList();
-    MapFixture::TearDown();
-  }
-
   // Three maps: map 0 with three events (ids 5, 2, 7), map 1 plain, map 2
   // with a wall and a different size.
   static MapGame Game() {
@@ -76,26 +68,11 @@ class map_state : public MapFixture {
     return g;
   }
 
-  void Install(const MapGame& game) {
-    BuildGameFolder(folder, MapGameContent(game), GameFolderForm::kPlain);
-    gExeFolder = folder.Path() + "/";
-    gDataFolder = "Data/";
-    gPathPrefix = gExeFolder + gDataFolder;
-    ASSERT_EQ(LoadGameInfo(gPathPrefix + "BasicData/Game.dat", false), 1);
-    LoadAllDatabases(false);
-    LinkDatabases();
-    ASSERT_EQ(LoadTileSets(), 1);
-    gCommonEvents = InitCommonEventList();
-    ASSERT_TRUE(LoadCommonEvents(kCommonEventFileName));
-    SetSoundSpareRows();
-    gMapState = MapState();
-    reports.clear();
-    gStandInCalls.calls.clear();
-  }
-
   static long Count(const std::string& name) {
     return std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(), name);
   }
+
+  void Install(const MapGame& game) { InstallGame(folder, game); }
 
   TempGameFolder folder{"vesk-mapstate"};
 };

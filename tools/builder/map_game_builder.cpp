@@ -24,6 +24,19 @@ constexpr size_t kValueScreenHeight = 17;
 constexpr size_t kStringPlayerGraphic = 7;
 constexpr int32_t kAutotileUnit = 100000;
 constexpr int kBaseChipOffset = 0;
+// Condition flags: bit 0 on, the operator in the high four bits.
+constexpr uint8_t kConditionOn = 0x01;
+constexpr int kOperatorShift = 4;
+
+// A line list as the readers give it: closed by the end line.
+std::vector<EventLine> ClosedLines(std::vector<EventLine> lines) {
+  if (lines.empty() || lines.back().args.empty() || lines.back().args[0] != kEndCommandCode) {
+    EventLine end;
+    end.args = {kEndCommandCode};
+    lines.push_back(end);
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -57,6 +70,8 @@ MapDef BuildMapDef(const MapGameMap& map) {
     }
   }
   def.events = map.events;
+  // The file holds as many pages as the event lists.
+  for (MapEventDef& event : def.events) event.pageCount = static_cast<int32_t>(event.pages.size());
   def.properties.eventCount = static_cast<int32_t>(def.events.size());
   return def;
 }
@@ -69,6 +84,50 @@ MapEventDef MakeMapEvent(int32_t id, const std::string& name, int x, int y, cons
   event.y = y;
   event.pages[0].graphicName = graphic;
   return event;
+}
+
+EventPage MakePage(const PageSpec& spec) {
+  EventPage page;
+  page.graphicName = spec.graphic;
+  page.graphicIndex = spec.graphicIndex;
+  page.direction = spec.direction;
+  page.pattern = spec.pattern;
+  page.opacity = spec.opacity;
+  page.trigger = spec.trigger;
+  for (size_t k = 0; k < spec.conditions.size() && k < page.conditionFlags.size(); ++k) {
+    page.conditionFlags[k] = static_cast<uint8_t>(kConditionOn | (spec.conditions[k].op << kOperatorShift));
+    page.conditionLeft[k] = spec.conditions[k].left;
+    page.conditionRight[k] = spec.conditions[k].right;
+  }
+  page.route.movementType = spec.movementType;
+  page.route.moveSpeed = spec.moveSpeed;
+  page.route.frequency = spec.frequency;
+  page.route.animSpeed = spec.animSpeed;
+  page.route.options = spec.options;
+  page.route.routeFlags = spec.routeFlags;
+  page.route.commands = spec.route;
+  page.pageOptions = {0, spec.touchRangeX, spec.touchRangeY};
+  page.lines = ClosedLines(spec.lines);
+  page.lineCount = static_cast<int32_t>(page.lines.size());
+  return page;
+}
+
+MoveRouteCommand RouteCommand(uint8_t code, std::vector<int32_t> args) {
+  MoveRouteCommand command;
+  command.code = code;
+  command.args = std::move(args);
+  return command;
+}
+
+CommonEventEntry MakeCommonEvent(const std::string& name, uint8_t startType, std::vector<EventLine> lines,
+                                 int32_t conditionVariable, uint8_t op, int32_t conditionValue) {
+  CommonEventEntry entry;
+  entry.record.name = name;
+  entry.record.startCondition = static_cast<uint8_t>((op << kOperatorShift) | (startType & 0x0F));
+  entry.record.conditionVariable = conditionVariable;
+  entry.record.conditionValue = conditionValue;
+  entry.record.lines = ClosedLines(std::move(lines));
+  return entry;
 }
 
 namespace {

@@ -93,6 +93,49 @@ MapDef BuildMapDef(const MapGameMap& map);
 // An event at a tile with one page showing the graphic (empty: none).
 MapEventDef MakeMapEvent(int32_t id, const std::string& name, int x, int y, const std::string& graphic = {});
 
+// One condition of a page: the left variable ID against a right operand by
+// an operator (kCompare... of event_script.h).
+struct PageCondition {
+  int32_t left = 0;
+  int32_t right = 0;
+  int32_t op = 2;
+};
+
+// A page as the map events use it: the look, the start trigger (0 confirm,
+// 1 auto, 2 parallel, 3 player touch, 4 event touch), up to four
+// conditions, the route's settings and commands, the option bits of route
+// byte 4, the touch ranges and the command lines (closed by the end line
+// when they do not end with it).
+struct PageSpec {
+  // Every member has an initializer, so that a spec may name only some.
+  std::string graphic{};
+  int32_t graphicIndex = -1;
+  uint8_t direction = 2;
+  uint8_t pattern = 1;
+  uint8_t opacity = 255;
+  uint8_t trigger = 0;
+  std::vector<PageCondition> conditions{};
+  uint8_t movementType = 0;
+  uint8_t moveSpeed = 3;
+  uint8_t frequency = 3;
+  uint8_t animSpeed = 3;
+  uint8_t options = 0;
+  uint8_t routeFlags = 2;
+  std::vector<MoveRouteCommand> route{};
+  uint8_t touchRangeX = 0;
+  uint8_t touchRangeY = 0;
+  std::vector<EventLine> lines{};
+};
+EventPage MakePage(const PageSpec& spec);
+// A route command with its arguments.
+MoveRouteCommand RouteCommand(uint8_t code, std::vector<int32_t> args = {});
+
+// A common event with a start type (1 auto-run, 2 parallel while its
+// condition holds, 3 always parallel), its condition (variable by operator
+// against value) and its lines.
+CommonEventEntry MakeCommonEvent(const std::string& name, uint8_t startType, std::vector<EventLine> lines,
+                                 int32_t conditionVariable = 2000000, uint8_t op = 0, int32_t conditionValue = 0);
+
 // The game's files: Game.dat, the tilesets, the common events, the maps
 // and the three databases (the start position in System DB type 7).
 GameFolderContent MapGameContent(const MapGame& game);
