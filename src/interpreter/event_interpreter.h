@@ -135,6 +135,13 @@ class EventInterpreter {
   // Command 122 (commands/string_operation.cpp): false only while a text
   // entry is open and the line would open another.
   bool OperateString(EventLine& line);
+  // Command 250, the database operation (commands/database_write.cpp, its
+  // read forms in commands/database_read.cpp); command 251, the CSV
+  // transfer, and 252, the insert, removal and copy of Variable DB Data
+  // (commands/database_rows.cpp). Always true.
+  bool OperateDatabase(EventLine& line);
+  bool TransferDatabaseCsv(EventLine& line);
+  bool InsertOrRemoveData(EventLine& line);
 
   // The list being run now, null when idle or when its source is gone.
   std::vector<EventLine>* Lines();

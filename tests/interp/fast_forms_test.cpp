@@ -157,9 +157,13 @@ TEST_F(interp_fast_forms, WritesGrowTheTypeUnlessToldNot) {
   // Without growth nothing outside the type is touched.
   RunLine(DatabaseLine(kWrite, 0, 0, 1, MakeLiteralCellRef(9), MakeLiteralCellRef(5)));
   EXPECT_EQ(gVariableDb.CountData(0), 7);
-  // A data number a variable ID could never name does not grow the type.
+  // A data number a variable ID could never name is refused with a report
+  // and does not grow the type.
   RunLine(DatabaseLine(kWrite, 0, 0, 0, MakeLiteralCellRef(INT32_MAX), MakeLiteralCellRef(5)));
   EXPECT_EQ(gVariableDb.CountData(0), 7);
+  const auto refused = TakeReports();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].line1, "DB操作：データ番号が範囲外です！(0～9999) => データ 2147483647");
   // A missing type: GrowType reports it, nothing is written.
   RunLine(DatabaseLine(kWrite, 0, 0, 0, MakeLiteralCellRef(1), MakeLiteralCellRef(5), MakeLiteralCellRef(0), 3));
   const auto shown = TakeReports();

@@ -129,6 +129,32 @@ EventScript& EventScript::OperateString(int32_t target, int32_t word, int32_t so
   if (replacement != nullptr) strings.push_back(*replacement);
   return Command(122, std::move(args), std::move(strings));
 }
+namespace {
+
+// String 0, then the three names when given.
+std::vector<std::string> DatabaseStrings(const std::string& text, const std::optional<DatabaseNames>& names) {
+  std::vector<std::string> strings = {text};
+  if (names) strings.insert(strings.end(), {names->type, names->data, names->field});
+  return strings;
+}
+
+}  // namespace
+
+EventScript& EventScript::OperateDatabase(int32_t type, int32_t data, int32_t field, int32_t word, int32_t value,
+                                          const std::string& text, const std::optional<DatabaseNames>& names) {
+  return Command(250, {type, data, field, word, value}, DatabaseStrings(text, names));
+}
+
+EventScript& EventScript::TransferDatabaseCsv(int32_t type, int32_t first, int32_t word, int32_t count,
+                                              const std::string& file, const std::optional<DatabaseNames>& names) {
+  return Command(251, {type, first, 0, word, count}, DatabaseStrings(file, names));
+}
+
+EventScript& EventScript::InsertOrRemoveData(int32_t type, int32_t data, int32_t word, int32_t value,
+                                             const std::optional<DatabaseNames>& names) {
+  return Command(252, {type, data, 0, word, value}, DatabaseStrings("", names));
+}
+
 EventScript& EventScript::EndEvent() { return Command(172); }
 EventScript& EventScript::EraseEvent(int32_t target, int32_t frames) { return Command(173, {target, frames}); }
 EventScript& EventScript::ReturnToTitle() { return Command(174); }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +204,42 @@ struct DownloadLine {
   bool post = false;
 };
 
+// The option word of the database commands (250, 251, 252): the operand
+// form of int 5 (0 a number or variable, 1 the variable it names, 2 the
+// line's string 0), an operator (0-7: =, +=, -=, *=, /=, mod=, max, min;
+// on strings 0 replaces and 1 appends), the database (selector 0 Variable
+// DB, 1 System DB, 2 User DB), the operation (250: 0 write, 1 read; 251: 0
+// import, 1 export; 252: 0 insert, 1 remove, 2 copy) and the by-name
+// flags, which take strings 1-3.
+inline constexpr int32_t kDbVariable = 0;
+inline constexpr int32_t kDbSystem = 1;
+inline constexpr int32_t kDbUser = 2;
+inline constexpr int32_t kDbWrite = 0;
+inline constexpr int32_t kDbRead = 1;
+inline constexpr int32_t kDbImport = 0;
+inline constexpr int32_t kDbExport = 1;
+inline constexpr int32_t kDbInsert = 0;
+inline constexpr int32_t kDbRemove = 1;
+inline constexpr int32_t kDbCopy = 2;
+inline constexpr int32_t kDbTypeName = 1 << 16;
+inline constexpr int32_t kDbDataName = 1 << 17;
+inline constexpr int32_t kDbFieldName = 1 << 18;
+constexpr int32_t DatabaseWord(int32_t database, int32_t operation, int32_t op = 0, int32_t operandForm = 0,
+                               int32_t flags = 0) {
+  return flags | operation << 12 | database << 8 | op << 4 | operandForm;
+}
+// Ints 2 and 3 of 250 written as these select its special forms.
+inline constexpr int32_t kDbCount = -1;
+inline constexpr int32_t kDbReinitialise = -2;
+inline constexpr int32_t kDbName = -3;
+
+// Strings 1-3 of a database line: the type, Data and field names.
+struct DatabaseNames {
+  std::string type;
+  std::string data;
+  std::string field;
+};
+
 class EventScript {
  public:
   // Any command at the current indent, with its ints after the code.
@@ -273,6 +310,20 @@ class EventScript {
   // (the replacement) and int 4 (the file encoding) when given.
   EventScript& OperateString(int32_t target, int32_t word, int32_t source, const std::string& text = "",
                              const std::string* replacement = nullptr, const int32_t* encoding = nullptr);
+
+  // 250: type, Data and field (ints 1-3), the option word (DatabaseWord),
+  // int 5 (the operand or the target) and string 0 (the text operand); the
+  // names make strings 1-3.
+  EventScript& OperateDatabase(int32_t type, int32_t data, int32_t field, int32_t word, int32_t value,
+                               const std::string& text = "", const std::optional<DatabaseNames>& names = {});
+  // 251: type, first Data, the option word, the count of Data and the file
+  // name (string 0); the names make strings 1-3.
+  EventScript& TransferDatabaseCsv(int32_t type, int32_t first, int32_t word, int32_t count,
+                                   const std::string& file, const std::optional<DatabaseNames>& names = {});
+  // 252: type, Data, the option word and int 5 (the count, or the copy's
+  // source Data); the names make strings 1-3.
+  EventScript& InsertOrRemoveData(int32_t type, int32_t data, int32_t word, int32_t value,
+                                  const std::optional<DatabaseNames>& names = {});
 
   // 111 and 112 open a branch; Case(n) (401) and Else() (420, case 0) add
   // its headers, ChoiceCase(n) (402) and CancelCase(n) (421) those of a

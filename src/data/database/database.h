@@ -73,16 +73,23 @@ class Database {
   void GrowType(int type, int count);
   void SetFieldKinds(int type, const std::vector<uint8_t>& classes, int count,
                      const std::vector<int32_t>& defaults);
-  // These three always work on gVariableDb.
+  // These four always work on gVariableDb.
   void InitData(int type, int data);
   bool InsertData(int type, int position, int count);
+  // Removes count Data from position on (cut to the Data that exist): the
+  // Data after them move down into their places. False for a missing type,
+  // a position outside the type or a negative count.
+  bool RemoveData(int type, int position, int count);
   bool CopyData(int type, int target, int source);
 
   // The Variable DB block of a save, through gSaveStream.
   bool ReadSaveData();
   void WriteSaveData();
 
-  // CSV transfer of one type (file names relative to the game folder).
+  // CSV transfer of one type (file names relative to the game folder). The
+  // export replaces the file whole (a temporary file renamed over it): false
+  // when the name is refused or the file cannot be written, the old file
+  // then stays as it was.
   bool ExportCsv(std::string_view fileName, int type, int firstData, int count);
   int ImportCsv(std::string_view fileName, int type, int firstData, int count, bool store);
 
@@ -94,7 +101,7 @@ class Database {
   std::vector<DatabaseTypeContent> contents;
   std::vector<DatabaseType> types;
   // Raised by every operation that may move cells (loads, save reads,
-  // GrowType, SetFieldKinds, InsertData, CopyData growth): pointers from
+  // GrowType, SetFieldKinds, InsertData, RemoveData, CopyData growth): pointers from
   // GetNumberFieldPtr taken before a change must be taken again.
   uint32_t shapeVersion = 0;
 

@@ -1,7 +1,6 @@
 #include "data/database/database_csv.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "data/windows_atoi.h"
 #include "kit/file/kit_file.h"
 #include "kit/kit_handles.h"
-#include "platform/fs/path_resolver.h"
+#include "platform/fs/plain_file.h"
 
 namespace {
 
@@ -260,26 +259,32 @@ int ParseCsvType(Database& db, std::string_view text, int type, int firstData, i
 }
 
 bool Database::ExportCsv(std::string_view fileName, int type, int firstData, int count) {
-  std::string text;
-  WriteCsvRows(*this, text, type, firstData, count);
   const std::string inside = GameFilePath(fileName);
   if (inside.empty()) return false;
-  const std::string path = PlatformResolvePath(inside);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
-  PlatformForgetParentFolder(path);
+  std::string text;
+  WriteCsvRows(*this, text, type, firstData, count);
+  return PlatformReplaceFile(inside, text);
+}
+
+bool CsvFileExists(std::string_view fileName) {
+  const std::string path = GameFilePath(fileName);
+  const int file = path.empty() ? 0 : KitOpenFile(path);
+  if (file == 0) return false;
+  KitDeleteHandle(file);
   return true;
+}
+
+void ReportMissingCsvFile(std::string_view fileName) {
+  ReportDatabaseError(LocalizeMessage("読み込みエラー"),
+                      FormatDatabaseMessage(LocalizeMessage("データファイル %s がありません"), {fileName}),
+                      DatabaseErrorPlace());
 }
 
 int Database::ImportCsv(std::string_view fileName, int type, int firstData, int count, bool store) {
   const std::string path = GameFilePath(fileName);
   const int file = path.empty() ? 0 : KitOpenFile(path);
   if (file == 0) {
-    ReportDatabaseError(LocalizeMessage("読み込みエラー"),
-                        FormatDatabaseMessage(LocalizeMessage("データファイル %s がありません"), {fileName}),
-                        DatabaseErrorPlace());
+    ReportMissingCsvFile(fileName);
     return 0;
   }
   const int64_t size = KitGetFileSize(path);

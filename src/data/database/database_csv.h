@@ -23,3 +23,9 @@ void WriteCsvRows(Database& db, std::string& out, int type, int firstData, int c
 // and only quotes, commas and LFs count. Sets gDataStream's UTF-8 flag to
 // the encoding found.
 int ParseCsvType(Database& db, std::string_view text, int type, int firstData, int count, bool store);
+
+// Whether the file below the game folder opens through the file layer
+// (archives included, any letter case); false for a refused name.
+bool CsvFileExists(std::string_view fileName);
+// The report of an import whose file is missing.
+void ReportMissingCsvFile(std::string_view fileName);

@@ -1,5 +1,8 @@
 // Operations that change the shape of a type: its Data count, its field
-// kinds, and re-initialising, inserting and copying Variable DB Data.
+// kinds, and re-initialising, inserting, removing and copying Variable DB
+// Data.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -150,6 +153,18 @@ bool Database::InsertData(int type, int position, int count) {
   SizeEntry(fresh, numberCount, stringCount);
   content.entries.insert(content.entries.begin() + position, static_cast<size_t>(count), fresh);
   WriteDefaults(db, type, position, position + count);
+  return true;
+}
+
+bool Database::RemoveData(int type, int position, int count) {
+  Database& db = gVariableDb;
+  DatabaseTypeContent* content = db.ContentOf(type);
+  if (!content || position < 0 || count < 0 || position >= db.CountData(type)) return false;
+  const size_t first = static_cast<size_t>(position);
+  const size_t removed = std::min(static_cast<size_t>(count), content->entries.size() - first);
+  ++db.shapeVersion;
+  content->entries.erase(content->entries.begin() + static_cast<std::ptrdiff_t>(first),
+                         content->entries.begin() + static_cast<std::ptrdiff_t>(first + removed));
   return true;
 }
 

@@ -35,6 +35,7 @@ constexpr size_t kFallbackOperand = 3;
 constexpr size_t kFastFirstCase = 6;
 constexpr size_t kFastNoCase = 10;
 constexpr const char* kNegativeDataMessage = "DB操作：データ番号がマイナスです！ => データ %d";
+constexpr const char* kDataOutOfRangeMessage = "DB操作：データ番号が範囲外です！(0～9999) => データ %d";
 
 // Division and remainder as the 32-bit machine gives them, without its trap.
 int32_t WrapDivide(int32_t a, int32_t b) {
@@ -62,8 +63,9 @@ int32_t* DatabaseNumberCell(Database& db, int32_t type, int32_t data, int32_t it
   return &numbers[static_cast<size_t>(item)];
 }
 
-void ReportNegativeData(int32_t data) {
-  ReportRuntimeError(true, FormatDatabaseMessage(LocalizeMessage(kNegativeDataMessage), {std::to_string(data)}),
+// A refused Data number, formatted into the message.
+void ReportDataNumber(const char* message, int32_t data) {
+  ReportRuntimeError(true, FormatDatabaseMessage(LocalizeMessage(message), {std::to_string(data)}),
                      AppendErrorLocation(), "");
 }
 
@@ -180,13 +182,17 @@ void RunFastDatabaseWrite(EventLine& line) {
   const int32_t type = ArgAt(line, 1);
   const int32_t data = ReadCellValue(OperandAt(line, kDataOperand));
   if (data < 0) {
-    ReportNegativeData(data);
+    ReportDataNumber(kNegativeDataMessage, data);
+    return;
+  }
+  // A Data number from a variable past what a cell ID can name would make
+  // the type grow without bound: refused as the general command refuses it.
+  if (data >= kMaxDatabaseData) {
+    ReportDataNumber(kDataOutOfRangeMessage, data);
     return;
   }
   if (db == nullptr) return;
-  // Growth stops at the largest data number a variable ID can name: a
-  // value from a variable must not make the type allocate without bound.
-  if (FastValueAt(line, kDatabaseNoGrowth) == 0 && data < kMaxDatabaseData && db->CountData(type) <= data) {
+  if (FastValueAt(line, kDatabaseNoGrowth) == 0 && db->CountData(type) <= data) {
     db->GrowType(type, data + 1);
   }
   // A type GrowType reported missing has no cell to operate on.
@@ -201,7 +207,7 @@ void RunFastDatabaseRead(EventLine& line) {
   const int32_t type = ArgAt(line, 1);
   const int32_t data = ReadCellValue(OperandAt(line, kDataOperand));
   if (data < 0) {
-    ReportNegativeData(data);
+    ReportDataNumber(kNegativeDataMessage, data);
     return;
   }
   const int32_t* cell = db != nullptr ? DatabaseNumberCell(*db, type, data, FastValueAt(line, kDatabaseItem)) : nullptr;
