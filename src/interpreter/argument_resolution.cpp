@@ -145,6 +145,12 @@ bool EventInterpreter::StoreNumber(int32_t id, int32_t value) {
   return gVariableStore.SetVariable(id, value);
 }
 
+void EventInterpreter::StoreNumberCell(int32_t id, int32_t& cell, int32_t value) {
+  LogNumberStore(id, value);
+  ApplyMapOverride(*this);
+  cell = value;
+}
+
 void EventInterpreter::StoreString(int32_t id, const std::string& text) {
   if (ThisCommonSelfIds.Contains(id)) {
     id = ThisCommonSelfId(id, commonEventId);

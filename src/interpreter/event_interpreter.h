@@ -116,6 +116,9 @@ class EventInterpreter {
   std::string ResolveString(int32_t id);
   // False when the store was refused with a report.
   bool StoreNumber(int32_t id, int32_t value);
+  // Stores value into cell, the number cell the absolute ID id names now
+  // (found by the caller), as StoreNumber(id, value) would store it.
+  void StoreNumberCell(int32_t id, int32_t& cell, int32_t value);
   void StoreString(int32_t id, const std::string& text);
   // The ID a number store into id reaches: this event's and this common
   // event's ranges made absolute. False, after the report, for this map

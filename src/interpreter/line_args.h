@@ -41,3 +41,7 @@ inline int32_t WrapSub(int32_t a, int32_t b) {
 inline int32_t WrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
+// Division and remainder as the 32-bit machine gives them, without its trap:
+// INT32_MIN / -1 wraps to INT32_MIN with remainder 0. b must not be 0.
+inline int32_t WrapDivide(int32_t a, int32_t b) { return b == -1 ? WrapSub(0, a) : a / b; }
+inline int32_t WrapRemainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Database;
@@ -30,7 +30,7 @@ inline constexpr int kSoundSpareRowsPerType = 10;
 inline constexpr int kFirstSpareRowSlot = 0;
 inline constexpr int kNextSpareRowSlot = kSoundTypeCount;
 
-using NameIndex = std::map<std::string, int>;
+using NameIndex = std::unordered_map<std::string, int>;
 // Per selector: type name -> type; per type, Data name -> Data and field
 // name -> field.
 extern std::array<NameIndex, kDatabaseSelectorCount> gTypeNameIndex;

@@ -26,11 +26,6 @@ constexpr size_t kFieldNameString = 3;
 constexpr int32_t kLastCellType = 99;
 constexpr int32_t kLastCellData = kMaxDatabaseData - 1;
 constexpr int32_t kLastCellField = kMaxDatabaseFields - 1;
-constexpr int64_t kCellTypeStride = 1'000'000;
-constexpr int64_t kCellDataStride = 100;
-
-constexpr uint32_t kDivide = 4;
-constexpr uint32_t kRemainder = 5;
 // Operators past this one do nothing.
 constexpr uint32_t kLastNumberOperator = 7;
 
@@ -60,11 +55,21 @@ const NameIndex* TypeIndexOf(const std::vector<NameIndex>& indexes, int32_t type
 
 }  // namespace
 
+namespace {
+
+// Numbers as they stand are kept without a call: the lines of the inner
+// loops give most of theirs so.
+int32_t Resolved(EventInterpreter& interpreter, int32_t argument) {
+  return argument < kFirstVariableId ? argument : interpreter.ResolveNumber(argument);
+}
+
+}  // namespace
+
 DatabaseOperands ResolveDatabaseOperands(EventInterpreter& interpreter, const EventLine& line, bool withField) {
   DatabaseOperands operands;
-  operands.type = interpreter.ResolveNumber(ArgAt(line, 1));
-  operands.data = interpreter.ResolveNumber(ArgAt(line, 2));
-  if (withField) operands.field = interpreter.ResolveNumber(ArgAt(line, 3));
+  operands.type = Resolved(interpreter, ArgAt(line, 1));
+  operands.data = Resolved(interpreter, ArgAt(line, 2));
+  if (withField) operands.field = Resolved(interpreter, ArgAt(line, 3));
   operands.options = static_cast<uint32_t>(ArgAt(line, 4));
   return operands;
 }
@@ -103,8 +108,8 @@ bool LookUpDatabaseNames(const EventLine& line, DatabaseOperands& operands, Name
   return true;
 }
 
-bool CheckDatabaseNumbers(const DatabaseOperands& operands, NumberReportLayout layout, bool withField,
-                          bool cellBounds) {
+bool ReportDatabaseNumbers(const DatabaseOperands& operands, NumberReportLayout layout, bool withField,
+                           bool cellBounds) {
   bool passed = true;
   const auto reportTypeOrField = [&](const char* message, int32_t number) {
     if (layout == NumberReportLayout::kNumberThenLocation) {
@@ -132,27 +137,6 @@ bool CheckDatabaseNumbers(const DatabaseOperands& operands, NumberReportLayout l
     }
   }
   return passed;
-}
-
-std::optional<int32_t> DatabaseCellId(const DatabaseOperands& operands) {
-  int64_t base = 0;
-  switch (operands.Selector()) {
-    case kVariableDbSelector: base = VariableDbIds.first; break;
-    case kSystemDbSelector: base = SystemDbIds.first; break;
-    case kUserDbSelector: base = UserDbIds.first; break;
-    default: return std::nullopt;
-  }
-  return static_cast<int32_t>(base + operands.type * kCellTypeStride + operands.data * kCellDataStride +
-                              operands.field);
-}
-
-std::optional<int32_t> ApplyDatabaseOperator(int32_t cur, int32_t v, uint32_t op) {
-  // A zero divisor counts as 1: division leaves the value, the remainder is
-  // 0 (the prepared form differs here, see ApplyFastDatabaseOperator).
-  if ((op == kDivide || op == kRemainder) && v == 0) v = 1;
-  int32_t result = cur;
-  if (!ApplyFastDatabaseOperator(result, v, static_cast<int32_t>(op))) return std::nullopt;
-  return result;
 }
 
 void StoreNumberResult(EventInterpreter& interpreter, int32_t target, int32_t v, uint32_t op) {

@@ -11,7 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "data/database/database_loading.h"
 #include "data/records/event_records.h"
+#include "interpreter/commands/fast_forms.h"
+#include "interpreter/variable_ids.h"
 
 class EventInterpreter;
 
@@ -75,18 +78,50 @@ enum class NumberReportLayout : uint8_t { kNumberThenLocation, kLocationOnly };
 // Reports each negative number of type, Data and (with withField) field,
 // and with cellBounds each number past what a cell ID can address (types
 // and fields 0-99, Data 0-9999). False when anything was reported.
-bool CheckDatabaseNumbers(const DatabaseOperands& operands, NumberReportLayout layout, bool withField,
-                          bool cellBounds);
+bool ReportDatabaseNumbers(const DatabaseOperands& operands, NumberReportLayout layout, bool withField,
+                           bool cellBounds);
+// The same, with the lines whose numbers pass checked in line.
+inline bool CheckDatabaseNumbers(const DatabaseOperands& operands, NumberReportLayout layout, bool withField,
+                                 bool cellBounds) {
+  constexpr uint32_t kLastCellType = 99;
+  constexpr uint32_t kLastCellData = 9'999;
+  constexpr uint32_t kLastCellField = 99;
+  // As unsigned, a negative number lies past every bound.
+  const uint32_t type = static_cast<uint32_t>(operands.type);
+  const uint32_t data = static_cast<uint32_t>(operands.data);
+  const uint32_t field = withField ? static_cast<uint32_t>(operands.field) : 0;
+  const bool passes = cellBounds ? type <= kLastCellType && data <= kLastCellData && field <= kLastCellField
+                                 : operands.type >= 0 && operands.data >= 0 && operands.field >= 0;
+  return passes || ReportDatabaseNumbers(operands, layout, withField, cellBounds);
+}
 
 // The variable ID of the cell (type, data, field) in the selected database,
 // for numbers CheckDatabaseNumbers passed with cell bounds; nothing for a
 // selector that names no database.
-std::optional<int32_t> DatabaseCellId(const DatabaseOperands& operands);
+inline std::optional<int32_t> DatabaseCellId(const DatabaseOperands& operands) {
+  constexpr int64_t kTypeStride = 1'000'000;
+  constexpr int64_t kDataStride = 100;
+  int64_t base = 0;
+  switch (operands.Selector()) {
+    case kVariableDbSelector: base = VariableDbIds.first; break;
+    case kSystemDbSelector: base = SystemDbIds.first; break;
+    case kUserDbSelector: base = UserDbIds.first; break;
+    default: return std::nullopt;
+  }
+  return static_cast<int32_t>(base + operands.type * kTypeStride + operands.data * kDataStride + operands.field);
+}
 
 // op(cur, v) by the operator table of the command: 0 v, 1 +, 2 -, 3 x
 // (wrapping in 32 bits), 4 / and 5 mod (v = 0 taken as 1), 6 max, 7 min;
-// nothing for operators 8-15.
-std::optional<int32_t> ApplyDatabaseOperator(int32_t cur, int32_t v, uint32_t op);
+// nothing for operators 8-15. Only the zero divisor sets it apart from the
+// prepared form's table.
+inline std::optional<int32_t> ApplyDatabaseOperator(int32_t cur, int32_t v, uint32_t op) {
+  constexpr uint32_t kDivide = 4;
+  constexpr uint32_t kRemainder = 5;
+  if ((op == kDivide || op == kRemainder) && v == 0) v = 1;
+  if (!ApplyFastDatabaseOperator(cur, v, static_cast<int32_t>(op))) return std::nullopt;
+  return cur;
+}
 
 // Stores op(cur, v) into the variable target; cur is read only when the
 // operator needs it.

@@ -95,13 +95,16 @@ void ReadCount(EventInterpreter& interpreter, const EventLine& line, const Datab
   StoreNumberResult(interpreter, target, value, operands.Operator());
 }
 
-void ReadCell(EventInterpreter& interpreter, const DatabaseOperands& operands, int32_t target) {
+// A cell that exists is read in place, as its variable ID would read it.
+void ReadCell(EventInterpreter& interpreter, const DatabaseOperands& operands, Database& db, int32_t target) {
   if (!CheckDatabaseNumbers(operands, NumberReportLayout::kLocationOnly, true, true)) return;
   const int32_t cell = DatabaseCellId(operands).value_or(0);
-  const bool numberCell = IsNumericVariableId(cell);
+  const int32_t* existing = db.GetNumberFieldPtr(operands.type, operands.data, operands.field);
+  const bool numberCell = existing != nullptr || IsNumericVariableId(cell);
   const bool numberTarget = IsNumericVariableId(target);
   if (numberCell && numberTarget) {
-    StoreNumberResult(interpreter, target, interpreter.ResolveNumber(cell), operands.Operator());
+    const int32_t value = existing != nullptr ? *existing : interpreter.ResolveNumber(cell);
+    StoreNumberResult(interpreter, target, value, operands.Operator());
   } else if (numberCell) {
     ReportDatabaseCommand(kNumberCellIntoText, LocalizeWithNumbers(kTargetAndSource, {target, cell}),
                           AppendErrorLocation());
@@ -117,7 +120,7 @@ void ReadCell(EventInterpreter& interpreter, const DatabaseOperands& operands, i
 
 void ReadDatabaseForm(EventInterpreter& interpreter, const EventLine& line, const DatabaseOperands& operands) {
   // Selections 3-15 have no database: nothing is read.
-  const Database* db = DatabaseOfSelector(operands.Selector());
+  Database* db = DatabaseOfSelector(operands.Selector());
   if (db == nullptr) return;
   int32_t target = ArgAt(line, 5);
   if (operands.OperandForm() == kDbOperandIndirect) target = interpreter.ResolveNumber(target);
@@ -132,7 +135,7 @@ void ReadDatabaseForm(EventInterpreter& interpreter, const EventLine& line, cons
   } else if (data == kDbCountForm || field == kDbCountForm) {
     ReadCount(interpreter, line, operands, *db, target);
   } else {
-    ReadCell(interpreter, operands, target);
+    ReadCell(interpreter, operands, *db, target);
   }
 }
 

@@ -45,10 +45,14 @@ void Reinitialise(const DatabaseOperands& operands) {
   }
 }
 
-// A number cell: cur, then the operand by its form.
+// A number cell: cur, then the operand by its form. A cell that exists is
+// read and stored in place, as its variable ID would read and store it;
+// one that does not goes through its ID, whose reads and stores grow the
+// type or report.
 void WriteNumberCell(EventInterpreter& interpreter, const EventLine& line, const DatabaseOperands& operands,
-                     int32_t cell) {
-  const int32_t cur = interpreter.ResolveNumber(cell);
+                     Database& db, int32_t cell, int32_t* existing) {
+  const int32_t cur = existing != nullptr ? *existing : interpreter.ResolveNumber(cell);
+  const uint32_t shape = db.shapeVersion;
   const int32_t source = ArgAt(line, 5);
   int32_t v = 0;
   switch (operands.OperandForm()) {
@@ -72,7 +76,16 @@ void WriteNumberCell(EventInterpreter& interpreter, const EventLine& line, const
     case kDbOperandText: ReportDatabaseCommand(kNumberCellFromLineText, AppendErrorLocation(), ""); return;
     default: return;
   }
-  if (const std::optional<int32_t> result = ApplyDatabaseOperator(cur, v, operands.Operator())) {
+  const std::optional<int32_t> result = ApplyDatabaseOperator(cur, v, operands.Operator());
+  if (!result) return;
+  // The operand's reads may have moved the cells (a Variable DB read grows
+  // its type in older games): then the cell is found again.
+  if (existing != nullptr && db.shapeVersion != shape) {
+    existing = db.GetNumberFieldPtr(operands.type, operands.data, operands.field);
+  }
+  if (existing != nullptr) {
+    interpreter.StoreNumberCell(cell, *existing, *result);
+  } else {
     interpreter.StoreNumber(cell, *result);
   }
 }
@@ -112,13 +125,15 @@ void WriteForm(EventInterpreter& interpreter, const EventLine& line, const Datab
     return;
   }
   // Selections 3-15 have no database: nothing is written.
-  if (operands.Selector() >= kDatabaseSelectorCount) return;
+  Database* db = DatabaseOfSelector(operands.Selector());
+  if (db == nullptr) return;
   if (!CheckDatabaseNumbers(operands, NumberReportLayout::kNumberThenLocation, true, true)) return;
   const int32_t cell = DatabaseCellId(operands).value_or(0);
   // The cell's kind is its field's (a missing type or field counts as a
   // string).
-  if (IsNumericVariableId(cell)) {
-    WriteNumberCell(interpreter, line, operands, cell);
+  int32_t* existing = db->GetNumberFieldPtr(operands.type, operands.data, operands.field);
+  if (existing != nullptr || IsNumericVariableId(cell)) {
+    WriteNumberCell(interpreter, line, operands, *db, cell, existing);
   } else {
     WriteTextCell(interpreter, line, operands, cell);
   }

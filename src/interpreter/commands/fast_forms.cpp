@@ -37,13 +37,6 @@ constexpr size_t kFastNoCase = 10;
 constexpr const char* kNegativeDataMessage = "DB操作：データ番号がマイナスです！ => データ %d";
 constexpr const char* kDataOutOfRangeMessage = "DB操作：データ番号が範囲外です！(0～9999) => データ %d";
 
-// Division and remainder as the 32-bit machine gives them, without its trap.
-int32_t WrapDivide(int32_t a, int32_t b) {
-  if (b == -1) return WrapSub(0, a);
-  return a / b;
-}
-int32_t WrapRemainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
-
 // The ID through which a cell that no longer resolves is read or stored;
 // 0 when the operand names no variable.
 int32_t FallbackIdOf(const CellRef& ref) {
@@ -154,27 +147,6 @@ void RunFastAssignment(EventLine& line, int32_t code) {
   }
   const int32_t t = ReadCellValue(target);
   WriteCellValue(target, form == 1 ? WrapAdd(t, x) : form == 2 ? WrapSub(t, x) : WrapMul(t, x));
-}
-
-bool ApplyFastDatabaseOperator(int32_t& destination, int32_t s, int32_t op) {
-  switch (op) {
-    case 0: destination = s; return true;
-    case 1: destination = WrapAdd(destination, s); return true;
-    case 2: destination = WrapSub(destination, s); return true;
-    case 3: destination = WrapMul(destination, s); return true;
-    case 4:
-      if (s == 0) return false;
-      destination = WrapDivide(destination, s);
-      return true;
-    case 5:
-      // The prepared form gives 1 for a zero divisor (the general database
-      // command gives 0): a difference the games may rely on.
-      destination = s == 0 ? 1 : WrapRemainder(destination, s);
-      return true;
-    case 6: destination = std::max(destination, s); return true;
-    case 7: destination = std::min(destination, s); return true;
-    default: return false;
-  }
 }
 
 void RunFastDatabaseWrite(EventLine& line) {

@@ -8,12 +8,14 @@
 // toward zero and INT32_MIN / -1 wraps to INT32_MIN with remainder 0.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "data/records/event_records.h"
 #include "interpreter/cell_ref.h"
+#include "interpreter/line_args.h"
 #include "interpreter/variable_store.h"
 
 class EventInterpreter;
@@ -78,4 +80,23 @@ void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventLine& line)
 // source s: 0 =, 1 +=, 2 -=, 3 *=, 4 /= (nothing when s is 0), 5 remainder
 // (1 when s is 0), 6 the larger, 7 the smaller; 8 and above nothing.
 // False when the destination stays as it is.
-bool ApplyFastDatabaseOperator(int32_t& destination, int32_t s, int32_t op);
+inline bool ApplyFastDatabaseOperator(int32_t& destination, int32_t s, int32_t op) {
+  switch (op) {
+    case 0: destination = s; return true;
+    case 1: destination = WrapAdd(destination, s); return true;
+    case 2: destination = WrapSub(destination, s); return true;
+    case 3: destination = WrapMul(destination, s); return true;
+    case 4:
+      if (s == 0) return false;
+      destination = WrapDivide(destination, s);
+      return true;
+    case 5:
+      // The prepared form gives 1 for a zero divisor (the general database
+      // command gives 0): a difference the games may rely on.
+      destination = s == 0 ? 1 : WrapRemainder(destination, s);
+      return true;
+    case 6: destination = std::max(destination, s); return true;
+    case 7: destination = std::min(destination, s); return true;
+    default: return false;
+  }
+}
