@@ -13,8 +13,6 @@
 // count of strings (0-4), each a 16-bit little-endian length (at most
 // 1,024) and its bytes, then the second line's count of ints and ints,
 // then the CSV body in the same text form.
-#include <stdlib.h>
-
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -34,19 +32,16 @@
 #include "data/records/game_info.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
+#include "fuzz_game_sandbox.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
-#include "kit/headless/kit_headless.h"
-#include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kMostInts = 8;
 constexpr size_t kMostStrings = 4;
@@ -129,17 +124,6 @@ std::vector<uint8_t> Encode(const EventLine& line, const EventLine& prepared, st
   return bytes;
 }
 
-// The sandbox: a folder of the run's own holding only the game folder,
-// removed when the run ends.
-std::string gSandbox;
-std::string gGame;
-struct SandboxRemoval {
-  ~SandboxRemoval() {
-    std::error_code error;
-    if (!gSandbox.empty()) fs::remove_all(gSandbox, error);
-  }
-};
-
 DatabaseTypeContent Content(int data, const std::vector<int32_t>& kinds) {
   DatabaseTypeContent content;
   content.fieldKinds = kinds;
@@ -185,31 +169,12 @@ void SetUpDatabases() {
   LinkDatabases();
 }
 
-void SetUpGame(const FuzzCase& c) {
-  static bool kitStarted = false;
-  if (!kitStarted) {
-    char folder[] = "/tmp/vesk-fuzz-commands-database-XXXXXX";
-    if (mkdtemp(folder) == nullptr) abort();
-    gSandbox = folder;
-    static SandboxRemoval removal;
-    gGame = gSandbox + "/Game";
-    KitHeadlessForce(true);
-    gScreenWidth = 320;
-    gScreenHeight = 240;
-    KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
-    KitInitialize();
-    kitStarted = true;
-  }
-  std::error_code error;
-  fs::remove_all(gGame, error);
-  fs::create_directories(gGame + "/In");
-  if (std::FILE* file = std::fopen((gGame + "/" + kFileName).c_str(), "wb")) {
-    std::fwrite(c.body.data(), 1, c.body.size(), file);
-    std::fclose(file);
-  }
-  gExeFolder = gGame + "/";
+const FuzzGameSandbox& SetUpGame(const FuzzCase& c) {
+  const FuzzGameSandbox& sandbox = EmptyGameSandbox("vesk-fuzz-commands-database");
+  WriteGameFile(sandbox, kFileName, c.body);
+  gExeFolder = sandbox.game + "/";
   gPathPrefix = gExeFolder;
-  KitSetCurrentFolder(gGame);
+  KitSetCurrentFolder(sandbox.game);
   gGameInfo.stringsAreUtf8 = 1;
   ResizeCommonEvents(gCommonEvents, 2);
   SetUpDatabases();
@@ -225,6 +190,7 @@ void SetUpGame(const FuzzCase& c) {
   gVariableStore.SetStringVariable(3'000'001, nullptr, "text \\v[1]");
   gFrameStep = 1;
   gLoadedByEvent = 0;
+  return sandbox;
 }
 
 void RunList(const std::vector<EventLine>& lines) {
@@ -245,12 +211,6 @@ void CheckLimits() {
       }
     }
   }
-  for (const fs::directory_entry& entry : fs::directory_iterator(gSandbox)) {
-    if (entry.path().filename() != "Game") {
-      std::fprintf(stderr, "written outside the game folder: %s\n", entry.path().c_str());
-      abort();
-    }
-  }
 }
 
 const EventLine& First(const EventScript& script) { return script.Body().front(); }
@@ -260,7 +220,7 @@ const EventLine& First(const EventScript& script) { return script.Body().front()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ReaderCapture capture;
   const FuzzCase c = Decode(data, size);
-  SetUpGame(c);
+  const FuzzGameSandbox& sandbox = SetUpGame(c);
   // The second line is prepared the way the game's load prepares common
   // events, before the first line moves anything.
   gCommonEvents[0].lines = {c.prepared, EventScript().Lines().back()};
@@ -268,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunList({c.line});
   RunList(gCommonEvents[0].lines);
   CheckLimits();
+  CheckGameSandbox(sandbox);
   capture.Clear();
   return 0;
 }

@@ -153,12 +153,6 @@ std::string Cell(int32_t type, int32_t data, int32_t field) {
   return "cell type=" + std::to_string(type) + " data=" + std::to_string(data) + " field=" + std::to_string(field);
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 TEST(cmd_e2e_commands_database, CellsNamesCountsRowsAndCsvFiles) {
   TempGameFolder folder("vesk-e2e-database");
   BuildGame(folder);
@@ -168,17 +162,8 @@ TEST(cmd_e2e_commands_database, CellsNamesCountsRowsAndCsvFiles) {
   // Confirm held: every report is dismissed.
   input.KeyDown(0, "Z");
   folder.WriteFile("input.txt", input.Script());
-  const SubprocessResult run =
-      RunSubprocess(VESK_PLAYER, {}, folder.Path(),
-                    {{"VESK_HEADLESS", "1"},
-                     {"VESK_FRAMES", "60"},
-                     {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
-                     {"VESK_DUMP_VARIABLES", kDumpName},
-                     {"LANG", "ja_JP.UTF-8"},
-                     {"LC_ALL", ""},
-                     {"LC_MESSAGES", ""},
-                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
-                    120);
+  const SubprocessResult run = RunSubprocess(
+      VESK_PLAYER, {}, folder.Path(), HeadlessPlayerEnvironment(60, folder.PathOf("input.txt"), kDumpName), 120);
   ASSERT_TRUE(run.exited) << run.standardError;
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
 
@@ -215,8 +200,8 @@ TEST(cmd_e2e_commands_database, CellsNamesCountsRowsAndCsvFiles) {
   EXPECT_EQ(std::filesystem::exists(parent / "escape.csv"), escapeExisted);
   EXPECT_FALSE(std::filesystem::exists(folder.PathOf("escape.csv")));
   const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
-  EXPECT_EQ(Count(log, kRefusal), 2u) << log;
-  EXPECT_EQ(Count(log, "DB"), 0u) << log;
+  EXPECT_EQ(CountOccurrences(log, kRefusal), 2u) << log;
+  EXPECT_EQ(CountOccurrences(log, "DB"), 0u) << log;
 }
 
 }  // namespace

@@ -50,3 +50,23 @@ SubprocessResult RunSubprocess(const std::string& program, const std::vector<std
   unlink(errorPath.c_str());
   return result;
 }
+
+std::vector<std::pair<std::string, std::string>> HeadlessPlayerEnvironment(int frames, const std::string& inputScript,
+                                                                           const std::string& dumpName) {
+  std::vector<std::pair<std::string, std::string>> environment = {
+      {"VESK_HEADLESS", "1"},
+      {"VESK_FRAMES", std::to_string(frames)},
+      {"LANG", "ja_JP.UTF-8"},
+      {"LC_ALL", ""},
+      {"LC_MESSAGES", ""},
+      {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}};
+  if (!inputScript.empty()) environment.emplace_back("VESK_INPUT_SCRIPT", inputScript);
+  if (!dumpName.empty()) environment.emplace_back("VESK_DUMP_VARIABLES", dumpName);
+  return environment;
+}
+
+size_t CountOccurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}

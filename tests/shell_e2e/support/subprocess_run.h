@@ -19,3 +19,12 @@ SubprocessResult RunSubprocess(const std::string& program, const std::vector<std
                                unsigned timeoutSeconds);
 
 std::string ReadWholeFile(const std::string& path);
+
+// The environment of a headless run of the player in Japanese for the given
+// frames, with an input script and a variables dump (each when its name is
+// not empty) and the leak checker's suppressions.
+std::vector<std::pair<std::string, std::string>> HeadlessPlayerEnvironment(int frames, const std::string& inputScript,
+                                                                           const std::string& dumpName);
+
+// How many times part occurs in text, overlaps included.
+size_t CountOccurrences(const std::string& text, const std::string& part);
