@@ -204,4 +204,21 @@ TEST(cmd_e2e_commands_database, CellsNamesCountsRowsAndCsvFiles) {
   EXPECT_EQ(CountOccurrences(log, "DB"), 0u) << log;
 }
 
+TEST(cmd_e2e_commands_database, TheDemoShopWritesItsInventory) {
+  TempGameFolder folder("vesk-e2e-demo-shop");
+  StartupGameOptions options;
+  options.startUpCommonEvents = true;
+  options.variableSetSizes = {100, 20};
+  BuildGameFolder(folder, StartupGameContent(options), GameFolderForm::kPlain);
+  folder.WriteFile(kDemoShopCsv, DemoShopCsvText());
+  const SubprocessResult run =
+      RunSubprocess(VESK_PLAYER, {}, folder.Path(), HeadlessPlayerEnvironment(10, "", ""), 120);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(ReadWholeFile(folder.PathOf(kDemoInventoryCsv)),
+            kMark + "\"Item\",\"Price\",\"Stock\",\r\n\"Potion\",50,10,\r\n\"Ether\",120,5,\r\n"
+                    "\"Tent, large\",300,2,\r\n\"Elixir\",500,1,\r\n\"Potion\",50,15,\r\n");
+  EXPECT_EQ(ReadWholeFile(folder.PathOf("Game_ErrorLog.txt")), "");
+}
+
 }  // namespace

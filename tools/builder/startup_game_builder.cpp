@@ -6,6 +6,7 @@
 #include <fstream>
 #include <utility>
 
+#include "builder/csv_fixture.h"
 #include "builder/event_script.h"
 #include "builder/icon_list_writer.h"
 #include "builder/image_gen.h"
@@ -117,6 +118,10 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
   }
   if (options.presentationAssets) SetTextColours(system, DefaultTextColours());
   if (!options.variableSetSizes.empty()) AddVariableSetTypes(system, options.variableSetSizes);
+  if (options.startUpCommonEvents) {
+    databases.variableDb.dat.types.push_back(DatType(MakeDatabaseContent({2000, 1000, 1001}, {})));
+    databases.variableDb.definitions.push_back(MakeDatabaseType("Shop", {"Item", "Price", "Stock"}, {}));
+  }
   return databases;
 }
 
@@ -254,10 +259,26 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   // 1 once the player was greeted: the greeter hands back its argument.
   constexpr int32_t kGreetedVariable = 2'000'098;
   constexpr int32_t kVariableOperation = 121;
+  // The Variable DB's shop type (after the counters) and its fields.
+  constexpr int32_t kShop = 1;
+  constexpr int32_t kItem = 0;
+  constexpr int32_t kPrice = 1;
+  constexpr int32_t kStock = 2;
   CallArguments greet = CallArguments::Ints({1});
   greet.hasReturnTarget = true;
   greet.returnTarget = kGreetedVariable;
   EventScript startUp;
+  // The shop: its items from Shop.csv, an Elixir added as row 3, the
+  // Potion of row 0 copied onto row 4 with 5 more in stock, and the whole
+  // type written to Inventory.csv.
+  startUp.TransferDatabaseCsv(kShop, 0, DatabaseWord(kDbVariable, kDbImport), 100, kDemoShopCsv)
+      .InsertOrRemoveData(kShop, 3, DatabaseWord(kDbVariable, kDbInsert), 1)
+      .OperateDatabase(kShop, 3, kItem, DatabaseWord(kDbVariable, kDbWrite, 0, 2), 0, "Elixir")
+      .OperateDatabase(kShop, 3, kPrice, DatabaseWord(kDbVariable, kDbWrite), 500)
+      .OperateDatabase(kShop, 3, kStock, DatabaseWord(kDbVariable, kDbWrite), 1)
+      .InsertOrRemoveData(kShop, 4, DatabaseWord(kDbVariable, kDbCopy), 0)
+      .OperateDatabase(kShop, 4, kStock, DatabaseWord(kDbVariable, kDbWrite, 1), 5)
+      .TransferDatabaseCsv(kShop, 0, DatabaseWord(kDbVariable, kDbExport), 100, kDemoInventoryCsv);
   if (options.openingMedia) {
     for (const EventLine& line : OpeningMediaLines()) {
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
@@ -342,6 +363,11 @@ void AddPresentationFiles(GameFolderContent& game) {
 }
 
 }  // namespace
+
+std::string DemoShopCsvText() {
+  return MakeCsvText("\"Item\",\"Price\",\"Stock\",",
+                     {"\"Potion\",50,10,", "\"Ether\",120,5,", "\"Tent, large\",300,2,"});
+}
 
 void AddVariableSetTypes(GameDatabaseFiles& systemDb, const std::vector<int>& setSizes) {
   while (systemDb.dat.types.size() < static_cast<size_t>(kFirstVariableSetType)) {

@@ -93,13 +93,23 @@ struct StartupGameOptions {
   // named by the icon list, a face sheet, the window images of System DB
   // type 10 and twenty text colours in type 12.
   bool presentationAssets = false;
-  // Three common events: an auto-run start-up event that waits, loops,
-  // branches, calls "Greeter" by name once (its return value sets normal
-  // variable 98), marks itself done (normal variable 99 = 1, so it runs
-  // once) and requests the second, which waits; the greeter shows a system
-  // message box. Needs normal variables 98 and 99.
+  // Three common events: an auto-run start-up event that runs the shop
+  // (below), waits, loops, branches, calls "Greeter" by name once (its
+  // return value sets normal variable 98), marks itself done (normal
+  // variable 99 = 1, so it runs once) and requests the second, which waits;
+  // the greeter shows a system message box. Needs normal variables 98 and
+  // 99. The Variable DB gets a "Shop" type (item, price, stock) without
+  // Data: the start-up event imports kDemoShopCsv beside the game into it,
+  // adds an Elixir, copies the first row with 5 more in stock and exports
+  // the type to kDemoInventoryCsv beside the game.
   bool startUpCommonEvents = false;
 };
+
+// The shop of the start-up event: the CSV file it imports (the demo maker
+// writes DemoShopCsvText there) and the one it exports, beside the game.
+inline constexpr const char* kDemoShopCsv = "Shop.csv";
+inline constexpr const char* kDemoInventoryCsv = "Inventory.csv";
+std::string DemoShopCsvText();
 
 // The System DB types that size the variable sets.
 inline constexpr int kFirstVariableSetType = 14;

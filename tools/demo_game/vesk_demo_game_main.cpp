@@ -106,6 +106,12 @@ int main(int argc, char** argv) {
       std::fclose(file);
     }
   }
+  // The shop's items, which the start-up event imports.
+  if (std::FILE* file = std::fopen((std::filesystem::path(folder) / kDemoShopCsv).c_str(), "wb")) {
+    const std::string shop = DemoShopCsvText();
+    std::fwrite(shop.data(), 1, shop.size(), file);
+    std::fclose(file);
+  }
   std::printf("vesk-demo-game: wrote the demo game into %s (%s)\n", folder.c_str(),
               archive ? "Data.vesk" : "Data/");
   return 0;
