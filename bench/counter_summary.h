@@ -10,16 +10,23 @@
 #include <string>
 #include <vector>
 
+// With keepLargest, a benchmark run several times (Repetitions) keeps its
+// largest value, so that on a busy machine the least disturbed runs are
+// compared; otherwise the last. The mean, median and deviation rows of
+// repetitions are never taken for a run.
 class CounterSummaryReporter : public benchmark::ConsoleReporter {
  public:
-  explicit CounterSummaryReporter(std::string counter) : counter_(std::move(counter)) {}
+  explicit CounterSummaryReporter(std::string counter, bool keepLargest = false)
+      : counter_(std::move(counter)), keepLargest_(keepLargest) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
       const auto found = run.counters.find(counter_);
-      if (found != run.counters.end()) values_[run.run_name.function_name] = found->second.value;
+      if (found == run.counters.end()) continue;
+      const auto [kept, fresh] = values_.try_emplace(run.run_name.function_name, found->second.value);
+      if (!fresh && (!keepLargest_ || found->second.value > kept->second)) kept->second = found->second.value;
     }
   }
 
@@ -31,16 +38,18 @@ class CounterSummaryReporter : public benchmark::ConsoleReporter {
 
  private:
   std::string counter_;
+  bool keepLargest_;
   std::map<std::string, double> values_;
 };
 
 // The whole main: runs the benchmarks the command line names, then the
 // summary.
 inline int RunBenchmarksWithSummary(int argc, char** argv, const std::string& counter,
-                                    const std::function<void(const CounterSummaryReporter&)>& summary) {
+                                    const std::function<void(const CounterSummaryReporter&)>& summary,
+                                    bool keepLargest = false) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CounterSummaryReporter reporter(counter);
+  CounterSummaryReporter reporter(counter, keepLargest);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   summary(reporter);
   benchmark::Shutdown();

@@ -54,6 +54,18 @@ class FuzzSandbox {
   FuzzSandbox& operator=(const FuzzSandbox&) = delete;
 
   std::string Game() const { return root_ + "/Game"; }
+  // Empties the game folder and writes the one file name (below it, its
+  // folders made) with bytes.
+  void ResetGame(const std::string& name, std::string_view bytes) const {
+    const std::filesystem::path file = std::filesystem::path(Game()) / name;
+    std::error_code error;
+    std::filesystem::remove_all(Game(), error);
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+  }
   // Aborts when anything but the game folder stands in the sandbox.
   void CheckOnlyGame() const {
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(root_)) {

@@ -13,7 +13,6 @@
 // Lines per second as context.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@
 #include "data/records/common_event_def.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "lua_ratio_reporter.h"
+#include "lua_ratio_summary.h"
 #include "map/map_state.h"
 #include "shell/runtime_state.h"
 
@@ -53,6 +52,7 @@ constexpr int32_t kNamesAddend = 2'000'001;
 constexpr int32_t kAddendVariable = 2'000'002;
 constexpr int32_t kTarget = 2'000'003;
 constexpr int32_t kNamesTarget = 2'000'004;
+constexpr const char* kRateCounter = "iterations_per_second";
 
 void PrepareGame() {
   static ReaderCapture capture;
@@ -229,10 +229,12 @@ std::string LuaByName() {
          "print(n, os.clock() - t0, x)\n";
 }
 
-void LuaAddBench(benchmark::State& state) { RunLuaBenchmark(state, LuaAdd(), {kLuaIterations * kAddend}); }
-void LuaByNameBench(benchmark::State& state) { RunLuaBenchmark(state, LuaByName(), {kField}); }
+void LuaAddBench(benchmark::State& state) {
+  RunLuaBenchmark(state, LuaAdd(), {kLuaIterations * kAddend}, kRateCounter);
+}
+void LuaByNameBench(benchmark::State& state) { RunLuaBenchmark(state, LuaByName(), {kField}, kRateCounter); }
 
-// Each side runs five times; the summary compares the best runs.
+// Each side runs five times; the summary compares the best runs of each.
 constexpr int kRepetitions = 5;
 BENCHMARK(Write)->Name("write")->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(Read)->Name("read")->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
@@ -259,11 +261,8 @@ constexpr LuaRatio kRatios[] = {{"write", "lua54_add", 0.5},          {"read", "
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  LuaRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary("database command lines", kRatios);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithSummary(
+      argc, argv, kRateCounter,
+      [](const CounterSummaryReporter& rates) { PrintLuaRatios(rates, "database command lines", kRatios); },
+      /*keepLargest=*/true);
 }

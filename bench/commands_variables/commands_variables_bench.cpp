@@ -8,19 +8,16 @@
 // Lines per second as context.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "builder/event_script.h"
 #include "builder/reader_capture.h"
-#include "counter_summary.h"
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "lua_reference.h"
+#include "lua_ratio_summary.h"
 #include "map/map_state.h"
 #include "shell/runtime_state.h"
 
@@ -146,24 +143,11 @@ std::string LuaReplace() {
          "print(n, os.clock() - t0, #out)\n";
 }
 
-void RunLua(benchmark::State& state, const std::string& script, const std::vector<int64_t>& expected) {
-  LuaReferenceResult result;
-  for (auto _ : state) {
-    result = RunLuaReference(script, expected);
-    state.SetIterationTime(result.ran ? result.seconds : 0.0);
-  }
-  if (!result.ran) {
-    state.SkipWithError(result.error.c_str());
-    return;
-  }
-  state.counters[kRateCounter] = benchmark::Counter(result.IterationsPerSecond());
-}
-
 void LuaAppendBench(benchmark::State& state) {
-  RunLua(state, LuaAppend(), {static_cast<int64_t>(kStartLength)});
+  RunLuaBenchmark(state, LuaAppend(), {static_cast<int64_t>(kStartLength)}, kRateCounter);
 }
 void LuaReplaceBench(benchmark::State& state) {
-  RunLua(state, LuaReplace(), {static_cast<int64_t>(kStartLength * 5 / 4)});
+  RunLuaBenchmark(state, LuaReplace(), {static_cast<int64_t>(kStartLength * 5 / 4)}, kRateCounter);
 }
 
 BENCHMARK(Append)->Name("append")->Unit(benchmark::kMillisecond);
@@ -173,23 +157,10 @@ BENCHMARK(LuaReplaceBench)->Name("lua54_gsub")->Iterations(1)->UseManualTime()->
 
 }  // namespace
 
+constexpr LuaRatio kRatios[] = {{"append", "lua54_append", 1.0}, {"replace", "lua54_gsub", 0.5}};
+
 int main(int argc, char** argv) {
   return RunBenchmarksWithSummary(argc, argv, kRateCounter, [](const CounterSummaryReporter& rates) {
-    const struct {
-      const char* name;
-      const char* lua;
-      double target;
-    } forms[] = {{"append", "lua54_append", 1.0}, {"replace", "lua54_gsub", 0.5}};
-    std::printf("\nstring operations per second against Lua 5.4:\n");
-    for (const auto& form : forms) {
-      const double ours = rates.Value(form.name);
-      const double lua = rates.Value(form.lua);
-      if (ours <= 0 || lua <= 0) {
-        std::printf("  %-8s no ratio (did lua5.4 run?)\n", form.name);
-        continue;
-      }
-      std::printf("  %-8s %.3g per second, Lua %.3g = %.2f x Lua (target %.1f or more)\n", form.name, ours, lua,
-                  ours / lua, form.target);
-    }
+    PrintLuaRatios(rates, "string operations", kRatios);
   });
 }

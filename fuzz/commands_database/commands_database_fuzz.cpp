@@ -17,7 +17,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,8 @@
 #include "data/records/game_info.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
-#include "fuzz_game_sandbox.h"
+#include "fuzz_headless_kit.h"
+#include "fuzz_line_codec.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
@@ -65,15 +65,6 @@ constexpr std::array<int32_t, 48> kValues = {
 
 int32_t ReadValue(FuzzByteReader& in) { return in.Value(kValues, kRawValue, kFirstSmallValue); }
 
-std::string ReadText(FuzzByteReader& in) {
-  size_t length = in.Byte();
-  length |= static_cast<size_t>(in.Byte()) << 8;
-  length = std::min(length, kMostText);
-  std::string text;
-  for (size_t k = 0; k < length && in.More(); ++k) text.push_back(static_cast<char>(in.Byte()));
-  return text;
-}
-
 void ReadInts(FuzzByteReader& in, EventLine& line) {
   const size_t ints = std::min<size_t>(in.Byte(), kMostInts);
   for (size_t k = 0; k < ints; ++k) line.args.push_back(ReadValue(in));
@@ -91,26 +82,17 @@ FuzzCase Decode(const uint8_t* data, size_t size) {
   c.line.args = {kCommands[in.Byte() % std::size(kCommands)]};
   ReadInts(in, c.line);
   const size_t strings = std::min<size_t>(in.Byte(), kMostStrings);
-  for (size_t k = 0; k < strings; ++k) c.line.strings.push_back(ReadText(in));
+  for (size_t k = 0; k < strings; ++k) c.line.strings.push_back(ReadFuzzText(in, kMostText));
   c.prepared.args = {250};
   ReadInts(in, c.prepared);
   c.prepared.strings = {"", "Items", "Item3", "Stock"};
-  c.body = ReadText(in);
+  c.body = ReadFuzzText(in, kMostText);
   return c;
-}
-
-void AppendText(std::vector<uint8_t>& bytes, std::string_view text) {
-  bytes.push_back(static_cast<uint8_t>(text.size()));
-  bytes.push_back(static_cast<uint8_t>(text.size() >> 8));
-  bytes.insert(bytes.end(), text.begin(), text.end());
 }
 
 void AppendInts(std::vector<uint8_t>& bytes, const EventLine& line) {
   bytes.push_back(static_cast<uint8_t>(line.args.size() - 1));
-  for (size_t k = 1; k < line.args.size(); ++k) {
-    bytes.push_back(kRawValue);
-    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(line.args[k]) >> (8 * b)));
-  }
+  for (size_t k = 1; k < line.args.size(); ++k) AppendRawFuzzValue(bytes, kRawValue, line.args[k]);
 }
 
 // The same layout from two lines and a body: the seeds.
@@ -118,9 +100,9 @@ std::vector<uint8_t> Encode(const EventLine& line, const EventLine& prepared, st
   std::vector<uint8_t> bytes = {static_cast<uint8_t>(line.args[0] - kCommands[0])};
   AppendInts(bytes, line);
   bytes.push_back(static_cast<uint8_t>(line.strings.size()));
-  for (const std::string& text : line.strings) AppendText(bytes, text);
+  for (const std::string& text : line.strings) AppendFuzzText(bytes, text);
   AppendInts(bytes, prepared);
-  AppendText(bytes, body);
+  AppendFuzzText(bytes, body);
   return bytes;
 }
 
@@ -169,12 +151,18 @@ void SetUpDatabases() {
   LinkDatabases();
 }
 
-const FuzzGameSandbox& SetUpGame(const FuzzCase& c) {
-  const FuzzGameSandbox& sandbox = EmptyGameSandbox("vesk-fuzz-commands-database");
-  WriteGameFile(sandbox, kFileName, c.body);
-  gExeFolder = sandbox.game + "/";
+FuzzSandbox& Sandbox() {
+  static FuzzSandbox sandbox("vesk-fuzz-commands-database");
+  return sandbox;
+}
+
+void SetUpGame(const FuzzCase& c) {
+  StartHeadlessKitOnce();
+  Sandbox().ResetGame(kFileName, c.body);
+  const std::string game = Sandbox().Game();
+  gExeFolder = game + "/";
   gPathPrefix = gExeFolder;
-  KitSetCurrentFolder(sandbox.game);
+  KitSetCurrentFolder(game);
   gGameInfo.stringsAreUtf8 = 1;
   ResizeCommonEvents(gCommonEvents, 2);
   SetUpDatabases();
@@ -190,7 +178,6 @@ const FuzzGameSandbox& SetUpGame(const FuzzCase& c) {
   gVariableStore.SetStringVariable(3'000'001, nullptr, "text \\v[1]");
   gFrameStep = 1;
   gLoadedByEvent = 0;
-  return sandbox;
 }
 
 void RunList(const std::vector<EventLine>& lines) {
@@ -220,7 +207,7 @@ const EventLine& First(const EventScript& script) { return script.Body().front()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ReaderCapture capture;
   const FuzzCase c = Decode(data, size);
-  const FuzzGameSandbox& sandbox = SetUpGame(c);
+  SetUpGame(c);
   // The second line is prepared the way the game's load prepares common
   // events, before the first line moves anything.
   gCommonEvents[0].lines = {c.prepared, EventScript().Lines().back()};
@@ -228,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunList({c.line});
   RunList(gCommonEvents[0].lines);
   CheckLimits();
-  CheckGameSandbox(sandbox);
+  Sandbox().CheckOnlyGame();
   capture.Clear();
   return 0;
 }

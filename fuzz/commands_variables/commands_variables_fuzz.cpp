@@ -18,7 +18,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,20 +30,17 @@
 #include "data/records/game_info.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
+#include "fuzz_headless_kit.h"
 #include "fuzz_line_codec.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
-#include "kit/headless/kit_headless.h"
-#include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kMostInts = 8;
 constexpr size_t kMostText = 1024;
@@ -110,23 +106,9 @@ FuzzSandbox& Sandbox() {
 }
 
 void SetUpGame(const FuzzCase& c) {
-  static bool kitStarted = false;
-  if (!kitStarted) {
-    KitHeadlessForce(true);
-    gScreenWidth = 320;
-    gScreenHeight = 240;
-    KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
-    KitInitialize();
-    kitStarted = true;
-  }
+  StartHeadlessKitOnce();
+  Sandbox().ResetGame(kFileName, c.body);
   const std::string game = Sandbox().Game();
-  std::error_code error;
-  fs::remove_all(game, error);
-  fs::create_directories(game + "/In");
-  if (std::FILE* file = std::fopen((game + "/" + kFileName).c_str(), "wb")) {
-    std::fwrite(c.body.data(), 1, c.body.size(), file);
-    std::fclose(file);
-  }
   gExeFolder = game + "/";
   gPathPrefix = gExeFolder;
   KitSetCurrentFolder(game);

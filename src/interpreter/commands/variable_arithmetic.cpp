@@ -70,11 +70,6 @@ double CalculateFloating(int32_t a, int32_t b, int32_t calculation) {
   }
 }
 
-// 32-bit division and remainder, -1 taken apart: INT32_MIN ÷ -1 wraps to
-// INT32_MIN, its remainder is 0. b is not 0.
-int32_t WrapDivide(int32_t a, int32_t b) { return b == -1 ? WrapSub(0, a) : a / b; }
-int32_t WrapRemainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
-
 int32_t CalculateWrapping(int32_t a, int32_t b, int32_t calculation) {
   switch (calculation) {
     case kCalcAdd: return WrapAdd(a, b);
