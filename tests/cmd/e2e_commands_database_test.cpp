@@ -208,6 +208,7 @@ TEST(cmd_e2e_commands_database, TheDemoShopWritesItsInventory) {
   TempGameFolder folder("vesk-e2e-demo-shop");
   StartupGameOptions options;
   options.startUpCommonEvents = true;
+  options.shop = true;
   options.variableSetSizes = {100, 20};
   BuildGameFolder(folder, StartupGameContent(options), GameFolderForm::kPlain);
   folder.WriteFile(kDemoShopCsv, DemoShopCsvText());

@@ -118,7 +118,7 @@ GameDatabases StartupDatabases(const StartupGameOptions& options) {
   }
   if (options.presentationAssets) SetTextColours(system, DefaultTextColours());
   if (!options.variableSetSizes.empty()) AddVariableSetTypes(system, options.variableSetSizes);
-  if (options.startUpCommonEvents) {
+  if (options.startUpCommonEvents && options.shop) {
     databases.variableDb.dat.types.push_back(DatType(MakeDatabaseContent({2000, 1000, 1001}, {})));
     databases.variableDb.definitions.push_back(MakeDatabaseType("Shop", {"Item", "Price", "Stock"}, {}));
   }
@@ -271,14 +271,16 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   // The shop: its items from Shop.csv, an Elixir added as row 3, the
   // Potion of row 0 copied onto row 4 with 5 more in stock, and the whole
   // type written to Inventory.csv.
-  startUp.TransferDatabaseCsv(kShop, 0, DatabaseWord(kDbVariable, kDbImport), 100, kDemoShopCsv)
-      .InsertOrRemoveData(kShop, 3, DatabaseWord(kDbVariable, kDbInsert), 1)
-      .OperateDatabase(kShop, 3, kItem, DatabaseWord(kDbVariable, kDbWrite, 0, 2), 0, "Elixir")
-      .OperateDatabase(kShop, 3, kPrice, DatabaseWord(kDbVariable, kDbWrite), 500)
-      .OperateDatabase(kShop, 3, kStock, DatabaseWord(kDbVariable, kDbWrite), 1)
-      .InsertOrRemoveData(kShop, 4, DatabaseWord(kDbVariable, kDbCopy), 0)
-      .OperateDatabase(kShop, 4, kStock, DatabaseWord(kDbVariable, kDbWrite, 1), 5)
-      .TransferDatabaseCsv(kShop, 0, DatabaseWord(kDbVariable, kDbExport), 100, kDemoInventoryCsv);
+  if (options.shop) {
+    startUp.TransferDatabaseCsv(kShop, 0, DatabaseWord(kDbVariable, kDbImport), 100, kDemoShopCsv)
+        .InsertOrRemoveData(kShop, 3, DatabaseWord(kDbVariable, kDbInsert), 1)
+        .OperateDatabase(kShop, 3, kItem, DatabaseWord(kDbVariable, kDbWrite, 0, 2), 0, "Elixir")
+        .OperateDatabase(kShop, 3, kPrice, DatabaseWord(kDbVariable, kDbWrite), 500)
+        .OperateDatabase(kShop, 3, kStock, DatabaseWord(kDbVariable, kDbWrite), 1)
+        .InsertOrRemoveData(kShop, 4, DatabaseWord(kDbVariable, kDbCopy), 0)
+        .OperateDatabase(kShop, 4, kStock, DatabaseWord(kDbVariable, kDbWrite, 1), 5)
+        .TransferDatabaseCsv(kShop, 0, DatabaseWord(kDbVariable, kDbExport), 100, kDemoInventoryCsv);
+  }
   if (options.openingMedia) {
     for (const EventLine& line : OpeningMediaLines()) {
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);

@@ -93,16 +93,19 @@ struct StartupGameOptions {
   // named by the icon list, a face sheet, the window images of System DB
   // type 10 and twenty text colours in type 12.
   bool presentationAssets = false;
-  // Three common events: an auto-run start-up event that runs the shop
-  // (below), waits, loops, branches, calls "Greeter" by name once (its
-  // return value sets normal variable 98), marks itself done (normal
-  // variable 99 = 1, so it runs once) and requests the second, which waits;
-  // the greeter shows a system message box. Needs normal variables 98 and
-  // 99. The Variable DB gets a "Shop" type (item, price, stock) without
-  // Data: the start-up event imports kDemoShopCsv beside the game into it,
-  // adds an Elixir, copies the first row with 5 more in stock and exports
-  // the type to kDemoInventoryCsv beside the game.
+  // Three common events: an auto-run start-up event that waits, loops,
+  // branches, calls "Greeter" by name once (its return value sets normal
+  // variable 98), marks itself done (normal variable 99 = 1, so it runs
+  // once) and requests the second, which waits; the greeter shows a system
+  // message box. Needs normal variables 98 and 99.
   bool startUpCommonEvents = false;
+  // With the start-up events, a shop that the start-up event runs first:
+  // the Variable DB gets a "Shop" type (item, price, stock) without Data;
+  // the event imports kDemoShopCsv beside the game into it (the game's
+  // maker writes DemoShopCsvText there), adds an Elixir, copies the first
+  // row with 5 more in stock and exports the type to kDemoInventoryCsv
+  // beside the game.
+  bool shop = false;
 };
 
 // The shop of the start-up event: the CSV file it imports (the demo maker

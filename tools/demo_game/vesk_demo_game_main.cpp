@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   }
   demo.presentationAssets = true;
   demo.startUpCommonEvents = true;
+  demo.shop = true;
   demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
   // Real sound rows, and MIDI on: the player starts the synthesizer.
   demo.soundTypeRows = DemoSoundRows();
