@@ -6,18 +6,20 @@
 //                   t[2][305][6] = t[2][305][6] + v (target 0.5 x);
 //   read            an unprepared read of the cell into a variable named by
 //                   a variable (target 0.5 x the same Lua loop);
-//   prepared_write  the write and the read as the prepared forms
-//   prepared_read   250100 and 250101 (target 1.0 x);
+//   prepared_write  the write and the read (operand form 0) as the speed-up
+//   prepared_read   pass rewrites them in a common event, 250100 and 250101
+//                   (target 1.0 x);
 //   by_name         a read by type, Data and field name; Lua: a read
 //                   through three string-keyed tables (target 0.25 x).
 // Lines per second as context.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "builder/event_script.h"
-#include "builder/reader_capture.h"
+#include "bench_game.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/records/common_event_def.h"
@@ -55,12 +57,10 @@ constexpr int32_t kNamesTarget = 2'000'004;
 constexpr const char* kRateCounter = "iterations_per_second";
 
 void PrepareGame() {
-  static ReaderCapture capture;
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
-  gSystemDb.contents.assign(24, DatabaseTypeContent());
-  gSystemDb.contents[14].entries.assign(10, DatabaseDataEntry());
+  SetUpBenchGame(1, 10);
   gVariableDb = Database();
   DatabaseTypeContent content;
   DatabaseType definition;
@@ -83,24 +83,9 @@ void PrepareGame() {
     gVariableDb.types.push_back(definition);
   }
   LinkDatabases();
-  ResizeCommonEvents(gCommonEvents, 1);
-  gVariableStore = VariableStore();
-  gMapState.mapNumber = 0;
-  gRuntimeState.scene = 1;
   gVariableStore.SetVariable(kNamesAddend, kAddendVariable);
   gVariableStore.SetVariable(kAddendVariable, kAddend);
   gVariableStore.SetVariable(kNamesTarget, kTarget);
-}
-
-// Runs common event 0 through one interpreter to its end.
-void RunCommonEvent() {
-  EventInterpreter interpreter;
-  interpreter.lines = LineSource::CommonEvent(0);
-  interpreter.commonEventId = 0;
-  while (!interpreter.lines.IsNone()) {
-    gRuntimeState.gFrameLineCount = 0;
-    EventInterpreter::RunFrame(interpreter);
-  }
 }
 
 std::vector<EventLine> Repeated(const EventLine& line) {
@@ -132,10 +117,24 @@ EventLine Prepared(int32_t code, int32_t op, int32_t valueId) {
   return script.Body().front();
 }
 
-// Runs the list kRounds times; lines and cell checks as counters.
-void RunForm(benchmark::State& state, const EventLine& line, bool writes) {
+// Runs the list kRounds times; lines and cell checks as counters. With
+// prepared, the list is the general line repeated as the speed-up pass
+// rewrites it, which must give the hand-prepared form.
+void RunForm(benchmark::State& state, const EventLine& line, bool writes,
+             const std::optional<EventLine>& prepared = std::nullopt) {
   PrepareGame();
   gCommonEvents[0].lines = Repeated(line);
+  if (prepared) {
+    SpeedUpCommonEvents();
+    // The hand-prepared form with the general line's texts, which the pass
+    // keeps.
+    EventLine expected = *prepared;
+    expected.strings = line.strings;
+    if (!(gCommonEvents[0].lines == Repeated(expected))) {
+      state.SkipWithError("the speed-up pass made other lines than the form prepared by hand");
+      return;
+    }
+  }
   gVariableStore.SetVariable(kCell, 0);
   gVariableStore.SetVariable(kTarget, 0);
   int64_t lines = 0;
@@ -143,7 +142,7 @@ void RunForm(benchmark::State& state, const EventLine& line, bool writes) {
   for (auto _ : state) {
     for (int32_t round = 0; round < kRounds; ++round) {
       if (!writes) gVariableStore.SetVariable(kCell, round);
-      RunCommonEvent();
+      RunCommonEventToEnd(0);
       lines += kLinesPerList;
       if (writes) expected += static_cast<uint32_t>(kAddend * kLinesPerList);
     }
@@ -173,12 +172,18 @@ void Read(benchmark::State& state) {
 
 void PreparedWrite(benchmark::State& state) {
   PrepareGame();
-  RunForm(state, Prepared(250100, 1, kAddendVariable), true);
+  RunForm(state,
+          EventScript().OperateDatabase(kType, kDatum, kField, DatabaseWord(kDbVariable, kDbWrite, 1), kAddendVariable)
+              .Body()
+              .front(),
+          true, Prepared(250100, 1, kAddendVariable));
 }
 
 void PreparedRead(benchmark::State& state) {
   PrepareGame();
-  RunForm(state, Prepared(250101, 0, kTarget), false);
+  RunForm(state,
+          EventScript().OperateDatabase(kType, kDatum, kField, DatabaseWord(kDbVariable, kDbRead), kTarget).Body().front(),
+          false, Prepared(250101, 0, kTarget));
 }
 
 void ByName(benchmark::State& state) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "builder/event_script.h"
-#include "builder/reader_capture.h"
+#include "bench_game.h"
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/event_interpreter.h"
@@ -48,27 +48,16 @@ std::string ReplaceText() {
 }
 
 void PrepareGame() {
-  static ReaderCapture capture;
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
-  gSystemDb.contents.assign(24, DatabaseTypeContent());
-  ResizeCommonEvents(gCommonEvents, 1);
-  gVariableStore = VariableStore();
-  gMapState.mapNumber = 0;
-  gRuntimeState.scene = 1;
+  SetUpBenchGame(1, 0);
 }
 
 // Runs a list through one interpreter to its end.
 void RunList(const std::vector<EventLine>& lines) {
   gCommonEvents[0].lines = lines;
-  EventInterpreter interpreter;
-  interpreter.lines = LineSource::CommonEvent(0);
-  interpreter.commonEventId = 0;
-  while (!interpreter.lines.IsNone()) {
-    gRuntimeState.gFrameLineCount = 0;
-    EventInterpreter::RunFrame(interpreter);
-  }
+  RunCommonEventToEnd(0);
 }
 
 void Append(benchmark::State& state) {

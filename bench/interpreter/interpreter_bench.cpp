@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "builder/event_script.h"
-#include "builder/reader_capture.h"
+#include "bench_game.h"
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/commands/variable_arithmetic.h"
@@ -163,16 +163,10 @@ std::vector<EventLine> GeneralForms(std::vector<EventLine> lines) {
 }
 
 void PrepareGame() {
-  static ReaderCapture capture;
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
-  gSystemDb.contents.assign(24, DatabaseTypeContent());
-  gSystemDb.contents[14].entries.assign(10, DatabaseDataEntry());
-  ResizeCommonEvents(gCommonEvents, 2);
-  gVariableStore = VariableStore();
-  gMapState.mapNumber = 0;
-  gRuntimeState.scene = 1;
+  SetUpBenchGame(2, 10);
 }
 
 void RunLoop(benchmark::State& state, bool fastFlow, Arithmetic form = Arithmetic::kFast) {
@@ -195,15 +189,8 @@ void RunLoop(benchmark::State& state, bool fastFlow, Arithmetic form = Arithmeti
     gVariableStore.SetVariable(V(2), kFactorB);
     gVariableStore.SetVariable(V(4), kSubtrahend);
     gVariableStore.SetVariable(V(5), kFactorA * kFactorB);
-    EventInterpreter interpreter;
-    interpreter.lines = LineSource::CommonEvent(0);
-    interpreter.commonEventId = 0;
-    while (!interpreter.lines.IsNone()) {
-      // The map step starts every frame at 0; the loop stays well below
-      // the guard.
-      gRuntimeState.gFrameLineCount = 0;
-      EventInterpreter::RunFrame(interpreter);
-    }
+    // The loop stays well below the frame's line guard.
+    RunCommonEventToEnd(0);
     lines += static_cast<int64_t>(kLoopIterations) * static_cast<int64_t>(linesPerIteration);
   }
   const std::vector<int64_t> expected = ExpectedValues(kLoopIterations);
@@ -236,13 +223,7 @@ void Call(benchmark::State& state) {
     gVariableStore.SetVariable(V(0), 0);
     gVariableStore.SetVariable(V(1), kFactorA);
     gVariableStore.SetVariable(V(2), kFactorB);
-    EventInterpreter interpreter;
-    interpreter.lines = LineSource::CommonEvent(kCallerCommonEvent);
-    interpreter.commonEventId = kCallerCommonEvent;
-    while (!interpreter.lines.IsNone()) {
-      gRuntimeState.gFrameLineCount = 0;
-      EventInterpreter::RunFrame(interpreter);
-    }
+    RunCommonEventToEnd(kCallerCommonEvent);
   }
   if (gVariableStore.GetVariable(V(0)) != kFactorA + kFactorB) {
     state.SkipWithError("the calls returned another value than the sum of their arguments");

@@ -26,16 +26,14 @@
 #include "builder/seed_corpus_writer.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
-#include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
-#include "fuzz_headless_kit.h"
+#include "fuzz_command_game.h"
 #include "fuzz_line_codec.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "kit/file/kit_file_path.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "shell/runtime_state.h"
@@ -159,25 +157,14 @@ FuzzSandbox& Sandbox() {
 void SetUpGame(const FuzzCase& c) {
   StartHeadlessKitOnce();
   Sandbox().ResetGame(kFileName, c.body);
-  const std::string game = Sandbox().Game();
-  gExeFolder = game + "/";
-  gPathPrefix = gExeFolder;
-  KitSetCurrentFolder(game);
+  EnterGameFolder(Sandbox().Game());
   gGameInfo.stringsAreUtf8 = 1;
   ResizeCommonEvents(gCommonEvents, 2);
   SetUpDatabases();
-  RuntimeState fresh(kDefaultDataVersionWord);
-  gRuntimeState.MoveAssign(fresh);
-  gRuntimeState.scene = 1;
-  gSystemState = SystemState();
-  gMapState = MapState();
-  gMapState.mapNumber = 0;
-  gVariableStore = VariableStore();
+  ResetGameScene();
   gVariableStore.SetVariable(2'000'001, 5);
   gVariableStore.SetVariable(2'000'002, 2'000'001);
   gVariableStore.SetStringVariable(3'000'001, nullptr, "text \\v[1]");
-  gFrameStep = 1;
-  gLoadedByEvent = 0;
 }
 
 void RunList(const std::vector<EventLine>& lines) {

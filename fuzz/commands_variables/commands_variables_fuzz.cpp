@@ -25,16 +25,14 @@
 #include "builder/reader_capture.h"
 #include "builder/seed_corpus_writer.h"
 #include "data/database/database.h"
-#include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
-#include "fuzz_headless_kit.h"
+#include "fuzz_command_game.h"
 #include "fuzz_line_codec.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "kit/file/kit_file_path.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "shell/runtime_state.h"
@@ -108,10 +106,7 @@ FuzzSandbox& Sandbox() {
 void SetUpGame(const FuzzCase& c) {
   StartHeadlessKitOnce();
   Sandbox().ResetGame(kFileName, c.body);
-  const std::string game = Sandbox().Game();
-  gExeFolder = game + "/";
-  gPathPrefix = gExeFolder;
-  KitSetCurrentFolder(game);
+  EnterGameFolder(Sandbox().Game());
   gGameInfo.stringsAreUtf8 = static_cast<int>(c.body.size() % 2);
   ResizeCommonEvents(gCommonEvents, 2);
   gSystemDb = Database();
@@ -127,18 +122,10 @@ void SetUpGame(const FuzzCase& c) {
   type.entries.assign(3, entry);
   gVariableDb.contents = {type};
   gVariableDb.types.assign(1, DatabaseType());
-  RuntimeState fresh(kDefaultDataVersionWord);
-  gRuntimeState.MoveAssign(fresh);
-  gRuntimeState.scene = 1;
-  gSystemState = SystemState();
-  gMapState = MapState();
-  gMapState.mapNumber = 0;
-  gVariableStore = VariableStore();
+  ResetGameScene();
   gVariableStore.SetStringVariable(kBase, nullptr, c.base);
   gVariableStore.SetStringVariable(kSource, nullptr, c.source);
   gVariableStore.SetVariable(2'000'001, 2'000'003);
-  gFrameStep = 1;
-  gLoadedByEvent = 0;
 }
 
 void Seed(const std::string& dir, const std::string& name, const EventScript& script, std::string_view base = "b",

@@ -33,6 +33,7 @@
 #include "data/records/common_event_def.h"
 #include "fuzz_entry.h"
 #include "fuzz_byte_reader.h"
+#include "fuzz_command_game.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
@@ -170,15 +171,7 @@ DatabaseTypeContent NumberType(int data, std::vector<int32_t> kinds) {
 // "Potion", field "Price"), a Variable DB type "Counters" and a System DB
 // whose types size the sets.
 void SetUpGame(size_t commonEvents) {
-  static bool kitStarted = false;
-  if (!kitStarted) {
-    KitHeadlessForce(true);
-    gScreenWidth = 320;
-    gScreenHeight = 240;
-    KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
-    KitInitialize();
-    kitStarted = true;
-  }
+  StartHeadlessKitOnce();
   ResizeCommonEvents(gCommonEvents, commonEvents);
   gSystemDb = Database();
   gSystemDb.kind = kSystemDbKind;
@@ -196,15 +189,7 @@ void SetUpGame(size_t commonEvents) {
   gDataNameIndex = {std::vector<NameIndex>{{{"First", 0}}}, std::vector<NameIndex>{},
                     std::vector<NameIndex>{{}, {{"Potion", 2}}}};
   gFieldNameIndex = {std::vector<NameIndex>{{}}, std::vector<NameIndex>{}, std::vector<NameIndex>{{}, {{"Price", 1}}}};
-  RuntimeState fresh(kDefaultDataVersionWord);
-  gRuntimeState.MoveAssign(fresh);
-  gRuntimeState.scene = 1;
-  gSystemState = SystemState();
-  gMapState = MapState();
-  gMapState.mapNumber = 0;
-  gVariableStore = VariableStore();
-  gFrameStep = 1;
-  gLoadedByEvent = 0;
+  ResetGameScene();
 }
 
 }  // namespace

@@ -310,4 +310,47 @@ TEST_F(cmd_database_rows, Copy) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// The speed-up pass prepares a write and a read of Items Data n before a
+// line moves, grows or frees the rows; run after it, both reach the Data
+// that now holds number n (and AddressSanitizer sees no stale cell).
+TEST_F(cmd_database_rows, PreparedLinesReachTheDataNowAtTheirNumber) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 12; ++i) rows.push_back(std::to_string(500 + i) + ",1,\"\",2,3,");
+  WriteGameFile("In/twelve.csv", MakeCsvText("\"Price\",\"Stock\",\"Note\",\"Weight\",\"Lv\",", rows));
+  const auto rowsLine = [](int32_t operation, int32_t data, int32_t value) {
+    return EventScript().InsertOrRemoveData(kItems, data, DatabaseWord(kDbVariable, operation), value);
+  };
+  const struct {
+    const char* what;
+    int32_t grownTo;  // the type's Data before the move (10 or more)
+    EventScript move;
+    int32_t data;
+    int32_t price;  // the price of the Data now at that number
+  } cases[] = {
+      {"insert 3 at 2", 10, rowsLine(kDbInsert, 2, 3), 7, 104},
+      {"remove 4 at 2", 10, rowsLine(kDbRemove, 2, 4), 3, 107},
+      {"copy 1 onto 12", 10, rowsLine(kDbCopy, 12, 1), 12, 101},
+      {"an import that grows the type", 10,
+       EventScript().TransferDatabaseCsv(kItems, 0, DatabaseWord(kDbVariable, kDbImport), 12, "In/twelve.csv"), 11,
+       511},
+      {"a re-initialise from 30 Data", 30,
+       EventScript().OperateDatabase(kItems, kDbReinitialise, 0, DatabaseWord(kDbVariable, kDbWrite), 0), 25, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetVariableDb();
+    gVariableDb.GrowType(kItems, c.grownTo);
+    NumberPrices();
+    EventScript script = c.move;
+    script.OperateDatabase(kItems, c.data, kPrice, DatabaseWord(kDbVariable, kDbWrite, 1), 1000);
+    script.OperateDatabase(kItems, c.data, kPrice, DatabaseWord(kDbVariable, kDbRead), V(5));
+    RunPrepared(script);
+    EXPECT_EQ(gCommonEvents[0].lines[1].args[0], 250100);
+    EXPECT_EQ(gCommonEvents[0].lines[2].args[0], 250101);
+    EXPECT_EQ(Get(VariableCell(kItems, c.data, kPrice)), c.price + 1000);
+    EXPECT_EQ(Get(V(5)), c.price + 1000);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // re-initialise forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -17,12 +18,29 @@ namespace {
 
 class cmd_database_write : public DatabaseCommandTest {
  protected:
-  // Runs one write of Variable DB type 1 ("Items"), Data 0, field 0.
-  int32_t WritePrice(int32_t word, int32_t value, int32_t before) {
+  // Runs one write of Variable DB type 1 ("Items"), Data 0, field 0, as
+  // its own list or, prepared, as a common event after the speed-up pass.
+  int32_t WritePrice(int32_t word, int32_t value, int32_t before, bool prepared = false) {
     Set(VariableCell(kItems, 0, kPrice), before);
-    Run(EventScript().OperateDatabase(kItems, 0, kPrice, word, value));
+    const EventScript script = EventScript().OperateDatabase(kItems, 0, kPrice, word, value);
+    if (prepared) {
+      EXPECT_EQ(RunPrepared(script), kPreparedWrite);
+    } else {
+      Run(script);
+    }
     return Get(VariableCell(kItems, 0, kPrice));
   }
+
+  // How many values of the databases differ from before.
+  static size_t Changes(const std::vector<std::string>& before) {
+    const std::vector<std::string> after = Snapshot();
+    EXPECT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < std::min(after.size(), before.size()); ++i) changed += after[i] != before[i] ? 1 : 0;
+    return changed;
+  }
+
+  static constexpr int32_t kPreparedWrite = 250100;
 
   // The reports since the last call, whole.
   std::vector<std::vector<std::string>> Reports() {
@@ -46,11 +64,7 @@ TEST_F(cmd_database_write, EachDatabaseGetsItsOwnCell) {
     Run(EventScript().OperateDatabase(1, 2, 3, DatabaseWord(c.database, kDbWrite), 7));
     EXPECT_EQ(Get(c.id), 7);
     // Exactly one value changed: the cell's.
-    const std::vector<std::string> after = Snapshot();
-    ASSERT_EQ(after.size(), before.size());
-    size_t changed = 0;
-    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i] ? 1 : 0;
-    EXPECT_EQ(changed, 1u);
+    EXPECT_EQ(Changes(before), 1u);
     Set(c.id, 0);
   }
   EXPECT_EQ(DatabaseWord(kDbUser, kDbWrite), 0x0200);
@@ -90,6 +104,37 @@ TEST_F(cmd_database_write, Operators) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "op " << c.op << " " << c.before << " with " << c.value);
     EXPECT_EQ(WritePrice(DatabaseWord(kDbVariable, kDbWrite, c.op), c.value, c.before), c.after);
+    // The prepared line agrees but for mod by 0, which leaves 1 there.
+    const int32_t prepared = c.op == 5 && c.value == 0 ? 1 : c.after;
+    EXPECT_EQ(WritePrice(DatabaseWord(kDbVariable, kDbWrite, c.op), c.value, c.before, true), prepared);
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// One line, unprepared (as a map event runs it) and as the speed-up pass
+// prepares it in a common event, changes the same cell of the same
+// database and nothing else, on each of the three databases.
+TEST_F(cmd_database_write, PreparedAndUnpreparedLinesChangeTheSameCell) {
+  const struct {
+    int32_t database, type, data, field, id;
+  } cells[] = {{kDbVariable, kItems, 3, kWeight, VariableCell(kItems, 3, kWeight)},
+               {kDbUser, 1, 4, 2, UserCell(1, 4, 2)},
+               {kDbSystem, 1, 11, 3, SystemCell(1, 11, 3)}};
+  for (const auto& c : cells) {
+    for (const bool prepared : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "database " << c.database << (prepared ? " prepared" : " unprepared"));
+      Set(c.id, 10);
+      const std::vector<std::string> before = Snapshot();
+      const EventScript script =
+          EventScript().OperateDatabase(c.type, c.data, c.field, DatabaseWord(c.database, kDbWrite, 1), 7);
+      if (prepared) {
+        EXPECT_EQ(RunPrepared(script), kPreparedWrite);
+      } else {
+        Run(script);
+      }
+      EXPECT_EQ(Get(c.id), 17);
+      EXPECT_EQ(Changes(before), 1u);
+    }
   }
   EXPECT_TRUE(Reports().empty());
 }
@@ -226,6 +271,16 @@ TEST_F(cmd_database_write, NumbersPastACellIdAreRefused) {
         {"DB操作：内容番号が範囲外です！(0～99)", "100", Location()},
         {"DB操作：データ番号が範囲外です！(0～9999) => データ 2000000000", Location(), ""},
     };
+    EXPECT_EQ(Reports(), expected);
+  }
+  EXPECT_EQ(Snapshot(), before);
+  // The same Data from a variable in the prepared write: refused alike.
+  for (const int32_t database : {kDbVariable, kDbSystem, kDbUser}) {
+    SCOPED_TRACE(database);
+    EXPECT_EQ(RunPrepared(EventScript().OperateDatabase(1, V(3), 0, DatabaseWord(database, kDbWrite), 7)),
+              kPreparedWrite);
+    const std::vector<std::vector<std::string>> expected = {
+        {"DB操作：データ番号が範囲外です！(0～9999) => データ 2000000000", Location(), ""}};
     EXPECT_EQ(Reports(), expected);
   }
   EXPECT_EQ(Snapshot(), before);

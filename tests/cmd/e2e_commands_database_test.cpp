@@ -2,6 +2,7 @@
 // event writes cells of the Variable DB and the User DB (by number and by
 // name), reads cells, counts and names into a "Results" type and string
 // variables, inserts, removes and copies Data, reads by a name whose Data
+// moved, writes through a line the speed-up pass prepared before the Data
 // moved, imports In/import.csv (quotes, commas, CR LF) into a type that
 // grows to take it, exports three types into Out/ and tries two names
 // outside the game folder, each refused with one report.
@@ -39,6 +40,8 @@ constexpr int32_t VariableCell(int32_t type, int32_t data, int32_t field) {
 }
 constexpr int32_t Result(int32_t field) { return VariableCell(kResults, 0, field); }
 constexpr int32_t S(int32_t n) { return 3'000'000 + n; }
+// A normal variable the event leaves 0.
+constexpr int32_t kZeroVariable = 2'000'050;
 
 DatabaseDataEntry Entry(std::vector<int32_t> numbers, std::vector<std::string> strings) {
   DatabaseDataEntry entry;
@@ -63,12 +66,14 @@ std::vector<EventLine> EventLines() {
     script.OperateDatabase(type, data, field, DatabaseWord(db, kDbRead, 0, 0, flags), target, "", names);
   };
   // Writes: Items' Potion price + 5, the hero's level = 30, Tent's stock
-  // x 10 by names, a mod by 0 (unprepared: 0).
+  // x 10 by names; a mod by 0 unprepared (the operand named through a
+  // variable, which the speed-up pass leaves alone: 0) and prepared (1).
   script.OperateDatabase(kItems, 0, 0, DatabaseWord(kDbVariable, kDbWrite, 1), 5);
   script.OperateDatabase(0, 0, 1, DatabaseWord(kDbUser, kDbWrite), 30);
   script.OperateDatabase(0, 0, 0, DatabaseWord(kDbVariable, kDbWrite, 3, 0, kDbTypeName | kDbDataName | kDbFieldName),
                          10, "", DatabaseNames{"Items", "Tent", "Stock"});
-  script.OperateDatabase(kMods, 0, 0, DatabaseWord(kDbVariable, kDbWrite, 5), 0);
+  script.OperateDatabase(kMods, 0, 0, DatabaseWord(kDbVariable, kDbWrite, 5, 1), kZeroVariable);
+  script.OperateDatabase(kMods, 1, 0, DatabaseWord(kDbVariable, kDbWrite, 5), 0);
   // Reads: a User DB cell, counts, a type number by name, names.
   read(kDbUser, 0, 0, 1, Result(0));
   read(kDbVariable, kItems, kDbCount, 0, Result(1));
@@ -83,6 +88,8 @@ std::vector<EventLine> EventLines() {
   script.InsertOrRemoveData(kItems, 1, DatabaseWord(kDbVariable, kDbInsert), 2);
   script.InsertOrRemoveData(kItems, 0, DatabaseWord(kDbVariable, kDbRemove), 1);
   script.InsertOrRemoveData(kItems, 9, DatabaseWord(kDbVariable, kDbCopy), 2);
+  // A prepared write after the rows moved: Data 3 is Elixir now.
+  script.OperateDatabase(kItems, 3, 0, DatabaseWord(kDbVariable, kDbWrite, 1), 1000);
   read(kDbVariable, 0, 0, 0, Result(5), kDbTypeName | kDbDataName, DatabaseNames{"Items", "Tent", ""});
   // CSV: the import grows Imported to 4 Data; three exports; two names
   // outside the game folder.
@@ -119,12 +126,7 @@ void BuildGame(const TempGameFolder& folder) {
   AddType(variableDb, "Imported", {2000, 1000}, {"Name", "Qty"}, {"Old"}, {Entry({0}, {"old"})});
   AddType(variableDb, "Mods", {1000}, {"Value"}, {"Unprepared", "Prepared"}, {Entry({10}, {}), Entry({10}, {})});
 
-  CommonEventEntry autoRun = game.commonEvents->events.front();
-  autoRun.record.lines = EventLines();
-  autoRun.record.startCondition = (kCompareEqual << 4) | 1;
-  autoRun.record.conditionVariable = kDone;
-  autoRun.record.conditionValue = 0;
-  game.commonEvents->events = {autoRun};
+  SetOnlyAutoRunCommonEvent(game, EventLines(), kDone);
   BuildGameFolder(folder, game, GameFolderForm::kPlain);
   folder.WriteFile("In/import.csv",
                    MakeCsvText("\"Name\",\"Qty\",", {"\"say \"\"hi\"\"\",3,", "\"two\r\nlines\",4,", "\"a,b\",5,"}));
@@ -181,16 +183,16 @@ TEST(cmd_e2e_commands_database, CellsNamesCountsRowsAndCsvFiles) {
   EXPECT_EQ(at("string 1"), "\"Items\"");
   EXPECT_EQ(at("string 2"), "\"Elixir\"");
   EXPECT_EQ(at("string 3"), "\"Note\"");
-  // Mod by 0 in the general form: 0.
+  // Mod by 0: 0 in the general form, 1 in the prepared one.
   EXPECT_EQ(at(Cell(kMods, 0, 0)), "0");
-  EXPECT_EQ(at(Cell(kMods, 1, 0)), "10");
+  EXPECT_EQ(at(Cell(kMods, 1, 0)), "1");
 
   // Items after the rows moved: two new Data, Potion removed, Ether copied
   // onto Data 9.
   const std::string empty = "0,0,\"\",\r\n";
   const std::string ether = "20,2,\"b\",\r\n";
   EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/items.csv")),
-            kMark + "\"Price\",\"Stock\",\"Note\",\r\n" + empty + empty + ether + "30,3,\"c\",\r\n" +
+            kMark + "\"Price\",\"Stock\",\"Note\",\r\n" + empty + empty + ether + "1030,3,\"c\",\r\n" +
                 "40,4,\"d\",\r\n" + "50,50,\"e\",\r\n" + "60,6,\"f\",\r\n" + empty + empty + ether);
   EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/imported.csv")),
             kMark + "\"Name\",\"Qty\",\r\n\"old\",0,\r\n\"say \"\"hi\"\"\",3,\r\n\"two\r\nlines\",4,\r\n\"a,b\",5,\r\n");

@@ -13,7 +13,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "builder/event_script.h"
@@ -130,12 +129,7 @@ void BuildGame(const TempGameFolder& folder) {
   // The text colours the entry box is drawn with.
   options.presentationAssets = true;
   GameFolderContent game = StartupGameContent(options);
-  CommonEventEntry autoRun = game.commonEvents->events.front();
-  autoRun.record.lines = EventLines();
-  autoRun.record.startCondition = (kCompareEqual << 4) | 1;
-  autoRun.record.conditionVariable = kDone;
-  autoRun.record.conditionValue = 0;
-  game.commonEvents->events = {autoRun};
+  SetOnlyAutoRunCommonEvent(game, EventLines(), kDone);
   BuildGameFolder(folder, game, GameFolderForm::kPlain);
   folder.WriteFile("In/bom.txt", kBom + "日本\n語");
   folder.WriteFile("In/sjis.txt", kSjisNihon);
@@ -158,23 +152,14 @@ std::map<int32_t, int32_t> NormalVariables(const std::string& dump) {
   return values;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // Runs vesk-player headless on the folder's game for the given frames with
-// the input script and the extra environment; it must end by itself.
+// the input script (and a variables dump when dumpName is not empty); it
+// must end by itself.
 void RunPlayer(const TempGameFolder& folder, const InputScriptWriter& input, int frames,
-               std::vector<std::pair<std::string, std::string>> environment = {}) {
+               const std::string& dumpName = "") {
   folder.WriteFile("input.txt", input.Script());
-  environment.insert(environment.end(),
-                     {{"VESK_HEADLESS", "1"},
-                      {"VESK_FRAMES", std::to_string(frames)},
-                      {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
-                      {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}});
-  const SubprocessResult run = RunSubprocess(VESK_PLAYER, {}, folder.Path(), environment, 120);
+  const SubprocessResult run = RunSubprocess(
+      VESK_PLAYER, {}, folder.Path(), HeadlessPlayerEnvironment(frames, folder.PathOf("input.txt"), dumpName), 120);
   ASSERT_TRUE(run.exited) << run.standardError;
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
 }
@@ -188,8 +173,7 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   // Confirm held while the refusals are reported (a report waits for it),
   // then the name.
   input.KeyDown(0, "Z").KeyUp(10, "Z").Text(20, "Vesk").KeyDown(30, "RETURN").KeyUp(32, "RETURN");
-  RunPlayer(folder, input, 180,
-            {{"VESK_DUMP_VARIABLES", kDumpName}, {"LANG", "ja_JP.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
+  RunPlayer(folder, input, 180, kDumpName);
 
   std::string out;
   std::string err;
@@ -210,7 +194,7 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   EXPECT_EQ(std::filesystem::exists(outside), outsideExisted);
 
   const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
-  EXPECT_EQ(Count(log, kRefusal), static_cast<size_t>(kRefusedNames)) << log;
+  EXPECT_EQ(CountOccurrences(log, kRefusal), static_cast<size_t>(kRefusedNames)) << log;
 }
 
 TEST(cmd_e2e_commands_variables, TheDemoTakesTheNameAndWritesItsNotes) {

@@ -81,16 +81,8 @@ class cmd_variable_operation : public CommandTest {
   // Runs the row's line as common event 0 after the speed-up pass has
   // prepared it; the code it was prepared into.
   int32_t RunPrepared(const Golden& row) {
-    EventScript script;
-    script.OperateVariable(kTarget, kA, BArgument(row), VariableWord(row.assignment, row.calculation));
-    SetCommonEvent(0, script);
-    SpeedUpCommonEvents();
-    const int32_t code = gCommonEvents[0].lines[0].args[0];
-    EventInterpreter interpreter;
-    interpreter.lines = LineSource::CommonEvent(0);
-    interpreter.commonEventId = 0;
-    RunFrames(interpreter);
-    return code;
+    return CommandTest::RunPrepared(
+        EventScript().OperateVariable(kTarget, kA, BArgument(row), VariableWord(row.assignment, row.calculation)));
   }
 
   // Runs one line of the given word on target V0 with A = a, B = b.

@@ -5,8 +5,9 @@
 // jumps to them) run with
 // and without the pass from the same random variables must run the same
 // lines other than the ones the fast forms skip, and end with the same
-// variables. The lines that do the work are variable operations and probes,
-// a command of this test that logs itself and changes one variable.
+// variables. The lines that do the work are variable operations, database
+// writes and reads, and probes, a command of this test that logs itself and
+// changes one variable.
 //
 // The arithmetic forms over the whole 32-bit range, and the database forms,
 // are checked against a reference written from their tables.
@@ -113,6 +114,20 @@ class Generator {
 
   std::string LabelName() { return "L" + std::to_string(Pick(kLabelNames)); }
 
+  // A write or read of a User DB cell in the pool that the pass prepares
+  // (operand form 0). Every operator but mod, where a 0 leaves 0 in the
+  // general form and 1 in the prepared one.
+  void DatabaseOperation(EventScript& script) {
+    constexpr int32_t kOperators[] = {0, 1, 2, 3, 4, 6, 7};
+    const int32_t op = kOperators[Pick(static_cast<int>(std::size(kOperators)))];
+    const int32_t data = Pick(3);
+    if (Pick(2) == 0) {
+      script.OperateDatabase(0, data, 1, DatabaseWord(kDbUser, kDbWrite, op), Pick(2) == 0 ? Variable() : Pick(20));
+    } else {
+      script.OperateDatabase(0, data, 1, DatabaseWord(kDbUser, kDbRead, op), Variable());
+    }
+  }
+
   NumberCondition Condition() {
     NumberCondition c;
     c.left = Variable();
@@ -139,6 +154,8 @@ class Generator {
       case 0:
         if (Pick(2) == 0) {
           Probe(script, Variable());
+        } else if (Pick(3) == 0) {
+          DatabaseOperation(script);
         } else {
           // A variable operation the pass prepares (=, += or -= of a sum
           // or difference); values stay far from the 32-bit bounds, where
@@ -246,6 +263,7 @@ TEST_F(interp_speed_up_differential, GeneratedEventsRunAlike) {
   size_t probes = 0;
   size_t fastLines = 0;
   size_t preparedJumps = 0;
+  size_t databaseLines = 0;
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE(seed);
     const EventScript script = Generator(seed).Make();
@@ -260,6 +278,7 @@ TEST_F(interp_speed_up_differential, GeneratedEventsRunAlike) {
     probes += plain.log.size();
     for (const EventLine& line : gCommonEvents[0].lines) {
       fastLines += line.args[0] >= 103000 ? 1 : 0;
+      databaseLines += line.args[0] == 250100 || line.args[0] == 250101 ? 1 : 0;
       preparedJumps += line.args[0] == 213 && !line.jumpTargets.empty() ? 1 : 0;
     }
   }
@@ -267,6 +286,7 @@ TEST_F(interp_speed_up_differential, GeneratedEventsRunAlike) {
   EXPECT_GT(probes, 2000u);
   EXPECT_GT(fastLines, 1000u);
   EXPECT_GT(preparedJumps, 100u);
+  EXPECT_GT(databaseLines, 100u);
 }
 
 // The reference of the fast arithmetic: t (a)= x (c) y in 32-bit

@@ -405,6 +405,15 @@ void SetStartPosition(GameDatabaseFiles& system, int map, int x, int y) {
   SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, {row}, {"Start"});
 }
 
+void SetOnlyAutoRunCommonEvent(GameFolderContent& game, std::vector<EventLine> lines, int32_t doneVariable) {
+  CommonEventEntry autoRun = game.commonEvents->events.front();
+  autoRun.record.lines = std::move(lines);
+  autoRun.record.startCondition = (kCompareEqual << 4) | 1;
+  autoRun.record.conditionVariable = doneVariable;
+  autoRun.record.conditionValue = 0;
+  game.commonEvents->events = {autoRun};
+}
+
 GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   GameFolderContent game;
   GameDatContent& dat = game.gameDat;

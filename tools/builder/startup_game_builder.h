@@ -160,6 +160,11 @@ void SetStartPosition(GameDatabaseFiles& system, int map, int x, int y);
 // The game's files as the game builder writes them.
 GameFolderContent StartupGameContent(const StartupGameOptions& options = {});
 
+// Leaves the game one common event, the first, with these lines: an
+// auto-run event while the normal variable doneVariable is 0 (its lines
+// set it to end the run).
+void SetOnlyAutoRunCommonEvent(GameFolderContent& game, std::vector<EventLine> lines, int32_t doneVariable);
+
 // Writes the game into folder (the data folder "Data" or "Data.vesk").
 void BuildStartupGame(const TempGameFolder& folder, const StartupGameOptions& options, GameFolderForm form);
 

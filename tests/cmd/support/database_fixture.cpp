@@ -30,12 +30,7 @@ std::vector<std::string> Numbered(const std::string& stem, int count) {
 
 void DatabaseCommandTest::SetUp() {
   CommandTest::SetUp();
-  gVariableDb.contents = {TypeWithData(3, {1000, 1001}), TypeWithData(10, {1000, 1001, 2000, 1002, 1003})};
-  gVariableDb.types = {Definition("Counters", {"A", "B", "C"}, {"Count", "Total"}),
-                       Definition("Items", Numbered("Item", 10), {"Price", "Stock", "Note", "Weight", "Lv\\d[1]"},
-                                  {0, kStockDefault})};
-  for (DatabaseDataEntry& entry : gVariableDb.contents[1].entries) entry.numbers[kStock] = kStockDefault;
-  gVariableDbInitialDataCounts = {3, 10};
+  SetVariableDbTypes();
 
   gSystemDb.contents[1] = TypeWithData(12, {1000, 1001, 1002, 1003});
   gSystemDb.contents[2] = TypeWithData(25, {2000});
@@ -49,6 +44,20 @@ void DatabaseCommandTest::SetUp() {
                    Definition("Weapons", Numbered("Weapon", 5), {"Attack", "Weight", "Price", "Rank"})};
   LinkDatabases();
   gVariableStore = VariableStore();
+}
+
+void DatabaseCommandTest::SetVariableDbTypes() {
+  gVariableDb.contents = {TypeWithData(3, {1000, 1001}), TypeWithData(10, {1000, 1001, 2000, 1002, 1003})};
+  gVariableDb.types = {Definition("Counters", {"A", "B", "C"}, {"Count", "Total"}),
+                       Definition("Items", Numbered("Item", 10), {"Price", "Stock", "Note", "Weight", "Lv\\d[1]"},
+                                  {0, kStockDefault})};
+  for (DatabaseDataEntry& entry : gVariableDb.contents[1].entries) entry.numbers[kStock] = kStockDefault;
+  gVariableDbInitialDataCounts = {3, 10};
+}
+
+void DatabaseCommandTest::ResetVariableDb() {
+  SetVariableDbTypes();
+  LinkDatabases();
 }
 
 std::string DatabaseCommandTest::Location(int line) {

@@ -43,6 +43,9 @@ inline constexpr int32_t kStockDefault = 5;
 class DatabaseCommandTest : public CommandTest {
  protected:
   void SetUp() override;
+  // The Variable DB's two types as SetUp leaves them, their name indexes
+  // made again.
+  static void ResetVariableDb();
 
   // The location line of a report from line n of a list run by Run().
   static std::string Location(int line = 0);
@@ -52,4 +55,7 @@ class DatabaseCommandTest : public CommandTest {
   // A Variable DB cell's text.
   static std::string Text(int32_t id);
   static void SetText(int32_t id, const std::string& text);
+
+ private:
+  static void SetVariableDbTypes();
 };
