@@ -51,8 +51,9 @@ void BuildGame(const TempGameFolder& folder) {
   CallArguments greeting;
   greeting.strings = {CallString::Literal("hi")};
   start.CallByName("Greeter", greeting);
+  // A turn to face down: the route ends at its first step.
   MoveRoute route;
-  route.commands.push_back({1, {}, ""});
+  route.commands.push_back({8, {}, ""});
   start.SetMoveRoute(-2, route, true);
   start.EndGame();
 

@@ -33,6 +33,7 @@ constexpr int32_t kShowChoiceCode = 102;
 constexpr int32_t kCloseChoiceCode = 104;
 constexpr int32_t kCloseMessageCode = 105;
 constexpr int32_t kDebugTextCode = 106;
+constexpr int32_t kMoveRouteCode = 201;
 
 // The choice word: item count in bits 0-3, cancel setting in bits 4-7
 // (the index cancel chooses is the setting - 2), options in bits 8-11.
@@ -143,6 +144,8 @@ bool DebugTextHandler(EventInterpreter& interpreter, EventLine& line) {
   return true;
 }
 
+bool MoveRouteHandler(EventInterpreter& interpreter, EventLine& line) { return SetMoveRoute(interpreter, line); }
+
 }  // namespace
 
 bool ShowMessage(EventInterpreter& interpreter, const EventLine& line) {
@@ -229,4 +232,5 @@ void RegisterMessageCommands(CommandTable& table) {
   table.Register(kCloseChoiceCode, CloseChoiceHandler, LineFlow::kResult);
   table.Register(kCloseMessageCode, CloseMessageHandler, LineFlow::kResult);
   table.Register(kDebugTextCode, DebugTextHandler, LineFlow::kNext);
+  table.Register(kMoveRouteCode, MoveRouteHandler, LineFlow::kResult);
 }

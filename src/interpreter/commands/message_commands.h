@@ -20,3 +20,5 @@ bool ShowMessage(EventInterpreter& interpreter, const EventLine& line);
 bool StartChoice(EventInterpreter& interpreter, const EventLine& line, uint8_t indent);
 // 106: a debug line, a message box, or a change of the watch lists.
 void HandleDebugText(EventInterpreter& interpreter, const EventLine& line);
+// 201: gives a character a forced move route; always true.
+bool SetMoveRoute(EventInterpreter& interpreter, const EventLine& line);
