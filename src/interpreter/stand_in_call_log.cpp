@@ -3,6 +3,7 @@
 #include <map>
 
 StandInCallLog gStandInCalls;
+size_t gStandInHookCount = 0;
 
 namespace {
 
@@ -13,7 +14,7 @@ std::map<std::string, std::function<void()>, std::less<>>& Hooks() {
 
 }  // namespace
 
-void RecordStandInCall(std::string_view name) {
+void RecordHeardStandInCall(std::string_view name) {
   if (gStandInCalls.enabled) gStandInCalls.calls.emplace_back(name);
   auto& hooks = Hooks();
   auto it = hooks.find(name);
@@ -31,6 +32,10 @@ void SetStandInHook(std::string_view name, std::function<void()> hook) {
     auto it = Hooks().find(name);
     if (it != Hooks().end()) Hooks().erase(it);
   }
+  gStandInHookCount = Hooks().size();
 }
 
-void ClearStandInHooks() { Hooks().clear(); }
+void ClearStandInHooks() {
+  Hooks().clear();
+  gStandInHookCount = 0;
+}

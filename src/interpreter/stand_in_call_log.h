@@ -4,6 +4,7 @@
 // calls them, and runs the hook a test set for that name (to cost time,
 // raise a report or change a flag at that moment).
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,17 @@ struct StandInCallLog {
 
 extern StandInCallLog gStandInCalls;
 
-// Records the call (when the log is enabled) and runs its hook.
-void RecordStandInCall(std::string_view name);
+// Hooks set now: a call nobody hears (log off, no hook) costs one test.
+extern size_t gStandInHookCount;
+
+void RecordHeardStandInCall(std::string_view name);
+
+// Records the call (when the log is enabled) and runs its hook. Inline, so
+// that stand-ins on hot paths (the frame step of every interpreter) cost
+// nothing while nobody listens.
+inline void RecordStandInCall(std::string_view name) {
+  if (gStandInCalls.enabled || gStandInHookCount != 0) RecordHeardStandInCall(name);
+}
 
 // A hook run whenever the named stand-in is called; null removes it.
 void SetStandInHook(std::string_view name, std::function<void()> hook);

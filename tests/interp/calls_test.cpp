@@ -104,6 +104,20 @@ TEST_F(interp_calls, ArgumentsLandInTheCalleesSelfVariables) {
   EXPECT_TRUE(TakeReports().empty());
 }
 
+// Each argument is stored as it is resolved: a later argument that names
+// the callee's slot of an earlier one reads the value just passed.
+TEST_F(interp_calls, ArgumentsAreStoredInTurn) {
+  SetCommonEvent(0, EventScript());
+  SetCommonEvent(1, EventScript());
+  gVariableStore.SetVariable(CS(1, 0), 1);
+  gVariableStore.SetStringVariable(CS(1, 5), nullptr, "old");
+  EventScript caller;
+  caller.CallCommonEvent(1, {{5, CS(1, 0)}, {CallString::Literal("new"), CallString::Variable(CS(1, 5))}, false, 0});
+  Run(caller);
+  EXPECT_EQ(Get(CS(1, 1)), 5);
+  EXPECT_EQ(gVariableStore.GetStringVariable(CS(1, 6)), "new");
+}
+
 TEST_F(interp_calls, CallsRunTheCalleeInTheSameFrame) {
   EventScript callee;
   AddTo(callee, V(1));

@@ -3,7 +3,6 @@
 #include "interpreter/commands/call_commands.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -62,20 +61,6 @@ constexpr int32_t kThisMapEvent = -1;
 
 constexpr const char* kImportSuffix = ".common";
 
-// At most 15 of each kind (four bits).
-constexpr size_t kMostArguments = 15;
-
-// What a call hands its callee, taken from the line before anything runs.
-// Fixed arrays: a call costs no allocation unless its texts are long.
-struct CallArguments {
-  int32_t word = 0;
-  int32_t intCount = 0;
-  int32_t stringCount = 0;
-  std::array<int32_t, kMostArguments> ints{};
-  std::array<std::string, kMostArguments> strings;
-  int32_t returnTarget = 0;
-};
-
 int32_t CommonSelfId(int32_t commonEvent, int32_t slot) {
   return WrapAdd(WrapAdd(CommonSelfIds.first, WrapMul(commonEvent, kSelfSlotsPerCommonEvent)), slot);
 }
@@ -84,29 +69,35 @@ std::string ExpandInContext(const EventInterpreter& interpreter, const std::stri
   return ExpandTextCodes(text, interpreter.mapEventId, interpreter.commonEventId, mapNumber, false);
 }
 
-// Resolves the arguments in the caller's context: int arguments resolved,
-// literal texts expanded, string arguments read from their variables. A
-// line shorter than its counts reads 0 and "" past its end.
-CallArguments TakeArguments(EventInterpreter& interpreter, const EventLine& line) {
-  CallArguments call;
-  call.word = ArgAt(line, 2);
-  call.intCount = call.word & kCountMask;
-  call.stringCount = (call.word >> kStringCountShift) & kCountMask;
-  for (int32_t i = 0; i < call.intCount; ++i) {
-    call.ints[static_cast<size_t>(i)] = interpreter.ResolveNumber(ArgAt(line, kFirstArgument + static_cast<size_t>(i)));
+// Hands the line's arguments to common event n in the caller's context,
+// each stored as soon as it is resolved, so that an argument may read the
+// slots the arguments before it filled: int arguments resolved, literal
+// texts expanded, string arguments read from their variables. A line
+// shorter than its counts reads 0 and "" past its end.
+void PassArguments(EventInterpreter& interpreter, const EventLine& line, int32_t n) {
+  const int32_t word = ArgAt(line, 2);
+  const int32_t intCount = word & kCountMask;
+  const int32_t stringCount = (word >> kStringCountShift) & kCountMask;
+  for (int32_t i = 0; i < intCount; ++i) {
+    gVariableStore.SetVariable(CommonSelfId(n, i),
+                               interpreter.ResolveNumber(ArgAt(line, kFirstArgument + static_cast<size_t>(i))));
   }
-  const size_t firstStringId = kFirstArgument + static_cast<size_t>(call.intCount);
-  for (int32_t j = 0; j < call.stringCount; ++j) {
-    const bool literal = kLiteralStringShift + j < 32 && ((call.word >> (kLiteralStringShift + j)) & 1) != 0;
-    std::string& text = call.strings[static_cast<size_t>(j)];
-    if (literal) {
-      text = ExpandInContext(interpreter, StringAt(line, kFirstLiteralText + static_cast<size_t>(j)), interpreter.startMap);
-    } else {
-      text = interpreter.ResolveString(ArgAt(line, firstStringId + static_cast<size_t>(j)));
-    }
+  const size_t firstStringId = kFirstArgument + static_cast<size_t>(intCount);
+  for (int32_t j = 0; j < stringCount; ++j) {
+    const bool literal = ((word >> (kLiteralStringShift + j)) & 1) != 0;
+    const std::string text =
+        literal ? ExpandInContext(interpreter, StringAt(line, kFirstLiteralText + static_cast<size_t>(j)),
+                                  interpreter.startMap)
+                : interpreter.ResolveString(ArgAt(line, firstStringId + static_cast<size_t>(j)));
+    gVariableStore.SetStringVariable(CommonSelfId(n, kFirstStringArgumentSlot + j), nullptr, text);
   }
-  call.returnTarget = ArgAt(line, firstStringId + static_cast<size_t>(call.stringCount));
-  return call;
+}
+
+// The return target after the arguments, 0 when the line holds none.
+int32_t ReturnTargetOf(const EventLine& line) {
+  const int32_t word = ArgAt(line, 2);
+  return ArgAt(line, kFirstArgument + static_cast<size_t>(word & kCountMask) +
+                         static_cast<size_t>((word >> kStringCountShift) & kCountMask));
 }
 
 constexpr const char* kRefusedCall =
@@ -135,22 +126,16 @@ EventInterpreter& StartChild(EventInterpreter& interpreter) {
 
 // Steps 4-6 of a common-event call: the arguments, the child and the
 // return value. n is a common event that exists.
-void RunCommonEvent(EventInterpreter& interpreter, int32_t n, const CallArguments& call) {
-  for (int32_t i = 0; i < call.intCount; ++i) {
-    gVariableStore.SetVariable(CommonSelfId(n, i), call.ints[static_cast<size_t>(i)]);
-  }
-  for (int32_t j = 0; j < call.stringCount; ++j) {
-    gVariableStore.SetStringVariable(CommonSelfId(n, kFirstStringArgumentSlot + j), nullptr,
-                                     call.strings[static_cast<size_t>(j)]);
-  }
+void RunCommonEvent(EventInterpreter& interpreter, int32_t n, const EventLine& line) {
+  PassArguments(interpreter, line, n);
 
   interpreter.returnTarget = 0;
   interpreter.returnSource = 0;
   const int32_t returnSlot = gCommonEvents[static_cast<size_t>(n)].returnSelfVariable;
-  if ((call.word & kReturnValueBit) != 0 && returnSlot != kNoReturnValue) {
+  if ((ArgAt(line, 2) & kReturnValueBit) != 0 && returnSlot != kNoReturnValue) {
     // A refused target (this map event's self variable without a map
     // event) was reported; the callee runs all the same.
-    int32_t target = call.returnTarget;
+    int32_t target = ReturnTargetOf(line);
     if (interpreter.MakeStoreIdAbsolute(target)) {
       interpreter.returnSource = CommonSelfId(n, returnSlot);
       interpreter.returnTarget = target;
@@ -194,7 +179,7 @@ void CallCommonEvent(EventInterpreter& interpreter, const EventLine& line, int32
     return;
   }
   if (!NestingAllows(interpreter, kMostCallNesting)) return;
-  RunCommonEvent(interpreter, n, TakeArguments(interpreter, line));
+  RunCommonEvent(interpreter, n, line);
 }
 
 int32_t PageArgument(EventInterpreter& interpreter, int32_t argument) {
@@ -315,7 +300,7 @@ bool CallEventByName(EventInterpreter& interpreter, EventLine& line) {
                        AppendErrorLocation(), "");
   }
   if (!NestingAllows(interpreter, kMostCallNesting)) return true;
-  RunCommonEvent(interpreter, n, TakeArguments(interpreter, line));
+  RunCommonEvent(interpreter, n, line);
   return true;
 }
 
