@@ -3,7 +3,7 @@
 // setters, the transfer's animation reset and copies without a view.
 #include <gtest/gtest.h>
 
-#include "map/map_drawing.h"
+#include "map/character_chip_view.h"
 #include "map_fixture.h"
 
 namespace {
@@ -176,7 +176,7 @@ TEST_F(map_character, TransferResetAndCopies) {
   EXPECT_EQ(c.pattern, 0);
 
   // A copy never reaches the original's view.
-  CharacterChipView view(&c);
+  CharacterChipView view;
   c.chipView.view = &view;
   Game_Character copy = c;
   EXPECT_EQ(copy.chipView.view, nullptr);

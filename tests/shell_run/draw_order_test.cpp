@@ -241,8 +241,8 @@ TEST_F(shell_draw_order, ResetStateMakesEveryDrawRecordAfreshAndDrawsItOnce) {
   EXPECT_EQ(gStandInCalls.calls, expected);
   EXPECT_EQ(scene.followerViews.size(), 5u);
   EXPECT_EQ(scene.eventViews.size(), 2u);
-  EXPECT_EQ(scene.playerView.character, &gPlayer);
-  EXPECT_EQ(scene.followerViews[4].character, &gPlayer.followers[4]);
+  EXPECT_EQ(scene.playerView.Character(), &gPlayer);
+  EXPECT_EQ(scene.followerViews[4].Character(), &gPlayer.followers[4]);
   EXPECT_EQ(gRuntimeState.panoramaLayer, &scene.panorama);
   EXPECT_EQ(gRuntimeState.fogLayer, &scene.fog);
   gMapState.events.clear();

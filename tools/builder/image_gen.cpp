@@ -145,3 +145,61 @@ ImageRgba MakeNumberedTiles(int tileWidth, int tileHeight, int columns, int rows
   }
   return image;
 }
+
+ColourRgba AutotileQuarterColour(int frame, int shape, int quarter) {
+  const int f = frame & 0xF;
+  return ColourRgba{static_cast<uint8_t>(16 + f * 15), static_cast<uint8_t>(20 + (shape % 5) * 45),
+                    static_cast<uint8_t>(30 + (quarter & 3) * 60), 255};
+}
+
+ImageRgba MakeAutotileImage(int chip, int frames) {
+  chip = std::max(chip, 0);
+  frames = std::max(frames, 0);
+  constexpr int kShapes = 5;
+  ImageRgba image = MakeBlank(chip * frames, chip * kShapes);
+  const int half = chip / 2;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int quarter = (x % chip >= half ? 1 : 0) + (y % chip >= half ? 2 : 0);
+      SetPixel(image, x, y, AutotileQuarterColour(x / chip, y / chip, quarter));
+    }
+  }
+  return image;
+}
+
+bool IsCharacterBodyPixel(int cellWidth, int cellHeight, int x, int y) {
+  const int left = cellWidth / 4;
+  const int top = cellHeight / 4;
+  if (x < left || x >= cellWidth - cellWidth / 4 || y < top || y >= cellHeight) return false;
+  // The digits: at most two of 3 x 5 with a gap, from (left + 1, top + 1).
+  return !(x < left + 13 && y < top + 7);
+}
+
+ImageRgba MakeCharacterSheet(int cellWidth, int cellHeight, int columns, int rows) {
+  cellWidth = std::max(cellWidth, 0);
+  cellHeight = std::max(cellHeight, 0);
+  columns = std::max(columns, 0);
+  rows = std::max(rows, 0);
+  ImageRgba image = MakeBlank(cellWidth * columns, cellHeight * rows);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const int index = row * columns + column;
+      const int left = column * cellWidth;
+      const int top = row * cellHeight;
+      for (int y = cellHeight / 4; y < cellHeight; ++y) {
+        for (int x = cellWidth / 4; x < cellWidth - cellWidth / 4; ++x) SetPixel(image, left + x, top + y, TileColour(index));
+      }
+      DrawNumber(image, left + cellWidth / 4 + 1, top + cellHeight / 4 + 1, left + cellWidth, top + cellHeight, index);
+    }
+  }
+  return image;
+}
+
+ImageRgba MakeShadowSheet(int cellWidth, int cellHeight, int columns, int rows) {
+  ImageRgba image = MakeBlank(std::max(cellWidth, 0) * std::max(columns, 0), std::max(cellHeight, 0) * std::max(rows, 0));
+  for (int y = 0; y < image.height; ++y) {
+    if (cellHeight <= 0 || y % cellHeight < cellHeight / 2) continue;
+    for (int x = 0; x < image.width; ++x) SetPixel(image, x, y, ColourRgba{0, 0, 0, 128});
+  }
+  return image;
+}

@@ -54,3 +54,26 @@ ColourRgba TileColour(int index);
 ColourRgba PixelAt(const ImageRgba& image, int x, int y);
 // Sets the pixel at (x, y); out-of-range coordinates are ignored.
 void SetPixel(ImageRgba& image, int x, int y, ColourRgba colour);
+
+// An autotile image for chip size `chip`: `frames` chips wide and 5 chips
+// high, column f holding animation frame f and row s quarter shape s. Each
+// quarter (chip / 2 square) of each chip is filled with
+// AutotileQuarterColour(frame, shape, quarter), so a quarter drawn from the
+// wrong element shows at once.
+ImageRgba MakeAutotileImage(int chip, int frames);
+// Quarter 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right: distinct
+// for frames below 16, opaque.
+ColourRgba AutotileQuarterColour(int frame, int shape, int quarter);
+
+// A character sheet of columns x rows cells of cellWidth x cellHeight: in
+// each cell i (row by row from 0) an opaque body of TileColour(i), carrying
+// i in small digits at its top-left, on a transparent margin: the body is
+// the middle half of the cell's width and its lower three quarters, so it
+// stands on the cell's bottom edge.
+ImageRgba MakeCharacterSheet(int cellWidth, int cellHeight, int columns, int rows);
+// Whether a pixel of a cell of MakeCharacterSheet lies in the body (digits
+// excluded: they occupy the body's top-left 5 x 7 pixels).
+bool IsCharacterBodyPixel(int cellWidth, int cellHeight, int x, int y);
+// A shadow sheet of columns x rows cells: each cell a black body at alpha
+// 128 over the cell's lower half, full width.
+ImageRgba MakeShadowSheet(int cellWidth, int cellHeight, int columns, int rows);

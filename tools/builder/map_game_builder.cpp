@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "builder/png_writer.h"
+#include "builder/presentation_assets.h"
 #include "builder/startup_game_builder.h"
 
 namespace {
@@ -37,6 +39,19 @@ std::vector<EventLine> ClosedLines(std::vector<EventLine> lines) {
   }
   return lines;
 }
+// System DB types the map reads besides type 0.
+constexpr int kCharacterGraphicsType = 8;
+constexpr int kShadowImagesType = 9;
+constexpr int kScrollImagesType = 13;
+constexpr int32_t kFirstNumberField = 1000;
+constexpr int32_t kFirstStringField = 2000;
+// Generated pictures: base tilesets 8 chips wide, autotiles of 4 frames.
+constexpr int kBaseChipsPerRow = 8;
+constexpr int kFirstBaseChipIndex = 32;
+constexpr int kGeneratedAutotileFrames = 4;
+constexpr int kSheetRows = 4;
+constexpr int kFallbackPatterns = 3;
+constexpr int kEightDirections = 8;
 
 }  // namespace
 
@@ -129,8 +144,87 @@ CommonEventEntry MakeCommonEvent(const std::string& name, uint8_t startType, std
   entry.record.lines = ClosedLines(std::move(lines));
   return entry;
 }
+int GeneratedCharacterCellWidth(int chip) { return chip; }
+int GeneratedCharacterCellHeight(int chip) { return chip * 3 / 2; }
 
 namespace {
+
+bool EndsWith(const std::string& name, const std::string& lower) {
+  if (name.size() < lower.size()) return false;
+  for (size_t i = 0; i < lower.size(); ++i) {
+    char c = name[name.size() - lower.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// A character sheet in the layout its name marks: "$.png" one cell,
+// "TX.png" 4P columns, "T.png" 2P + 2, else 2P; halved for a game of four
+// directions.
+ImageRgba GeneratedCharacterSheet(const MapGameSettings& s, const std::string& name) {
+  const int chip = s.chipSize;
+  const int cellWidth = GeneratedCharacterCellWidth(chip);
+  const int cellHeight = GeneratedCharacterCellHeight(chip);
+  if (EndsWith(name, "$.png")) return MakeCharacterSheet(cellWidth, cellHeight, 1, 1);
+  const int p = s.patternCount < 1 ? kFallbackPatterns : s.patternCount;
+  int columns = EndsWith(name, "tx.png") ? 4 * p : EndsWith(name, "t.png") ? 2 * p + 2 : 2 * p;
+  if (s.directions != kEightDirections) columns /= 2;
+  return MakeCharacterSheet(cellWidth, cellHeight, columns, kSheetRows);
+}
+
+ImageRgba GeneratedShadowSheet(const MapGameSettings& s) {
+  const int p = s.patternCount < 1 ? kFallbackPatterns : s.patternCount;
+  const int columns = s.directions == kEightDirections ? 2 * p : p;
+  return MakeShadowSheet(GeneratedCharacterCellWidth(s.chipSize), s.chipSize / 2, columns, kSheetRows);
+}
+
+ImageRgba GeneratedBaseTileset(const MapGameSettings& s, const MapGameTileSet& tileSet) {
+  const int chips = std::max<int>(1, static_cast<int>(tileSet.flags.size()) - kFirstBaseChipIndex);
+  const int rows = (chips + kBaseChipsPerRow - 1) / kBaseChipsPerRow;
+  return MakeNumberedTiles(s.chipSize, s.chipSize, kBaseChipsPerRow, rows);
+}
+
+// A sky: blue at the top to pale at the bottom, the size of the screen.
+ImageRgba GeneratedScrollImage(const MapGameSettings& s) {
+  return MakeVerticalGradient(s.screenWidth, s.screenHeight, ColourRgba{40, 80, 200, 255},
+                              ColourRgba{200, 220, 255, 255});
+}
+
+void SetSystemDbRows(GameDatabaseFiles& system, int type, const std::string& name,
+                     const std::vector<std::string>& fieldNames, const std::vector<int32_t>& kinds,
+                     const std::vector<DatabaseDataEntry>& rows) {
+  EnsureSystemDbType(system, type);
+  std::vector<std::string> dataNames;
+  for (size_t i = 0; i < rows.size(); ++i) dataNames.push_back(name + std::to_string(i));
+  system.dat.types[static_cast<size_t>(type)].content = MakeDatabaseContent(kinds, rows);
+  system.definitions[static_cast<size_t>(type)] = MakeDatabaseType(name, fieldNames, dataNames);
+}
+
+void SetFileNameType(GameDatabaseFiles& system, int type, const std::string& name,
+                     const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  std::vector<DatabaseDataEntry> rows;
+  for (const std::string& file : files) {
+    DatabaseDataEntry row;
+    row.strings = {file};
+    rows.push_back(row);
+  }
+  SetSystemDbRows(system, type, name, {"File"}, {kFirstStringField}, rows);
+}
+
+void SetScrollImages(GameDatabaseFiles& system, const std::vector<MapGameScrollImage>& images) {
+  if (images.empty()) return;
+  std::vector<DatabaseDataEntry> rows;
+  for (const MapGameScrollImage& image : images) {
+    DatabaseDataEntry row;
+    row.strings = {image.file};
+    row.numbers = {image.speedX, image.speedY, image.link};
+    rows.push_back(row);
+  }
+  SetSystemDbRows(system, kScrollImagesType, "ScrollImages", {"File", "SpeedX", "SpeedY", "Link"},
+                  {kFirstStringField, kFirstNumberField, kFirstNumberField + 1, kFirstNumberField + 2}, rows);
+}
 
 std::vector<MapListRow> MapListRows(const MapGame& game) {
   std::vector<MapListRow> rows;
@@ -196,5 +290,45 @@ GameFolderContent MapGameContent(const MapGame& game) {
   for (const MapGameMap& map : game.maps) content.maps.push_back({map.file, BuildMapDef(map), {}});
   SetMapListType(content.databases->systemDb, MapListRows(game));
   SetStartPosition(content.databases->systemDb, game.startMap, game.startX, game.startY);
+  GameDatabaseFiles& system = content.databases->systemDb;
+  SetFileNameType(system, kCharacterGraphicsType, "CharacterGraphics", game.characterGraphics);
+  // Characters read their shadow's row (0 unless they say otherwise): a
+  // game without shadow images still has the type, with an empty row 0.
+  SetFileNameType(system, kShadowImagesType, "Shadows",
+                  game.shadowImages.empty() ? std::vector<std::string>{""} : game.shadowImages);
+  SetScrollImages(system, game.scrollImages);
+  for (const auto& [path, image] : MapGameImages(game)) content.extraFiles.emplace_back(path, PngWriter().Write(image));
   return content;
+}
+
+std::vector<std::pair<std::string, ImageRgba>> MapGameImages(const MapGame& game) {
+  std::vector<std::pair<std::string, ImageRgba>> images = game.images;
+  const auto add = [&](const std::string& path, auto make) {
+    if (path.empty()) return;
+    for (const auto& [listed, image] : images) {
+      if (listed == path) return;
+    }
+    images.emplace_back(path, make());
+  };
+  const MapGameSettings& s = game.settings;
+  for (const MapGameTileSet& tileSet : game.tileSets) {
+    for (size_t i = 0; i < tileSet.imageNames.size(); ++i) {
+      if (i == 0) {
+        add(tileSet.imageNames[i], [&] { return GeneratedBaseTileset(s, tileSet); });
+      } else {
+        add(tileSet.imageNames[i], [&] { return MakeAutotileImage(s.chipSize, kGeneratedAutotileFrames); });
+      }
+    }
+  }
+  const auto sheet = [&](const std::string& name) { add(name, [&] { return GeneratedCharacterSheet(s, name); }); };
+  sheet(s.playerGraphic);
+  for (const MapGameMap& map : game.maps) {
+    for (const MapEventDef& event : map.events) {
+      for (const EventPage& page : event.pages) sheet(page.graphicName);
+    }
+  }
+  for (const std::string& name : game.characterGraphics) sheet(name);
+  for (const std::string& name : game.shadowImages) add(name, [&] { return GeneratedShadowSheet(s); });
+  for (const MapGameScrollImage& image : game.scrollImages) add(image.file, [&] { return GeneratedScrollImage(s); });
+  return images;
 }

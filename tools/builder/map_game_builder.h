@@ -1,7 +1,9 @@
 // A small game model for map tests and the demo: Game.dat's movement
 // settings and speed tables, tilesets with flags and tags, maps drawn as
-// text grids with a legend, map events with pages, and System DB type 0
-// rows with all eight map fields; written through the game writers.
+// text grids with a legend, map events with pages, System DB type 0 rows
+// with all eight map fields, the character graphics, shadow and panorama
+// and fog images of types 8, 9 and 13, and the pictures all of them name,
+// generated where the game gives none; written through the game writers.
 #pragma once
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "builder/game_folder_builder.h"
+#include "builder/image_gen.h"
 #include "data/records/event_records.h"
 #include "data/records/map_def.h"
 
@@ -71,6 +74,15 @@ struct MapGameMap {
   std::string panoramaText;
 };
 
+// A row of System DB type 13: a panorama or fog image, its drift speeds
+// and scroll-link divisor.
+struct MapGameScrollImage {
+  std::string file;
+  int32_t speedX = 0;
+  int32_t speedY = 0;
+  int32_t link = 0;
+};
+
 struct MapGame {
   MapGameSettings settings;
   std::vector<MapGameTileSet> tileSets{MapGameTileSet{}};
@@ -82,7 +94,28 @@ struct MapGame {
   // Common events beyond the one empty default (start conditions and
   // names for the map's parallel slots and name index).
   std::vector<CommonEventEntry> commonEvents;
+  // System DB type 8 (character graphics), 9 (shadow images) and 13
+  // (panorama and fog images); types 8 and 13 stay out of the System DB
+  // while their lists are empty, type 9 then has one empty row.
+  std::vector<std::string> characterGraphics;
+  std::vector<std::string> shadowImages;
+  std::vector<MapGameScrollImage> scrollImages;
+  // Pictures below the data folder, by path, written as PNG files. Every
+  // name the game uses that is not listed here is generated
+  // (MapGameImages).
+  std::vector<std::pair<std::string, ImageRgba>> images;
 };
+
+// Cell size of the generated character sheets and shadow sheets for a
+// tile size.
+int GeneratedCharacterCellWidth(int chip);
+int GeneratedCharacterCellHeight(int chip);
+
+// Every picture the game's files name: the listed ones, then generated
+// ones for the other names (base tileset images as numbered chips of the
+// flag list's size, autotiles of 4 frames, character sheets in the layout
+// their name marks, shadow sheets, screen-sized panorama and fog images).
+std::vector<std::pair<std::string, ImageRgba>> MapGameImages(const MapGame& game);
 
 // The tileset as the tileset file stores it (a tag for every flag).
 TileSetRecord TileSetRecordOf(const MapGameTileSet& tileSet);

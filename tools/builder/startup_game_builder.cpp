@@ -431,9 +431,13 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   TileSetFileContent tileSets;
   TileSetRecord field;
   field.name = "Field";
-  field.imageNames = {"MapChip/base.png"};
+  field.imageNames = {kStartupBaseTilesetPath};
   tileSets.tileSets = {field};
   game.tileSets = tileSets;
+  // The start map is empty; its tileset's image exists, so the map draws
+  // without a report.
+  game.extraFiles.emplace_back(kStartupBaseTilesetPath,
+                               PngWriter().Write(MakeNumberedTiles(options.chipSize, options.chipSize, 8, 1)));
 
   CommonEventFileContent common;
   CommonEventEntry first;

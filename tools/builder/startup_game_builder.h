@@ -16,6 +16,8 @@
 // The System DB types start-up and the reset read.
 inline constexpr int kStartPositionType = 7;
 inline constexpr int kTransitionRuleType = 11;
+// The base tileset image of the start map's tileset, below the data folder.
+inline constexpr const char* kStartupBaseTilesetPath = "MapChip/base.png";
 // The grey rule image of the transitions, below the data folder.
 inline constexpr const char* kStartupGameRulePath = "Picture/Rule.png";
 // The file the demo's one map is written to, below the data folder.

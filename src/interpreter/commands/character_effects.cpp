@@ -14,7 +14,7 @@
 #include "map/game_character.h"
 #include "map/game_event.h"
 #include "map/game_player.h"
-#include "map/map_drawing.h"
+#include "map/character_chip_view.h"
 #include "map/map_state.h"
 
 namespace {

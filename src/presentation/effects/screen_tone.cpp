@@ -37,6 +37,13 @@ int ClampComponent(int value) { return std::clamp(value, 0, kOpaque); }
 
 }  // namespace
 
+bool ToneBaseTint(const ScreenTone& tone, int32_t tint[kToneComponents]) {
+  const int16_t* c = tone.toneCurrent;
+  if (c[0] > 0 && c[1] > 0 && c[2] > 0) return false;
+  for (int i = 0; i < kToneComponents; ++i) tint[i] = c[i] <= 0 ? ClampComponent(c[i] + kFullTint) : kFullTint;
+  return true;
+}
+
 int FlashAlpha(const ScreenFlash& flash) {
   if (flash.flashDuration <= 0) return kOpaque;
   return ClampComponent(flash.flashLeft * kOpaque / flash.flashDuration);
@@ -56,9 +63,8 @@ void SystemState::ApplyScreenTone(bool additive, int32_t* tint) {
   if (!additive) {
     // Only components at or below 0 darken, through the draw tint; when all
     // three brighten the caller's tint stands.
-    if (c[0] > 0 && c[1] > 0 && c[2] > 0) return;
     int32_t t[kToneComponents];
-    for (int i = 0; i < kToneComponents; ++i) t[i] = c[i] <= 0 ? ClampComponent(c[i] + kFullTint) : kFullTint;
+    if (!ToneBaseTint(screenTone, t)) return;
     KitSetDrawTint(t[0], t[1], t[2]);
     if (tint != nullptr) std::copy(t, t + kToneComponents, tint);
     return;

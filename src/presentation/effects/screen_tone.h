@@ -28,6 +28,12 @@ struct ScreenFlash {
   int16_t flashDuration = kScreenEffectIdle;
 };
 
+// The draw tint that darkens by the tone's components at or below 0: per
+// component 255 + the component (clamped to 0), 255 for a brightening one.
+// False when all three brighten: the tint is then left as it is. The
+// scene's base pass and the character drawing share this rule.
+bool ToneBaseTint(const ScreenTone& tone, int32_t tint[kToneComponents]);
+
 // The alpha of a flash with this many frames left: left × 255 / duration,
 // 255 when the duration is not positive (a save can hold such a flash).
 int FlashAlpha(const ScreenFlash& flash);

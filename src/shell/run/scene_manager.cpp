@@ -183,25 +183,52 @@ void SceneManager::InitWindows() {
 void SceneManager::ResetState() {
   RecordStandInCall("SceneManager::ResetState");
   // Each character gets a fresh draw record, drawn once; its empty cache
-  // loads the graphic again at its next draw.
-  playerView = CharacterChipView(&gPlayer);
-  CharacterChipView::Draw(playerView, kDrawCodePlayer);
+  // loads the graphic again at its next draw. The event views are placed
+  // before any is drawn: a character points back at the view that drew it.
+  playerView = CharacterChipView::ForPlayer();
   followerViews.clear();
-  for (int k = 0; k < kFollowerViewCount; ++k) {
-    Game_Character& follower = gPlayer.followers[static_cast<size_t>(k)];
-    followerViews.emplace_back(&follower);
-    CharacterChipView::Draw(followerViews.back(), kDrawCodeFirstFollower - k);
-  }
+  for (int k = 0; k < kFollowerViewCount; ++k) followerViews.push_back(CharacterChipView::ForFollower(k));
   eventViews.clear();
+  eventViews.reserve(gMapState.events.size());
   for (size_t i = 0; i < gMapState.events.size(); ++i) {
-    eventViews.emplace_back(&gMapState.events[i]);
-    CharacterChipView::Draw(eventViews.back(), static_cast<int>(i));
+    eventViews.push_back(CharacterChipView::ForMapEvent(static_cast<int32_t>(i)));
   }
+  DrawCharacter(kDrawCodePlayer);
+  for (int k = 0; k < kFollowerViewCount; ++k) DrawCharacter(kDrawCodeFirstFollower - k);
+  for (size_t i = 0; i < eventViews.size(); ++i) DrawCharacter(static_cast<int32_t>(i));
   mapDrawer = MapDrawer();
   panorama = ScrollLayer();
   fog = ScrollLayer();
-    gRuntimeState.panoramaLayer = &panorama;
+  gRuntimeState.panoramaLayer = &panorama;
   gRuntimeState.fogLayer = &fog;
+}
+
+void SceneManager::UpdateScrollLayers() {
+  Log("ScrollLayer::UpdatePanorama");
+  ScrollLayer::UpdatePanorama(panorama);
+  Log("ScrollLayer::UpdateFog");
+  ScrollLayer::UpdateFog(fog);
+}
+
+void SceneManager::DrawTileLayers(int pass, int row) {
+  if (gStandInCalls.enabled) RecordStandInCall("DrawLayers(" + std::to_string(pass) + "," + std::to_string(row) + ")");
+  MapDrawer::DrawLayers(mapDrawer, pass, row);
+}
+
+void SceneManager::DrawCharacter(int32_t code) {
+  CharacterChipView* view = nullptr;
+  if (code >= 0) {
+    if (static_cast<size_t>(code) < eventViews.size()) view = &eventViews[static_cast<size_t>(code)];
+  } else if (code == kDrawCodePlayer) {
+    view = &playerView;
+  } else if (code <= kDrawCodeFirstFollower && code >= kDrawCodeLastFollower) {
+    // Codes past the fifth follower have no view.
+    const size_t k = static_cast<size_t>(kDrawCodeFirstFollower - code);
+    if (k < followerViews.size()) view = &followerViews[k];
+  }
+  if (view == nullptr) return;
+  if (gStandInCalls.enabled) RecordStandInCall("CharacterChipView::Draw(" + std::to_string(code) + ")");
+  CharacterChipView::Draw(*view);
 }
 
 void SceneManager::RunScene(int scene) {
@@ -340,8 +367,7 @@ void SceneManager::UpdateFrame() {
     MapState::Update(gMapState);
     Log("Game_Player::Update(0,1)");
     Game_Player::Update(gPlayer, 0, 1);
-    ScrollLayer::UpdatePanorama(panorama);
-    ScrollLayer::UpdateFog(fog);
+    UpdateScrollLayers();
     PollDownload();
     EventInterpreter::RunFrame(gMainInterpreter);
     RunParallelCommonEvents();
@@ -358,14 +384,15 @@ void SceneManager::UpdateFrame() {
     Log("Game_Player::Update(1,1)");
     Game_Player::Update(gPlayer, 1, 1);
     UpdateAfterPlayerMove();
-    ScrollLayer::UpdatePanorama(panorama);
-    ScrollLayer::UpdateFog(fog);
+    UpdateScrollLayers();
     PollDownload();
   }
   FlushPendingSaves();
   gRuntimeState.frameStartUs[0] = KitGetMicroseconds() - gRuntimeState.frameStartUs[0];
   scrollPixelsX = gMapState.scrollX / 4;
   scrollPixelsY = gMapState.scrollY / 4;
+  mapDrawer.pixelScrollX = scrollPixelsX;
+  mapDrawer.pixelScrollY = scrollPixelsY;
   if (gRuntimeState.refreshEventGraphics != 0) {
     for (CharacterChipView& view : eventViews) CharacterChipView::RefreshGraphic(view);
   }
@@ -471,6 +498,7 @@ void SceneManager::DrawFrame() {
 void SceneManager::DrawScene() {
   RecordStandInCall("DrawScene");
   ApplyToneTint();
+  Log("DrawPanorama");
   DrawPanorama(panorama);
   Log("DrawPicturesBelowMap");
   DrawPicturesBelowMap();
@@ -478,7 +506,7 @@ void SceneManager::DrawScene() {
   ApplyToneTint();
   KitSetSamplingMode(gSystemState.systemValue122 != 0 ? 2 : 0);
   gRuntimeState.gMapDrawRange[0] = kMapDrawingRowUnset;
-  MapDrawer::DrawLayers(mapDrawer, 0, -1);
+  DrawTileLayers(0, -1);
   KitSetSamplingMode(gSmoothingMode);
   Log("DrawPictureLayer(-1)");
   DrawPictureLayer(-1);
@@ -494,20 +522,16 @@ void SceneManager::DrawScene() {
   KitSetDrawTint(tint[0], tint[1], tint[2]);
   for (;;) {
     const int32_t code = CharacterDrawOrder::Next(drawOrder, offset);
-    if (code >= 0) {
-      if (static_cast<size_t>(code) < eventViews.size()) {
-        CharacterChipView::Draw(eventViews[static_cast<size_t>(code)], code);
-      }
-    } else if (code == kDrawCodePlayer) {
-      CharacterChipView::Draw(playerView, code);
-    } else if (code <= kDrawCodeFirstFollower && code >= kDrawCodeLastFollower) {
-      // Codes past the fifth follower have no view.
-      const size_t k = static_cast<size_t>(kDrawCodeFirstFollower - code);
-      if (k < followerViews.size()) CharacterChipView::Draw(followerViews[k], code);
+    // Every step starts from the tone's tint: a character's colour effect
+    // leaves its own.
+    KitSetDrawTint(tint[0], tint[1], tint[2]);
+    if (code != kDrawCodeEnd && code >= kDrawCodeLastFollower) {
+      DrawCharacter(code);
     } else if (code <= kDrawCodeFirstRowMarker) {
-      MapDrawer::DrawLayers(mapDrawer, 1, kDrawCodeRowMarkerBase - code);
+      DrawTileLayers(1, kDrawCodeRowMarkerBase - code);
     } else if (code == kDrawCodeEnd) {
-      MapDrawer::DrawLayers(mapDrawer, 2, -1);
+      DrawTileLayers(2, -1);
+      Log("DrawFog");
       DrawFog(fog);
       return;
     }

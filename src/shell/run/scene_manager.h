@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "map/map_drawing.h"
+#include "map/character_chip_view.h"
+#include "map/map_drawer.h"
 #include "map/map_state.h"
+#include "map/scroll_layer.h"
 #include "presentation/presentation_services.h"
 #include "shell/run/character_draw_order.h"
 #include "shell/run/frame_pacing.h"
@@ -38,6 +40,13 @@ class SceneManager {
   // The scene table: 0 idle, 1 the game scene.
   void RunScene(int scene);
   void UpdateAfterPlayerMove();
+  // Draws the character of a draw-order code (a map event index, the
+  // player or a follower); a code without a view draws nothing.
+  void DrawCharacter(int32_t code);
+  // One tile pass of MapDrawer::DrawLayers, and the frame's panorama and
+  // fog drift (named in the call log, so the order reads back).
+  void DrawTileLayers(int pass, int row);
+  void UpdateScrollLayers();
 
   CharacterChipView playerView;
   std::vector<CharacterChipView> followerViews;
