@@ -162,9 +162,11 @@ bool LoadOverlay(CharacterChipView& view, Game_Character& c, size_t i) {
   return false;
 }
 
-void RefreshOverlays(CharacterChipView& view, Game_Character& c) {
+// The overlays follow the sheet: all of them load again when the chip kind
+// the view had before this refresh differs from the character's.
+void RefreshOverlays(CharacterChipView& view, Game_Character& c, int32_t previousKind) {
   const size_t count = c.overlayNames.size();
-  const bool allChanged = view.chipKind != c.chipKind || gRuntimeState.refreshEventGraphics != 0 ||
+  const bool allChanged = previousKind != c.chipKind || gRuntimeState.refreshEventGraphics != 0 ||
                           view.overlayNames.size() != count;
   if (view.overlayNames.size() != count) ResizeOverlays(view, count);
   for (size_t i = 0; i < count; ++i) {
@@ -192,6 +194,7 @@ void CharacterChipView::RefreshGraphic(CharacterChipView& view) {
   Game_Character* character = view.Character();
   if (character == nullptr) return;
   Game_Character& c = *character;
+  const int32_t previousKind = view.chipKind;
   bool reloaded = false;
   if (gRuntimeState.refreshEventGraphics != 0 || view.graphicIndex != c.graphicIndex ||
       view.graphicName != c.graphicName || view.chipKind != c.chipKind) {
@@ -207,5 +210,5 @@ void CharacterChipView::RefreshGraphic(CharacterChipView& view) {
   c.cellWidth = view.cellWidth;
   c.cellHeight = view.cellHeight;
   RefreshShadow(view, c, reloaded);
-  if (c.overlayChanged != 0) RefreshOverlays(view, c);
+  if (c.overlayChanged != 0) RefreshOverlays(view, c, previousKind);
 }
