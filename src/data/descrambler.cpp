@@ -86,10 +86,12 @@ bool DescrambleDataFile(uint8_t* buffer, int start, int end, int seedCount, cons
   return true;
 }
 
-std::string RenameBrokenFile(std::string_view path) {
+std::string RenameBrokenFile(std::string_view path) { return RenameFileAside(path, kBrokenSuffix); }
+
+std::string RenameFileAside(std::string_view path, std::string_view suffix) {
   if (!IsPlainDiskFile(path)) return {};
   const std::string from = NativePath(path);
-  std::string to = from + kBrokenSuffix;
+  std::string to = from + std::string(suffix);
   for (int attempt = 0; attempt < kBrokenRenameAttempts; ++attempt) {
     if (RenameWithoutReplacing(from, to)) return to;
     to += 'x';

@@ -40,6 +40,8 @@ uint8_t SumBytes(const uint8_t* buffer, int start, int end);
 // kBrokenRenameAttempts names are tried. Returns the new name, or "" when no
 // rename succeeded (or the path is not a plain file that can be renamed).
 std::string RenameBrokenFile(std::string_view path);
+// The same with another suffix (".anotherGame" for saves of other games).
+std::string RenameFileAside(std::string_view path, std::string_view suffix);
 
 // What a failed check does: rename, report (with the name the file had
 // before), then ExitProgram(1).

@@ -4,6 +4,10 @@
 // replaces the interpreters that run it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "builder/temp_game_folder.h"
+#include "data/files/start_paths.h"
 #include "data/saves/save_cache.h"
 #include "interpreter/commands/command_services.h"
 #include "interpreter/retired_state.h"
@@ -162,11 +166,18 @@ TEST_F(cmd_save_load, SavedVariablesByTheLiveVariable) {
 TEST_F(cmd_save_load, TwoWritesInOneFrameMarkOnePendingFile) {
   gCommandServices = RealCommandServices();
   gStandInCalls.enabled = true;
-  gSaveCache.pendingWrites = 0;
+  TempGameFolder folder("vesk-cmd-save");
+  const std::string exeFolder = gExeFolder;
+  gExeFolder = folder.Path() + "/";
+  gSaveCache = SaveCache();
   RunScript(EventScript().WriteSavedVariable(7, 1, 2'000'001).WriteSavedVariable(8, 1, 2'000'001));
-  EXPECT_EQ(gSaveCache.pendingWrites, 1);
+  ASSERT_EQ(gSaveCache.pending.size(), 1u);
+  EXPECT_EQ(gSaveCache.pending.begin()->second, 1);
   FlushPendingSaves();
-  EXPECT_EQ(gSaveCache.pendingWrites, 0);
+  EXPECT_TRUE(gSaveCache.pending.empty());
+  EXPECT_TRUE(std::filesystem::exists(folder.PathOf("Save/SaveData01.sav")));
+  gSaveCache = SaveCache();
+  gExeFolder = exeFolder;
 }
 
 // What the save layer's live load does to the interpreters: they move to

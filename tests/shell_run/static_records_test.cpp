@@ -63,7 +63,8 @@ TEST(shell_static_records, ShellRecordsAreEmptyAndPathsHoldTheirDefaults) {
   EXPECT_EQ(gPictureManager.count, 0);
   EXPECT_EQ(gPictureImageCache.Size(), 0u);
   EXPECT_TRUE(gPictureReleaseNames.empty());
-  EXPECT_EQ(gSaveCache.pendingWrites, 0);
+  EXPECT_TRUE(gSaveCache.pending.empty());
+  EXPECT_TRUE(gSaveCache.records.empty());
   EXPECT_EQ(gDataFolder, "Data/");
   EXPECT_TRUE(gExeFolder.empty());
   EXPECT_TRUE(gPathPrefix.empty());

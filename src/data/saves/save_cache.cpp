@@ -1,11 +1,11 @@
 #include "data/saves/save_cache.h"
 
-#include "interpreter/stand_in_call_log.h"
-
 SaveCache gSaveCache;
 
-bool FlushPendingSaves() {
-  RecordStandInCall("FlushPendingSaves");
-  gSaveCache.pendingWrites = 0;
-  return true;
+void SaveCache::Clear() {
+  records.clear();
+  loaded.clear();
+  missing.clear();
 }
+
+SaveRecord& SaveCache::RecordOf(const std::string& key) { return records[key]; }

@@ -3,10 +3,8 @@
 // `name` itself, any other slot the file name + the slot in at least two
 // digits + ".sav" (slot 3 of "Save/SaveData" is Save/SaveData03.sav, slot
 // -1 Save/SaveData-01.sav).
-//
-// Stand-ins until the save code lands: they record their calls
-// (interpreter/stand_in_call_log.h), write and read no file, and answer as
-// a game folder without saves does.
+// The file's key in the save cache is its path with "A"-"Z" folded; the
+// file itself is always opened through the path as formed.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +19,8 @@ bool SaveGame(int32_t slot, const std::string& name);
 // applied.
 bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name);
 // A variable of the save, read from its cached record (0 or "" when the
-// file cannot be read).
+// file cannot be read). Negative slots read 0 (the string read gives an
+// error text); the running event's own self variables read 0 or "".
 int32_t ReadSaveVariable(int32_t slot, int32_t id, const std::string& name);
 std::string ReadSaveStringVariable(int32_t slot, int32_t id, const std::string& name);
 // Stores into the save's cached record and marks the file pending: the

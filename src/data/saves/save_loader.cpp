@@ -1,0 +1,304 @@
+// Loading saves: into a cached record (for the saved variables and the
+// replay command) or into the running game (the load command).
+//
+// Everything is checked before anything live is touched: the whole body is
+// first read into the cached record, the markers, trailing bytes and check
+// byte are tested, and only then is the running game taken down and read
+// again from the same bytes.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "catalogue/message_catalogue.h"
+#include "data/database/database_loading.h"
+#include "data/descrambler.h"
+#include "data/files/game_paths.h"
+#include "data/records/game_info.h"
+#include "data/runtime_services.h"
+#include "data/save_stream.h"
+#include "data/saves/save_cache.h"
+#include "data/saves/save_files.h"
+#include "data/saves/save_io.h"
+#include "data/saves/save_paths.h"
+#include "data/whole_file_loader.h"
+#include "interpreter/event_location.h"
+#include "interpreter/retired_state.h"
+#include "kit/render/kit_render.h"
+#include "presentation/graphic_cache.h"
+#include "presentation/pictures/picture_manager.h"
+#include "presentation/system_state_save.h"
+#include "presentation/text/font_cache.h"
+#include "presentation/text/icon_list.h"
+#include "shell/game_ini.h"
+#include "shell/input_state.h"
+#include "shell/replay_recorder.h"
+#include "shell/run/shutdown.h"
+#include "shell/runtime_state.h"
+#include "shell/start_globals.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_playback.h"
+
+namespace {
+
+constexpr const char* kDamagedLine = "セーブデータが破損しています、.brokenファイルに置き換えました";
+constexpr const char* kAnotherGameSuffix = ".anotherGame";
+constexpr const char* kSaveErrorLine = "【セーブエラー】";
+constexpr const char* kAnotherGameLine =
+    "異なるゲーム「%s」のセーブデータをロードしようとしました。セーブファイル名を変更します";
+constexpr const char* kNewerRuntimeLine =
+    "新しい実行ファイルで生成されたセーブデータをロードしようとしました。\n読み込めないためセーブファイル名を変更します。";
+constexpr const char* kDeleteFileLine = "ファイル 「%s」 を削除して下さい";
+constexpr const char* kNoDatabaseLine =
+    "マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します";
+constexpr const char* kRefusedPathLine = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+constexpr size_t kTitleString = 0;
+constexpr int kMaxFrameSkipLevel = 2;
+constexpr float kDrawFactors[kMaxFrameSkipLevel + 1] = {1.0f, 0.5f, 0.25f};
+constexpr size_t kShadowOption = 0;
+constexpr int32_t kInfoModePending = -10;
+constexpr int kSilentRow = -1;
+
+std::string FormatLine(const char* key, std::string_view value) {
+  std::string text = LocalizeMessage(key);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+// What the part readers change in the running game as a side effect; a read
+// into a record puts it back.
+struct LiveSideEffects {
+  uint8_t reloadMapLayers = gRuntimeState.reloadMapLayers;
+  int messageLanguage = gMessageLanguage.load();
+  void Restore() const {
+    gRuntimeState.reloadMapLayers = reloadMapLayers;
+    gMessageLanguage = messageLanguage;
+  }
+};
+
+// The save's stream is released on every way out.
+struct StreamRelease {
+  ~StreamRelease() { gSaveStream.Release(); }
+};
+
+void ReportDamaged(SaveRecord& record, const std::string& path, bool showPath) {
+  record = SaveRecord();
+  gSaveStream.Release();
+  RenameBrokenFile(path);
+  ReportRuntimeError(true, LocalizeMessage(kDamagedLine), showPath ? path : std::string(), "");
+}
+
+// The input permissions kept in the system state go to the live input.
+void ApplyInputPermissions(const SystemState& state) {
+  for (int group = 0; group < kInputGroupCount; ++group) {
+    gInput.groupPollEnabled[group] = state.inputGroupEnabled[2 * group];
+    gInput.groupPlayerEnabled[group] = state.inputGroupEnabled[2 * group + 1];
+  }
+  std::copy(std::begin(state.keyCodeEnabled), std::end(state.keyCodeEnabled), gInput.keyCodeEnabled);
+  gInput.mouseEnabled = state.mouseEnabled;
+  gInput.padEnabled = state.padEnabled;
+}
+
+// Takes the running game down to fresh records, ready for the save.
+void TakeDownRunningGame() {
+  RetireLiveInterpreters();
+  for (SoundKind kind : {kSoundBgm, kSoundBgs}) PlaySoundEntry(gSoundManager, kind, kSilentRow, 0, 0, -1);
+  gSoundManager.UnloadEntry(kSoundBgm, gSystemState.bgmEntry);
+  gSoundManager.UnloadEntry(kSoundBgs, gSystemState.bgsEntry);
+  ReleaseCachedGraphics();
+  KitDeleteAllImages();
+  gRuntimeState.CreateTransitionBuffers();
+  gRuntimeState.gRestartFlag = 1;
+  MapState::Reset(gMapState);
+  ChooseFontFaces();
+  gFontCache.Reset();
+  LoadIconList();
+  gSystemState = SystemState();
+  gVariableStore = VariableStore();
+  gVariableStore.systemState = &gSystemState;
+  gPlayer = Game_Player();
+  gPictureManager.Clear(true);
+  gVariableDb = Database();
+  // The frame-skip mode in force stays; the saved one is not taken.
+  const int level = std::clamp(gSystemState.frameSkipMode, 0, kMaxFrameSkipLevel);
+  gSystemState.frameSkipMode = level;
+  gFrameSkipMode = level;
+  gSystemState.drawFactor = kDrawFactors[level];
+  // Queued SEs are dropped; what sounds plays out.
+  gSoundManager.seHandles.clear();
+  gSoundManager.seDelays.clear();
+  gSoundManager.seTags.clear();
+  LoadAllDatabases(false);
+  LinkDatabases();
+}
+
+// The running game's own readers, then what the load sets up after them.
+void ReadIntoRunningGame() {
+  MapState::ReadSaveData(gMapState, true);
+  ReadSystemState(gSystemState);
+  gVariableStore.ReadVariableStore(true);
+  gVariableStore.systemState = &gSystemState;
+  Game_Player::ReadSaveData(gPlayer);
+  gPictureManager.ReadAllPictures(true);
+  gVariableDb.ReadSaveData();
+  ApplyInputPermissions(gSystemState);
+  gMapState.refreshRequested = 1;
+  if (kShadowOption < gPlayer.options.size()) {
+    gPlayer.options[kShadowOption] = static_cast<uint8_t>(gSystemState.systemValue36);
+  }
+  gRuntimeState.LoadTransitionRule(gSystemState.transitionRule, gSystemState.transitionFrames,
+                                   gSystemState.transitionFlag);
+  for (size_t i = 0; i < gSystemState.fontSlotNames.size(); ++i) {
+    SetFontSlotName(static_cast<int>(i), gSystemState.fontSlotNames[i]);
+  }
+  if (gTestPlay == 0) gRuntimeState.infoMode = kInfoModePending;
+  gReplayRecorder.ReadFromSave();
+}
+
+void FatalLoad() {
+  gRuntimeState.gRestartFlag = 0;
+  gRuntimeState.scene = 1;
+  gSaveStream.Release();
+  ReportRuntimeError(true, LocalizeMessage(kNoDatabaseLine), AppendErrorLocation(), "");
+  gRuntimeState.scene = -1;
+  Shutdown();
+}
+
+}  // namespace
+
+bool ReadSaveHeader() {
+  SaveStream& stream = gSaveStream;
+  std::string title;
+  int16_t version = 0;
+  if (!stream.ReadShortString(title) || !stream.ReadInt16(version)) return false;
+  stream.version = version;
+  const std::string gameTitle = kTitleString < gGameInfo.strings.size() ? gGameInfo.strings[kTitleString] : "";
+  const char* refusal = nullptr;
+  if (title != gameTitle) {
+    refusal = kAnotherGameLine;
+  } else if (version > kSaveDataVersion) {
+    refusal = kNewerRuntimeLine;
+  }
+  if (refusal == nullptr) return true;
+  const std::string path = gSaveCache.currentPath;
+  std::string renamed = RenameFileAside(path, kAnotherGameSuffix);
+  if (renamed.empty()) renamed = path;
+  ReportRuntimeError(true, LocalizeMessage(kSaveErrorLine),
+                     refusal == kAnotherGameLine ? FormatLine(kAnotherGameLine, title) : LocalizeMessage(refusal),
+                     FormatLine(kDeleteFileLine, renamed));
+  return false;
+}
+
+bool ReadSaveBody(SaveRecord& record, bool live, bool /*replay*/) {
+  if (live) {
+    TakeDownRunningGame();
+    ReadIntoRunningGame();
+    return true;
+  }
+  const LiveSideEffects kept;
+  record.map = MapState();
+  record.pictures.Clear(false);
+  MapState::ReadSaveData(record.map, false);
+  ReadSystemState(record.system);
+  record.variables.ReadVariableStore(false);
+  Game_Player::ReadSaveData(record.player);
+  record.pictures.ReadAllPictures(false);
+  record.variableDb.ReadSaveData();
+  record.replay.ReadFromSave();
+  kept.Restore();
+  return true;
+}
+
+bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name) {
+  if (slot == 0 && !IsPathInsideGameFolder(name)) {
+    ReportRuntimeError(true, LocalizeMessage(kRefusedPathLine), name, "");
+    return false;
+  }
+  const SavePath where = MakeSavePath(slot, name);
+  SaveCache& cache = gSaveCache;
+  const bool recordLoad = !live && !replay;
+  if (recordLoad) {
+    if (cache.loaded[where.key]) return true;
+    if (cache.missing[where.key]) return false;
+  }
+  // currentPath names the file the header check renames: the path as
+  // formed, since the folded key names no file on a case-sensitive disk.
+  cache.currentPath = where.path;
+  std::vector<uint8_t> bytes;
+  if (!LoadWholeFile(where.path, bytes)) {
+    cache.missing[where.key] = true;
+    return false;
+  }
+  cache.missing[where.key] = false;
+  SaveRecord& record = cache.RecordOf(where.key);
+  record.Blank();
+
+  SaveStream& stream = gSaveStream;
+  StreamRelease release;
+  if (static_cast<int64_t>(bytes.size()) > kMaxSaveFileBytes) {
+    ReportDamaged(record, where.path, true);
+    return false;
+  }
+  stream.LoadBytes(std::move(bytes));
+  if (stream.size <= kSaveHeaderBytes) return false;
+  uint8_t seeds[3];
+  for (int k = 0; k < 3; ++k) seeds[k] = stream.buffer[static_cast<size_t>(kSaveSeedOffsets[k])];
+  const uint8_t check = stream.buffer[kSaveCheckOffset];
+  DescrambleDataFile(stream.buffer.data(), kSaveHeaderBytes, stream.size, 3, seeds, 0, nullptr, where.path);
+  stream.utf8 = stream.buffer[kSaveUtf8MarkOffset] == kSaveUtf8Mark ? 1 : 0;
+  stream.position = kSaveHeaderBytes;
+  uint8_t marker = 0;
+  stream.ReadByte(marker);
+  if (marker != kSaveMarker) {
+    ReportDamaged(record, where.path, false);
+    return false;
+  }
+  if (!ReadSaveHeader()) return false;
+  gRuntimeState.gRunningInterpreter = nullptr;
+  const int32_t bodyStart = stream.position;
+  const int16_t version = stream.version;
+  ReadSaveBody(record, false, replay);
+  if (live && record.variableDb.contents.empty()) {
+    FatalLoad();
+    return false;
+  }
+  if (stream.overrun != 0 || stream.position < stream.size - kSaveTrailingSlack) {
+    ReportDamaged(record, where.path, true);
+    return false;
+  }
+  if (!stream.ReadByte(marker)) return false;
+  if (marker != kSaveMarker) {
+    ReportDamaged(record, where.path, false);
+    return false;
+  }
+  const bool scrambled = seeds[0] != 0 || seeds[1] != 0 || seeds[2] != 0;
+  if (scrambled) {
+    uint8_t expected = check;
+    if (!DescrambleDataFile(stream.buffer.data(), kSaveHeaderBytes, stream.position, 0, nullptr, 1, &expected,
+                            where.path)) {
+      return false;
+    }
+  }
+  record.Link();
+  record.system.restoredFromSave = 1;
+  cache.loaded[where.key] = true;
+
+  if (replay) {
+    gSaveStream.Release();
+    gRuntimeState.scene = 0;
+    gReplayPlaying = 1;
+    gReplayEnded = 0;
+    gReplayRecorder = record.replay;
+    return true;
+  }
+  if (live) {
+    stream.position = bodyStart;
+    stream.version = version;
+    stream.overrun = 0;
+    ReadSaveBody(record, true, false);
+    gSaveStream.Release();
+    gSystemState.systemValue25 = slot;
+    cache.Clear();
+  }
+  return true;
+}
