@@ -125,6 +125,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "ApplySystemVariable", "ApplySystemVariable",
       "Game_Character::ApplySettings",                  // 16
       "SetFrameSkipMode",                               // 17
+      "FlushPendingSaves",                              // before 18
       "Database::ReadInt",                              // 19
       "CreateTransitionBuffers", "LoadTileSets",        // 20
       "UpdateWindowTitle(3)", "SpeedUpCommonEvents",    // 22

@@ -252,6 +252,9 @@ void RunGameReset() {
   Log("SetFrameSkipMode");
   SetFrameSkipMode(gFrameSkipMode);
   gShutdownFacts.firstResetDone = true;
+  // Saved variables marked after the last frame's flush reach their files
+  // before the cache that holds them is replaced.
+  FlushPendingSaves();
   gSaveCache = SaveCache();                                              // 18
   RequestStartPosition();                                                // 19
   Log("CreateTransitionBuffers");                                         // 20
