@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "interpreter/commands/command_text.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/line_args.h"
+#include "map/character_math.h"
 #include "map/game_character.h"
 #include "map/game_event.h"
 #include "map/game_player.h"
@@ -46,15 +46,10 @@ enum : int32_t {
 constexpr int32_t kMostComponent = 100;
 constexpr int32_t kNeutralZoom = 100;
 
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // The value an eased change shows with left of duration frames to go:
 // target - (target - start) x left / duration, in 64 bits.
 int32_t Eased(int32_t target, int32_t start, int32_t left, int32_t duration) {
-  return ClampToInt32(int64_t{target} - (int64_t{target} - start) * left / std::max(1, duration));
+  return SaturateToInt32(int64_t{target} - (int64_t{target} - start) * left / std::max(1, duration));
 }
 
 int32_t PackedColour(EventInterpreter& interpreter, const EventLine& line) {
@@ -87,7 +82,7 @@ void ApplyCharacterEffect(EventInterpreter& interpreter, const EventLine& line, 
       c.shakeAmpY = interpreter.ResolveNumber(ArgAt(line, kValue2Arg));
       c.shakeCount = interpreter.ResolveNumber(ArgAt(line, kValue3Arg));
       c.shakePeriod = std::max(1, interpreter.ResolveNumber(ArgAt(line, kDurationArg)));
-      c.shakePhase = ClampToInt32(int64_t{2} * c.shakePeriod);
+      c.shakePhase = SaturateToInt32(int64_t{2} * c.shakePeriod);
       break;
     case kColourCycle:
     case kColourCycleMode1:
