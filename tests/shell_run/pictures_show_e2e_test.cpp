@@ -5,8 +5,7 @@
 // over 1 ... 10,001 with pattern 1, and queues a move of picture 1 to
 // pattern 5 that the per-frame update runs 11 frames later.
 // Game_ErrorLog.txt then holds the five reports in that order; the same
-// event without the faulty lines leaves none. The demo's pictures show and
-// glide as its start-up event asks.
+// event without the faulty lines leaves none.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,34 +185,6 @@ TEST(shell_e2e_pictures_show, TheSameShowsWithoutTheirFaultsLeaveNoReport) {
   EXPECT_EQ(facts["pictures"], "5");
   EXPECT_EQ(facts["pattern"], "2");
   EXPECT_EQ(facts["queued"], "0");
-}
-
-TEST(shell_e2e_pictures_show, TheDemoPicturesShowAndTheSheetGlidesToItsSecondCell) {
-  TempGameFolder folder("vesk-pictures-demo");
-  StartupGameOptions demo;
-  demo.startUpCommonEvents = true;
-  demo.openingPictures = true;
-  // The text entry that follows draws with the text colours.
-  demo.presentationAssets = true;
-  demo.variableSetSizes = {100, 20};
-  BuildStartupGame(folder, demo, GameFolderForm::kPlain);
-  PlayerChildOptions run;
-  // The move starts 60 frames after the show and runs for 60.
-  run.environment = {{"VESK_FRAMES", "140"}};
-  run.atEnd = [](ChildFacts& end) {
-    const std::vector<Picture>& pictures = gPictureManager.pictures;
-    ASSERT_GE(pictures.size(), 2u);
-    end["sheet"] = pictures[0].fileName + " at " + std::to_string(static_cast<int>(pictures[0].xTarget)) + " cell " +
-                   std::to_string(pictures[0].pattern) + " left " + std::to_string(pictures[0].framesLeft);
-    end["text"] = std::to_string(pictures[1].isText) + " " + pictures[1].layout.sourceText;
-  };
-  const PlayerChildResult result = RunPlayerInChild(folder.Path(), run);
-  ASSERT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_FALSE(result.SanitizerReported()) << result.standardError;
-  ChildFacts facts = result.facts;
-  EXPECT_EQ(facts["sheet"], std::string(kStartupPictureSheetPath) + " at 400 cell 2 left -1");
-  EXPECT_EQ(facts["text"].substr(0, 2), "1 ");
-  EXPECT_EQ(ReadWholeFile(folder.PathOf("Game_ErrorLog.txt")), "");
 }
 
 }  // namespace

@@ -97,3 +97,17 @@ GameFolderContent DemoGameContent(const StartupGameOptions& options) {
   content.tileSets->tileSets = {TileSetRecordOf(DemoTileSet())};
   return content;
 }
+
+StartupGameOptions DemoGameOptions() {
+  constexpr int kNormalVariables = 100;
+  constexpr int kSpareVariables = 20;
+  StartupGameOptions demo;
+  demo.openingEvent = true;
+  demo.openingPictures = true;
+  demo.openingMedia = true;
+  demo.presentationAssets = true;
+  demo.startUpCommonEvents = true;
+  demo.shop = true;
+  demo.variableSetSizes = {kNormalVariables, kSpareVariables};
+  return demo;
+}

@@ -9,3 +9,9 @@
 
 // The start-up game of the options with the demo's map and movement.
 GameFolderContent DemoGameContent(const StartupGameOptions& options);
+
+// The demo's options but for its sounds and downloads (which the demo tool
+// adds): the opening event, media and pictures, the presentation assets,
+// the start-up common events with the shop (whose CSV file the demo tool
+// writes beside the game) and 100 normal variables with a spare set of 20.
+StartupGameOptions DemoGameOptions();

@@ -10,6 +10,7 @@
 #include "builder/event_script.h"
 #include "builder/icon_list_writer.h"
 #include "builder/image_gen.h"
+#include "builder/opening_pictures.h"
 #include "builder/png_writer.h"
 #include "builder/presentation_assets.h"
 
@@ -145,37 +146,6 @@ EventLine Line(std::vector<int32_t> args) {
   return line;
 }
 
-constexpr int32_t kPictureSheetCell = 48;
-
-// Shows the sheet as picture 1 at (40, 40), fading in over 30 frames, a
-// text as picture 2 below it, and after 60 frames moves picture 1 right
-// over 60 frames, showing cell 2.
-std::vector<EventLine> OpeningPictureLines() {
-  constexpr int32_t kFadeFrames = 30;
-  constexpr int32_t kMoveFrames = 60;
-  PictureLine sheet;
-  sheet.number = 1;
-  sheet.text = kStartupPictureSheetPath;
-  sheet.divisionsX = 2;
-  sheet.x = 40;
-  sheet.y = 40;
-  sheet.duration = kFadeFrames;
-  PictureLine text = sheet;
-  text.number = 2;
-  text.source = 2;
-  text.divisionsX = 1;
-  text.y = 100;
-  text.text = "\\c[2]Vesk\\c[0] pictures";
-  PictureLine move = sheet;
-  move.operation = 1;
-  move.text.clear();
-  move.pattern = 2;
-  move.x = 400;
-  move.duration = kMoveFrames;
-  move.delay = kMoveFrames;
-  return EventScript().Picture(sheet).Picture(text).Picture(move).Body();
-}
-
 // The opening's media lines: BGM row 0 and BGS row 0, SE row 1 after a
 // delay, a red flash, then, after a few frames, the screen saved as
 // Shots/start.jpg.
@@ -213,11 +183,12 @@ std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
   picture.url = base + "/web.png";
   picture.target = kStartupWebPicturePath;
   picture.wait = true;
+  // Below the star's path, beside each other.
   PictureLine text;
-  text.number = 3;
+  text.number = 4;
   text.source = 2;
   text.x = 40;
-  text.y = 200;
+  text.y = 310;
   text.text = "\\s[0]\n(download status \\v[1])";
   text.intCount = 15;
   EventScript script;
@@ -225,7 +196,7 @@ std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
       .Download(picture)
       .OperateVariable(kStatusVariable, kDownloadStatusValue, 0, VariableWord(0, 0, kVarLiteralB))
       .Picture(text)
-      .ShowPicture(4, "Picture/Web.png", 400, 200);
+      .ShowPicture(5, "Picture/Web.png", 440, 310);
   return script.Body();
 }
 
@@ -457,8 +428,8 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   if (options.transitionRule) game.extraFiles.emplace_back(kStartupGameRulePath, RuleImagePng());
   if (options.presentationAssets) AddPresentationFiles(game);
   if (options.openingPictures) {
-    game.extraFiles.emplace_back(kStartupPictureSheetPath,
-                                 PngWriter().Write(MakeNumberedTiles(kPictureSheetCell, kPictureSheetCell, 2, 1)));
+    game.extraFiles.emplace_back(kOpeningTitlePath, PngWriter().Write(MakeOpeningTitleImage()));
+    game.extraFiles.emplace_back(kOpeningStarPath, PngWriter().Write(MakeOpeningStarImage()));
   }
   return game;
 }

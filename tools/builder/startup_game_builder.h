@@ -73,9 +73,10 @@ struct StartupGameOptions {
   // The start map gets an event that opens the game: the screen fades in
   // from a black tone, flashes white and makes a rule transition.
   bool openingEvent = false;
-  // The start-up common event (startUpCommonEvents) shows pictures: a
-  // two-cell sheet that fades in at the top left and, after a delay,
-  // glides right showing its second cell, and a text picture below it.
+  // The start-up common event (startUpCommonEvents) shows the opening
+  // pictures (opening_pictures.h): a title banner that fades in, a star
+  // that travels across the screen and back turning as it goes, and a text
+  // picture.
   bool openingPictures = false;
   // The start-up common event (startUpCommonEvents) first plays BGM row
   // 0 and BGS row 0, SE row 1 after kOpeningSeDelayTicks, flashes red,
@@ -122,10 +123,6 @@ inline constexpr int kFirstVariableSetType = 14;
 // Gives a System DB the variable-set types: empty types up to type 13 where
 // it has fewer, then type 14 + i with setSizes[i] Data (no fields).
 void AddVariableSetTypes(GameDatabaseFiles& systemDb, const std::vector<int>& setSizes);
-
-// The sheet the opening pictures show, below the data folder: two 48 x 48
-// numbered cells side by side.
-inline constexpr const char* kStartupPictureSheetPath = "Picture/DemoSheet.png";
 
 // Where the presentation assets go, below the data folder.
 inline constexpr const char* kStartupFaceSheetPath = "Picture/Face.png";

@@ -6,9 +6,9 @@
 // delay, flashes red, saves the screen as Shots/start.jpg, with --web-port
 // downloads a greeting text and a picture from the loopback server on that
 // port of this machine (whose files it writes into <folder>/web) and shows
-// them, shows a picture sheet and a text picture that fade in, the sheet
-// then gliding right with its second cell, twenty seconds in cross-fades
-// to the MIDI tune, then waits, loops, branches, greets the player once
+// them, shows a title banner that fades in, a star that travels across
+// the screen and back turning as it goes and a text picture, twenty
+// seconds in cross-fades to the MIDI tune, then waits, loops, branches, greets the player once
 // through a common event called by name (a system message box) and
 // requests a second one, 100 normal variables and a spare set of 20, the
 // icons, face sheet, window images and text colours the text and the
@@ -32,8 +32,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kDemoNormalVariables = 100;
-constexpr int kDemoSpareVariables = 20;
 constexpr int kHighestPort = 65535;
 
 int Usage() {
@@ -70,10 +68,7 @@ int main(int argc, char** argv) {
   // An archive left by an earlier run would be read before the new folder.
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
   std::string error;
-  StartupGameOptions demo;
-  demo.openingEvent = true;
-  demo.openingPictures = true;
-  demo.openingMedia = true;
+  StartupGameOptions demo = DemoGameOptions();
   // Only the server on this machine: the demo talks to nothing else.
   if (webPort != 0) {
     demo.downloadBase = "http://localhost:" + std::to_string(webPort);
@@ -82,10 +77,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  demo.presentationAssets = true;
-  demo.startUpCommonEvents = true;
-  demo.shop = true;
-  demo.variableSetSizes = {kDemoNormalVariables, kDemoSpareVariables};
   // Real sound rows, and MIDI on: the player starts the synthesizer.
   demo.soundTypeRows = DemoSoundRows();
   demo.useMidi = 1;
