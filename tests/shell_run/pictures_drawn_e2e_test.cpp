@@ -13,6 +13,7 @@
 
 #include "builder/demo_game_builder.h"
 #include "builder/opening_pictures.h"
+#include "builder/startup_game_builder.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_surface.h"
@@ -67,8 +68,9 @@ std::string TextBoxFacts() {
          std::to_string(static_cast<int>(text.drawBottom));
 }
 
-// Runs the demo (its opening pictures on or off) for frames presents and
-// returns the last presented frame.
+// Runs the demo's start-up game, without the demo's map, (its opening
+// pictures on or off) for frames presents and returns the last presented
+// frame.
 Screen RunDemo(bool pictures, GameFolderForm form, int frames) {
   TempGameFolder folder("vesk-pictures-drawn");
   StartupGameOptions demo = DemoGameOptions();
@@ -78,7 +80,7 @@ Screen RunDemo(bool pictures, GameFolderForm form, int frames) {
   demo.openingMedia = false;
   demo.shop = false;
   std::string error;
-  EXPECT_TRUE(WriteGameContent(folder.Path(), DemoGameContent(demo), form, &error)) << error;
+  EXPECT_TRUE(WriteStartupGame(folder.Path(), demo, form, &error)) << error;
 
   PlayerChildOptions run;
   run.environment = {{"VESK_FRAMES", std::to_string(frames)}};
