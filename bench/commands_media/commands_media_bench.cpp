@@ -30,11 +30,12 @@ constexpr const char* kRateCounter = "moves_per_second";
 
 int64_t gMoves = 0;
 
-// The stub both sides call: counts, and touches the picture so that the
-// call is not optimised away.
+// The stub both sides call: counts, and starts the picture's transition
+// as every move does, so that the call is not optimised away and touches
+// the picture where a move always writes.
 void CountingMove(Picture& picture, const PictureArgs& args) {
   ++gMoves;
-  picture.xTarget = args.x;
+  picture.framesLeft = args.duration;
 }
 
 void PrepareGame() {

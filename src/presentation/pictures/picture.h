@@ -46,6 +46,12 @@ struct Picture {
   int32_t blendMode = 0, blendModeStart = 0;  // the low four bits of a show's options
   int32_t framesLeft = 0;  // of the running transition; -1 idle
   int32_t duration = 0;
+  // Where the last show and the last move came from: map, map event,
+  // common event, line. Beside the transition, which every show and move
+  // starts, so that a command moving a range of pictures writes them in
+  // the same cache lines.
+  int32_t shownOnMap = -1, shownByMapEvent = -1, shownByCommonEvent = -1, shownAtLine = -1;
+  int32_t movedOnMap = -1, movedByMapEvent = -1, movedByCommonEvent = -1, movedAtLine = -1;
   int32_t angle = 0, angleStart = 0;  // tenths of a degree
   int32_t width = 0, widthStart = 0;  // one cell (a text picture: the text); start: before the last change
   int32_t height = 0, heightStart = 0;
@@ -105,10 +111,6 @@ struct Picture {
   int32_t extraOpacityTarget = 0, extraOpacityStart = 0, extraOpacityLength = 0,
           extraOpacityLeft = 0;  // kind 14
 
-  // Where the last show and the last move came from: map, map event,
-  // common event, line.
-  int32_t shownOnMap = -1, shownByMapEvent = -1, shownByCommonEvent = -1, shownAtLine = -1;
-  int32_t movedOnMap = -1, movedByMapEvent = -1, movedByCommonEvent = -1, movedAtLine = -1;
   int32_t shapeKind = -1;       // ShapeString kind 0-5, -1 none
   int32_t shapeParameter = -1;  // triangle direction 1-4, or the six digits of a gradient
   int32_t shapeFilled = 1;      // 0: outline only
