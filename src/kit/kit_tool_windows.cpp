@@ -95,6 +95,13 @@ void KitPresentToolWindow(KitWindow window, const KitPixelStore& surface) {
   KitCurrentBackend()->PresentTool(*tool);
 }
 
+void KitPresentToolWindow(KitWindow window) {
+  KitToolWindow* tool = KitFindToolWindow(window);
+  if (!tool) return;
+  ++tool->presents;
+  KitCurrentBackend()->PresentTool(*tool);
+}
+
 void KitSetDialogWindow(KitWindow window, KitWindowHook handler) {
   KitToolWindow* tool = KitFindToolWindow(window);
   if (tool) tool->handler = handler;

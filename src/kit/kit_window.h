@@ -78,6 +78,10 @@ void KitSetWindowPosition(KitWindow window, int x, int y);
 void KitFocusWindow(KitWindow window);
 // Shows the surface (RGBA, any size; drawn at 1:1 from the top-left).
 void KitPresentToolWindow(KitWindow window, const KitPixelStore& surface);
+// Shows the window's own surface as it stands (drawn between
+// KitBeginToolWindowDrawing and KitEndToolWindowDrawing, kit/text/
+// kit_tool_drawing.h).
+void KitPresentToolWindow(KitWindow window);
 // The pump routes that window's keyboard, mouse and close events to the
 // handler (message codes of kit_types.h); a null handler stops the routing,
 // and a tool window without a handler hides on close.

@@ -94,6 +94,8 @@ struct SystemState {
   int32_t bgmEntry = -1;
   int32_t bgsEntry = -1;
   int32_t framesPerSecond = 0;
+  // Frames drawn in the last completed second (the window title counts them).
+  int32_t drawnFps = 0;
   int32_t systemValue32 = 0;
   // System values 0, 1, 2, 3, 4, 17, 18, 19, 7 in this order.
   int32_t windowSettings[kWindowSettingCount] = {0, -1, -1, -1, -1, -1, -1, -1, 0};

@@ -13,7 +13,7 @@
 #include "kit/kit_window.h"
 #include "presentation/system_state.h"
 #include "shell/game_ini.h"
-#include "shell/run/game_services.h"
+#include "shell/tools/screen_modes.h"
 #include "shell/run/scene_manager.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"

@@ -16,7 +16,7 @@
 #include "shell/downloads/download_state.h"
 #include "shell/game_ini.h"
 #include "shell/input_state.h"
-#include "shell/run/function_keys.h"
+#include "shell/tools/function_keys.h"
 #include "shell/run/shutdown.h"
 #include "shell/runtime_state.h"
 #include "shell_run/scene_fixture.h"

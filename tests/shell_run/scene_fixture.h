@@ -13,7 +13,7 @@
 #include "shell/frame_count.h"
 #include "shell/input_state.h"
 #include "shell/replay_recorder.h"
-#include "shell/run/function_keys.h"
+#include "shell/tools/function_keys.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 

@@ -33,10 +33,10 @@
 #include "shell/downloads/download_service.h"
 #include "shell/game_ini.h"
 #include "shell/run/command_line.h"
-#include "shell/run/game_services.h"
 #include "shell/run/shutdown.h"
 #include "shell/run/startup_fonts.h"
 #include "shell/runtime_state.h"
+#include "shell/tools/debug_window.h"
 #include "shell/start_globals.h"
 
 namespace {

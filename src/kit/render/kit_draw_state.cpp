@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/kit_core.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
 
@@ -65,6 +66,18 @@ bool KitResolveImage(int h, KitSurfaceView& out) {
 
 bool KitResolveDrawTarget(KitSurfaceView& out) {
   KitRenderState& st = KitRender();
+  if (st.toolTarget != 0) {
+    // A destroyed tool window takes every draw nowhere until the pair ends.
+    KitToolWindow* tool = KitFindToolWindow(st.toolTarget);
+    if (!tool || tool->surface.width <= 0 || tool->surface.height <= 0) return false;
+    out.base = tool->surface.pixels.data();
+    out.stride = tool->surface.width * 4;
+    out.width = tool->surface.width;
+    out.height = tool->surface.height;
+    out.hasAlpha = false;
+    out.store = &tool->surface;
+    return true;
+  }
   if (st.target != kKitBackBufferTarget) {
     if (KitResolveImage(st.target, out)) return true;
     if (!KitHandles().FindAs<KitImage>(KitHandleKind::kImage, st.target)) {

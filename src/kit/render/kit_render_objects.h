@@ -60,6 +60,9 @@ struct KitRenderState {
   int blendValue = 255;
   int tint[3] = {255, 255, 255};
   int sampling = 0;
+  // A tool window whose own surface is the draw target while it is not 0
+  // (KitBeginToolWindowDrawing); it takes precedence over `target`.
+  int toolTarget = 0;
   // The mask buffer: back-buffer sized, 0 passes, 255 blocks.
   bool maskExists = false;
   bool maskOn = false;

@@ -51,6 +51,16 @@ KitFont* DefaultFont() {
 const std::string& DefaultFontFace() { return DefaultState().request.face; }
 int DefaultFontType() { return DefaultState().request.type; }
 
+FontRequest DefaultFontRequest() { return DefaultState().request; }
+
+void RestoreDefaultFontRequest(const FontRequest& request) {
+  DefaultFontState& st = DefaultState();
+  ChangeDefault(st.request.face, request.face);
+  ChangeDefault(st.request.size, request.size);
+  ChangeDefault(st.request.thickness, request.thickness);
+  ChangeDefault(st.request.type, request.type);
+}
+
 KitFont* FindFont(int handle) { return KitHandles().FindAs<KitFont>(KitHandleKind::kFont, handle); }
 
 int KitSetDefaultFontFace(std::string_view face, int /*charset*/) {

@@ -7,12 +7,12 @@
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_log.h"
 #include "shell/run/game_reset.h"
-#include "shell/run/game_services.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/shutdown.h"
 #include "shell/run/startup.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
+#include "shell/tools/screen_modes.h"
 
 namespace {
 

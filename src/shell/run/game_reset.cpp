@@ -34,15 +34,14 @@
 #include "shell/input_state.h"
 #include "shell/replay_recorder.h"
 #include "data/records/common_event_index.h"
-#include "shell/run/function_keys.h"
-#include "shell/run/game_services.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/shutdown.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/run/system_language.h"
 #include "shell/runtime_state.h"
-
 #include "shell/start_globals.h"
+#include "shell/tools/function_keys.h"
+#include "shell/tools/window_title.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
 
@@ -79,6 +78,12 @@ constexpr int kStopFadeSteps = 3;
 // The real functions the reset calls are named in the call log too, so the
 // order of every step can be read back next to the stand-ins'.
 void Log(const char* name) { RecordStandInCall(name); }
+
+// The start-up gauge, named in the call log with its step.
+void ShowStartupStep(int step) {
+  RecordStandInCall("UpdateWindowTitle(" + std::to_string(step) + ")");
+  UpdateWindowTitle(step);
+}
 
 void LinkToAllDatabases(Database& db) {
   db.systemDb = &gSystemDb;
@@ -218,7 +223,7 @@ void RunGameReset() {
   Log("KitSetMouseVisible");
   KitSetMouseVisible(gSystemState.mouseCursorShown);
   if (!LoadCommonEventList()) return;                                    // 5
-  UpdateWindowTitle(kTitleStepCommonEvents);                             // 6
+  ShowStartupStep(kTitleStepCommonEvents);                             // 6
   RestartSound();                                                        // 7
   RestartReplayOrRecording();                                            // 8
   if (!firstAfterStartup || gTestPlay != 0) {                            // 9
@@ -268,10 +273,10 @@ void RunGameReset() {
   } else {
     gRuntimeState.infoMode = kInfoModePending;
   }
-  UpdateWindowTitle(kTitleStepBeforeSpeedUp);                            // 22
+  ShowStartupStep(kTitleStepBeforeSpeedUp);                            // 22
   Log("SpeedUpCommonEvents");
   SpeedUpCommonEvents();
-  UpdateWindowTitle(kTitleStepDone);
+  ShowStartupStep(kTitleStepDone);
   gFirstStartupPass = false;
   EventInterpreter::Start(gMainInterpreter, true);                       // 23
   Log("LinkToAllDatabases");                                             // 24

@@ -10,6 +10,7 @@
 #include "data/saves/save_cache.h"
 #include "data/text_conversion.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_present.h"
 #include "kit/kit_time.h"
@@ -18,11 +19,10 @@
 #include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
 #include "shell/input_state.h"
-#include "shell/run/debug_text.h"
-#include "shell/run/function_keys.h"
-#include "shell/run/game_services.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
+#include "shell/tools/debug_window.h"
+#include "shell/tools/function_keys.h"
 
 namespace {
 
@@ -85,6 +85,8 @@ void AddToDebugText(const std::string& line1, const std::string& line2, const st
   suffix += FormatNumber(LocalizeMessage("%d行]"), gRunningLine);
   gDebugText += ConvertUtf8ToCodePage(suffix, locale) + "\r\n";
   gDebugTextChanged = true;
+  // Named in the call log too, so tests can act at this moment.
+  RecordStandInCall("RefreshDebugTextWindow");
   RefreshDebugTextWindow();
 }
 
@@ -100,7 +102,7 @@ bool WaitForConfirm() {
       if (gInput.f12 != 0) {
         RequestTitleReturnFromReport();
       } else {
-        RequestScreenSwitchFromReport();
+        RequestScreenSwitchFromReport(gInput.f11Pressed != 0, gInput.shift != 0);
       }
       return true;
     }

@@ -28,11 +28,12 @@
 #include "shell/frame_count.h"
 #include "shell/input_state.h"
 #include "shell/replay_recorder.h"
-#include "shell/run/function_keys.h"
-#include "shell/run/game_services.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
+#include "shell/tools/debug_window.h"
+#include "shell/tools/function_keys.h"
+#include "shell/tools/window_title.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
@@ -401,6 +402,7 @@ void SceneManager::UpdateFrame() {
     DrawFrame();
     pacing.drewLastPass = 1;
   }
+  if (gDebugTextChanged) RefreshDebugTextWindow();
 }
 
 void SceneManager::TransferPlayer() {
@@ -488,6 +490,7 @@ void SceneManager::DrawFrame() {
       if (!slot.interpreters.empty()) DrawTextEntryBox(slot.interpreters.front());
     }
   }
+  Log("UpdateTitleAndInfo");
   UpdateTitleAndInfo();
   Log("ApplyScreenFilters(2)");
   gSystemState.ApplyScreenFilters(2);

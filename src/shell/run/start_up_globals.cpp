@@ -1,7 +1,6 @@
 #include "shell/run/start_up_globals.h"
 
 #include "shell/run/command_line.h"
-#include "shell/run/debug_text.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/system_language.h"
 
@@ -14,6 +13,8 @@ int32_t gSmoothingMode = 0;
 int32_t gRunWhileInactive = 0;
 bool gFirstStartupPass = false;
 int32_t gResetCause = 0;
+KitRect gStartupMonitorRect;
+bool gStartupMonitorRecorded = false;
 
 // The shell's records with constructors, defined here together because
 // dynamic initialisation is ordered only within one file: they are built in

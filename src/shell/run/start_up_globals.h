@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/kit_types.h"
 #include "shell/start_globals.h"
 
 // Bit 0: a test-play warning is silenced ("Game_PosErrorStop.txt").
@@ -27,3 +28,7 @@ extern int32_t gRunWhileInactive;
 extern bool gFirstStartupPass;
 // Why the game last returned to the title: 1 F12, 2 the title command.
 extern int32_t gResetCause;
+// The monitor under the mouse cursor at start-up, recorded when Game.ini
+// names no monitor: the debug window stays inside its right edge.
+extern KitRect gStartupMonitorRect;
+extern bool gStartupMonitorRecorded;

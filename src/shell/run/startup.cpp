@@ -36,7 +36,6 @@
 #include "shell/run/command_line.h"
 #include "shell/run/dispatch.h"
 #include "shell/run/game_reset.h"
-#include "shell/run/game_services.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/runtime_error_report.h"
 #include "shell/run/screen_layout.h"
@@ -46,6 +45,8 @@
 #include "shell/run/startup_messages.h"
 #include "shell/run/system_language.h"
 #include "shell/start_globals.h"
+#include "shell/tools/debug_window.h"
+#include "shell/tools/window_title.h"
 #include "sound/midi_player_binding.h"
 
 namespace {
@@ -200,6 +201,10 @@ bool ApplySettingsAndOpenWindow(int desktopDepth) {
   }
   KitGetDisplayCount();
   KitSetDisplayIndex(gDisplayNumber > 0 ? gDisplayNumber - 1 : -1);
+  if (gDisplayNumber <= 0) {
+    KitGetDisplayRect(-1, &gStartupMonitorRect);
+    gStartupMonitorRecorded = true;
+  }
   if (gWindowMode == -1) KitSetFullScreenResolution(kDesktopResolutionFullScreen);
   KitSetWindowed(gWindowMode == 1 ? 1 : 0);
   if (gOldDirectX == 1) KitSelectDirect3DVersion(1);
