@@ -1,12 +1,11 @@
 #include "data/files/text_output.h"
 
-#include <cstdio>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
 #include "data/files/game_paths.h"
 #include "platform/clipboard.h"
-#include "platform/fs/path_resolver.h"
+#include "platform/fs/plain_file.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -33,22 +32,18 @@ bool CopyToClipboard(std::string_view text) {
 bool WriteTextFile(std::string_view text, std::string_view fileName) {
   std::string path(fileName);
   if (path.empty() || (path.front() != '/' && path.front() != '\\')) path = GetExeFolder() + path;
-  path = PlatformResolvePath(path);
-  std::FILE* file = fileName.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-  if (!file) {
-    std::string message = FillName(LocalizeMessage(kWriteErrorText), fileName);
-    std::string caption = LocalizeMessage(kWriteErrorCaption);
-    PlatformShowMessageBox(message, caption);
-    return false;
-  }
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 8);
   for (char c : text) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  PlatformForgetParentFolder(path);
-  return ok;
+  // The whole file or none of it: a write that fails keeps the old file.
+  if (fileName.empty() || !PlatformReplaceFile(path, bytes)) {
+    std::string message = FillName(LocalizeMessage(kWriteErrorText), fileName);
+    std::string caption = LocalizeMessage(kWriteErrorCaption);
+    PlatformShowMessageBox(message, caption);
+    return false;
+  }
+  return true;
 }

@@ -8,6 +8,7 @@
 bool CopyToClipboard(std::string_view text);
 
 // Writes text into fileName (relative names are below the game folder),
-// replacing its contents, each LF written as CR LF. When the file cannot be
-// written, shows the write-error box (no owner window) and returns false.
+// each LF written as CR LF, replacing the file whole through a temporary
+// file (a failed write leaves the old file as it was). When the file cannot
+// be written, shows the write-error box (no owner window) and returns false.
 bool WriteTextFile(std::string_view text, std::string_view fileName);

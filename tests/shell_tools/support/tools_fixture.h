@@ -1,0 +1,65 @@
+// A headless kit at 640 x 480, a fresh shell state and a builder game whose
+// Game.dat and databases are loaded as start-up loads them; recorders in
+// place of the clipboard, the program launcher and the message boxes; and
+// the key taps the function keys read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "builder/message_box_recorder.h"
+#include "builder/startup_game_builder.h"
+#include "builder/temp_game_folder.h"
+#include "kit/input/scancode_table.h"
+#include "platform/clipboard.h"
+#include "platform/process_launch.h"
+
+class RecordingClipboard : public PlatformClipboardService {
+ public:
+  bool SetText(std::string_view utf8) override {
+    texts.emplace_back(utf8);
+    return true;
+  }
+  std::vector<std::string> texts;
+};
+
+class RecordingLauncher : public PlatformProcessLauncher {
+ public:
+  bool Spawn(const std::vector<std::string>& argv) override {
+    spawned.push_back(argv);
+    return true;
+  }
+  bool Exec(const std::string&, const std::vector<std::string>&) override { return false; }
+  std::vector<std::vector<std::string>> spawned;
+};
+
+class ToolsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the game, reads its Game.dat and databases, sizes the variable
+  // store and sets the sound spare rows, as start-up and the reset do.
+  void LoadGame(const StartupGameOptions& options = {});
+  // Opens the kit again at another screen size.
+  void ReopenAt(int width, int height, int scale);
+
+  // One poll with the keys down (pressed at this poll), the function keys,
+  // then the keys up and another poll.
+  void Tap(std::vector<int> scancodes);
+  // Keys down from the first pump after the next present on (for the
+  // waits that present and then poll).
+  static void DownAfterNextPresent(int scancode, int64_t presentsLater = 1);
+  static void UpAfterNextPresent(int scancode, int64_t presentsLater = 1);
+
+  // The back buffer's pixel (R, G, B).
+  static std::vector<int> Pixel(int x, int y);
+
+  TempGameFolder folder{"vesk-tools"};
+  MessageBoxRecorder boxes;
+  RecordingClipboard clipboard;
+  RecordingLauncher launcher;
+};
