@@ -30,6 +30,8 @@ constexpr const char* kDebugLabelText = " F3:デバッグウィンドウ切換";
 constexpr const char* kDebugSaveText = "ログ保存";
 constexpr const char* kDebugFontFace = "MS Gothic";
 constexpr int kDebugFontSize = 12;
+// The label and the button: the dialog's own, smaller face.
+constexpr int kControlFontSize = 10;
 constexpr int kDebugFontType = 2;
 constexpr int kDebugLineHeight = 13;
 constexpr int kDebugTextMargin = 2;
@@ -38,6 +40,7 @@ constexpr int kUtf8CodePage = 65001;
 constexpr int kWheelLines = 3;
 
 int gDebugFont = 0;
+int gControlFont = 0;
 bool gSaveRequested = false;
 // The lines of the tail as shown (UTF-8) and how many lines the view
 // stands above the end.
@@ -75,9 +78,14 @@ int MonitorRightEdge(const KitRect& mainWindow) {
   return rect.right;
 }
 
-void EnsureFont() {
-  if (gDebugFont > 0 && KitIsFontValid(gDebugFont) != 0) return;
-  gDebugFont = KitCreateFont(kDebugFontFace, kDebugFontSize, -1, kDebugFontType);
+// The window's fonts, made again when something deleted every font.
+void EnsureFonts() {
+  if (gDebugFont <= 0 || KitIsFontValid(gDebugFont) == 0) {
+    gDebugFont = KitCreateFont(kDebugFontFace, kDebugFontSize, -1, kDebugFontType);
+  }
+  if (gControlFont <= 0 || KitIsFontValid(gControlFont) == 0) {
+    gControlFont = KitCreateFont(kDebugFontFace, kControlFontSize, -1, kDebugFontType);
+  }
 }
 
 void DrawBevel(const KitRect& r, bool sunken) {
@@ -91,16 +99,16 @@ void DrawBevel(const KitRect& r, bool sunken) {
   KitDrawLineSegment(r.right - 1, r.top, r.right - 1, r.bottom, bottomRight, 1);
 }
 
-void DrawCentredText(const KitRect& r, const char* text, bool centreX) {
-  const int width = KitMeasureTextWithFont(text, gDebugFont);
+void DrawControlText(const KitRect& r, const char* text, bool centreX) {
+  const int width = KitMeasureTextWithFont(text, gControlFont);
   const int x = centreX ? r.left + (r.Width() - width) / 2 : r.left + kDebugTextMargin;
-  const int y = r.top + (r.Height() - kDebugFontSize) / 2;
-  KitDrawTextWithFont(x, y, text, KitMakeColor(0, 0, 0), gDebugFont);
+  const int y = r.top + (r.Height() - kControlFontSize) / 2;
+  KitDrawTextWithFont(x, y, text, KitMakeColor(0, 0, 0), gControlFont);
 }
 
 void DrawDebugWindow() {
   if (KitBeginToolWindowDrawing(gDebugWindow) != 0) return;
-  EnsureFont();
+  EnsureFonts();
   KitSetBlendMode(kKitBlendNone, 255);
   KitSetDrawTint(255, 255, 255);
   const unsigned white = KitMakeColor(255, 255, 255);
@@ -118,11 +126,11 @@ void DrawDebugWindow() {
   }
   DrawBevel(area, true);
   DrawBevel(kDebugLabelArea, true);
-  DrawCentredText(kDebugLabelArea, kDebugLabelText, false);
+  DrawControlText(kDebugLabelArea, kDebugLabelText, false);
   const KitRect& button = kDebugSaveButton;
   KitDrawRectangle(button.left, button.top, button.right, button.bottom, KitMakeColor(225, 225, 225), 1);
   DrawBevel(button, false);
-  DrawCentredText(button, kDebugSaveText, true);
+  DrawControlText(button, kDebugSaveText, true);
   KitEndToolWindowDrawing();
   KitPresentToolWindow(gDebugWindow);
 }
@@ -151,8 +159,10 @@ void CloseDebugTextWindow() {
   gDebugWindowOpen = 0;
   if (gDebugWindow != 0) KitDestroyToolWindow(gDebugWindow);
   gDebugWindow = 0;
-  if (gDebugFont > 0) KitDeleteHandle(gDebugFont);
-  gDebugFont = 0;
+  for (int* font : {&gDebugFont, &gControlFont}) {
+    if (*font > 0) KitDeleteHandle(*font);
+    *font = 0;
+  }
   gShownLines.clear();
   gLinesAboveEnd = 0;
 }
