@@ -125,8 +125,10 @@ void DrawScrollBar(const VariablePanelPage& page, int total) {
   KitSetBlendMode(kKitBlendAlpha, kPanelAlpha);
   KitDrawRectangle(kBarMargin, gScreenHeight - kBarHeight, gScreenWidth - kBarMargin, gScreenHeight,
                    KitMakeColor(225, 225, 255), 0);
-  const int64_t from = kBarMargin + int64_t{span} * page.rowsBefore / total;
-  const int64_t to = kBarMargin + int64_t{span} * page.rowsUpTo / total;
+  // Missing types count -1 in the total, so the rows may pass it: the
+  // thumb stays inside the bar.
+  const int64_t from = kBarMargin + int64_t{span} * std::min(page.rowsBefore, total) / total;
+  const int64_t to = kBarMargin + int64_t{span} * std::min(page.rowsUpTo, total) / total;
   KitDrawRectangle(static_cast<int>(from), gScreenHeight - kBarHeight, static_cast<int>(to), gScreenHeight,
                    KitMakeColor(125, 125, 255), 1);
   KitSetBlendMode(kKitBlendAlpha, 255);
