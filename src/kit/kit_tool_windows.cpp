@@ -2,8 +2,10 @@
 // text window stands on them). Each is a handle of kind
 // kToolWindow, so KitDeleteHandle destroys it like any kit object.
 #include <algorithm>
+#include <string>
 
 #include "kit/kit_core_state.h"
+#include "kit/kit_log.h"
 #include "kit/kit_window.h"
 
 KitToolWindow::~KitToolWindow() {
@@ -48,6 +50,7 @@ KitWindow KitCreateToolWindow(const char* utf8Title, int clientWidth, int client
     KitHandles().Remove(handle);
     return 0;
   }
+  KitLogLine("kit: tool window \"" + t->title + "\" " + std::to_string(t->clientW) + "x" + std::to_string(t->clientH));
   return handle;
 }
 

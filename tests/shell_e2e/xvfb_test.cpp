@@ -1,11 +1,13 @@
 // The player on a real X display (Xvfb, 24-bit) with the sdl backend: the
 // demo game in test play, plain and from Data.vesk, runs 180 frames, logs
 // the backend and a 640 x 480 client (800 x 600 for a game of that size), shows no box and writes Game.ini
-// back. Skipped when Xvfb is missing, unless VESK_REQUIRE_XVFB=1.
+// back; with "Use_Debug_Window" it opens the debug window as a second
+// window. Skipped when Xvfb is missing, unless VESK_REQUIRE_XVFB=1.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480) {
+void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480, bool debugWindow = false) {
   const std::string xvfb = FindXvfb();
   if (xvfb.empty()) {
     const char* require = std::getenv("VESK_REQUIRE_XVFB");
@@ -29,7 +31,10 @@ void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480) {
   game.screenHeight = height;
   BuildStartupGame(folder, game, form);
   const SubprocessResult run =
-      RunSubprocess(VESK_PLAYER_E2E, {"Test_Of_Main"}, folder.Path(),
+      RunSubprocess(VESK_PLAYER_E2E,
+                    debugWindow ? std::vector<std::string>{"Test_Of_Main", "Use_Debug_Window"}
+                                : std::vector<std::string>{"Test_Of_Main"},
+                    folder.Path(),
                     {{"DISPLAY", server.Display()},
                      {"VESK_HEADLESS", ""},
                      {"SDL_VIDEODRIVER", "x11"},
@@ -42,6 +47,8 @@ void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480) {
   const std::string log = ReadWholeFile(folder.PathOf("vesk-log.txt"));
   EXPECT_NE(log.find("backend sdl"), std::string::npos) << log << run.standardError;
   EXPECT_NE(log.find("client " + std::to_string(width) + "x" + std::to_string(height)), std::string::npos) << log;
+  // The debug window is a second window of its own.
+  EXPECT_EQ(log.find("kit: tool window \"デバッグウィンドウ\" 200x480") != std::string::npos, debugWindow) << log;
   // A box would have been shown as a window and logged nowhere; with the
   // window mode kept none comes, so the run ends by its frame limit.
   const std::string ini = ReadWholeFile(folder.PathOf("Game.ini"));
@@ -52,5 +59,6 @@ void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480) {
 TEST(shell_e2e_xvfb, DemoGameOnTheSdlBackend) { RunOnXvfb(GameFolderForm::kPlain); }
 TEST(shell_e2e_xvfb, DemoGameFromDataVesk) { RunOnXvfb(GameFolderForm::kArchive); }
 TEST(shell_e2e_xvfb, LargerDemoGameOpensAtItsSize) { RunOnXvfb(GameFolderForm::kPlain, 800, 600); }
+TEST(shell_e2e_xvfb, TheDebugWindowOpensBesideTheGame) { RunOnXvfb(GameFolderForm::kPlain, 640, 480, true); }
 
 }  // namespace
