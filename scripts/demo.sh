@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised player, writes the demo game and plays it.
-# VESK_DEMO_ARCHIVE=1 packs the demo's data into Data.vesk. The demo's
+# VESK_DEMO_ARCHIVE=1 packs the demo's data into Data.vesk. --test-play
+# plays it as the editor's test play does, with the debug window open. The demo's
 # downloads talk only to vesk-loopback-serve on 127.0.0.1, started here
 # over the demo's web/ folder and stopped when the demo ends.
 set -euo pipefail
@@ -27,5 +28,13 @@ port=$(head -n 1 "$portfile")
 web=()
 [[ "$port" =~ ^[0-9]+$ ]] && web=(--web-port "$port")
 build/release/tools/demo_game/vesk-demo-game build/demo-game "${archive[@]}" "${web[@]}"
+player=()
+for arg in "$@"; do
+  if [[ "$arg" == "--test-play" ]]; then
+    player+=(Test_Of_Main Use_Debug_Window)
+  else
+    player+=("$arg")
+  fi
+done
 cd build/demo-game
-../release/app/vesk-player "$@"
+../release/app/vesk-player "${player[@]}"

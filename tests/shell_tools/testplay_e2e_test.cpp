@@ -17,6 +17,7 @@
 #include "data/text_conversion.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
+#include "presentation/pictures/picture_manager.h"
 #include "shell/debug_text_state.h"
 #include "shell/run/start_up_globals.h"
 #include "shell/tools/debug_panels.h"
@@ -63,7 +64,10 @@ TEST(shell_testplay_e2e, TheToolsOfATestPlay) {
     SetStandInHook("HandleFunctionKeys", [&facts] {
       if (gDebugWindowOpen == 1 && !KitHeadlessToolWindows().empty()) facts["debugWindow"] = "open";
       const std::string& footer = LastPicturePanelPage().footer;
-      if (!footer.empty()) facts["pictureFooter"] = footer;
+      if (!footer.empty() && facts.count("pictureFooter") == 0) {
+        facts["pictureFooter"] = footer;
+        facts["pictures"] = std::to_string(gPictureManager.pictures.size());
+      }
     });
   };
   run.atEnd = [](ChildFacts& facts) {
@@ -95,7 +99,11 @@ TEST(shell_testplay_e2e, TheToolsOfATestPlay) {
   }
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(PngSize(ReadWholeFile(shots[0])), std::make_pair(640, 480));
-  EXPECT_EQ(facts["pictureFooter"], "■■■■  3 / 3 ■■■■");
+  // Every picture listed on the one page: the two cells, the text and the
+  // failed show (until the pictures' upkeep removes it).
+  const std::string pictures = facts["pictures"];
+  EXPECT_GE(std::stoi(pictures), 3);
+  EXPECT_EQ(facts["pictureFooter"], "■■■■  " + pictures + " / " + pictures + " ■■■■");
 }
 
 }  // namespace

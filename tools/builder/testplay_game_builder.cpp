@@ -89,17 +89,21 @@ CommonEventEntry DebugHeartbeatEvent(int32_t counter, int32_t ticks) {
   return entry;
 }
 
+void AddTestPlayNotes(GameFolderContent& game, int32_t counter, int32_t ticks, int strings) {
+  NameVariableRows(game.databases->systemDb, strings);
+  auto& events = game.commonEvents->events;
+  events.push_back(DebugHeartbeatEvent(counter, ticks));
+  for (size_t i = 0; i < events.size(); ++i) events[i].record.id = static_cast<int32_t>(i);
+}
+
 GameFolderContent TestPlayGameContent(const TestPlayGameOptions& options) {
   StartupGameOptions base;
   base.variableSetSizes = {options.normalVariables, options.spareVariables};
   // No synthesizer to start: the runs stay short.
   base.useMidi = 0;
   GameFolderContent game = StartupGameContent(base);
-  NameVariableRows(game.databases->systemDb, options.stringVariables);
-  auto& events = game.commonEvents->events;
-  events.push_back(PictureEvent(options));
-  events.push_back(DebugHeartbeatEvent(kHeartbeatCounter, options.heartbeatTicks));
-  for (size_t i = 0; i < events.size(); ++i) events[i].record.id = static_cast<int32_t>(i);
+  game.commonEvents->events.push_back(PictureEvent(options));
+  AddTestPlayNotes(game, kHeartbeatCounter, options.heartbeatTicks, options.stringVariables);
   game.extraFiles.emplace_back(kTestPlaySheetPath,
                                PngWriter().Write(MakeNumberedTiles(kSheetCell, kSheetCell, 2, 1)));
   return game;

@@ -27,6 +27,11 @@ void NameVariableRows(GameDatabaseFiles& systemDb, int strings);
 // debug text.
 CommonEventEntry DebugHeartbeatEvent(int32_t counter, int32_t ticks);
 
+// What a game needs to show the test-play tools something: the named
+// variable rows (with `strings` string-variable names) and the heartbeat
+// event. The game must have normal variable `counter`.
+void AddTestPlayNotes(GameFolderContent& game, int32_t counter, int32_t ticks, int strings);
+
 struct TestPlayGameOptions {
   int normalVariables = 200;
   int spareVariables = 10;

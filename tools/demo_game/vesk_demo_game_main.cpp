@@ -10,7 +10,9 @@
 // the screen and back turning as it goes and a text picture, twenty
 // seconds in cross-fades to the MIDI tune, then waits, loops, branches, greets the player once
 // through a common event called by name (a system message box) and
-// requests a second one, 100 normal variables and a spare set of 20, the
+// requests a second one, 100 normal variables and a spare set of 20 with
+// named rows, a parallel event that writes a heartbeat line into the debug
+// text every two seconds, the
 // icons, face sheet, window images and text colours the text and the
 // windows draw with, System DB sound rows (a looping Vorbis tune and a MIDI
 // tune as BGM, an Opus wind as BGS, two WAV blips as SE) with MIDI on, as
@@ -27,12 +29,16 @@
 
 #include "builder/demo_game_builder.h"
 #include "builder/startup_game_builder.h"
+#include "builder/testplay_game_builder.h"
 #include "demo_media.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kHighestPort = 65535;
+constexpr int32_t kDemoHeartbeatVariable = 2'000'080;
+constexpr int32_t kDemoHeartbeatTicks = 120;
+constexpr int kDemoStringNames = 5;
 
 int Usage() {
   std::fprintf(stderr, "usage: vesk-demo-game <folder> [--archive] [--web-port N]\n");
@@ -80,8 +86,11 @@ int main(int argc, char** argv) {
   // Real sound rows, and MIDI on: the player starts the synthesizer.
   demo.soundTypeRows = DemoSoundRows();
   demo.useMidi = 1;
-  if (!WriteGameContent(folder, DemoGameContent(demo), archive ? GameFolderForm::kArchive : GameFolderForm::kPlain,
-                        &error)) {
+  GameFolderContent content = DemoGameContent(demo);
+  // For a test play (scripts/demo.sh --test-play): named variables for the
+  // F9 panel and a heartbeat line in the debug window every two seconds.
+  AddTestPlayNotes(content, kDemoHeartbeatVariable, kDemoHeartbeatTicks, kDemoStringNames);
+  if (!WriteGameContent(folder, content, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }
