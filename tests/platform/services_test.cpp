@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "builder/platform_recorders.h"
 #include "builder/temp_game_folder.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_facts.h"
@@ -30,36 +31,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Sets or clears one environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// As if a desktop were there; only doubles are reached under it.
-struct PretendDisplay {
-  ScopedEnv headless{"VESK_HEADLESS", nullptr};
-  ScopedEnv display{"DISPLAY", ":0"};
-};
-
 struct NoDisplay {
   ScopedEnv headless{"VESK_HEADLESS", nullptr};
   ScopedEnv display{"DISPLAY", nullptr};
@@ -74,31 +45,6 @@ class RecordingMessageBoxes : public PlatformMessageBoxService {
   }
   std::vector<PlatformMessageBoxRequest> requests;
   int answer = kPlatformAnswerCancel;
-};
-
-class RecordingClipboard : public PlatformClipboardService {
- public:
-  bool SetText(std::string_view utf8) override {
-    texts.emplace_back(utf8);
-    return true;
-  }
-  std::vector<std::string> texts;
-};
-
-class RecordingLauncher : public PlatformProcessLauncher {
- public:
-  bool Spawn(const std::vector<std::string>& argv) override {
-    spawned.push_back(argv);
-    return true;
-  }
-  bool Exec(const std::string& path, const std::vector<std::string>& argv) override {
-    execPath = path;
-    execArgv = argv;
-    return false;
-  }
-  std::vector<std::vector<std::string>> spawned;
-  std::string execPath;
-  std::vector<std::string> execArgv;
 };
 
 std::vector<std::string> gSinkLines;

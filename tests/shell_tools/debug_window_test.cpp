@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "builder/platform_recorders.h"
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
 #include "data/text_conversion.h"
@@ -27,32 +27,6 @@
 #include "support/tools_fixture.h"
 
 namespace {
-
-// An environment variable set (or removed) for the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 std::string ConvertToData(std::string_view utf8) { return ConvertUtf8ToCodePage(utf8, DataLocaleName()); }
 
@@ -76,9 +50,8 @@ class shell_debug_window : public ToolsFixture {
   void SaveThroughTheButton() {
     KitHeadlessToolClick(kDebugSaveButton.left + 5, kDebugSaveButton.top + 5);
     ASSERT_TRUE(DebugLogSaveRequested());
-    // As if a desktop were there: the launcher is asked to open the file.
-    ScopedEnv headless("VESK_HEADLESS", nullptr);
-    ScopedEnv display("DISPLAY", ":0");
+    // The launcher is asked to open the file.
+    PretendDisplay display;
     ConfirmingTheReport([] { HandleFunctionKeys(); });
   }
 };

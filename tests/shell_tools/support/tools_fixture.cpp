@@ -122,18 +122,10 @@ void ToolsFixture::Tap(std::vector<int> scancodes) {
   gInput.Poll();
 }
 
-void ToolsFixture::DownAfterNextPresent(int scancode, int64_t presentsLater) {
+void ToolsFixture::DownAfterNextPresent(int scancode) {
   KitScriptEvent event;
-  event.atPresent = KitHeadlessPresentCount() + presentsLater;
+  event.atPresent = KitHeadlessPresentCount() + 1;
   event.kind = KitScriptEventKind::kKeyDown;
-  event.a = scancode;
-  KitHeadlessSchedule(event);
-}
-
-void ToolsFixture::UpAfterNextPresent(int scancode, int64_t presentsLater) {
-  KitScriptEvent event;
-  event.atPresent = KitHeadlessPresentCount() + presentsLater;
-  event.kind = KitScriptEventKind::kKeyUp;
   event.a = scancode;
   KitHeadlessSchedule(event);
 }

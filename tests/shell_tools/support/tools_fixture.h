@@ -11,30 +11,10 @@
 #include <vector>
 
 #include "builder/message_box_recorder.h"
+#include "builder/platform_recorders.h"
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "kit/input/scancode_table.h"
-#include "platform/clipboard.h"
-#include "platform/process_launch.h"
-
-class RecordingClipboard : public PlatformClipboardService {
- public:
-  bool SetText(std::string_view utf8) override {
-    texts.emplace_back(utf8);
-    return true;
-  }
-  std::vector<std::string> texts;
-};
-
-class RecordingLauncher : public PlatformProcessLauncher {
- public:
-  bool Spawn(const std::vector<std::string>& argv) override {
-    spawned.push_back(argv);
-    return true;
-  }
-  bool Exec(const std::string&, const std::vector<std::string>&) override { return false; }
-  std::vector<std::vector<std::string>> spawned;
-};
 
 class ToolsFixture : public ::testing::Test {
  protected:
@@ -50,10 +30,9 @@ class ToolsFixture : public ::testing::Test {
   // One poll with the keys down (pressed at this poll), the function keys,
   // then the keys up and another poll.
   void Tap(std::vector<int> scancodes);
-  // Keys down from the first pump after the next present on (for the
-  // waits that present and then poll).
-  static void DownAfterNextPresent(int scancode, int64_t presentsLater = 1);
-  static void UpAfterNextPresent(int scancode, int64_t presentsLater = 1);
+  // A key goes down from the first pump after the next present on (for
+  // the waits that present and then poll).
+  static void DownAfterNextPresent(int scancode);
 
   // The back buffer's pixel (R, G, B).
   static std::vector<int> Pixel(int x, int y);
