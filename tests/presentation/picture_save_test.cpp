@@ -10,7 +10,6 @@
 #include "builder/picture_save_writer.h"
 #include "data/database/database_services.h"
 #include "data/save_stream.h"
-#include "interpreter/stand_in_call_log.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
@@ -367,12 +366,18 @@ TEST_F(presentation_picture_save, EachFilterReadIsAppliedToAPictureWithAnImage) 
   SavedPicture saved = SavedImagePicture(1, "pic/a.png");
   saved.filters = {{2, 8, 0, 0, 0}, {3, 0, 0, 0, 0}};
   const std::vector<uint8_t> bytes = WritePictureSavePart(saved, 142);
-  gStandInCalls.enabled = true;
-  ReadOne(bytes, 142, false);
-  EXPECT_TRUE(gStandInCalls.calls.empty());
+  // Without an image the list is read and nothing is filtered.
+  const Picture bare = ReadOne(bytes, 142, false);
+  EXPECT_EQ(bare.privateImage, -1);
+  EXPECT_EQ(bare.filters.size(), 2u);
   const Picture p = ReadOne(bytes, 142, true);
-  EXPECT_EQ(gStandInCalls.calls, (std::vector<std::string>{"ApplyPictureFilter", "ApplyPictureFilter"}));
   EXPECT_EQ(p.filters.size(), 2u);
+  ASSERT_NE(p.privateImage, -1);
+  EXPECT_EQ(p.image, p.privateImage);
+  EXPECT_EQ(p.sharedImage, gPictureImageCache.handles.at(0));
+  // Blurred (no change on a solid image), then inverted.
+  EXPECT_EQ(ImagePixel(p.image, 50, 25), (ColourRgba{245, 235, 225, 255}));
+  EXPECT_EQ(ImagePixel(p.sharedImage, 50, 25), (ColourRgba{10, 20, 30, 255}));
 }
 
 TEST_F(presentation_picture_save, FilterEntriesOfOtherLengthsAreKeptAsFive) {

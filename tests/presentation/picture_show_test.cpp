@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_names.h"
 #include "presentation/pictures/picture_show.h"
@@ -326,14 +326,24 @@ TEST_F(presentation_picture_show, EveryPrefixOfACutOutNameIsReadInsideTheName) {
 }
 
 TEST_F(presentation_picture_show, AScreenshotTakesANewCaptureAndRenewsThePicturesShowingIt) {
-  gStandInCalls.enabled = true;
   Show({}, "<SCREENSHOT>");
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(picture.sourceKind, 2);
   EXPECT_NE(picture.image, 0);
-  EXPECT_EQ(picture.image, gSystemState.screenCapture.shotImage);
+  const int firstCapture = gSystemState.screenCapture.shotImage;
+  EXPECT_EQ(picture.image, firstCapture);
   EXPECT_EQ(gSystemState.screenCapture.shotRequest, 0);
-  EXPECT_EQ(gStandInCalls.calls, std::vector<std::string>{"ReloadPicturesOfFile"});
+  // A picture of the list shows that capture; the next frame's show takes
+  // a new one, and the listed picture follows it.
+  gPictureManager.pictures.push_back(picture);
+  gPictureManager.pictures.back().number = 2;
+  gSystemState.screenCapture.shotTaken = 0;
+  Show({}, "<SCREENSHOT>");
+  const int secondCapture = gSystemState.screenCapture.shotImage;
+  EXPECT_NE(secondCapture, firstCapture);
+  EXPECT_EQ(picture.image, secondCapture);
+  EXPECT_EQ(gPictureManager.pictures.back().image, secondCapture);
+  EXPECT_EQ(gPictureImageCache.Size(), 1u);
 }
 
 TEST_F(presentation_picture_show, EveryShowRestartsAMovie) {

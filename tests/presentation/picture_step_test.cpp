@@ -18,7 +18,7 @@
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_show.h"
 #include "presentation/pictures/picture_show_range.h"
-#include "presentation/pictures/picture_stand_ins.h"
+#include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_step.h"
 #include "presentation/pictures/picture_text.h"
 #include "presentation/system_state.h"

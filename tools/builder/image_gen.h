@@ -18,6 +18,7 @@ struct ColourRgba {
   uint8_t g = 0;
   uint8_t b = 0;
   uint8_t a = 255;
+  friend bool operator==(const ColourRgba&, const ColourRgba&) = default;
 };
 
 // A width x height picture filled with one colour. Sizes below zero count as 0.

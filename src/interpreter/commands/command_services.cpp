@@ -7,7 +7,7 @@
 #include "presentation/pictures/picture_four_point.h"
 #include "presentation/pictures/picture_motion.h"
 #include "presentation/pictures/picture_show_range.h"
-#include "presentation/pictures/picture_stand_ins.h"
+#include "presentation/pictures/picture_range.h"
 #include "shell/downloads/download_service.h"
 #include "sound/sound_playback.h"
 

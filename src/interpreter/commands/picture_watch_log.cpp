@@ -30,6 +30,11 @@ bool ShowsDelay(PictureWatchOperation operation) {
 
 }  // namespace
 
+std::string PictureWatchEntry(int32_t number, std::string_view label) {
+  return FormatDatabaseMessage(LocalizeMessage("# PictureWatch=> %d <%s>"), {std::to_string(number), label}) +
+         "\r\n    " + RunningLocationSuffix();
+}
+
 bool PictureWatchLogOn() { return gDebugWindowOpen != 0 && !gWatchedPictures.empty(); }
 
 void LogWatchedPictures(int32_t first, int32_t last, PictureWatchOperation operation, int32_t delay) {
@@ -39,10 +44,7 @@ void LogWatchedPictures(int32_t first, int32_t last, PictureWatchOperation opera
     name += std::string("(") + LocalizeMessage("D") + std::to_string(delay) + ")";
   }
   for (auto it = gWatchedPictures.lower_bound(first); it != gWatchedPictures.end() && *it <= last; ++it) {
-    const std::string entry =
-        FormatDatabaseMessage(LocalizeMessage("# PictureWatch=> %d <%s>"), {std::to_string(*it), name}) +
-        "\r\n    " + RunningLocationSuffix();
-    gDebugText += ConvertUtf8ToCodePage(entry, DataLocaleName()) + "\r\n";
+    gDebugText += ConvertUtf8ToCodePage(PictureWatchEntry(*it, name), DataLocaleName()) + "\r\n";
     gDebugTextChanged = true;
   }
 }

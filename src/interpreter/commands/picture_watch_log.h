@@ -4,8 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 enum class PictureWatchOperation { kNew, kMove, kDelete, kDelayReset, kEffect };
+
+// The two lines of one watched picture's operation: "# PictureWatch=> n
+// <label>", then, after CR LF and four spaces, the running event's place
+// (UTF-8, without the final line break).
+std::string PictureWatchEntry(int32_t number, std::string_view label);
 
 // True while the debug window is open and some picture is watched: only
 // then is anything logged.

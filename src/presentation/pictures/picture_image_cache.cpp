@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,12 +125,7 @@ CellCut CutCells(int image, int32_t width, int32_t height, int32_t countX, int32
   }
   cut.cellWidth = width / std::max(cut.countX, 1);
   cut.cellHeight = height / std::max(cut.countY, 1);
-  for (int32_t r = 0; r < cut.countY; ++r) {
-    for (int32_t c = 0; c < cut.countX; ++c) {
-      cut.cells.push_back(
-          KitCreateSubImage(c * cut.cellWidth, r * cut.cellHeight, cut.cellWidth, cut.cellHeight, image));
-    }
-  }
+  cut.cells = CutCellImages(image, cut.cellWidth, cut.cellHeight, cut.countX, cut.countY);
   return cut;
 }
 
@@ -248,6 +244,11 @@ void PictureImageCache::EraseRow(size_t row) {
   cellHeights.erase(cellHeights.begin() + at);
 }
 
+void PictureImageCache::DeleteRow(size_t row) {
+  DeleteRowHandles(row);
+  EraseRow(row);
+}
+
 void PictureImageCache::Clear() {
   for (size_t row = 0; row < Size(); ++row) DeleteRowHandles(row);
   *this = PictureImageCache{};
@@ -264,6 +265,24 @@ bool CheckPictureFile(std::string_view name) {
   }
   ReportMissing(path);
   return false;
+}
+
+std::vector<int32_t> CutCellImages(int image, int32_t cellWidth, int32_t cellHeight, int32_t countX, int32_t countY) {
+  std::vector<int32_t> cells;
+  if (countX < 1 || countY < 1 || TooManyCells(countX, countY)) return cells;
+  // Cell positions of sizes from a save may pass the int range: held to it,
+  // such a cell lies outside the image and is no image.
+  const auto at = [](int32_t index, int32_t size) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{index} * size, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+  };
+  cells.reserve(static_cast<size_t>(countX) * static_cast<size_t>(countY));
+  for (int32_t r = 0; r < countY; ++r) {
+    for (int32_t c = 0; c < countX; ++c) {
+      cells.push_back(KitCreateSubImage(at(c, cellWidth), at(r, cellHeight), cellWidth, cellHeight, image));
+    }
+  }
+  return cells;
 }
 
 bool LoadPictureImage(Picture& picture, int32_t countX, int32_t countY, std::string_view name) {

@@ -5,8 +5,9 @@
 // picture at it; LoadPictureImageCopy makes a set the picture alone owns.
 //
 // Rows are appended in creation order and erased only by the purge at the
-// end of a frame (for the names queued in the release lists) and by
-// PictureManager::Clear with the cache flag.
+// end of a frame (for the names queued in the release lists), by the
+// renewal of the pictures of a new screen capture and by
+// PictureManager::Clear with the cache flag (picture_upkeep.h).
 #pragma once
 
 #include <cstddef>
@@ -54,6 +55,8 @@ struct PictureImageCache {
   void DeleteRowHandles(size_t row) const;
   // Removes a row from every column (its handles are not deleted).
   void EraseRow(size_t row);
+  // Deletes a row's handles and removes it.
+  void DeleteRow(size_t row);
   // Deletes every row's handles and empties every column.
   void Clear();
 };
@@ -69,6 +72,11 @@ extern std::map<std::string, int32_t> gPictureReleaseOwners;
 // data-file layer can open under gPathPrefix; otherwise reports the file as
 // missing (an empty name fails without a report) and gives false.
 bool CheckPictureFile(std::string_view name);
+
+// Cuts countX x countY cells of cellWidth x cellHeight pixels from image,
+// row by row, as sub-images sharing its pixels; counts below 1, or of
+// kMaxPictureCells cells or more, give none.
+std::vector<int32_t> CutCellImages(int image, int32_t cellWidth, int32_t cellHeight, int32_t countX, int32_t countY);
 
 // Points the picture at the cache row for (name, countX, countY), making
 // the row first when there is none: a screenshot name takes the system

@@ -46,13 +46,17 @@ int32_t FindPictureIndex(int32_t number) {
   return static_cast<int32_t>(position);
 }
 
+void ReportSpriteLimit() {
+  ReportRuntimeError(true,
+                     LocalizeMessage("総スプライト数が32000を超えました！　これ以上は正常に表示されません。"
+                                     "表示中のピクチャや、ピクチャの分割数を減らしてください"),
+                     AppendErrorLocation(), "");
+}
+
 bool InsertDefaultPicture(PictureManager& manager, size_t position, int32_t number) {
   std::vector<Picture>& pictures = manager.pictures;
   if (pictures.size() >= kMaxPictures) {
-    ReportRuntimeError(true,
-                       LocalizeMessage("総スプライト数が32000を超えました！　これ以上は正常に表示されません。"
-                                       "表示中のピクチャや、ピクチャの分割数を減らしてください"),
-                       AppendErrorLocation(), "");
+    ReportSpriteLimit();
     return false;
   }
   position = std::min(position, pictures.size());

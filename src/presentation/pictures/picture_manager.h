@@ -62,3 +62,5 @@ int32_t FindPictureIndex(int32_t number);
 // that already holds kMaxPictures refuses, with the sprite-limit report,
 // and gives false: the walk that asked stops there.
 bool InsertDefaultPicture(PictureManager& manager, size_t position, int32_t number);
+// The sprite-limit report: the list, or the kit's images, can take no more.
+void ReportSpriteLimit();

@@ -13,7 +13,7 @@
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_release.h"
-#include "presentation/pictures/picture_stand_ins.h"
+#include "presentation/pictures/picture_filter.h"
 #include "presentation/system_state.h"
 #include "presentation/text/text_layout.h"
 

@@ -14,10 +14,12 @@
 #include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_conventions.h"
 #include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_names.h"
 #include "presentation/pictures/picture_release.h"
-#include "presentation/pictures/picture_stand_ins.h"
+#include "presentation/pictures/picture_upkeep.h"
+#include "presentation/pictures/picture_watch.h"
 #include "presentation/system_state.h"
 #include "shell/debug_text_state.h"
 #include "shell/run/runtime_error_report.h"
@@ -64,10 +66,7 @@ bool CheckShowDivisions(Picture& p, int32_t& divisionsX, int32_t& divisionsY) {
     return false;
   }
   if (KitGetImageCount() + cells >= kMaxPictureSprites) {
-    ReportRuntimeError(true,
-                       LocalizeMessage("総スプライト数が32000を超えました！　これ以上は正常に表示されません。"
-                                       "表示中のピクチャや、ピクチャの分割数を減らしてください"),
-                       AppendErrorLocation(), "");
+    ReportSpriteLimit();
     p.loadFailed = 1;
     return false;
   }

@@ -3,7 +3,7 @@
 #include "data/database/database.h"
 #include "interpreter/variable_reports.h"
 #include "interpreter/variable_store.h"
-#include "presentation/pictures/picture_stand_ins.h"
+#include "presentation/pictures/picture_upkeep.h"
 
 namespace {
 

@@ -22,7 +22,8 @@
 #include "presentation/mask_screen.h"
 #include "presentation/pictures/picture_drawing.h"
 #include "presentation/pictures/picture_image_cache.h"
-#include "presentation/pictures/picture_stand_ins.h"
+#include "presentation/pictures/picture_update.h"
+#include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
 #include "shell/downloads/download_service.h"
 #include "shell/frame_count.h"
@@ -298,6 +299,7 @@ void SceneManager::UpdateAfterPlayerMove() {
     if (gRuntimeState.transferRequested != 0) TransferPlayer();
     choiceWindow.Update();
     messageWindow.Update();
+    Log("UpdatePictures");
     UpdatePictures();
     Log("SoundManager::UpdateFades");
     gSoundManager.UpdateFades();

@@ -14,6 +14,7 @@
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
+#include "kit/render/kit_render_objects.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
@@ -112,6 +113,13 @@ std::pair<int, int> PictureTest::SizeOf(int image) {
 }
 
 bool PictureTest::IsImage(int image) { return SizeOf(image).first >= 0; }
+
+ColourRgba PictureTest::ImagePixel(int image, int x, int y) {
+  KitSurfaceView view;
+  if (!KitResolveImage(image, view) || x < 0 || y < 0 || x >= view.width || y >= view.height) return {0, 0, 0, 0};
+  const uint8_t* pixel = view.At(x, y);
+  return ColourRgba{pixel[0], pixel[1], pixel[2], pixel[3]};
+}
 
 void PictureTest::SetDataVersion(int version) {
   gGameInfo.settingValues[kSettingValueDataVersion] = static_cast<int16_t>(version);

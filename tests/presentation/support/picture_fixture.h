@@ -33,6 +33,9 @@ class PictureTest : public ::testing::Test {
   // The size of a kit image, or -1 x -1 when it is no image.
   static std::pair<int, int> SizeOf(int image);
   static bool IsImage(int image);
+  // The pixel of a kit image at (x, y) as R, G, B, A; all 0 when the image
+  // has no such pixel.
+  static ColourRgba ImagePixel(int image, int x, int y);
   static void SetDataVersion(int version);
 
  protected:
