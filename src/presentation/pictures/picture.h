@@ -23,6 +23,9 @@ inline constexpr int32_t kNeutralPackedColour = 6579300;  // 100, 100, 100
 inline constexpr double kNeutralZoom = 100.0;
 inline constexpr int32_t kNeutralPercent = 100;
 inline constexpr double kUndrawnEdge = -100.0;
+// A window picture's frame image is cut into this many pieces across and
+// down.
+inline constexpr int32_t kWindowPiecesAcross = 3;
 
 struct Picture {
   Picture() = default;

@@ -64,7 +64,7 @@ bool LoadFileCopy(Picture& p) {
   const int shared = p.image;
   std::vector<int32_t> sharedCells = p.cells;
   std::vector<int32_t> previousCells = p.previousCells;
-  if (!LoadPictureImageCopy(p, window ? kWindowPieces : divisionsX, window ? kWindowPieces : divisionsY,
+  if (!LoadPictureImageCopy(p, window ? kWindowPiecesAcross : divisionsX, window ? kWindowPiecesAcross : divisionsY,
                             std::string(p.fileName))) {
     return false;
   }
@@ -81,8 +81,8 @@ bool LoadFileCopy(Picture& p) {
 
 std::vector<int32_t> CutPictureCells(const Picture& p, int image) {
   const bool window = p.isWindow != 0;
-  const int32_t countX = std::max(window ? kWindowPieces : p.divisionsX, 1);
-  const int32_t countY = std::max(window ? kWindowPieces : p.divisionsY, 1);
+  const int32_t countX = std::max(window ? kWindowPiecesAcross : p.divisionsX, 1);
+  const int32_t countY = std::max(window ? kWindowPiecesAcross : p.divisionsY, 1);
   return CutCellImages(image, p.imageWidth / countX, p.imageHeight / countY, countX, countY);
 }
 

@@ -25,9 +25,6 @@ enum PictureFilterKind : int32_t {
 };
 inline constexpr size_t kPictureFilterValues = 5;
 
-// A window picture's image is cut into 3 x 3 pieces.
-inline constexpr int32_t kWindowPieces = 3;
-
 // The cells of the picture's image cut from image, row by row: its
 // division counts (3 x 3 for a window picture), each cell the image size
 // divided by the count; none when the counts would make too many cells.

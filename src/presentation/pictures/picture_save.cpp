@@ -19,12 +19,7 @@
 
 namespace {
 
-// Each stored filter holds this many values: kind, three parameters,
-// duration.
-constexpr size_t kFilterValues = 5;
 constexpr size_t kInt32Bytes = 4;
-// A window picture's frame image is cut into 3 x 3 pieces.
-constexpr int32_t kWindowPieces = 3;
 constexpr char kSpecialNameMark = '<';
 
 size_t BytesLeft(const SaveStream& stream) {
@@ -101,7 +96,7 @@ class PartReader {
       std::vector<int32_t> filter(static_cast<size_t>(values));
       for (int32_t& value : filter) Int(value);
       if (!ok_) return;
-      filter.resize(kFilterValues, 0);
+      filter.resize(kPictureFilterValues, 0);
       picture.filters.push_back(filter);
       if (picture.image != 0 && picture.image != -1) ApplyPictureFilter(picture, filter);
     }
@@ -284,7 +279,7 @@ void RecreateGraphics(Picture& p) {
     const int32_t drawnWidth = p.divisionsX;
     const int32_t drawnHeight = p.divisionsY;
     if (p.fileName.front() != kSpecialNameMark) {
-      LoadPictureImage(p, kWindowPieces, kWindowPieces, p.fileName);
+      LoadPictureImage(p, kWindowPiecesAcross, kWindowPiecesAcross, p.fileName);
       if (p.image != 0) p.graphicsReleased = 0;
     } else {
       // A shape: drawn, nothing to load.

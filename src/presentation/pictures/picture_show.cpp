@@ -16,8 +16,6 @@
 namespace {
 
 constexpr char kSpecialNameMark = '<';
-// A window frame image is cut into 3 x 3 pieces.
-constexpr int32_t kWindowPieces = 3;
 constexpr int kCorners = 4;
 // The label that follows the unrecognised-shape message.
 constexpr std::string_view kFileNameLabel = "FileName";
@@ -92,7 +90,7 @@ void CreatePicture(Picture& p, const PictureArgs& a, PictureCommand kind, std::s
         p.loadFailed = 1;
         return;
       }
-    } else if (!LoadPictureImage(p, kWindowPieces, kWindowPieces, name)) {
+    } else if (!LoadPictureImage(p, kWindowPiecesAcross, kWindowPiecesAcross, name)) {
       p.loadFailed = 1;
       return;
     }

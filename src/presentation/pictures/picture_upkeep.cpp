@@ -41,7 +41,7 @@ void RepointPicture(Picture& p) {
   const int32_t divisionsX = p.divisionsX;
   const int32_t divisionsY = p.divisionsY;
   const std::string name = p.fileName;
-  LoadPictureImage(p, window ? kWindowPieces : divisionsX, window ? kWindowPieces : divisionsY, name);
+  LoadPictureImage(p, window ? kWindowPiecesAcross : divisionsX, window ? kWindowPiecesAcross : divisionsY, name);
   if (window) {
     p.divisionsX = divisionsX;
     p.divisionsY = divisionsY;
@@ -54,7 +54,7 @@ void RepointSharedImage(Picture& p) {
   const bool window = p.isWindow != 0;
   const PictureImageCache& cache = gPictureImageCache;
   const int row =
-      cache.Find(p.fileName, window ? kWindowPieces : p.divisionsX, window ? kWindowPieces : p.divisionsY);
+      cache.Find(p.fileName, window ? kWindowPiecesAcross : p.divisionsX, window ? kWindowPiecesAcross : p.divisionsY);
   if (row < 0) return;
   p.sharedImage = cache.handles[static_cast<size_t>(row)];
   p.sharedCells = cache.cells[static_cast<size_t>(row)];
