@@ -2,14 +2,18 @@
 // arguments and names, run over a small game folder on the headless kit:
 // shows of single numbers, small ranges and (once per input) any range,
 // four-point and text shows, moves, four-point moves, erases, delayed
-// forms, frame steps of the whole list and property reads, between changes
-// of the map scroll, the mouse, the frame step, the data version and the
-// test-play flags. Reports are captured, never waited for.
+// forms, frame updates of the whole list and property reads, range effects,
+// copies and moves over small ranges and (once per input) any range,
+// picture texts, the renewal of a file's pictures and the reloads of all
+// picture graphics, between changes of the map scroll, the mouse, the
+// frame step, the data version, the test-play flags, the software drawing
+// mode and the watched numbers. Reports are captured, never waited for.
 //
 // Each operation is one byte, then its arguments: an int is a tag byte (a
 // value from a table of edge values, a small number, or four raw bytes to
 // follow), a name a tag byte (a name from a table, or a length and raw
 // bytes).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -25,6 +29,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "fuzz_entry.h"
+#include "interpreter/event_interpreter.h"
 #include "kit/render/kit_render.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture.h"
@@ -35,10 +40,12 @@
 #include "presentation/pictures/picture_motion.h"
 #include "presentation/pictures/picture_property.h"
 #include "presentation/pictures/picture_show_range.h"
+#include "presentation/pictures/picture_range.h"
 #include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
 #include "shell/debug_text_state.h"
+#include "shell/game_ini.h"
 #include "shell/input_state.h"
 #include "shell/start_globals.h"
 
@@ -55,6 +62,13 @@ enum Op : uint8_t {
   kStep,
   kReadProperties,
   kSettings,
+  kRange,
+  kCopyAnyRange,
+  kPictureText,
+  kReloadFile,
+  kReloadGraphics,
+  kSoftMode,
+  kWatch,
   kOpCount,
 };
 
@@ -76,6 +90,9 @@ const char* const kNames[] = {
 constexpr uint8_t kNameCount = sizeof kNames / sizeof kNames[0];
 constexpr size_t kMaxRawName = 96;
 constexpr int kDataVersions[] = {229, 230, 300, 311, 312};
+// Range codes beside the effect kinds 0..255 a byte gives.
+constexpr int32_t kRangeCodes[] = {15, 16, 1001, 1002, -1, 256, 300, INT32_MIN, INT32_MAX};
+constexpr uint8_t kRangeCodeCount = sizeof kRangeCodes / sizeof kRangeCodes[0];
 constexpr int kMaxStepsPerOp = 8;
 constexpr int kMaxSmallRange = 8;
 constexpr size_t kMaxPropertyReads = 64;
@@ -174,6 +191,23 @@ void ReadProperties(Bytes& in) {
   }
 }
 
+// A byte below the table's size picks a code beside the effect kinds; any
+// other is an effect kind.
+int32_t RangeCode(Bytes& in) {
+  const uint8_t pick = in.U8();
+  return pick < kRangeCodeCount ? kRangeCodes[pick] : pick - kRangeCodeCount;
+}
+
+void ApplyRange(Bytes& in) {
+  const int32_t first = in.Int();
+  const int32_t last = SmallRangeEnd(first, in.U8());
+  const int32_t code = RangeCode(in);
+  const int32_t a = in.Int();
+  const int32_t b = in.Int();
+  const int32_t c = in.Int();
+  ApplyPictureRange(first, last, code, a, b, c, in.Int());
+}
+
 void RunOne(Bytes& in, bool& anyRangeUsed) {
   switch (in.U8() % kOpCount) {
     case kShow: {
@@ -231,6 +265,33 @@ void RunOne(Bytes& in, bool& anyRangeUsed) {
     }
     case kReadProperties: ReadProperties(in); break;
     case kSettings: ChangeSettings(in); break;
+    case kRange: ApplyRange(in); break;
+    case kCopyAnyRange: {
+      // As the show over any range: bounded by the list's limit, once an
+      // input.
+      const int32_t first = in.Int();
+      const int32_t last = in.Int();
+      const int32_t source = in.Int();
+      const bool move = (in.U8() & 1) != 0;
+      if (anyRangeUsed) break;
+      anyRangeUsed = true;
+      ApplyPictureRange(std::min(first, last), std::max(first, last), move ? kRangeMove : kRangeCopy, source, 0, 0,
+                        0);
+      break;
+    }
+    case kPictureText: GetPictureTextByNumber(in.Int()); break;
+    case kReloadFile: ReloadPicturesOfFile(in.Name()); break;
+    case kReloadGraphics: ReloadPictureGraphics(in.U8() % 3); break;
+    case kSoftMode: gSoftMode = in.U8() & 1; break;
+    case kWatch: {
+      const int32_t number = in.Int();
+      if ((in.U8() & 1) != 0) {
+        gWatchedPictures.insert(number);
+      } else {
+        gWatchedPictures.erase(number);
+      }
+      break;
+    }
     default: break;
   }
 }
@@ -248,6 +309,8 @@ void ResetState() {
   gDebugWindowOpen = 0;
   gDebugText.clear();
   gFrameStep = 1;
+  gSoftMode = 0;
+  gWatchedPictures.clear();
   gGameInfo.settingValues[kSettingValueDataVersion] = 300;
 }
 
@@ -281,6 +344,19 @@ class OpWriter {
   }
   OpWriter& Show(int32_t number, const std::string& name, const PictureArgs& a, bool window = false) {
     return Op(kShow).Int(number).U8(0).Name(name).Args(a).U8(window ? 1 : 0);
+  }
+  OpWriter& Range(int32_t first, uint8_t span, int32_t code, int32_t a, int32_t b, int32_t c, int32_t d) {
+    Op(kRange).Int(first).U8(span);
+    bool special = false;
+    for (uint8_t i = 0; i < kRangeCodeCount; ++i) {
+      if (kRangeCodes[i] == code) {
+        U8(i);
+        special = true;
+        break;
+      }
+    }
+    if (!special) U8(static_cast<uint8_t>(code + kRangeCodeCount));
+    return Int(a).Int(b).Int(c).Int(d);
   }
   OpWriter& Steps(int steps, int frameStep = 1) {
     return Op(kStep).U8(static_cast<uint8_t>(frameStep - 1)).U8(static_cast<uint8_t>(steps - 1));
@@ -385,4 +461,50 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       .Op(kErase).U8(0).Int(0).Int(0).Int(0)
       .Steps(2);
   WriteSeed(dir, "captures", captures.Bytes());
+
+  // Every effect kind on a small range, then the range copies and moves,
+  // the masks and the frame steps that run the effects.
+  OpWriter effects;
+  effects.Show(1, "pic/a.png", {.divisionsX = 2}).Show(3, "win.png", plain, true).Show(4, "<SQUARE>", plain);
+  for (int32_t kind = 0; kind <= 27; ++kind) effects.Range(1, 4, kind, 150, -150, 3, 20);
+  effects.Range(1, 4, 23, 20, 0, 0, 0).Range(1, 4, 26, -5, 300, 40, 300).Range(1, 4, 21, INT32_MIN, 0, 0, 0)
+      .Steps(8)
+      .Range(5, 3, 15, 1, 0, 0, 0)
+      .Range(2, 2, 16, 3, 0, 0, 0)
+      .Range(1, 7, 1001, 0, 0, 0, 0)
+      .Steps(4)
+      .Range(1, 7, 27, 0, 0, 0, 0)
+      .Range(INT32_MIN, 7, 1002, 0, 0, 0, 0)
+      .Op(kPictureText).Int(1).Op(kPictureText).Int(9);
+  WriteSeed(dir, "effects", effects.Bytes());
+
+  // Extreme values for every kind.
+  OpWriter extremes;
+  extremes.Show(1, "pic/b.png", plain);
+  for (int32_t kind = 0; kind <= 27; ++kind) {
+    extremes.Range(1, 0, kind, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX)
+        .Range(1, 0, kind, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN);
+  }
+  extremes.Steps(8, 60);
+  WriteSeed(dir, "effect-extremes", extremes.Bytes());
+
+  // A copy over every number, filtered pictures renewed and reloaded in the
+  // software drawing mode, and watched delayed shows.
+  OpWriter upkeep;
+  upkeep.Show(1, "pic/a.png", {.divisionsX = 2})
+      .Show(2, "<SCREENSHOT>", plain)
+      .Range(1, 1, 24, 0, 0, 0, 0)
+      .Op(kSoftMode).U8(1)
+      .Show(5, "win.png", {.divisionsX = 50, .divisionsY = 20}, true)
+      .Range(5, 0, 22, 90, 0, 0, 0)
+      .Op(kReloadFile).Name("<screenshot>")
+      .Op(kReloadGraphics).U8(0)
+      .Op(kReloadGraphics).U8(1)
+      .Op(kSettings).Int(0).Int(0).Int(0).Int(0).U8(0).U8(3).Int(0).Int(0).Int(100)
+      .Op(kWatch).Int(3).U8(1)
+      .Show(3, "pic/b.png", {.delay = 2})
+      .Op(kSoftMode).U8(0)
+      .Op(kCopyAnyRange).Int(INT32_MIN).Int(INT32_MAX).Int(1).U8(0)
+      .Steps(4);
+  WriteSeed(dir, "upkeep", upkeep.Bytes());
 }

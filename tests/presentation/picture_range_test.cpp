@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interpreter/event_interpreter.h"
+#include "kit/render/kit_render.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_effect.h"
@@ -167,6 +168,29 @@ TEST_F(presentation_picture_range, ACopyStopsAtTheListLimitWithOneReport) {
   EXPECT_EQ(reports.size(), 2u);
   EXPECT_EQ(gPictureManager.pictures.size(), kMaxPictures);
   EXPECT_EQ(At(0).fileName, "seven");
+}
+
+TEST_F(presentation_picture_range, FilteredCopiesOverAHugeRangeStopAtTheSpriteLimit) {
+  WriteImage("pic/a.png", MakeSolidImage(2, 2, ColourRgba{10, 20, 30, 255}));
+  List({0});
+  ASSERT_TRUE(LoadPictureImage(At(0), 1, 1, "pic/a.png"));
+  At(0).fileName = "pic/a.png";
+  ApplyPictureEffect(At(0), kEffectInvert, 0, 0, 0, 0);
+  ApplyPictureRange(1, INT_MAX, kRangeCopy, 0, 0, 0, 0);
+  EXPECT_EQ(gPictureManager.pictures.size(), kMaxPictures);
+  EXPECT_LT(KitGetImageCount(), 32000);
+  size_t filtered = 0;
+  for (const Picture& p : gPictureManager.pictures) {
+    EXPECT_EQ(p.filters.size(), 1u);
+    if (p.privateImage != -1) {
+      ++filtered;
+    } else {
+      // Without a copy of its own a picture shows the shared image.
+      ASSERT_EQ(p.image, p.sharedImage == -1 ? gPictureImageCache.handles.at(0) : p.sharedImage);
+    }
+  }
+  EXPECT_GT(filtered, 10000u);
+  EXPECT_LT(filtered, kMaxPictures);
 }
 
 TEST_F(presentation_picture_range, MaskCodesAndEffectsActOnTheExistingPicturesOfTheRange) {

@@ -8,6 +8,7 @@
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_show_steps.h"
 #include "shell/game_ini.h"
 
 namespace {
@@ -88,6 +89,13 @@ std::vector<int32_t> CutPictureCells(const Picture& p, int image) {
 
 bool MakePictureImageCopy(Picture& p) {
   if (p.privateImage != -1) return true;
+  // A copy is one more image and its cells: like a show, it is not made
+  // when the kit's images would pass the sprite limit, so that copies over
+  // a range of numbers cannot take memory without end.
+  const bool window = p.isWindow != 0;
+  const int64_t cells = window ? int64_t{kWindowPiecesAcross} * kWindowPiecesAcross
+                               : int64_t{std::max(p.divisionsX, 1)} * std::max(p.divisionsY, 1);
+  if (KitGetImageCount() + 1 + cells >= kMaxPictureSprites) return false;
   if (gSoftMode != 0 && ShowsAFile(p)) return LoadFileCopy(p);
   // Without the software drawing mode the copy keeps the image's alpha; in
   // it, a capture's copy is opaque.

@@ -32,7 +32,8 @@ std::vector<int32_t> CutPictureCells(const Picture& picture, int image);
 
 // Gives the picture a private copy of its image and cells cut from it;
 // nothing when it has one. False, with the picture as it was, when no copy
-// can be made.
+// can be made: the kit cannot make the image, or its images would pass the
+// sprite limit of the shows.
 bool MakePictureImageCopy(Picture& picture);
 
 // Applies one filter entry to the picture's private copy, making the copy
