@@ -1,4 +1,7 @@
-// A busy frame of pictures: 200 pictures of layer 0 laid out and drawn
+// The pictures' per-frame costs: the drawing of a busy frame and the
+// frame update of a long list.
+//
+// draw: 200 pictures of layer 0 laid out and drawn
 // with DrawPictureLayer after a clear of the back buffer (no per-frame
 // update), single-threaded, CPU time:
 //   120 unrotated 64 x 64 alpha images at zoom 100, 10 of them coloured
@@ -12,6 +15,8 @@
 // bytes the passes write (4 x the destination area of every pass, from the
 // laid-out geometry clipped to the screen; a text picture counts its
 // measured box) once with memcpy between two buffers of that size.
+//
+// update 2000: see the frame update's section below.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <time.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,9 +37,13 @@
 #include "data/runtime_services.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
+#include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_drawing.h"
+#include "presentation/pictures/picture_effect.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
+#include "presentation/pictures/picture_motion.h"
+#include "presentation/pictures/picture_update.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_layout.h"
@@ -58,7 +68,7 @@ double ThreadSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_S
 struct FigureReport {
   std::map<std::string, std::vector<std::string>> lines;
   ~FigureReport() {
-    for (const char* key : {"640", "1280"}) {
+    for (const char* key : {"640", "1280", "update"}) {
       const auto it = lines.find(key);
       if (it == lines.end()) continue;
       for (const std::string& line : it->second) std::printf("%s\n", line.c_str());
@@ -253,6 +263,94 @@ void PictureFrame(benchmark::State& state) {
   gPictureImageCache.Clear();
 }
 BENCHMARK(PictureFrame)->Name("draw")->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+// ---- The frame update ---------------------------------------------------
+// 2,000 pictures of one shared 64 x 64 image: 500 moving, 500 with running
+// effects (tone, shake, blink, pattern animation, extra zoom), 50 holding
+// delayed commands, 20 text pictures typing on, the rest resting. One
+// UpdatePictures per iteration, the list restored between iterations (not
+// timed). The reference copies the list's records with memcpy.
+
+constexpr int kUpdatePictures = 2000;
+constexpr double kUpdateTargetMs = 0.2;
+// Longer than any run: nothing finishes while the benchmark runs.
+constexpr int32_t kEndless = 1000000;
+
+double ThreadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void BuildUpdateList() {
+  gPictureManager = PictureManager();
+  std::vector<Picture>& list = gPictureManager.pictures;
+  for (int32_t i = 0; i < kUpdatePictures; ++i) {
+    Picture p = ImageAt(i, i % 6, (i % 40) * 16.0, (i / 40) * 9.0);
+    p.pattern = 1;
+    if (i < 500) {
+      MovePicture(p, {.x = 600, .y = 400, .duration = kEndless, .zoomX = 150, .angle = 900});
+    } else if (i < 1000) {
+      const int32_t kinds[] = {kEffectTone, kEffectShake, kEffectPulseBlink, kEffectAnimateLoop, kEffectExtraZoom};
+      const int32_t kind = kinds[i % 5];
+      ApplyPictureEffect(p, kind, kind == kEffectAnimateLoop ? 1 : 50, kind == kEffectAnimateLoop ? 1 : 20,
+                         kind == kEffectShake ? kEndless : 0, kind == kEffectShake ? 4 : 30);
+    } else if (i < 1050) {
+      MovePicture(p, {.x = 10, .delay = kEndless});
+    } else if (i < 1070) {
+      p.isText = 1;
+      p.layout.sourceText = "A text that types on";
+      p.layout.speed = 1.0;
+    }
+    list.push_back(p);
+  }
+  gPictureManager.RebuildIndex();
+}
+
+void PictureUpdate(benchmark::State& state) {
+  Game();
+  BuildUpdateList();
+  const std::vector<Picture> saved = gPictureManager.pictures;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const double c0 = ThreadMs();
+    UpdatePictures();
+    ms.push_back(ThreadMs() - c0);
+    benchmark::DoNotOptimize(gPictureManager.pictures.data());
+    state.PauseTiming();
+    gPictureManager.pictures = saved;
+    state.ResumeTiming();
+  }
+  std::sort(ms.begin(), ms.end());
+  const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+
+  const size_t bytes = sizeof(Picture) * saved.size();
+  std::vector<uint8_t> from(bytes, 1);
+  std::vector<uint8_t> to(bytes, 0);
+  std::vector<double> copyMs;
+  for (int i = 0; i < 50; ++i) {
+    const double c0 = ThreadMs();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    copyMs.push_back(ThreadMs() - c0);
+  }
+  std::sort(copyMs.begin(), copyMs.end());
+  const double copy = copyMs[copyMs.size() / 2];
+
+  char line[200];
+  std::vector<std::string>& out = gFigures.lines["update"];
+  out.clear();
+  std::snprintf(line, sizeof line, "update %d: median %.3f ms (%zu frames)  (target: at most %.1f ms%s)",
+                kUpdatePictures, median, ms.size(), kUpdateTargetMs, median <= kUpdateTargetMs ? "" : ", missed");
+  out.emplace_back(line);
+  std::snprintf(line, sizeof line, "memcpy of the %d records (%.1f MB): %.3f ms", kUpdatePictures,
+                static_cast<double>(bytes) / 1e6, copy);
+  out.emplace_back(line);
+  state.counters["median_ms"] = median;
+  gPictureManager = PictureManager();
+  gPictureImageCache.Clear();
+}
+BENCHMARK(PictureUpdate)->Name("update 2000")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -110,6 +110,24 @@ std::string ReadWholeFile(const std::string& path) {
   return s.str();
 }
 
+std::vector<std::vector<std::string>> SplitErrorLog(const std::string& log) {
+  const std::string separator = std::string(20, '-') + "\r\r\n";
+  const std::string lineEnd = "\r\r\n";
+  std::vector<std::vector<std::string>> reports;
+  size_t at = 0;
+  for (size_t end = log.find(separator); end != std::string::npos; end = log.find(separator, at)) {
+    std::vector<std::string> lines;
+    const std::string entry = log.substr(at, end - at);
+    for (size_t from = 0, to = entry.find(lineEnd); to != std::string::npos;
+         from = to + lineEnd.size(), to = entry.find(lineEnd, from)) {
+      lines.push_back(entry.substr(from, to - from));
+    }
+    reports.push_back(lines);
+    at = end + separator.size();
+  }
+  return reports;
+}
+
 PlayerChildResult RunPlayerInChild(const std::string& gameFolder, const PlayerChildOptions& options) {
   char factsTemplate[] = "/tmp/vesk-child-facts-XXXXXX";
   const int factsFd = mkstemp(factsTemplate);

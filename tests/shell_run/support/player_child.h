@@ -44,3 +44,7 @@ PlayerChildResult RunPlayerInChild(const std::string& gameFolder, const PlayerCh
 
 // Reads a whole file; empty when missing.
 std::string ReadWholeFile(const std::string& path);
+
+// The reports of a Game_ErrorLog.txt, each as its lines (each line of the
+// log ends in CR CR LF, each report in a line of 20 "-").
+std::vector<std::vector<std::string>> SplitErrorLog(const std::string& log);
