@@ -93,12 +93,7 @@ ShowRun RunShows(const std::string& locale, bool faulty) {
   StartupGameOptions options;
   options.variableSetSizes = {10, 0};
   GameFolderContent game = StartupGameContent(options);
-  CommonEventEntry autoRun = game.commonEvents->events.front();
-  autoRun.record.lines = PictureLines(faulty);
-  autoRun.record.startCondition = (kCompareEqual << 4) | 1;
-  autoRun.record.conditionVariable = kDoneVariable;
-  autoRun.record.conditionValue = 0;
-  game.commonEvents->events = {autoRun};
+  SetOnlyAutoRunCommonEvent(game, PictureLines(faulty), kDoneVariable);
   BuildGameFolder(folder, game, GameFolderForm::kPlain);
   folder.WriteFile("Data/pic/sheet.png", PngWriter().Write(MakeSolidImage(64, 32, ColourRgba{200, 40, 40, 255})));
   InputScriptWriter script;

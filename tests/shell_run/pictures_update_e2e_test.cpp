@@ -79,12 +79,7 @@ PlayerRun RunLines(EventScript& script, const std::function<void(ChildFacts&)>& 
   StartupGameOptions options;
   options.variableSetSizes = {10, 0};
   GameFolderContent game = StartupGameContent(options);
-  CommonEventEntry autoRun = game.commonEvents->events.front();
-  autoRun.record.lines = script.Lines();
-  autoRun.record.startCondition = (kCompareEqual << 4) | 1;
-  autoRun.record.conditionVariable = kDoneVariable;
-  autoRun.record.conditionValue = 0;
-  game.commonEvents->events = {autoRun};
+  SetOnlyAutoRunCommonEvent(game, script.Lines(), kDoneVariable);
   BuildGameFolder(folder, game, GameFolderForm::kPlain);
   const PngWriter png;
   for (int i = 0; i < 4; ++i) {
