@@ -1,7 +1,7 @@
 // The demo's opening pictures drawn by the running player on the headless
 // kit, read from the back buffer of the last presented frame: the title
-// banner once it has faded in, the star halfway through its first leg, and
-// the text picture. A run of the same demo without its pictures gives the
+// banner once it has faded in, the star halfway through its first leg, its
+// copies (one inverted by a filter), and the text picture. A run of the same demo without its pictures gives the
 // scene they are drawn over; the same run from Data.vesk gives the same
 // pixels.
 #include <gtest/gtest.h>
@@ -160,6 +160,14 @@ TEST(shell_e2e_pictures_drawn, TheTitleTheTravellingStarAndTheTextShow) {
   EXPECT_NEAR(core[1], kOpeningStarColour.g, 2);
   EXPECT_NEAR(core[2], kOpeningStarColour.b, 2);
   EXPECT_EQ(shown.Rgb(kOpeningStarStartX, kOpeningStarY), scene.Rgb(kOpeningStarStartX, kOpeningStarY));
+
+  // The star's copies made by the effect command: the first drawn through
+  // its inverted copy of the image, the second drawn where it was put.
+  const uint8_t* inverted = shown.At(kOpeningCopyX[0], kOpeningCopyY);
+  EXPECT_NEAR(inverted[0], 255 - kOpeningStarColour.r, 2);
+  EXPECT_NEAR(inverted[1], 255 - kOpeningStarColour.g, 2);
+  EXPECT_NEAR(inverted[2], 255 - kOpeningStarColour.b, 2);
+  EXPECT_NE(shown.Rgb(kOpeningCopyX[1], kOpeningCopyY), scene.Rgb(kOpeningCopyX[1], kOpeningCopyY));
 
   // The text picture: glyphs inside its measured box, none in the row above.
   int boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;

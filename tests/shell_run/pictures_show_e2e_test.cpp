@@ -27,26 +27,6 @@ constexpr int kFramesRun = 40;
 constexpr int kMoveDelay = 10;
 // Normal variable 0: 1 once the auto-run event has run.
 constexpr int32_t kDoneVariable = 2'000'000;
-constexpr const char* kLogSeparator = "--------------------\r\r\n";
-constexpr const char* kLogLineEnd = "\r\r\n";
-
-std::vector<std::vector<std::string>> SplitLog(const std::string& log) {
-  std::vector<std::vector<std::string>> reports;
-  const std::string separator = kLogSeparator;
-  const std::string lineEnd = kLogLineEnd;
-  size_t at = 0;
-  for (size_t end = log.find(separator); end != std::string::npos; end = log.find(separator, at)) {
-    std::vector<std::string> lines;
-    const std::string entry = log.substr(at, end - at);
-    for (size_t from = 0, to = entry.find(lineEnd); to != std::string::npos;
-         from = to + lineEnd.size(), to = entry.find(lineEnd, from)) {
-      lines.push_back(entry.substr(from, to - from));
-    }
-    reports.push_back(lines);
-    at = end + separator.size();
-  }
-  return reports;
-}
 
 PictureLine Show(int32_t number, const std::string& name, int32_t pattern) {
   PictureLine show;
@@ -140,7 +120,7 @@ void ExpectFaultReports(const ShowRun& run, bool english) {
   for (const char* line : {"0", "1", "2", "3"}) eventLines.push_back(FillMessage(LocalizeMessage("行 %d 】"), {line}));
   gMessageLanguage = 1;
 
-  const std::vector<std::vector<std::string>> reports = SplitLog(run.log);
+  const std::vector<std::vector<std::string>> reports = SplitErrorLog(run.log);
   ASSERT_EQ(reports.size(), 5u) << run.log;
   for (const std::vector<std::string>& report : reports) ASSERT_EQ(report.size(), 3u) << run.log;
   EXPECT_EQ(reports[0][0], FillMessage(pattern, {"1", "3", "2"}));

@@ -25,6 +25,21 @@ constexpr int32_t kTextSource = 2;
 constexpr int32_t kMoveOperation = 1;
 constexpr int32_t kFullTurn = 3600;
 
+// The effect command on pictures first..last: the duration, the range and
+// the three values.
+enum : int32_t { kPulseBlink = 5, kBeat = 7, kCopy = 15, kInvert = 24 };
+constexpr int32_t kPictureFamily = 0;
+void PictureEffect(EventScript& script, int32_t kind, int32_t first, int32_t last, int32_t a = 0, int32_t b = 0,
+                   int32_t c = 0, int32_t duration = 0) {
+  script.Effect(kPictureFamily, kind, {duration, first, last, a, b, c});
+}
+// The red blink's period and the beat: +30 % over 15 frames up and 15
+// down, then a rest of 20.
+constexpr int32_t kBlinkFrames = 40;
+constexpr int32_t kBeatZoom = 30;
+constexpr int32_t kBeatHalfFrames = 15;
+constexpr int32_t kBeatRestFrames = 20;
+
 }  // namespace
 
 ImageRgba MakeOpeningTitleImage() {
@@ -79,6 +94,23 @@ std::vector<EventLine> OpeningPictureLines() {
   star.y = kOpeningStarY;
   star.zoom = kOpeningStarZoom;
   script.Picture(star);
+
+  // The copies, set below the star's path before its legs are queued.
+  const int32_t firstCopy = kOpeningCopyNumbers[0];
+  const int32_t lastCopy = kOpeningCopyNumbers[1];
+  PictureEffect(script, kCopy, firstCopy, lastCopy, kOpeningStarNumber);
+  for (int i = 0; i < 2; ++i) {
+    PictureLine place = star;
+    place.operation = kMoveOperation;
+    place.text.clear();
+    place.number = kOpeningCopyNumbers[i];
+    place.x = kOpeningCopyX[i];
+    place.y = kOpeningCopyY;
+    script.Picture(place);
+  }
+  PictureEffect(script, kInvert, firstCopy, firstCopy);
+  PictureEffect(script, kPulseBlink, lastCopy, lastCopy, 200, -200, -200, kBlinkFrames);
+  PictureEffect(script, kBeat, lastCopy, lastCopy, kBeatZoom, kBeatZoom, kBeatRestFrames, kBeatHalfFrames);
 
   PictureLine text;
   text.number = kOpeningTextNumber;

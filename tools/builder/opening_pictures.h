@@ -1,7 +1,8 @@
 // The demo's opening pictures: a title banner that fades in at the top, a
 // star that travels across the middle of the screen and back, turning as it
-// goes, and a text picture at the bottom. The images and the picture
-// command lines that show them, for the start-up common event.
+// goes, two copies of the star that the effect command makes below its
+// path, and a text picture at the bottom. The images and the picture and
+// effect command lines that show them, for the start-up common event.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,14 @@ inline constexpr int32_t kOpeningStarRestFrames = 60;
 inline constexpr int32_t kOpeningStarLegFrames = 120;
 inline constexpr int32_t kOpeningStarLegs = 120;
 
+// Pictures 4 and 5: copies of the star made by the effect command before
+// its legs are queued, so they stay where they are put, their centres at
+// (kOpeningCopyX[i], kOpeningCopyY): 4 inverted by a filter, 5 beating
+// (its zoom swelling by 30 %) under a red blink.
+inline constexpr int32_t kOpeningCopyNumbers[2] = {4, 5};
+inline constexpr int32_t kOpeningCopyX[2] = {160, 480};
+inline constexpr int32_t kOpeningCopyY = 360;
+
 // Picture 3: a text with one colour code, its bottom centre (anchor 6) at
 // (320, 464).
 inline constexpr int32_t kOpeningTextNumber = 3;
@@ -54,5 +63,6 @@ ImageRgba MakeOpeningTitleImage();
 // A four-pointed star with soft alpha edges around a solid core.
 ImageRgba MakeOpeningStarImage();
 
-// The picture command lines: the three shows and the star's queued legs.
+// The picture and effect command lines: the shows, the copies and their
+// effects, and the star's queued legs.
 std::vector<EventLine> OpeningPictureLines();

@@ -7,8 +7,10 @@
 // downloads a greeting text and a picture from the loopback server on that
 // port of this machine (whose files it writes into <folder>/web) and shows
 // them, shows a title banner that fades in, a star that travels across
-// the screen and back turning as it goes and a text picture, twenty
-// seconds in cross-fades to the MIDI tune, then waits, loops, branches, greets the player once
+// the screen and back turning as it goes, two copies of the star made by
+// the effect command (one inverted by a filter, one beating under a red
+// blink) and a text picture, twenty seconds in cross-fades to the MIDI
+// tune, then waits, loops, branches, greets the player once
 // through a common event called by name (a system message box) and
 // requests a second one, 100 normal variables and a spare set of 20 with
 // named rows, a parallel event that writes a heartbeat line into the debug
