@@ -145,6 +145,9 @@ class EventInterpreter {
   bool OperateDatabase(EventLine& line);
   bool TransferDatabaseCsv(EventLine& line);
   bool InsertOrRemoveData(EventLine& line);
+  // Command 123, the key input (commands/key_input_command.cpp): reads at
+  // once or starts the wait, noting what is already down. Always true.
+  bool StartKeyInput(EventLine& line);
 
   // The list being run now, null when idle or when its source is gone.
   std::vector<EventLine>* Lines();

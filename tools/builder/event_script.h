@@ -372,6 +372,11 @@ class EventScript {
   EventScript& OperateDatabase(const DatabaseCell& cell, int32_t value, int32_t op = 0, bool read = false,
                                int32_t operandForm = 0);
 
+  // The map and input commands (event_script_map.cpp).
+  // 123: target variable, the option word, and the requested key code as
+  // int 3 when given.
+  EventScript& KeyInput(int32_t target, int32_t word, std::optional<int32_t> requestedCode = std::nullopt);
+
   // The lines so far, closed by the end line at indent 0.
   std::vector<EventLine> Lines() const;
   // The lines so far without the end line.

@@ -3,5 +3,16 @@
 // itself (EventInterpreter::OperateVariable).
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/command_table.h"
+#include "interpreter/event_interpreter.h"
 
-void RegisterVariableCommands(CommandTable&) {}
+namespace {
+
+constexpr int32_t kKeyInput = 123;
+
+bool StartKeyInput(EventInterpreter& interpreter, EventLine& line) { return interpreter.StartKeyInput(line); }
+
+}  // namespace
+
+void RegisterVariableCommands(CommandTable& table) {
+  table.Register(kKeyInput, StartKeyInput, LineFlow::kResult);
+}
