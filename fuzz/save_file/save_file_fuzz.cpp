@@ -1,0 +1,90 @@
+// Whole save files from any bytes: the bytes are the file of slot 1 of a
+// small game folder, read into its cached record (the saved-variable path,
+// which runs the header, descrambling, every part reader, the acceptance
+// rules and the check byte) and then through the replay command's path.
+// Reports, renames and the program's end are captured.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder/reader_capture.h"
+#include "builder/seed_corpus_writer.h"
+#include "builder/temp_game_folder.h"
+#include "data/files/start_paths.h"
+#include "data/records/game_info.h"
+#include "data/runtime_services.h"
+#include "data/saves/save_cache.h"
+#include "data/saves/save_files.h"
+#include "data/saves/save_io.h"
+#include "data/saves/save_paths.h"
+#include "shell/replay_recorder.h"
+#include "shell/runtime_state.h"
+
+namespace {
+
+constexpr const char* kTitle = "Fuzz";
+constexpr const char* kSlotFile = "Save/SaveData01.sav";
+
+const TempGameFolder& Folder() {
+  static TempGameFolder folder("vesk-fuzz-save");
+  return folder;
+}
+
+void UseFolder() {
+  gExeFolder = Folder().Path() + "/";
+  gPathPrefix = gExeFolder + "Data/";
+  gGameInfo.strings.assign(1, kTitle);
+  gSaveCache = SaveCache();
+}
+
+// A save of a fresh game with a few variables, as the runtime writes it.
+std::vector<uint8_t> WrittenSave(uint32_t time) {
+  UseFolder();
+  SetCurrentTimeSource([time] { return time; });
+  WriteSaveVariable(1, 2'000'001, 42, "Save/SaveData");
+  WriteSaveStringVariable(1, 3'000'001, "text", "Save/SaveData");
+  FlushPendingSaves();
+  SetCurrentTimeSource(nullptr);
+  std::vector<uint8_t> bytes = Folder().ReadFile(kSlotFile);
+  std::filesystem::remove(Folder().PathOf(kSlotFile));
+  gSaveCache = SaveCache();
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static ReaderCapture capture;
+  UseFolder();
+  const std::vector<uint8_t> bytes(data, data + size);
+  for (bool replay : {false, true}) {
+    Folder().WriteFile(kSlotFile, bytes);
+    gSaveCache = SaveCache();
+    (void)LoadSaveFile(1, false, replay, "Save/SaveData");
+    (void)ReadSaveVariable(1, 2'000'001, "Save/SaveData");
+    (void)ReadSaveStringVariable(1, 3'000'001, "Save/SaveData");
+  }
+  std::filesystem::remove_all(Folder().PathOf("Save"));
+  gSaveCache = SaveCache();
+  gReplayPlaying = 0;
+  gReplayRecorder = ReplayRecorder();
+  gRuntimeState.scene = 1;
+  capture.Clear();
+  return 0;
+}
+
+void VeskWriteSeedCorpus(const std::string& dir) {
+  ReaderCapture capture;
+  const std::vector<uint8_t> save = WrittenSave(1);
+  WriteSeed(dir, "written", save);
+  std::vector<uint8_t> trailing = save;
+  trailing.resize(save.size() + 199, 0);
+  WriteSeed(dir, "trailing-199", trailing);
+  std::vector<uint8_t> cut = save;
+  cut.resize(save.size() / 2);
+  WriteSeed(dir, "cut", cut);
+  std::vector<uint8_t> flipped = save;
+  flipped[2] ^= 1;
+  WriteSeed(dir, "flipped-check", flipped);
+  WriteSeed(dir, "header-only", std::vector<uint8_t>(save.begin(), save.begin() + 21));
+}
