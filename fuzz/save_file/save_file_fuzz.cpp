@@ -10,6 +10,7 @@
 #include "builder/reader_capture.h"
 #include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
+#include "data/database/database.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
@@ -17,6 +18,7 @@
 #include "data/saves/save_files.h"
 #include "data/saves/save_io.h"
 #include "data/saves/save_paths.h"
+#include "interpreter/variable_store.h"
 #include "shell/replay_recorder.h"
 #include "shell/runtime_state.h"
 
@@ -24,6 +26,9 @@ namespace {
 
 constexpr const char* kTitle = "Fuzz";
 constexpr const char* kSlotFile = "Save/SaveData01.sav";
+// The System DB type that sizes the first set of normal variables.
+constexpr size_t kNormalSetType = 14;
+constexpr size_t kNormalVariables = 50;
 
 const TempGameFolder& Folder() {
   static TempGameFolder folder("vesk-fuzz-save");
@@ -34,6 +39,11 @@ void UseFolder() {
   gExeFolder = Folder().Path() + "/";
   gPathPrefix = gExeFolder + "Data/";
   gGameInfo.strings.assign(1, kTitle);
+  if (gSystemDb.contents.size() <= kNormalSetType) {
+    gSystemDb.contents.resize(kNormalSetType + 1);
+    gSystemDb.contents[kNormalSetType].entries.resize(kNormalVariables);
+    gVariableStore = VariableStore();
+  }
   gSaveCache = SaveCache();
 }
 

@@ -19,6 +19,8 @@
 #include "data/saves/save_files.h"
 #include "data/saves/save_io.h"
 #include "data/saves/save_paths.h"
+#include "interpreter/variable_store.h"
+#include "support/store_fixture.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ class SaveFolder : public ::testing::Test {
     gExeFolder = folder.Path() + "/";
     gPathPrefix = gExeFolder + "Data/";
     gGameInfo.strings.assign(1, "T");
+    // The System DB sizes the first set of normal variables at 50.
+    gSystemDb = Database();
+    SetSystemDbTypes(24, {50});
+    gVariableStore = VariableStore();
     gSaveCache = SaveCache();
     SetCurrentTimeSource([] { return 1u; });
   }
@@ -40,6 +46,8 @@ class SaveFolder : public ::testing::Test {
     gExeFolder.clear();
     gPathPrefix.clear();
     gGameInfo.strings.clear();
+    gSystemDb = Database();
+    gVariableStore = VariableStore();
   }
   // Slot 1 holding the number, written by the flush.
   std::vector<uint8_t> WriteSlotOne(int32_t value) {
