@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/database_writer.h"
 #include "builder/reader_capture.h"
 #include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
@@ -31,8 +32,15 @@ constexpr size_t kNormalSetType = 14;
 constexpr size_t kNormalVariables = 50;
 
 const TempGameFolder& Folder() {
-  static TempGameFolder folder("vesk-fuzz-save");
-  return folder;
+  static const TempGameFolder* folder = [] {
+    auto* made = new TempGameFolder("vesk-fuzz-save");
+    // A save's Variable DB block is read with the game's own type
+    // definitions.
+    made->WriteFile("Data/BasicData/CDataBase.project",
+                    WriteDatabaseProject({MakeDatabaseType("Type", {"Field"}, {"Data"})}));
+    return made;
+  }();
+  return *folder;
 }
 
 void UseFolder() {

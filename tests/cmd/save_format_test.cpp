@@ -1,157 +1,236 @@
-// The save file's paths, framing and acceptance rules, written by the
-// runtime's writer into a temporary game folder and read back with the
-// record loader.
+// The save file's paths, framing and acceptance rules: files written by the
+// runtime's writer into a temporary game folder, changed byte by byte, and
+// read back with the record loader.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <numeric>
 #include <string>
 #include <vector>
 
-#include "builder/reader_capture.h"
-#include "builder/temp_game_folder.h"
+#include "data/database/database.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
-#include "data/runtime_services.h"
 #include "data/saves/save_cache.h"
 #include "data/saves/save_files.h"
 #include "data/saves/save_io.h"
 #include "data/saves/save_paths.h"
 #include "interpreter/variable_store.h"
+#include "shell/replay_recorder.h"
+#include "shell/runtime_state.h"
+#include "support/save_game_fixture.h"
 #include "support/store_fixture.h"
 
 namespace {
 
-constexpr const char* kPrefix = "Save/SaveData";
-constexpr int32_t kNumber = 2'000'001;
+namespace fs = std::filesystem;
 
-class SaveFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gExeFolder = folder.Path() + "/";
-    gPathPrefix = gExeFolder + "Data/";
-    gGameInfo.strings.assign(1, "T");
-    // The System DB sizes the first set of normal variables at 50.
-    gSystemDb = Database();
-    SetSystemDbTypes(24, {50});
-    gVariableStore = VariableStore();
-    gSaveCache = SaveCache();
-    SetCurrentTimeSource([] { return 1u; });
-  }
-  void TearDown() override {
-    SetCurrentTimeSource(nullptr);
-    gSaveCache = SaveCache();
-    gExeFolder.clear();
-    gPathPrefix.clear();
-    gGameInfo.strings.clear();
-    gSystemDb = Database();
-    gVariableStore = VariableStore();
-  }
-  // Slot 1 holding the number, written by the flush.
-  std::vector<uint8_t> WriteSlotOne(int32_t value) {
-    WriteSaveVariable(1, kNumber, value, kPrefix);
-    FlushPendingSaves();
-    gSaveCache = SaveCache();
-    return folder.ReadFile("Save/SaveData01.sav");
-  }
-  TempGameFolder folder{"vesk-save-format"};
-  ReaderCapture capture;
-};
+// The body's first bytes: start marker, the title's int16 count, the title
+// "T" with its 0, the int16 version.
+constexpr size_t kStartMarkerAt = 20;
+constexpr size_t kVersionAt = 25;
+constexpr int16_t kCurrentVersion = 142;
+// A Variable DB cell: type 0, Data 0, field 0.
+constexpr int32_t kDbCell = 1'100'000'000;
+constexpr int32_t kNumberField = 1000;
+// Normal variables 1 .. 40 of the 50 the fixture's System DB sizes.
+constexpr int32_t kRoundTripNumbers = 40;
 
-TEST(save_format, PathsAndKeys) {
-  gExeFolder = "/Games/My Game/";
-  EXPECT_EQ(MakeSavePath(1, kPrefix).path, "/Games/My Game/Save/SaveData01.sav");
-  EXPECT_EQ(MakeSavePath(1, kPrefix).key, "/games/my game/save/savedata01.sav");
-  EXPECT_EQ(MakeSavePath(100, kPrefix).path, "/Games/My Game/Save/SaveData100.sav");
-  EXPECT_EQ(MakeSavePath(-1, kPrefix).path, "/Games/My Game/Save/SaveData-01.sav");
-  EXPECT_EQ(MakeSavePath(0, "A/B.sav").path, "/Games/My Game/A/B.sav");
-  gExeFolder.clear();
+uint8_t SumOf(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+  unsigned sum = 0;
+  for (size_t i = from; i < to; ++i) sum += bytes[i];
+  return static_cast<uint8_t>(sum);
 }
 
-TEST_F(SaveFolder, save_format_TheFileEndsWithTheMarkerAndCarriesTheCheckByte) {
-  const std::vector<uint8_t> bytes = WriteSlotOne(5);
-  ASSERT_GT(bytes.size(), 21u);
+std::vector<uint8_t> Resized(std::vector<uint8_t> bytes, size_t size) {
+  bytes.resize(size, 0);
+  return bytes;
+}
+
+std::vector<uint8_t> WithByte(std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+class save_format : public SaveGameTest {};
+class save_load : public SaveGameTest {};
+
+TEST_F(save_format, PathsAndKeysOfSlots) {
+  struct Case {
+    int32_t slot;
+    const char* name;
+    const char* path;
+    const char* key;
+  };
+  const Case cases[] = {
+      {1, kSavePrefix, "/Games/My Game/Save/SaveData01.sav", "/games/my game/save/savedata01.sav"},
+      {100, kSavePrefix, "/Games/My Game/Save/SaveData100.sav", "/games/my game/save/savedata100.sav"},
+      {-1, kSavePrefix, "/Games/My Game/Save/SaveData-01.sav", "/games/my game/save/savedata-01.sav"},
+      {0, "A/Ä.sav", "/Games/My Game/A/Ä.sav", "/games/my game/a/Ä.sav"},
+  };
+  gExeFolder = "/Games/My Game/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    const SavePath where = MakeSavePath(c.slot, c.name);
+    EXPECT_EQ(where.path, c.path);
+    EXPECT_EQ(where.key, c.key);
+  }
+  EXPECT_EQ(PathBelowGameFolder("/games/MY GAME/Save/x.sav"), "Save/x.sav");
+}
+
+TEST_F(save_format, HeaderFramingAndCheckByte) {
+  const std::vector<uint8_t> bytes = WriteSlot(1, 5);
+  ASSERT_GT(bytes.size(), kVersionAt + 2);
   EXPECT_EQ(bytes[0], 0x02);
   EXPECT_EQ(bytes[3], 0x82);
   EXPECT_EQ(bytes[9], 0x8B);
   EXPECT_EQ(bytes[6], 'U');
   EXPECT_EQ(bytes[8], 0);
-  EXPECT_EQ(bytes[20], 0x19);
-  EXPECT_EQ(ReadSaveVariable(1, kNumber, kPrefix), 5);
+  const std::vector<uint8_t> plain = PlainSave(bytes);
+  EXPECT_EQ(bytes[2], SumOf(plain, kStartMarkerAt, plain.size()));
+  EXPECT_EQ(plain.back(), 0x19);
+  const std::vector<uint8_t> header(plain.begin() + kStartMarkerAt, plain.begin() + kVersionAt + 2);
+  EXPECT_EQ(header, (std::vector<uint8_t>{0x19, 2, 0, 'T', 0, kCurrentVersion, 0}));
+  EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 5);
+  // The same body stored plain loads without a check.
+  PutSlot(1, plain);
+  EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 5);
 }
 
-TEST_F(SaveFolder, save_load_TrailingBytesAndMarkers) {
-  const std::vector<uint8_t> bytes = WriteSlotOne(7);
-  const std::string path = folder.PathOf("Save/SaveData01.sav");
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> file;
-    int32_t value;
-    bool broken;
-  };
-  std::vector<uint8_t> trailing199 = bytes;
-  trailing199.resize(bytes.size() + 199, 0);
-  std::vector<uint8_t> trailing200 = bytes;
-  trailing200.resize(bytes.size() + 200, 0);
-  std::vector<uint8_t> badStart = bytes;
-  badStart[20] ^= 0xFF;
-  const Case cases[] = {
-      {"as written", bytes, 7, false},
-      {"199 trailing bytes", trailing199, 7, false},
-      {"200 trailing bytes", trailing200, 0, true},
-      {"20 bytes", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20), 0, false},
-      {"wrong start marker", badStart, 0, true},
-      {"cut in half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)), 0,
-       true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(folder.PathOf("Save"));
-    folder.WriteFile("Save/SaveData01.sav", c.file);
-    gSaveCache = SaveCache();
-    EXPECT_EQ(ReadSaveVariable(1, kNumber, kPrefix), c.value);
-    EXPECT_EQ(std::filesystem::exists(path + ".broken"), c.broken);
-    EXPECT_EQ(std::filesystem::exists(path), !c.broken);
+TEST_F(save_format, ATitleOfLBytesMakesAHeaderOfLPlus5) {
+  gGameInfo.strings.assign(1, "");
+  const size_t untitled = WriteSlot(1, 1).size();
+  for (const char* title : {"T", "A longer title"}) {
+    gGameInfo.strings.assign(1, title);
+    EXPECT_EQ(WriteSlot(1, 1).size() - untitled, std::string(title).size()) << title;
   }
 }
 
-TEST_F(SaveFolder, save_load_AnotherGameIsRenamedAside) {
-  WriteSlotOne(7);
-  gGameInfo.strings.assign(1, "t");
-  EXPECT_EQ(ReadSaveVariable(1, kNumber, kPrefix), 0);
-  EXPECT_TRUE(std::filesystem::exists(folder.PathOf("Save/SaveData01.sav.anotherGame")));
-}
-
-TEST_F(SaveFolder, save_atomic_AReadOnlySaveStaysAndIsReported) {
-  const std::vector<uint8_t> old = WriteSlotOne(7);
-  const std::string path = folder.PathOf("Save/SaveData01.sav");
-  ::chmod(path.c_str(), 0444);
-  capture.Clear();
-  WriteSaveVariable(1, kNumber, 8, kPrefix);
-  FlushPendingSaves();
-  EXPECT_EQ(folder.ReadFile("Save/SaveData01.sav"), old);
-  EXPECT_FALSE(capture.reports.empty());
-  EXPECT_TRUE(gSaveCache.pending.empty());
-  // The cached record keeps the value written.
-  EXPECT_EQ(ReadSaveVariable(1, kNumber, kPrefix), 8);
-  ::chmod(path.c_str(), 0644);
-}
-
-TEST_F(SaveFolder, save_variables_TwoWritesInAFrameWriteOnceHoldingBoth) {
-  EXPECT_EQ(ReadSaveVariable(2, kNumber, kPrefix), 0);
-  WriteSaveVariable(2, kNumber, 1, kPrefix);
-  EXPECT_EQ(ReadSaveVariable(2, kNumber, kPrefix), 1);
-  WriteSaveVariable(2, kNumber + 1, 2, kPrefix);
-  WriteSaveVariable(2, 1'100'000, 9, kPrefix);  // this event's own: refused
-  EXPECT_EQ(gSaveCache.pending.size(), 1u);
-  FlushPendingSaves();
+TEST_F(save_format, TheGameStateRoundTripsThroughSaveGame) {
+  gVariableDb.contents.assign(1, TypeWithData(1, {kNumberField}));
+  for (int32_t i = 0; i < kRoundTripNumbers; ++i) gVariableStore.SetVariable(kSavedNumber + i, i * 1000 - 7, &gVariableDb);
+  gVariableStore.SetStringVariable(kSavedString, &gVariableDb, "saved text");
+  gVariableStore.SetVariable(kDbCell, 77, &gVariableDb);
+  ASSERT_TRUE(SaveGame(1, kSavePrefix));
+  EXPECT_EQ(gSystemState.systemValue25, 1);
   gSaveCache = SaveCache();
-  EXPECT_EQ(ReadSaveVariable(2, kNumber, kPrefix), 1);
-  EXPECT_EQ(ReadSaveVariable(2, kNumber + 1, kPrefix), 2);
-  EXPECT_EQ(ReadSaveVariable(-1, kNumber, kPrefix), 0);
-  EXPECT_FALSE(ReadSaveStringVariable(-1, 3'000'000, kPrefix).empty());
+  for (int32_t i = 0; i < kRoundTripNumbers; ++i) EXPECT_EQ(ReadSaveVariable(1, kSavedNumber + i, kSavePrefix), i * 1000 - 7);
+  EXPECT_EQ(ReadSaveStringVariable(1, kSavedString, kSavePrefix), "saved text");
+  EXPECT_EQ(ReadSaveVariable(1, kDbCell, kSavePrefix), 77);
+  EXPECT_TRUE(capture.reports.empty());
+  gSystemState = SystemState();
+}
+
+TEST_F(save_format, PathsLeavingTheGameFolderAreRefused) {
+  for (const char* name : {"../x.sav", "C:x.sav", "/tmp/x.sav"}) {
+    capture.Clear();
+    EXPECT_FALSE(SaveGame(0, name)) << name;
+    EXPECT_EQ(capture.reports.size(), 1u) << name;
+  }
+  EXPECT_FALSE(fs::exists(folder.Path() + "/../x.sav"));
+}
+
+// What the loader did with a file.
+enum class Outcome { kLoads, kFalseNameKept, kBroken, kAnotherGame };
+
+TEST_F(save_load, MutatedSaves) {
+  const std::vector<uint8_t> bytes = WriteSlot(1, 7);
+  const std::vector<uint8_t> plain = PlainSave(bytes);
+  const size_t n = bytes.size();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* title;
+    Outcome outcome;
+  };
+  const std::vector<Case> cases = {
+      {"as written", bytes, "T", Outcome::kLoads},
+      {"199 trailing bytes", Resized(bytes, n + 199), "T", Outcome::kLoads},
+      {"200 trailing bytes", Resized(bytes, n + 200), "T", Outcome::kBroken},
+      {"20 bytes", Resized(bytes, 20), "T", Outcome::kFalseNameKept},
+      {"ends after the body", Resized(plain, n - 1), "T", Outcome::kFalseNameKept},
+      {"wrong start marker", WithByte(bytes, kStartMarkerAt, 0x18), "T", Outcome::kBroken},
+      {"wrong end marker", WithByte(plain, n - 1, 0x18), "T", Outcome::kBroken},
+      {"cut in the title", Resized(plain, 23), "T", Outcome::kBroken},
+      {"cut in the map part", Resized(plain, 40), "T", Outcome::kBroken},
+      {"cut in half", Resized(bytes, n / 2), "T", Outcome::kBroken},
+      {"cut before the replay marker", Resized(plain, n - 2), "T", Outcome::kBroken},
+      {"flipped check byte", WithByte(bytes, 2, static_cast<uint8_t>(bytes[2] ^ 1)), "T", Outcome::kBroken},
+      {"another title", bytes, "Other", Outcome::kAnotherGame},
+      {"title differing in case", bytes, "t", Outcome::kAnotherGame},
+      {"version 143", WithByte(plain, kVersionAt, 143), "T", Outcome::kAnotherGame},
+      {"version 143 of another game", WithByte(plain, kVersionAt, 143), "Other", Outcome::kAnotherGame},
+  };
+  const std::string path = SlotPath(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder.PathOf("Save"));
+    PutSlot(1, c.file);
+    gGameInfo.strings.assign(1, c.title);
+    capture.Clear();
+    EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), c.outcome == Outcome::kLoads ? 7 : 0);
+    const bool kept = c.outcome == Outcome::kLoads || c.outcome == Outcome::kFalseNameKept;
+    EXPECT_EQ(fs::exists(path), kept);
+    EXPECT_EQ(fs::exists(path + ".broken"), c.outcome == Outcome::kBroken);
+    EXPECT_EQ(fs::exists(path + ".anotherGame"), c.outcome == Outcome::kAnotherGame);
+    EXPECT_EQ(capture.reports.size(), kept ? 0u : 1u);
+    // Only a failed check byte ends the program, with 1.
+    const bool checkFailed = c.file == cases[11].file;
+    EXPECT_EQ(capture.exitCodes, checkFailed ? std::vector<int>{1} : std::vector<int>{});
+  }
+}
+
+TEST_F(save_load, ATakenBrokenNameGetsAnotherX) {
+  const std::vector<uint8_t> bytes = WriteSlot(1, 7);
+  PutSlot(1, WithByte(bytes, kStartMarkerAt, 0));
+  folder.WriteFile(SlotFile(1) + ".broken", "older");
+  EXPECT_FALSE(LoadSaveFile(1, false, false, kSavePrefix));
+  EXPECT_TRUE(fs::exists(SlotPath(1) + ".brokenx"));
+  EXPECT_EQ(folder.ReadFile(SlotFile(1) + ".broken"), std::vector<uint8_t>({'o', 'l', 'd', 'e', 'r'}));
+}
+
+// A file above the size limit is refused by its size alone: reading a
+// terabyte into memory would end the test.
+TEST_F(save_load, AnOversizedFileIsRefusedBeforeItIsRead) {
+  WriteSlot(1, 7);
+  for (const int64_t size : {kMaxSaveFileBytes + 1, int64_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    fs::remove_all(folder.PathOf("Save"));
+    folder.WriteFile(SlotFile(1), std::vector<uint8_t>{0});
+    if (::truncate(SlotPath(1).c_str(), size) != 0) GTEST_SKIP() << "no sparse file of this size here";
+    gSaveCache = SaveCache();
+    capture.Clear();
+    EXPECT_FALSE(LoadSaveFile(1, false, false, kSavePrefix));
+    EXPECT_TRUE(fs::exists(SlotPath(1) + ".broken"));
+    EXPECT_EQ(capture.reports.size(), 1u);
+  }
+  fs::remove_all(folder.PathOf("Save"));
+}
+
+TEST_F(save_load, RecordLoadKeepsWhatItReadAndReplayLoadStartsTheReplay) {
+  WriteSlot(1, 7);
+  EXPECT_TRUE(LoadSaveFile(1, false, false, kSavePrefix));
+  fs::remove(SlotPath(1));
+  // The record stays loaded: the file is not read again.
+  EXPECT_TRUE(LoadSaveFile(1, false, false, kSavePrefix));
+  EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 7);
+  // A missing file is looked for once.
+  EXPECT_FALSE(LoadSaveFile(3, false, false, kSavePrefix));
+  EXPECT_TRUE(gSaveCache.missing[MakeSavePath(3, kSavePrefix).key]);
+
+  WriteSlot(2, 9);
+  gRuntimeState.scene = 1;
+  EXPECT_TRUE(LoadSaveFile(2, false, true, kSavePrefix));
+  EXPECT_EQ(gRuntimeState.scene, 0);
+  EXPECT_EQ(gReplayPlaying, 1);
+  EXPECT_EQ(gReplayEnded, 0);
+  const ReplayRecorder& saved = gSaveCache.RecordOf(MakeSavePath(2, kSavePrefix).key).replay;
+  EXPECT_EQ(gReplayRecorder.runBytes, saved.runBytes);
+  EXPECT_EQ(gReplayRecorder.values, saved.values);
+  gReplayPlaying = 0;
+  gReplayRecorder = ReplayRecorder();
+  gRuntimeState.scene = 1;
 }
 
 }  // namespace

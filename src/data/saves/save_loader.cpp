@@ -23,6 +23,7 @@
 #include "data/whole_file_loader.h"
 #include "interpreter/event_location.h"
 #include "interpreter/retired_state.h"
+#include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/pictures/picture_manager.h"
@@ -57,6 +58,7 @@ constexpr float kDrawFactors[kMaxFrameSkipLevel + 1] = {1.0f, 0.5f, 0.25f};
 constexpr size_t kShadowOption = 0;
 constexpr int32_t kInfoModePending = -10;
 constexpr int kSilentRow = -1;
+constexpr int kSeekFromEnd = 2;
 
 std::string FormatLine(const char* key, std::string_view value) {
   std::string text = LocalizeMessage(key);
@@ -155,6 +157,18 @@ void ReadIntoRunningGame() {
   gReplayRecorder.ReadFromSave();
 }
 
+// The size of the file as the file layer serves it (plain or from an
+// archive); -1 when it cannot be opened.
+int64_t SaveFileSize(const std::string& path) {
+  KitFileSource& source = KitGetFileSource();
+  const KitStreamHandle file = source.Open(path);
+  if (file == kKitNoStream) return -1;
+  int64_t size = -1;
+  if (source.Seek(file, 0, kSeekFromEnd) == 0) size = source.Tell(file);
+  source.Close(file);
+  return size;
+}
+
 void FatalLoad() {
   gRuntimeState.gRestartFlag = 0;
   gRuntimeState.scene = 1;
@@ -224,8 +238,11 @@ bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name)
   // currentPath names the file the header check renames: the path as
   // formed, since the folded key names no file on a case-sensitive disk.
   cache.currentPath = where.path;
+  // The size is asked before anything is read: an oversized file is never
+  // brought into memory.
+  const int64_t fileSize = SaveFileSize(where.path);
   std::vector<uint8_t> bytes;
-  if (!LoadWholeFile(where.path, bytes)) {
+  if (fileSize < 0 || (fileSize <= kMaxSaveFileBytes && !LoadWholeFile(where.path, bytes))) {
     cache.missing[where.key] = true;
     return false;
   }
@@ -235,7 +252,7 @@ bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name)
 
   SaveStream& stream = gSaveStream;
   StreamRelease release;
-  if (static_cast<int64_t>(bytes.size()) > kMaxSaveFileBytes) {
+  if (fileSize > kMaxSaveFileBytes || static_cast<int64_t>(bytes.size()) > kMaxSaveFileBytes) {
     ReportDamaged(record, where.path, true);
     return false;
   }
@@ -253,7 +270,11 @@ bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name)
     ReportDamaged(record, where.path, false);
     return false;
   }
-  if (!ReadSaveHeader()) return false;
+  if (!ReadSaveHeader()) {
+    // A file that ends inside its title or version is damaged, not refused.
+    if (stream.overrun != 0) ReportDamaged(record, where.path, true);
+    return false;
+  }
   gRuntimeState.gRunningInterpreter = nullptr;
   const int32_t bodyStart = stream.position;
   const int16_t version = stream.version;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -47,6 +48,10 @@ constexpr const char* kPictureCutLog = "Save: only the first 32767 pictures were
 // GameInfo string 0: the title every save carries.
 constexpr size_t kTitleString = 0;
 constexpr uint8_t kNoReplayLog = 0;
+// The atomic replacement's temporary file: the target's name, this mark and
+// six random letters.
+constexpr const char* kTemporaryMark = ".tmp";
+constexpr size_t kTemporaryLetters = 6;
 
 int64_t StatvfsFreeSpace(const std::string& folder) {
   struct statvfs info {};
@@ -89,6 +94,22 @@ void WriteBody(SaveRecord& record) {
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// A writer killed mid-write leaves its temporary file (the save's name,
+// ".tmp" and six letters) beside the save; the next successful write of
+// the same save removes it. The save itself was never touched.
+void RemoveLeftoverTemporaries(const std::string& resolved) {
+  const std::string folder = FolderOf(resolved);
+  const size_t slash = resolved.find_last_of('/');
+  const std::string prefix = resolved.substr(slash == std::string::npos ? 0 : slash + 1) + kTemporaryMark;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + kTemporaryLetters && name.compare(0, prefix.size(), prefix) == 0) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
 }
 
 }  // namespace
@@ -141,6 +162,7 @@ bool WriteSaveFile(int mode, const std::string& path) {
     }
     return false;
   }
+  RemoveLeftoverTemporaries(resolved);
   cache.loaded[key] = true;
   cache.missing[key] = false;
   record.system.restoredFromSave = 1;

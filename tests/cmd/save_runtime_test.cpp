@@ -1,0 +1,323 @@
+// Saves in a running game: the atomic write and its failures, the saved
+// variables and their flush, the copy and move rules of the records, and
+// the load that replaces the running game only once the whole save checks.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/message_catalogue.h"
+#include "data/database/database.h"
+#include "data/files/start_paths.h"
+#include "data/records/game_info.h"
+#include "data/runtime_services.h"
+#include "data/saves/save_cache.h"
+#include "data/saves/save_files.h"
+#include "data/saves/save_io.h"
+#include "data/saves/save_paths.h"
+#include "data/saves/save_record.h"
+#include "interpreter/variable_ids.h"
+#include "interpreter/variable_store.h"
+#include "map/map_state.h"
+#include "platform/fs/plain_file.h"
+#include "presentation/pictures/picture_manager.h"
+#include "support/save_game_fixture.h"
+#include "support/store_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kNumberField = 1000;
+constexpr size_t kStartMarkerAt = 20;
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class save_atomic : public SaveGameTest {};
+class save_variables : public SaveGameTest {};
+class save_copy_rules : public SaveGameTest {};
+class save_live_load : public SaveGameTest {};
+
+// A write that stops the process half-way through the save, as a kill or a
+// power cut would.
+ssize_t KilledHalfway(int fd, const void* data, size_t size) {
+  const ssize_t written = ::write(fd, data, size / 2);
+  (void)written;
+  ::raise(SIGKILL);
+  return -1;
+}
+
+TEST_F(save_atomic, AKilledWriterLeavesTheOldSave) {
+  const std::vector<uint8_t> old = WriteSlot(1, 7);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PlatformSetFileWriteFunction(KilledHalfway);
+    for (int32_t i = 0; i < 50; ++i) WriteSaveVariable(1, kSavedNumber + i, i, kSavePrefix);
+    FlushPendingSaves();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_EQ(folder.ReadFile(SlotFile(1)), old);
+  EXPECT_EQ(FilesIn(folder.PathOf("Save")).size(), 2u);  // the save and the killed writer's temporary
+  EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 7);
+  // The next save of the same file removes the leftover.
+  WriteSlot(1, 8);
+  EXPECT_EQ(FilesIn(folder.PathOf("Save")), std::vector<std::string>{"SaveData01.sav"});
+  EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 8);
+}
+
+TEST_F(save_atomic, AFailedWriteLeavesTheOldSaveAndIsReported) {
+  struct Case {
+    const char* name;
+    int32_t slot;
+    const char* prefix;
+    bool fullDisk;
+  };
+  // "Blocked" is a file, so no folder of that name can be made or written.
+  folder.WriteFile("Blocked", "a file");
+  const Case cases[] = {
+      {"full disk", 1, kSavePrefix, true},
+      {"read-only save", 1, kSavePrefix, false},
+      {"folder that cannot be written", 2, "Blocked/SaveData", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> old = WriteSlot(1, 7);
+    const std::string path = SlotPath(1);
+    if (c.fullDisk) SetSaveFreeSpaceFunction([](const std::string&) { return int64_t{0}; });
+    if (std::string(c.name) == "read-only save") fs::permissions(path, fs::perms::owner_read);
+    capture.Clear();
+    WriteSaveVariable(c.slot, kSavedNumber, 8, c.prefix);
+    FlushPendingSaves();
+    EXPECT_EQ(folder.ReadFile(SlotFile(1)), old);
+    EXPECT_FALSE(capture.reports.empty());
+    EXPECT_TRUE(gSaveCache.pending.empty());
+    // The cached record keeps the value written; nothing is retried.
+    EXPECT_EQ(ReadSaveVariable(c.slot, kSavedNumber, c.prefix), 8);
+    capture.Clear();
+    FlushPendingSaves();
+    EXPECT_TRUE(capture.reports.empty());
+    SetSaveFreeSpaceFunction(nullptr);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    gSaveCache = SaveCache();
+  }
+}
+
+TEST_F(save_variables, AMissingSlotIsLookedForOnce) {
+  EXPECT_EQ(ReadSaveVariable(3, kSavedNumber, kSavePrefix), 0);
+  EXPECT_EQ(ReadSaveStringVariable(3, kSavedString, kSavePrefix), "");
+  // The file appears behind the cache's back: not seen until the cache is
+  // rebuilt (a reset, a load).
+  const std::vector<uint8_t> bytes = WriteSlot(1, 7);
+  const SavePath three = MakeSavePath(3, kSavePrefix);
+  gSaveCache.missing[three.key] = true;
+  folder.WriteFile(SlotFile(3), bytes);
+  EXPECT_EQ(ReadSaveVariable(3, kSavedNumber, kSavePrefix), 0);
+  gSaveCache = SaveCache();
+  EXPECT_EQ(ReadSaveVariable(3, kSavedNumber, kSavePrefix), 7);
+}
+
+TEST_F(save_variables, TwoWritesInAFrameWriteTheFileOnceHoldingBoth) {
+  WriteSaveVariable(2, kSavedNumber, 1, kSavePrefix);
+  EXPECT_EQ(ReadSaveVariable(2, kSavedNumber, kSavePrefix), 1);
+  WriteSaveVariable(2, kSavedNumber + 1, 2, kSavePrefix);
+  WriteSaveStringVariable(2, kSavedString, "both", kSavePrefix);
+  // Nothing is written before the flush.
+  EXPECT_FALSE(fs::exists(SlotPath(2)));
+  EXPECT_EQ(gSaveCache.pending.size(), 1u);
+  FlushPendingSaves();
+  EXPECT_TRUE(gSaveCache.pending.empty());
+  gSaveCache = SaveCache();
+  EXPECT_EQ(ReadSaveVariable(2, kSavedNumber, kSavePrefix), 1);
+  EXPECT_EQ(ReadSaveVariable(2, kSavedNumber + 1, kSavePrefix), 2);
+  EXPECT_EQ(ReadSaveStringVariable(2, kSavedString, kSavePrefix), "both");
+}
+
+TEST_F(save_variables, RefusedRangesAndSlotMinusOne) {
+  struct Case {
+    const char* name;
+    bool string;
+    int32_t id;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"number into this event's self variables", false, ThisEventSelfIds.first, false},
+      {"number into this common event's self variables", false, ThisCommonSelfIds.first, false},
+      {"string into this common event's self variables", true, ThisCommonSelfIds.first, false},
+      {"number into a normal variable", false, kSavedNumber, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSaveCache = SaveCache();
+    if (c.string) {
+      WriteSaveStringVariable(1, c.id, "x", kSavePrefix);
+    } else {
+      WriteSaveVariable(1, c.id, 5, kSavePrefix);
+    }
+    EXPECT_EQ(gSaveCache.pending.size(), c.stored ? 1u : 0u);
+  }
+  gSaveCache = SaveCache();
+  EXPECT_EQ(ReadSaveVariable(-1, kSavedNumber, kSavePrefix), 0);
+  EXPECT_EQ(ReadSaveStringVariable(-1, kSavedString, kSavePrefix),
+            LocalizeMessage("ERROR -1番目以下のデータを読みに行っています"));
+}
+
+TEST_F(save_variables, TheFlushWritesInByteOrderOfThePaths) {
+  // Both files are read-only: each write is refused and reported with its
+  // path, in the order the flush took them.
+  for (int32_t slot : {10, 2}) {
+    folder.WriteFile(SlotFile(slot), "x");
+    fs::permissions(SlotPath(slot), fs::perms::owner_read);
+  }
+  std::vector<std::string> paths;
+  SetRuntimeErrorHandler([&paths](bool, std::string_view, std::string_view path, std::string_view) {
+    paths.emplace_back(path);
+  });
+  WriteSaveVariable(10, kSavedNumber, 1, kSavePrefix);
+  WriteSaveVariable(2, kSavedNumber, 1, kSavePrefix);
+  paths.clear();
+  FlushPendingSaves();
+  EXPECT_EQ(paths, (std::vector<std::string>{SlotPath(2), SlotPath(10)}));
+  // Nothing pending: nothing written.
+  paths.clear();
+  FlushPendingSaves();
+  EXPECT_TRUE(paths.empty());
+  SetRuntimeErrorHandler(nullptr);
+}
+
+TEST_F(save_variables, TheAccessTestChangesNoFile) {
+  const std::vector<uint8_t> old = WriteSlot(1, 7);
+  WriteSaveVariable(1, kSavedNumber, 8, kSavePrefix);
+  WriteSaveVariable(4, kSavedNumber, 8, kSavePrefix);
+  EXPECT_EQ(folder.ReadFile(SlotFile(1)), old);
+  EXPECT_EQ(FilesIn(folder.PathOf("Save")), std::vector<std::string>{"SaveData01.sav"});
+  EXPECT_TRUE(capture.reports.empty());
+}
+
+TEST_F(save_copy_rules, MovingARecordEmptiesItsPartsButCopiesTheSystemState) {
+  SaveRecord source;
+  source.map.mapNumber = 3;
+  source.system.playSeconds = 77;
+  source.variables.SetVariable(kSavedNumber, 5, &source.variableDb);
+  source.pictures.pictures.resize(2);
+  source.variableDb.contents.assign(1, TypeWithData(1, {kNumberField}));
+  source.replay.values = {1, 2};
+
+  SaveRecord copy(source);
+  EXPECT_EQ(copy.variables.systemState, &copy.system);
+  EXPECT_EQ(copy.variables.GetVariable(kSavedNumber), 5);
+
+  SaveRecord moved(std::move(source));
+  EXPECT_EQ(moved.map.mapNumber, 3);
+  EXPECT_EQ(moved.system.playSeconds, 77);
+  EXPECT_EQ(moved.variables.GetVariable(kSavedNumber), 5);
+  EXPECT_EQ(moved.pictures.pictures.size(), 2u);
+  EXPECT_EQ(moved.variableDb.contents.size(), 1u);
+  EXPECT_EQ(moved.replay.values.size(), 2u);
+  EXPECT_EQ(moved.variables.systemState, &moved.system);
+  // NOLINTBEGIN(bugprone-use-after-move): the moved-from state is the rule under test.
+  EXPECT_EQ(source.system.playSeconds, 77);
+  EXPECT_TRUE(source.pictures.pictures.empty());
+  EXPECT_TRUE(source.variableDb.contents.empty());
+  EXPECT_TRUE(source.replay.values.empty());
+  EXPECT_EQ(source.variables.systemState, &source.system);
+  // NOLINTEND(bugprone-use-after-move)
+
+  SaveRecord assigned;
+  assigned = copy;
+  EXPECT_EQ(assigned.variables.systemState, &assigned.system);
+  EXPECT_EQ(assigned.variables.GetVariable(kSavedNumber), 5);
+}
+
+TEST_F(save_copy_rules, StoresDatabasesAndMapsKeepTheirLinks) {
+  SystemState other;
+  VariableStore from;
+  from.systemState = &other;
+  VariableStore to;
+  to = std::move(from);
+  EXPECT_EQ(to.systemState, &other);
+
+  Database linked;
+  linked.systemDb = &gSystemDb;
+  linked.userDb = &gUserDb;
+  const Database copy(linked);
+  EXPECT_EQ(copy.systemDb, &gSystemDb);
+  EXPECT_EQ(copy.userDb, &gUserDb);
+
+  MapState map;
+  map.mapNumber = 4;
+  map.events.resize(2);
+  MapState& same = map;
+  map = same;
+  EXPECT_EQ(map.mapNumber, 4);
+  EXPECT_EQ(map.events.size(), 2u);
+}
+
+// A save of the running game, then the live game changed: every refused or
+// damaged save must leave the changed game exactly as it is.
+TEST_F(save_live_load, ARefusedOrDamagedSaveLeavesTheRunningGame) {
+  gVariableDb.contents.assign(1, TypeWithData(1, {kNumberField}));
+  gVariableStore.SetVariable(kSavedNumber, 7, &gVariableDb);
+  ASSERT_TRUE(SaveGame(1, kSavePrefix));
+  const std::vector<uint8_t> bytes = folder.ReadFile(SlotFile(1));
+  const std::vector<uint8_t> plain = PlainSave(bytes);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* title;
+  };
+  std::vector<uint8_t> badStart = bytes;
+  badStart[kStartMarkerAt] = 0;
+  std::vector<uint8_t> badCheck = bytes;
+  badCheck[2] ^= 1;
+  std::vector<uint8_t> badEnd = plain;
+  badEnd.back() = 0;
+  std::vector<uint8_t> trailing = bytes;
+  trailing.resize(bytes.size() + 200);
+  const std::vector<Case> cases = {
+      {"wrong start marker", badStart, "T"},
+      {"cut in half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)), "T"},
+      {"200 trailing bytes", trailing, "T"},
+      {"wrong end marker", badEnd, "T"},
+      {"flipped check byte", badCheck, "T"},
+      {"another game", bytes, "Other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gVariableStore.SetVariable(kSavedNumber, 9, &gVariableDb);
+    gMapState.mapNumber = 5;
+    gMapState.events.resize(3);
+    gPictureManager.pictures.resize(2);
+    gSystemState.systemValue25 = 4;
+    PutSlot(1, c.file);
+    gGameInfo.strings.assign(1, c.title);
+    EXPECT_FALSE(LoadSaveFile(1, true, false, kSavePrefix));
+    EXPECT_EQ(gVariableStore.GetVariable(kSavedNumber), 9);
+    EXPECT_EQ(gMapState.mapNumber, 5);
+    EXPECT_EQ(gMapState.events.size(), 3u);
+    EXPECT_EQ(gPictureManager.pictures.size(), 2u);
+    EXPECT_EQ(gVariableDb.contents.size(), 1u);
+    EXPECT_EQ(gSystemState.systemValue25, 4);
+  }
+  gMapState = MapState();
+  gPictureManager.Clear(false);
+  gSystemState = SystemState();
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "support/save_game_fixture.h"
+
+#include <cstdio>
+
+#include "builder/database_writer.h"
+#include "data/database/database.h"
+#include "data/descrambler.h"
+#include "data/files/start_paths.h"
+#include "data/records/game_info.h"
+#include "data/runtime_services.h"
+#include "data/saves/save_cache.h"
+#include "data/saves/save_files.h"
+#include "data/saves/save_io.h"
+#include "interpreter/variable_store.h"
+#include "support/store_fixture.h"
+
+namespace {
+
+// The System DB: its type 14 sizes the first set of normal variables.
+constexpr int kSystemDbTypes = 24;
+constexpr int kNormalVariables = 50;
+
+}  // namespace
+
+void SaveGameTest::SetUp() {
+  gExeFolder = folder.Path() + "/";
+  gPathPrefix = gExeFolder + "Data/";
+  gGameInfo.strings.assign(1, "T");
+  // A save's Variable DB block is read with the game's own type
+  // definitions.
+  folder.WriteFile("Data/BasicData/CDataBase.project",
+                   WriteDatabaseProject({MakeDatabaseType("Type", {"Field"}, {"Data"})}));
+  gSystemDb = Database();
+  SetSystemDbTypes(kSystemDbTypes, {kNormalVariables});
+  gVariableStore = VariableStore();
+  gVariableDb = Database();
+  gSaveCache = SaveCache();
+  SetCurrentTimeSource([] { return 1u; });
+}
+
+void SaveGameTest::TearDown() {
+  SetCurrentTimeSource(nullptr);
+  SetSaveFreeSpaceFunction(nullptr);
+  gSaveCache = SaveCache();
+  gExeFolder.clear();
+  gPathPrefix.clear();
+  gGameInfo.strings.clear();
+  gSystemDb = Database();
+  gVariableDb = Database();
+  gVariableStore = VariableStore();
+}
+
+std::string SaveGameTest::SlotFile(int32_t slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%.2i.sav", kSavePrefix, static_cast<int>(slot));
+  return name;
+}
+
+std::vector<uint8_t> SaveGameTest::WriteSlot(int32_t slot, int32_t value) {
+  WriteSaveVariable(slot, kSavedNumber, value, kSavePrefix);
+  FlushPendingSaves();
+  gSaveCache = SaveCache();
+  return folder.ReadFile(SlotFile(slot));
+}
+
+void SaveGameTest::PutSlot(int32_t slot, const std::vector<uint8_t>& bytes) {
+  folder.WriteFile(SlotFile(slot), bytes);
+  gSaveCache = SaveCache();
+}
+
+std::vector<uint8_t> PlainSave(std::vector<uint8_t> file) {
+  if (file.size() <= static_cast<size_t>(kSaveHeaderBytes)) return file;
+  uint8_t seeds[3];
+  for (int k = 0; k < 3; ++k) seeds[k] = file[static_cast<size_t>(kSaveSeedOffsets[k])];
+  DescrambleDataFile(file.data(), kSaveHeaderBytes, static_cast<int>(file.size()), 3, seeds, 0, nullptr, "");
+  for (int offset : kSaveSeedOffsets) file[static_cast<size_t>(offset)] = 0;
+  file[kSaveCheckOffset] = 0;
+  return file;
+}
