@@ -224,6 +224,10 @@ MapEventDef OpeningEvent(const StartupGameOptions& options) {
 void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOptions& options) {
   constexpr int32_t kDoneVariable = 2'000'099;
   constexpr int32_t kScore = 2'000'090;
+  constexpr int32_t kStarts = 2'000'091;
+  constexpr int32_t kCounterSlot = 1;
+  constexpr int32_t kGameSlot = 2;
+  constexpr int32_t kSaveOperation = 0;
   constexpr int32_t kName = 3'000'001;
   constexpr int32_t kNotes = 3'000'002;
   constexpr int32_t kListing = 3'000'003;
@@ -270,6 +274,12 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   // The music changes before the name is asked for: a cross-fade to BGM
   // row 1 once the opening's BGM has played a while.
   if (options.openingMedia) startUp.Wait(kMusicChangeTicks).PlaySound(0, 1, kMusicCrossFadeTicks);
+  // The start counter of slot 1's save, one more at every start.
+  if (options.saveCounter) {
+    startUp.ReadSavedVariable(kStarts, kCounterSlot, kStarts)
+        .OperateVariable(kStarts, 1, 0, VariableWord(1, 0))
+        .WriteSavedVariable(kStarts, kCounterSlot, kStarts);
+  }
   startUp.Wait(30)
       // The player's name, typed into the text-entry box (Escape keeps it
       // empty).
@@ -280,13 +290,17 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       .OperateVariable(kScore, 2, 0, VariableWord(3, 0))
       // DemoNotes.txt beside the game: the name, the score and the names
       // in the Notes folder.
-      .OperateString(kNotes, StringWord(0, 0x000), 0, "Name: \\s[1]\nScore: \\v[90]\nNotes:\n")
+      .OperateString(kNotes, StringWord(0, 0x000), 0,
+                     options.saveCounter ? "Name: \\s[1]\nScore: \\v[90]\nStarts: \\v[91]\nNotes:\n"
+                                         : "Name: \\s[1]\nScore: \\v[90]\nNotes:\n")
       .OperateString(kListing, StringWord(0, 0x700), 0, "Notes")
       .OperateString(kNotes, StringWord(1, 0x100), kListing)
       .OperateString(kNotes, StringWord(0, 0x600), 0, "DemoNotes.txt")
       .LoopTimes(3)
       .Wait(10)
-      .EndLoop()
+      .EndLoop();
+  if (options.saveCounter) startUp.SaveOrLoad(kSaveOperation, kGameSlot);
+  startUp
       .BranchOnNumbers({{kDoneVariable, 0, kCompareEqual}})
       .Case(1)
       .Comment("first run")

@@ -109,6 +109,12 @@ struct StartupGameOptions {
   // row with 5 more in stock and exports the type to kDemoInventoryCsv
   // beside the game.
   bool shop = false;
+  // With the start-up events, a start counter kept in a save: the start-up
+  // event reads normal variable 91 of slot 1's save (0 without one), adds
+  // 1 and writes it back (the file is written at the end of the frame),
+  // puts "Starts: N" into DemoNotes.txt and saves the whole game to slot 2.
+  // Needs normal variable 91.
+  bool saveCounter = false;
 };
 
 // The shop of the start-up event: the CSV file it imports (the demo maker

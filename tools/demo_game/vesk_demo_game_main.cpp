@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
   std::string error;
   StartupGameOptions demo = DemoGameOptions();
+  // The start counter in slot 1's save and the whole game saved to slot 2.
+  demo.saveCounter = true;
   // Only the server on this machine: the demo talks to nothing else.
   if (webPort != 0) {
     demo.downloadBase = "http://localhost:" + std::to_string(webPort);
