@@ -8,6 +8,7 @@
 #include "map/map_state.h"
 #include "map/map_system_db.h"
 #include "presentation/system_state.h"
+#include "shell/runtime_state.h"
 #include "interpreter/stand_in_call_log.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
@@ -22,15 +23,15 @@ constexpr int32_t kStopChannel = -1;
 constexpr int32_t kEntryPlayedByName = -3;
 // A by-name request the sound manager handled whole.
 constexpr int kSoundRequestHandled = -10;
-// The map music fades in over this many frames and sets the channel's
-// volume as a fade of one frame.
+// The map music fades in over this many frames; the channel's volume is
+// then set as a fade of length 1 whose counter is already 0, so the next
+// fade step applies it at once.
 constexpr int kMapMusicFadeFrames = 5;
-constexpr int kVolumeFadeFrames = 1;
+constexpr int kVolumeFadeCounter = 0;
+constexpr int kVolumeFadeLength = 1;
 // A sound played by name: neutral volume, frequency and positions.
 constexpr int kNamedVolume = 100;
 constexpr int kNamedFrequency = 100;
-// Sound rows hold the volume percent in field 1.
-constexpr int kSoundVolumeField = 1;
 constexpr int32_t kFullVolume = 100;
 
 struct ChannelFields {
@@ -42,25 +43,21 @@ struct ChannelFields {
 constexpr ChannelFields kBgm{kSoundBgm, kMapBgmField, kMapBgmFileField, 0};
 constexpr ChannelFields kBgs{kSoundBgs, kMapBgsField, kMapBgsFileField, 1};
 
-// The volume percent of a sound row (System DB type kind + 1), without a
-// report when the row has none.
-int32_t RowVolume(int kind, int32_t row) {
-  const int32_t* volume = gSystemDb.GetNumberFieldPtr(kind + 1, row, kSoundVolumeField);
-  return volume != nullptr ? *volume : kFullVolume;
+// The channel's volume percent of the current row (0 read as 100), which
+// the sound playback keeps and the map takes as its music's volume.
+int32_t& EntryVolume(int kind) {
+  return kind == kSoundBgm ? gRuntimeState.bgmEntryVolume : gRuntimeState.bgsEntryVolume;
 }
 
-// The volume percent the map music last gave each channel: a row's own
-// volume, or the volume of a sound played by name.
-int32_t gMapMusicVolume[2] = {kFullVolume, kFullVolume};
-
-// Sets the channel's volume as a fade of one frame from the volume it has.
+// Sets the channel's volume as a fade of length 1 from the volume it has,
+// whether a fade runs or not: the target holds from the next fade step.
 void SetChannelVolume(SoundManager& sound, int kind, int volume) {
   RecordStandInCall("SetChannelVolume(" + std::to_string(kind) + "," + std::to_string(volume) + ")");
   const bool bgm = kind == kSoundBgm;
   (bgm ? sound.bgmFadeFromVolume : sound.bgsFadeFromVolume) = bgm ? sound.bgmVolume : sound.bgsVolume;
   (bgm ? sound.bgmVolume : sound.bgsVolume) = volume;
-  (bgm ? sound.bgmFadeCounter : sound.bgsFadeCounter) = kVolumeFadeFrames;
-  (bgm ? sound.bgmFadeLength : sound.bgsFadeLength) = kVolumeFadeFrames;
+  (bgm ? sound.bgmFadeCounter : sound.bgsFadeCounter) = kVolumeFadeCounter;
+  (bgm ? sound.bgmFadeLength : sound.bgsFadeLength) = kVolumeFadeLength;
 }
 
 // The sound calls are named in the call log too, so tests read the order
@@ -73,7 +70,6 @@ void PlayEntry(SoundManager& sound, int kind, int row) {
 void PlayChannel(int32_t mapNumber, const ChannelFields& channel) {
   SoundManager& sound = gSoundManager;
   const int32_t value = gSystemDb.ReadInt(kMapListType, mapNumber, channel.rowField);
-  int32_t& mapVolume = gMapMusicVolume[channel.kind];
   if (value == kPlayByName && gSystemDb.CountFields(kMapListType) > channel.nameField) {
     const std::string name = gSystemDb.ReadString(kMapListType, mapNumber, channel.nameField);
     RecordStandInCall("PlaySoundByName");
@@ -83,13 +79,13 @@ void PlayChannel(int32_t mapNumber, const ChannelFields& channel) {
     const bool play = channel.kind == kSoundBgm ? row != kSoundRequestHandled
                                                 : gSystemState.bgsEntry != kEntryPlayedByName;
     if (play) PlayEntry(sound, channel.kind, row);
-    mapVolume = kNamedVolume;
+    // The volume the name's own lines gave (100 without them) is the map's.
+    EntryVolume(channel.kind) = gRuntimeState.byNameVolume;
   } else if (value >= kStopChannel) {
     PlayEntry(sound, channel.kind, value);
-    if (value >= 0) mapVolume = RowVolume(channel.kind, value);
   }
-  const int64_t volume =
-      static_cast<int64_t>(mapVolume) * gSystemState.soundVolumes[channel.volumeSetting] / kFullVolume;
+  const int64_t volume = static_cast<int64_t>(EntryVolume(channel.kind)) *
+                         gSystemState.soundVolumes[channel.volumeSetting] / kFullVolume;
   SetChannelVolume(sound, channel.kind, static_cast<int>(std::clamp<int64_t>(volume, INT32_MIN, INT32_MAX)));
 }
 

@@ -235,24 +235,35 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
     const char* bgsFile;
     int32_t bgsEntry;
     std::vector<std::string> calls;
+    // The channels' volume percents afterwards.
+    int32_t bgmEntryVolume;
+    int32_t bgsEntryVolume;
   };
   // The map music names its sound calls in the call log, a by-name play
-  // without its name; the channel volume is set as a one-frame fade.
+  // without its name. The channel volume is the current row's volume (80
+  // for the BGM, 60 for the BGS before the map is entered; the rows' files
+  // make no sound here, so a row keeps them) times the player's setting
+  // (50 and 100).
   const Case cases[] = {
-      {-2, "", -2, "", -1, {"SetChannelVolume(0,50)", "SetChannelVolume(1,100)"}},
+      {-2, "", -2, "", -1, {"SetChannelVolume(0,40)", "SetChannelVolume(1,60)"}, 80, 60},
       {-1, "", -1, "", -1,
-       {"PlaySoundEntry(0,-1)", "SetChannelVolume(0,50)", "PlaySoundEntry(1,-1)", "SetChannelVolume(1,100)"}},
+       {"PlaySoundEntry(0,-1)", "SetChannelVolume(0,40)", "PlaySoundEntry(1,-1)", "SetChannelVolume(1,60)"}, 80, 60},
       {1, "", 0, "", -1,
-       {"PlaySoundEntry(0,1)", "SetChannelVolume(0,40)", "PlaySoundEntry(1,0)", "SetChannelVolume(1,100)"}},
+       {"PlaySoundEntry(0,1)", "SetChannelVolume(0,40)", "PlaySoundEntry(1,0)", "SetChannelVolume(1,60)"}, 80, 60},
+      // A name without a volume line plays at 100, which becomes the BGM's.
       {-3, "BGM/Town.ogg", -2, "", -1,
-       {"PlaySoundByName", "PlaySoundEntry(0,2)", "SetChannelVolume(0,50)", "SetChannelVolume(1,100)"}},
+       {"PlaySoundByName", "PlaySoundEntry(0,2)", "SetChannelVolume(0,50)", "SetChannelVolume(1,60)"}, 100, 60},
+      // The name's second line gives the volume.
+      {-3, "BGM/Town.ogg\n70", -2, "", -1,
+       {"PlaySoundByName", "PlaySoundEntry(0,2)", "SetChannelVolume(0,35)", "SetChannelVolume(1,60)"}, 70, 60},
       // The file makes no sound (the kit is not started here): with no BGS
       // on, the sound manager takes the request as the BGS changed in place
       // (-10), which the BGS rule still hands on.
-      {-2, "", -3, "BGS/Rain.ogg", -1,
-       {"SetChannelVolume(0,50)", "PlaySoundByName", "PlaySoundEntry(1,-10)", "SetChannelVolume(1,100)"}},
+      {-2, "", -3, "BGS/Rain.ogg\n30", -1,
+       {"SetChannelVolume(0,40)", "PlaySoundByName", "PlaySoundEntry(1,-10)", "SetChannelVolume(1,30)"}, 80, 30},
       // A BGS played by name is on: the new row is filed, not played.
-      {-2, "", -3, "BGS/Rain.ogg", -3, {"SetChannelVolume(0,50)", "PlaySoundByName", "SetChannelVolume(1,100)"}},
+      {-2, "", -3, "BGS/Rain.ogg", -3, {"SetChannelVolume(0,40)", "PlaySoundByName", "SetChannelVolume(1,100)"}, 80,
+       100},
   };
 
   for (const Case& c : cases) {
@@ -265,14 +276,27 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
     gSystemState.soundVolumes[0] = 50;
     gSystemState.soundVolumes[1] = 100;
     gSystemState.bgsEntry = c.bgsEntry;
+    gRuntimeState.bgmEntryVolume = 80;
+    gRuntimeState.bgsEntryVolume = 60;
     ASSERT_TRUE(MapState::SetupMap(gMapState, 0));
+    // A fade that runs is replaced: the map's volume holds from the next
+    // fade step.
+    gSoundManager.bgmFadeCounter = gSoundManager.bgmFadeLength = 7;
     gStandInCalls.calls.clear();
     MapState::PlayMapSound(gMapState);
     std::vector<std::string> calls;
     for (const std::string& call : gStandInCalls.calls) {
       if (call.rfind("PlaySound", 0) == 0 || call.rfind("SetChannelVolume", 0) == 0) calls.push_back(call);
     }
-    EXPECT_EQ(calls, c.calls) << c.bgm << " " << c.bgs;
+    EXPECT_EQ(calls, c.calls) << c.bgmFile << " " << c.bgsFile;
+    EXPECT_EQ(gRuntimeState.bgmEntryVolume, c.bgmEntryVolume) << c.bgmFile;
+    EXPECT_EQ(gRuntimeState.bgsEntryVolume, c.bgsEntryVolume) << c.bgsFile;
+    for (const auto& [counter, length] :
+         {std::pair{gSoundManager.bgmFadeCounter, gSoundManager.bgmFadeLength},
+          std::pair{gSoundManager.bgsFadeCounter, gSoundManager.bgsFadeLength}}) {
+      EXPECT_EQ(counter, 0);
+      EXPECT_EQ(length, 1);
+    }
   }
 }
 
