@@ -290,6 +290,11 @@ GameFolderContent MapGameContent(const MapGame& game) {
   for (const MapGameMap& map : game.maps) content.maps.push_back({map.file, BuildMapDef(map), {}});
   SetMapListType(content.databases->systemDb, MapListRows(game));
   SetStartPosition(content.databases->systemDb, game.startMap, game.startX, game.startY);
+  AddMapGameGraphics(content, game);
+  return content;
+}
+
+void AddMapGameGraphics(GameFolderContent& content, const MapGame& game) {
   GameDatabaseFiles& system = content.databases->systemDb;
   SetFileNameType(system, kCharacterGraphicsType, "CharacterGraphics", game.characterGraphics);
   // Characters read their shadow's row (0 unless they say otherwise): a
@@ -298,7 +303,6 @@ GameFolderContent MapGameContent(const MapGame& game) {
                   game.shadowImages.empty() ? std::vector<std::string>{""} : game.shadowImages);
   SetScrollImages(system, game.scrollImages);
   for (const auto& [path, image] : MapGameImages(game)) content.extraFiles.emplace_back(path, PngWriter().Write(image));
-  return content;
 }
 
 std::vector<std::pair<std::string, ImageRgba>> MapGameImages(const MapGame& game) {

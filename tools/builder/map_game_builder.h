@@ -172,3 +172,9 @@ CommonEventEntry MakeCommonEvent(const std::string& name, uint8_t startType, std
 // The game's files: Game.dat, the tilesets, the common events, the maps
 // and the three databases (the start position in System DB type 7).
 GameFolderContent MapGameContent(const MapGame& game);
+
+// Writes what the game's characters, shadows and panoramas need into a
+// game's files: System DB types 8, 9 and 13 and every picture
+// MapGameImages gives (for a game whose other files come from elsewhere,
+// such as the demo).
+void AddMapGameGraphics(GameFolderContent& content, const MapGame& game);
