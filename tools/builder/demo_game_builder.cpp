@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/event_script.h"
 #include "builder/map_game_builder.h"
 
 namespace {
@@ -42,21 +43,36 @@ constexpr size_t kPlayerGraphicString = 7;
 
 // The top row is open: empty cells, where the sky panorama shows through.
 const std::vector<std::string> kDemoRows = {
-    "                    ",
-    "#..TTT.......rrrr..#",
-    "#..TTT.......rrrr..#",
-    "#............#..#..#",
-    "#..........CCC.....#",
-    "#........p.........#",
-    "#..ffffffp.........#",
-    "#........p...bbb...#",
-    "#........p...bbb...#",
-    "#........p.........#",
-    "~~~~~~~~~==~~~~~~~~~",
-    "#.........pppppp...#",
-    "#..................#",
-    "#..................#",
-    "####################",
+    "                                        ",
+    "#..TTT.......rrrr...........rrrr.......#",
+    "#..TTT.......rrrr...........rrrr.......#",
+    "#............#..#...........#..#.......#",
+    "#..........CCC.........................#",
+    "#........p.............................#",
+    "#..ffffffp........................TTT..#",
+    "#........p...bbb..................TTT..#",
+    "#........p...bbb.......................#",
+    "#........p.............................#",
+    "~~~~~~~~~==~~~~~~~~~~~~~~~~~~~==~~~~~~~~",
+    "#........ppppppp.......................#",
+    "#........p.............................#",
+    "#........p............TTT..............#",
+    "#........p............TTT..............#",
+    "#........p................bbb..........#",
+    "#........p................bbb..........#",
+    "#........p.............................#",
+    "#........p................ffffffff.....#",
+    "#........p.............................#",
+    "#......................................#",
+    "#......................................#",
+    "#.............................rrrr.....#",
+    "#.............................rrrr.....#",
+    "#...TTT.......................#..#.....#",
+    "#...TTT................................#",
+    "#......................................#",
+    "#......................................#",
+    "#......................................#",
+    "########################################",
 };
 
 MapGameTileSet DemoTileSet() {
@@ -83,6 +99,51 @@ MapGameTileSet DemoTileSet() {
   return t;
 }
 
+// The demo map's people and things, in the order their ids follow the
+// start map's own event. The villager wanders. The guard walks a square of
+// two steps a side once and then sets its own self variable 0, which
+// selects its second page: another look, standing guard. The chest erases
+// itself when the player walks into it; the sign turns to face the player
+// on Confirm while it is read.
+std::vector<MapEventDef> DemoMapEvents() {
+  constexpr int32_t kOwnSelf0 = 1'100'000;
+  constexpr uint8_t kOptionDirectionFix = 0x04;
+  constexpr int kEraseFrames = 10;
+  constexpr int kSignReadTicks = 240;
+  PageSpec villager;
+  villager.graphic = "CharaChip/Villager.png";
+  villager.movementType = 2;
+  villager.moveSpeed = 2;
+  villager.frequency = 4;
+  PageSpec walking;
+  walking.graphic = "CharaChip/Guard.png";
+  walking.movementType = 1;
+  walking.frequency = 1;
+  walking.routeFlags = 0;
+  walking.route = {RouteCommand(2), RouteCommand(2), RouteCommand(0), RouteCommand(0), RouteCommand(1),
+                   RouteCommand(1), RouteCommand(3), RouteCommand(3), RouteCommand(28, {kOwnSelf0, 1})};
+  PageSpec onDuty;
+  onDuty.graphic = "CharaChip/GuardOnDuty.png";
+  onDuty.conditions = {{kOwnSelf0, 1}};
+  onDuty.options = kOptionDirectionFix;
+  PageSpec chest;
+  chest.graphic = "CharaChip/Chest.png";
+  chest.trigger = 3;
+  chest.lines = EventScript().EraseEvent(-1, kEraseFrames).Lines();
+  PageSpec sign;
+  sign.graphic = "CharaChip/Sign.png";
+  sign.lines = EventScript().DebugText("The sign reads: Bridge to the river town.").Wait(kSignReadTicks).Lines();
+  std::vector<MapEventDef> events = {MakeMapEvent(kDemoVillagerId, "Villager", kDemoVillagerX, kDemoVillagerY),
+                                     MakeMapEvent(kDemoGuardId, "Guard", kDemoGuardX, kDemoGuardY),
+                                     MakeMapEvent(kDemoChestId, "Chest", kDemoChestX, kDemoChestY),
+                                     MakeMapEvent(kDemoSignId, "Sign", kDemoSignX, kDemoSignY)};
+  events[0].pages = {MakePage(villager)};
+  events[1].pages = {MakePage(walking), MakePage(onDuty)};
+  events[2].pages = {MakePage(chest)};
+  events[3].pages = {MakePage(sign)};
+  return events;
+}
+
 MapGameMap DemoMap() {
   MapGameMap m;
   m.rows = kDemoRows;
@@ -99,20 +160,7 @@ MapGameMap DemoMap() {
       {'p', {BaseChipCell(kGrass), AutotileCell(kPath), empty}},
       {'b', {BaseChipCell(kGrass), BaseChipCell(kBush), empty}},
   };
-  // A villager walking about at random and a guard standing by the
-  // counter, each in a sheet of its own.
-  PageSpec villager;
-  villager.graphic = "CharaChip/Villager.png";
-  villager.movementType = 2;
-  villager.moveSpeed = 2;
-  villager.frequency = 4;
-  m.events.push_back(MakeMapEvent(1, "Villager", 5, 8));
-  m.events.back().pages = {MakePage(villager)};
-  PageSpec guard;
-  guard.graphic = "CharaChip/Guard.png";
-  guard.direction = 2;
-  m.events.push_back(MakeMapEvent(2, "Guard", 12, 5));
-  m.events.back().pages = {MakePage(guard)};
+  m.events = DemoMapEvents();
   m.panorama = kSkyRow;
   return m;
 }
@@ -163,6 +211,15 @@ GameFolderContent DemoGameContent(const StartupGameOptions& options) {
     start.events.push_back(std::move(event));
   }
   start.properties.eventCount = static_cast<int32_t>(start.events.size());
+  // The opening runs once: an auto-run page runs again whenever it ends,
+  // so it erases itself before its end, and the player may then walk.
+  for (MapEventDef& event : start.events) {
+    if (event.name != "Opening" || event.pages.empty()) continue;
+    std::vector<EventLine>& lines = event.pages.front().lines;
+    const std::vector<EventLine> erase = EventScript().EraseEvent(-1).Body();
+    lines.insert(lines.empty() ? lines.end() : lines.end() - 1, erase.begin(), erase.end());
+    event.pages.front().lineCount = static_cast<int32_t>(lines.size());
+  }
   // The map's panorama: the sky row.
   MapListRow row;
   row.file = kStartupGameMapPath;

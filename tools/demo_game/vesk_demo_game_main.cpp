@@ -1,6 +1,9 @@
 // vesk-demo-game <folder> [--archive] [--web-port N]: writes the demo game
-// into folder: a 640 x 480 game at 60 frames a second with one 20 x 15 map
-// and the start position on it, a grey transition rule, an opening event on
+// into folder: a 640 x 480 game at 60 frames a second with one 40 x 30 map
+// and the start position on it, a wandering villager, a guard on a square
+// route that switches to its second page, a chest that erases itself when
+// touched and a sign that faces the player on Confirm, a grey transition
+// rule, an opening event on
 // the start map (a fade in from black, a white flash and a rule transition),
 // a start-up common event that plays its BGM and BGS and an SE after a
 // delay, flashes red, saves the screen as Shots/start.jpg, with --web-port

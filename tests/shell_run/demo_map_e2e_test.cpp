@@ -1,0 +1,87 @@
+// The real player on the demo's map (the demo game without its start-up
+// common events, whose sounds, shop and text entry the demo tool adds):
+// after the opening event, which runs once, the player walks down from its
+// start, into the
+// chest, which erases itself, over the bridge and on to the sign, where
+// Confirm makes the sign face it; meanwhile the guard walks its square
+// once and switches to its second page, and the villager wanders; the
+// camera follows the player down the 40 x 30 map.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builder/demo_game_builder.h"
+#include "builder/input_script_writer.h"
+#include "builder/temp_game_folder.h"
+#include "map/map_state.h"
+#include "shell/game_random.h"
+#include "support/player_child.h"
+
+namespace {
+
+constexpr int kFrames = 900;
+
+std::string At(const Game_Character& c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
+
+const Game_Event* EventById(int32_t id) {
+  for (const Game_Event& e : gMapState.events) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
+  TempGameFolder folder("vesk-demo-map-e2e");
+  StartupGameOptions demo = DemoGameOptions();
+  demo.startUpCommonEvents = false;
+  demo.openingMedia = false;
+  demo.openingPictures = false;
+  demo.shop = false;
+  std::string error;
+  ASSERT_TRUE(WriteGameContent(folder.Path(), DemoGameContent(demo), GameFolderForm::kPlain, &error)) << error;
+  InputScriptWriter script;
+  // The opening event holds the player for its fades; then down the map.
+  script.Hold(300, "DOWN", 400);
+  script.Hold(760, "Z", 2);
+  folder.WriteFile("input.txt", script.Script());
+
+  PlayerChildOptions options;
+  options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
+                         {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
+  // The villager's random walk draws from a seed fixed here.
+  options.beforeRun = [](ChildFacts&) { SetGameRandomTickSource([]() -> uint32_t { return 4242; }); };
+  options.atEnd = [](ChildFacts& facts) {
+    facts["map"] = std::to_string(MapState::Width(gMapState)) + "x" + std::to_string(MapState::Height(gMapState));
+    facts["player"] = At(gPlayer) + " facing " + std::to_string(gPlayer.facing);
+    facts["scroll"] = std::to_string(gMapState.scrollX) + "," + std::to_string(gMapState.scrollY);
+    if (const Game_Event* villager = EventById(kDemoVillagerId)) facts["villager"] = At(*villager);
+    if (const Game_Event* guard = EventById(kDemoGuardId)) {
+      facts["guard"] = At(*guard) + " page " + std::to_string(guard->pageIndex) + " " + guard->graphicName;
+    }
+    if (const Game_Event* chest = EventById(kDemoChestId)) facts["chest"] = "erased " + std::to_string(chest->erased);
+    if (const Game_Event* sign = EventById(kDemoSignId)) facts["sign"] = At(*sign) + " facing " + std::to_string(sign->facing);
+    facts["errors"] = ReadWholeFile("Game_ErrorLog.txt");
+  };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.facts.at("errors"), "");
+  EXPECT_EQ(run.facts.at("map"), "40x30");
+  // Down in half-tile steps from tile (9, 7), half tile 14, past the
+  // chest's tile and over the bridge, until the sign at half tile 40 stops
+  // it a half tile above; facing down.
+  EXPECT_EQ(run.facts.at("player"), "18,39 facing 2");
+  EXPECT_EQ(run.facts.at("chest"), "erased 1");
+  // Read on Confirm: the sign faces up, toward the player.
+  EXPECT_EQ(run.facts.at("sign"), std::to_string(kDemoSignX * 2) + "," + std::to_string(kDemoSignY * 2) + " facing 8");
+  // The camera keeps the player at the screen's centre threshold: (480 -
+  // 32) x 2 = 896 quarter pixels down, so 39 x 64 - 896; across, the
+  // player is left of the threshold and the scroll stays at the map's edge.
+  EXPECT_EQ(run.facts.at("scroll"), "0,1600");
+  EXPECT_EQ(run.facts.at("guard"),
+            std::to_string(kDemoGuardX * 2) + "," + std::to_string(kDemoGuardY * 2) + " page 1 CharaChip/GuardOnDuty.png");
+  EXPECT_NE(run.facts.at("villager"), std::to_string(kDemoVillagerX * 2) + "," + std::to_string(kDemoVillagerY * 2));
+}
+
+}  // namespace
