@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_map_game.h"
+#include "counter_summary.h"
 #include "data/save_stream.h"
 
 namespace {
@@ -31,6 +31,13 @@ constexpr double kReadTarget = 6.0;
 const char* const kMemcpyName = "Memcpy";
 const char* const kWriteName = "WriteBothPasses";
 const char* const kReadName = "Read";
+const char* const kSecondsPerIteration = "seconds_per_iteration";
+
+void CountTime(benchmark::State& state, size_t bytes) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters[kSecondsPerIteration] =
+      benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 BenchMap& Map() {
   static BenchMap map(kMapSize, kMapSize, kEvents);
@@ -65,7 +72,7 @@ void Memcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
+  CountTime(state, source.size());
 }
 
 void WriteBothPasses(benchmark::State& state) {
@@ -78,7 +85,7 @@ void WriteBothPasses(benchmark::State& state) {
     benchmark::DoNotOptimize(gSaveStream.buffer.data());
   }
   gSaveStream.Release();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+  CountTime(state, size);
 }
 
 // Into a map state that holds the map's definition but no live events, as
@@ -107,50 +114,27 @@ void Read(benchmark::State& state) {
     state.ResumeTiming();
   }
   gSaveStream.Release();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  CountTime(state, bytes.size());
 }
 
 BENCHMARK(Memcpy)->Name(kMemcpyName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteBothPasses)->Name(kWriteName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Read)->Name(kReadName)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual and keeps each one's time per iteration.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type == Run::RT_Aggregate || run.iterations == 0) continue;
-      microseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void PrintSummary() const {
-    const auto memcpy = microseconds_.find(kMemcpyName);
-    if (memcpy == microseconds_.end() || memcpy->second <= 0) return;
-    std::printf("\nmap, player and event parts of a %d x %d map with %d events, %zu bytes; memcpy %.1f us:\n",
-                kMapSize, kMapSize, kEvents, WrittenParts().size(), memcpy->second);
-    for (const auto& [name, target] : {std::pair{kWriteName, kWriteTarget}, std::pair{kReadName, kReadTarget}}) {
-      const auto found = microseconds_.find(name);
-      if (found == microseconds_.end()) continue;
-      const double times = found->second / memcpy->second;
-      std::printf("  %-16s %10.1f us = %6.2fx memcpy (target: within %.0fx)%s\n", name, found->second, times, target,
-                  times <= target ? "" : "  ** target missed **");
-    }
-  }
-
- private:
-  std::map<std::string, double> microseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithSummary(argc, argv, kSecondsPerIteration, [](const CounterSummaryReporter& reporter) {
+    const double memcpy = reporter.Value(kMemcpyName) * 1e6;
+    if (memcpy <= 0) return;
+    std::printf("\nmap, player and event parts of a %d x %d map with %d events, %zu bytes; memcpy %.1f us:\n",
+                kMapSize, kMapSize, kEvents, WrittenParts().size(), memcpy);
+    for (const auto& [name, target] : {std::pair{kWriteName, kWriteTarget}, std::pair{kReadName, kReadTarget}}) {
+      const double us = reporter.Value(name) * 1e6;
+      if (us <= 0) continue;
+      const double times = us / memcpy;
+      std::printf("  %-16s %10.1f us = %6.2fx memcpy (target: within %.0fx)%s\n", name, us, times, target,
+                  times <= target ? "" : "  ** target missed **");
+    }
+  });
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "bench_map_game.h"
+#include "counter_summary.h"
 #include "shell/input_state.h"
 
 namespace {
@@ -28,13 +29,12 @@ constexpr double kTargetMs = 0.25;
 // The player's walk: this many frames per side of the square.
 constexpr int kFramesPerSide = 96;
 constexpr int kWalk[] = {6, 2, 4, 8};
+const char* const kSecondsPerFrame = "seconds_per_frame";
 
 BenchMap& Map() {
   static BenchMap map(kMapSize, kMapSize, kEvents);
   return map;
 }
-
-double gMsPerFrame = 0;
 
 void MapFrame(benchmark::State& state) {
   Map();
@@ -49,31 +49,18 @@ void MapFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(gMapState.scrollX);
   }
   state.counters["events"] = static_cast<double>(gMapState.events.size());
+  state.counters[kSecondsPerFrame] =
+      benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(MapFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-class FrameReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type == Run::RT_Aggregate || run.iterations == 0) continue;
-      gMsPerFrame = run.GetAdjustedCPUTime() / 1000.0;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FrameReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nmap frame, %d x %d map, %d events, 5 followers: %.4f ms per frame (target: at most %.2f ms)%s\n",
-              kMapSize, kMapSize, kEvents, gMsPerFrame, kTargetMs,
-              gMsPerFrame <= kTargetMs ? "" : "  ** target missed **");
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithSummary(argc, argv, kSecondsPerFrame, [](const CounterSummaryReporter& reporter) {
+    const double ms = reporter.Value("MapFrame") * 1000.0;
+    std::printf("\nmap frame, %d x %d map, %d events, 5 followers: %.4f ms per frame (target: at most %.2f ms)%s\n",
+                kMapSize, kMapSize, kEvents, ms, kTargetMs, ms <= kTargetMs ? "" : "  ** target missed **");
+  });
 }
