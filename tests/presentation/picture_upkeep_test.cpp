@@ -19,6 +19,7 @@
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
 #include "shell/start_globals.h"
+#include "shell/tools/screen_modes.h"
 #include "support/picture_fixture.h"
 
 namespace {
@@ -222,6 +223,21 @@ TEST_F(presentation_picture_upkeep, ModeOneRemakesEveryImageAndRefiltersTheFilte
   EXPECT_EQ(At(4).image, gSystemState.screenCapture.shotImage);
   EXPECT_TRUE(IsImage(At(4).cells.at(0)));
   EXPECT_EQ(ImagePixel(At(4).image, 0, 0), (ColourRgba{200, 0, 0, 255}));
+}
+
+TEST_F(presentation_picture_upkeep, TheShellsGraphicsRebuildReloadsThePictures) {
+  Show(1, "a.png");
+  const int32_t old = At(1).image;
+  // Restored graphics: the same handle reads the file again.
+  WriteImage("a.png", MakeSolidImage(8, 4, ColourRgba{1, 2, 3, 255}));
+  OnGraphicsRestored();
+  EXPECT_EQ(At(1).image, old);
+  EXPECT_EQ(ImagePixel(At(1).cells.at(0), 0, 0), (ColourRgba{1, 2, 3, 255}));
+  // A changed screen mode: a new image, the old one freed.
+  ReloadGraphicsAfterModeChange();
+  EXPECT_NE(At(1).image, old);
+  EXPECT_FALSE(IsImage(old));
+  EXPECT_EQ(ImagePixel(At(1).cells.at(0), 0, 0), (ColourRgba{1, 2, 3, 255}));
 }
 
 TEST_F(presentation_picture_upkeep, APictureTextIsItsTextOrItsNameOrNotFound) {

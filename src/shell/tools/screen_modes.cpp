@@ -8,6 +8,7 @@
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
 #include "presentation/graphic_cache.h"
+#include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
 #include "presentation/text/icon_list.h"
 #include "shell/game_ini.h"
@@ -45,12 +46,6 @@ constexpr double kScaleRounding = 0.01;
 constexpr int kNoticeAlpha = 180;
 constexpr int kNoticeFontSize = 10;
 constexpr int kNoticeX = 50;
-
-// Until the pictures' own rebuild lands: the pictures keep their images.
-void ReloadPictureGraphics(int mode) {
-  (void)mode;
-  RecordStandInCall("ReloadPictureGraphics");
-}
 
 void RebuildGraphics(int mode) {
   if (gSceneManager != nullptr) {
