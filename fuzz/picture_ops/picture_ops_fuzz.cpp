@@ -7,7 +7,9 @@
 // picture texts, the renewal of a file's pictures and the reloads of all
 // picture graphics, between changes of the map scroll, the mouse, the
 // frame step, the data version, the test-play flags, the software drawing
-// mode and the watched numbers. Reports are captured, never waited for.
+// mode and the watched numbers. After each operation the list is drawn in
+// all four layers on a small back buffer and measured. Reports are
+// captured, never waited for.
 //
 // Each operation is one byte, then its arguments: an int is a tag byte (a
 // value from a table of edge values, a small number, or four raw bytes to
@@ -34,6 +36,7 @@
 #include "map/map_state.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
+#include "presentation/pictures/picture_drawing.h"
 #include "presentation/pictures/picture_four_point.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
@@ -296,6 +299,13 @@ void RunOne(Bytes& in, bool& anyRangeUsed) {
   }
 }
 
+// The frame's drawing of the list as it stands, then its measuring.
+void DrawAll() {
+  DrawPicturesBelowMap();
+  for (int layer = -1; layer <= 1; ++layer) DrawPictureLayer(layer);
+  for (Picture& p : gPictureManager.pictures) DrawPicture(p, false);
+}
+
 void ResetState() {
   gPictureManager.Clear(true);
   gPictureManager = PictureManager();
@@ -387,7 +397,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gPathPrefix = gExeFolder + "Data/";
   Bytes in(data, size);
   bool anyRangeUsed = false;
-  while (!in.Empty()) RunOne(in, anyRangeUsed);
+  while (!in.Empty()) {
+    RunOne(in, anyRangeUsed);
+    DrawAll();
+  }
   ResetState();
   capture.Clear();
   return 0;
