@@ -6,7 +6,9 @@
 // reach the sprite limit once. Copies and moves made by the effect command
 // are pictures of their own to the picture command. A filtered picture and
 // its copy show their filtered copies in the back buffer, and dropping the
-// filters of one leaves the other filtered.
+// filters of one leaves the other filtered. In test play with the debug
+// window open, a delayed show of a watched picture writes its line into the
+// debug text when it runs, with the place of the line that queued it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,12 +21,14 @@
 #include "builder/input_script_writer.h"
 #include "builder/png_writer.h"
 #include "builder/startup_game_builder.h"
+#include "builder/testplay_game_builder.h"
 #include "catalogue/message_catalogue.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "presentation/message_format.h"
 #include "presentation/pictures/picture_manager.h"
+#include "shell/debug_text_state.h"
 #include "support/player_child.h"
 
 namespace {
@@ -73,7 +77,8 @@ struct PlayerRun {
 };
 
 // Runs the lines as the game's auto-run common event, the images written.
-PlayerRun RunLines(EventScript& script, const std::function<void(ChildFacts&)>& beforeRun = nullptr) {
+PlayerRun RunLines(EventScript& script, const std::function<void(ChildFacts&)>& beforeRun = nullptr,
+                   const std::vector<std::string>& arguments = {}) {
   script.OperateVariable(kDoneVariable, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB));
   TempGameFolder folder("vesk-pictures-update-e2e");
   StartupGameOptions options;
@@ -92,6 +97,7 @@ PlayerRun RunLines(EventScript& script, const std::function<void(ChildFacts&)>& 
   folder.WriteFile("input.txt", input.Script());
 
   PlayerChildOptions run;
+  run.arguments = arguments;
   run.environment = {{"VESK_FRAMES", std::to_string(kFramesRun)},
                      {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
                      {"LANG", "C"},
@@ -103,6 +109,7 @@ PlayerRun RunLines(EventScript& script, const std::function<void(ChildFacts&)>& 
     for (const Picture& p : gPictureManager.pictures) numbers += std::to_string(p.number) + " ";
     end["pictures"] = numbers;
     end["done"] = std::to_string(gVariableStore.GetVariable(kDoneVariable));
+    end["debug"] = gDebugText;
   };
   const PlayerChildResult result = RunPlayerInChild(folder.Path(), run);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
@@ -184,6 +191,35 @@ TEST(shell_e2e_pictures_update, FilteredCopiesShowInTheBackBufferEachOnItsOwn) {
   EXPECT_EQ(run.facts["filtered_copy"], "37d7d7");
   EXPECT_EQ(run.facts["after_first"], "c82828");
   EXPECT_EQ(run.facts["after_copy"], "37d7d7");
+}
+
+TEST(shell_e2e_pictures_update, ADelayedShowOfAWatchedPictureWritesItsLineWhenItRuns) {
+  constexpr int32_t kDelay = 5;
+  EventScript script;
+  script.DebugText("PictureWatch:ON=5");
+  PictureLine watched = Show(5, "pic/sheet.png", 1, 1);
+  watched.delay = kDelay;
+  PictureLine unwatched = Show(6, "pic/sheet.png", 1, 1);
+  unwatched.delay = kDelay;
+  script.Picture(watched).Picture(unwatched).Wait(kDelay + 2);
+  PlayerRun run = RunLines(script, nullptr, TestPlayArguments());
+  EXPECT_EQ(run.facts["done"], "1");
+  EXPECT_EQ(run.facts["pictures"], "5 6 ");
+  // The picture command's own line comes at once; the line of the delayed
+  // show follows when it runs, with the same place.
+  const std::string& debug = run.facts["debug"];
+  const std::string head = "# PictureWatch=> 5 <";
+  const size_t own = debug.find(head);
+  ASSERT_NE(own, std::string::npos) << debug;
+  const size_t placeAt = debug.find("\r\n", own);
+  ASSERT_NE(placeAt, std::string::npos) << debug;
+  const std::string place = debug.substr(placeAt, debug.find("\r\n", placeAt + 2) - placeAt);
+  EXPECT_EQ(place.rfind("\r\n     -->[", 0), 0u) << debug;
+  const std::string delayed = head + "New/D>" + place + "\r\n";
+  const size_t later = debug.find(delayed, placeAt);
+  EXPECT_NE(later, std::string::npos) << debug;
+  EXPECT_EQ(debug.find(delayed, later + 1), std::string::npos) << debug;
+  EXPECT_EQ(debug.find("PictureWatch=> 6"), std::string::npos) << debug;
 }
 
 }  // namespace
