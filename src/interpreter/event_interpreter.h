@@ -148,6 +148,24 @@ class EventInterpreter {
   // Command 123, the key input (commands/key_input_command.cpp): reads at
   // once or starts the wait, noting what is already down. Always true.
   bool StartKeyInput(EventLine& line);
+  // Command 124, the variable operation+ (commands/variable_operation_plus.cpp):
+  // a figure of a character, a map point, the game or a picture combined
+  // with a variable. Always true.
+  bool OperateVariablePlus(EventLine& line);
+  // Commands 125 and 126 (commands/input_injection.cpp): input injected for
+  // the next poll, and the input permissions. Always true.
+  bool InjectInput(EventLine& line);
+  bool SetInputPermissions(EventLine& line);
+  // Command 130, the place move (commands/place_move.cpp): false while a
+  // player transfer must wait for one pending or a running transition.
+  bool TransferCharacter(EventLine& line);
+  // Command 242, the map chips (commands/map_chips.cpp). Always true.
+  bool RewriteMapChips(EventLine& line);
+  // Command 270, the party (commands/party_command.cpp). Always true.
+  bool OperateParty(EventLine& line);
+  // Command 281, the screen scroll (commands/scroll_command.cpp). Always
+  // true; it may start the scroll wait.
+  bool ScrollScreen(EventLine& line);
 
   // The list being run now, null when idle or when its source is gone.
   std::vector<EventLine>* Lines();

@@ -79,6 +79,8 @@ class RuntimeState {
   int32_t transferMap = 0;
   int32_t transferX = 0;
   int32_t transferY = 0;
+  // The player's facing when the transfer was asked for.
+  int32_t transferFacing = 0;
   int32_t transferMessageValues[7] = {};
   // Nothing is drawn while it is set.
   uint8_t screenHold = 0;

@@ -376,6 +376,22 @@ class EventScript {
   // 123: target variable, the option word, and the requested key code as
   // int 3 when given.
   EventScript& KeyInput(int32_t target, int32_t word, std::optional<int32_t> requestedCode = std::nullopt);
+  // 124: target variable, the option word, then ints 3 and 4 (character,
+  // point X, game item or picture; item, point Y or picture property).
+  EventScript& VariablePlus(int32_t target, int32_t word, int32_t first, int32_t second = 0);
+  // 125 and 126: the option word and up to two values.
+  EventScript& InjectInput(int32_t word, std::vector<int32_t> values = {});
+  EventScript& InputPermission(int32_t word, std::vector<int32_t> values = {});
+  // 130: target, x, y, map, and the option word as int 5 when given.
+  EventScript& PlaceMove(int32_t target, int32_t x, int32_t y, int32_t map,
+                         std::optional<int32_t> word = std::nullopt);
+  // 242: layer 1-3, the rectangle and the chip number.
+  EventScript& MapChips(int32_t layer, int32_t x, int32_t y, int32_t width, int32_t height, int32_t chip);
+  // 270: the option word, the member number and the name's string variable;
+  // the name as string 0.
+  EventScript& Party(int32_t word, int32_t member = 0, const std::string& name = "", int32_t nameVariable = 0);
+  // 281: the option word and the distances.
+  EventScript& Scroll(int32_t word, int32_t x = 0, int32_t y = 0);
 
   // The lines so far, closed by the end line at indent 0.
   std::vector<EventLine> Lines() const;

@@ -109,23 +109,26 @@ int32_t RandomBetween(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<int64_t>(r % span) + std::min(a, b));
 }
 
-bool OperateInteger(const OperationValues& v, int32_t assignment, int32_t calculation, int32_t& result) {
-  if (assignment == kAssignAngle) return Store(result, VectorAngle(v.a, v.b));
-  const int32_t c = CalculateInteger(v.a, v.b, calculation);
+bool AssignInteger(int32_t target, int32_t c, int32_t assignment, int32_t& result) {
   switch (assignment) {
     case kAssign: return Store(result, c);
-    case kAssignAdd: return Store(result, Saturate(int64_t{v.t} + c));
-    case kAssignSubtract: return Store(result, Saturate(int64_t{v.t} - c));
-    case kAssignMultiply: return Store(result, Saturate(int64_t{v.t} * c));
-    case kAssignDivide: return Store(result, KeepOrSaturate(Divide64(v.t, NonZero(c))));
-    case kAssignRemainder: return Store(result, static_cast<int32_t>(Remainder64(v.t, NonZero(c))));
-    case kAssignMax: return Store(result, std::max(v.t, c));
-    case kAssignMin: return Store(result, std::min(v.t, c));
+    case kAssignAdd: return Store(result, Saturate(int64_t{target} + c));
+    case kAssignSubtract: return Store(result, Saturate(int64_t{target} - c));
+    case kAssignMultiply: return Store(result, Saturate(int64_t{target} * c));
+    case kAssignDivide: return Store(result, KeepOrSaturate(Divide64(target, NonZero(c))));
+    case kAssignRemainder: return Store(result, static_cast<int32_t>(Remainder64(target, NonZero(c))));
+    case kAssignMax: return Store(result, std::max(target, c));
+    case kAssignMin: return Store(result, std::min(target, c));
     case kAssignAbsolute: return Store(result, KeepOrSaturate(std::llabs(int64_t{c})));
     case kAssignSine: return Store(result, SineOf(c));
     case kAssignCosine: return Store(result, CosineOf(c));
     default: return false;
   }
+}
+
+bool OperateInteger(const OperationValues& v, int32_t assignment, int32_t calculation, int32_t& result) {
+  if (assignment == kAssignAngle) return Store(result, VectorAngle(v.a, v.b));
+  return AssignInteger(v.t, CalculateInteger(v.a, v.b, calculation), assignment, result);
 }
 
 bool OperateFloating(const OperationValues& v, int32_t assignment, int32_t calculation, int32_t& result) {

@@ -53,6 +53,9 @@ struct OperationValues {
 // run for most lines of every game, and a small struct returned through
 // memory stalls the load that reads it back.)
 bool OperateInteger(const OperationValues& values, int32_t assignment, int32_t calculation, int32_t& result);
+// The general form's assignment of the value c to a target holding target
+// (assignments 0-8, 10, 11); false for the others.
+bool AssignInteger(int32_t target, int32_t c, int32_t assignment, int32_t& result);
 bool OperateFloating(const OperationValues& values, int32_t assignment, int32_t calculation, int32_t& result);
 // The prepared form: form 2 takes the A cell as the calculation's result
 // (and (A, 0) as the angle's vector).

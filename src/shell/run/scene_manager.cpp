@@ -1,6 +1,8 @@
 #include "shell/run/scene_manager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "data/database/database.h"
@@ -150,11 +152,13 @@ int32_t DrawRowOffset(int32_t scrollPixelsY, int mapHeight, int tileSize, int sc
 }
 
 int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops) {
-  const int32_t scroll = (2 * target + 2) * tileSize - 2 * screenSize - 4 * offset;
-  if (loops) return scroll;
-  const int32_t maximum = (mapSize * tileSize - screenSize) * 4;
-  if (maximum < 0) return 0;
-  return std::clamp(scroll, 0, maximum);
+  // 64 bits: positions, sizes and offsets come from game data and events.
+  const int64_t scroll = (2 * static_cast<int64_t>(target) + 2) * tileSize - 2 * static_cast<int64_t>(screenSize) -
+                         4 * static_cast<int64_t>(offset);
+  const int64_t maximum = (static_cast<int64_t>(mapSize) * tileSize - screenSize) * 4;
+  int64_t result = scroll;
+  if (!loops) result = maximum < 0 ? 0 : std::clamp<int64_t>(scroll, 0, maximum);
+  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
 }
 
 SceneManager::SceneManager() : followerViews(kFollowerViewCount) {
