@@ -384,10 +384,18 @@ void SetMapListType(GameDatabaseFiles& system, const std::vector<MapListRow>& ro
       "Maps", {"File", "BGM", "BGS", "Loop", "Panorama", "BGMFile", "BGSFile", "PanoramaText"}, names);
 }
 
-void SetStartPosition(GameDatabaseFiles& system, int map, int x, int y) {
-  DatabaseDataEntry row;
-  row.numbers = {map, x, y};
-  SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, {row}, {"Start"});
+void SetStartPosition(GameDatabaseFiles& system, int map, int x, int y) { SetStartAndPlaces(system, map, x, y, {}); }
+
+void SetStartAndPlaces(GameDatabaseFiles& system, int map, int x, int y,
+                       const std::vector<std::array<int32_t, 3>>& places) {
+  std::vector<DatabaseDataEntry> rows(1 + places.size());
+  std::vector<std::string> names = {"Start"};
+  rows[0].numbers = {map, x, y};
+  for (size_t k = 0; k < places.size(); ++k) {
+    rows[k + 1].numbers = {places[k][0], places[k][1], places[k][2]};
+    names.push_back("Place" + std::to_string(k + 1));
+  }
+  SetNumberType(system, kStartPositionType, "StartPosition", {"Map", "X", "Y"}, rows, names);
 }
 
 void SetOnlyAutoRunCommonEvent(GameFolderContent& game, std::vector<EventLine> lines, int32_t doneVariable) {

@@ -161,6 +161,10 @@ struct MapListRow {
 void SetMapListType(GameDatabaseFiles& system, const std::vector<MapListRow>& rows);
 // System DB type 7, Data 0: the start map and tile.
 void SetStartPosition(GameDatabaseFiles& system, int map, int x, int y);
+// System DB type 7: Data 0 the start, then the registered places of the
+// place move command, each a map and a tile.
+void SetStartAndPlaces(GameDatabaseFiles& system, int map, int x, int y,
+                       const std::vector<std::array<int32_t, 3>>& places);
 
 // The game's files as the game builder writes them.
 GameFolderContent StartupGameContent(const StartupGameOptions& options = {});
