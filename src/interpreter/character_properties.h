@@ -1,9 +1,10 @@
 // Properties of live characters by variable ID: map events of the current
 // map (9,100,000-9,179,999), the player and followers (9,180,000-9,189,999),
-// ten items each, item 9 the graphic's file name. Stand-ins: map events read
-// 0, party members and the this-event form -1, graphic names "<<ERROR>>",
-// and stores change nothing; the characters' own code replaces them,
-// keeping these names.
+// ten items each (ID mod 10): position in tiles and half tiles, height,
+// shadow, facing, pixel offset, and item 9 the graphic's file name. An
+// absent map event reads 0, an absent party member (and the this-event form
+// reaching the store unchanged) -1, absent graphic names "<<ERROR>>";
+// stores into absent characters change nothing.
 #pragma once
 
 #include <cstdint>

@@ -146,6 +146,10 @@ class RuntimeState {
                                                kMapDrawRangeUnset, kMapDrawRangeUnset};
   // KitGetMilliseconds when the current play second began.
   int32_t playTimeSecondStart = 0;
+  // The clock the system values read: 1 UTC, else local time; and seconds
+  // added to the time of day.
+  int32_t clockMode = 0;
+  int32_t clockOffset = 0;
   // The running transition: its ruleIsFade (-1 idle), rule image (-1
   // none), frames left and length.
   int32_t activeIsFade = -1;

@@ -11,7 +11,9 @@
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
+#include "map/game_player.h"
 #include "map/map_state.h"
+#include "presentation/system_state.h"
 #include "shell/game_random.h"
 #include "support/store_fixture.h"
 
@@ -42,7 +44,7 @@ TEST_F(interp_store_numbers, ReadsByRange) {
       {1'400'123, 123},   {2'000'007, 70},    {2'000'050, 0},         {2'100'000, 0},
       {2'300'019, 319},   {15'000'142, 142},  {15'000'105, 0},        {15'999'999, 0},
       {1'600'000, 0},     {1'999'999, 0},     {4'000'000, 0},         {7'999'999, 0},
-      {9'100'005, 0},     {9'180'000, -1},    {9'190'000, -1},        {9'200'000, 0},
+      {9'100'005, 0},     {9'180'060, -1},    {9'190'000, -1},        {9'200'000, 0},
       {9'900'000, 0},     {10'000'000, 0},    {16'000'000, 0},        {999'999'999, 0},
       {1'250'000'000, 0}, {INT32_MAX, 0},
   };
@@ -184,16 +186,18 @@ TEST_F(interp_store_numbers, RandomIdsDrawExactlyOneNumberEach) {
 }
 
 TEST_F(interp_store_numbers, SystemValuesAndPropertiesGoToTheirOwners) {
-  gStandInCalls.enabled = true;
-  gStandInCalls.calls.clear();
   VariableStore& store = gVariableStore;
   store.SetVariable(9'000'001, 5);
-  store.SetVariable(9'100'000, 5);
-  EXPECT_EQ(store.GetVariable(9'099'999), 0);
+  EXPECT_EQ(gSystemState.windowSettings[1], 5);
+  EXPECT_EQ(store.GetVariable(9'000'001), 5);
+  store.SetVariable(9'180'000, 6);
+  EXPECT_EQ(gPlayer.x, 12);
+  EXPECT_EQ(store.GetVariable(9'180'002), 12);
+  EXPECT_EQ(store.GetVariable(9'099'999), -1);
   EXPECT_EQ(store.GetVariable(9'189'999), -1);
-  gStandInCalls.enabled = false;
-  EXPECT_EQ(gStandInCalls.calls, (std::vector<std::string>{"ApplySystemVariable", "StoreCharacterProperty",
-                                                            "ReadSystemValue", "ReadCharacterProperty"}));
+  EXPECT_EQ(store.GetVariable(9'100'000), 0);
+  gPlayer = Game_Player();
+  gSystemState = SystemState();
 }
 
 // Every ID is a valid argument of every operation: the ends of each range

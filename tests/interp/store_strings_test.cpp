@@ -7,7 +7,9 @@
 
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
+#include "map/game_player.h"
 #include "map/map_state.h"
+#include "shell/game_ini.h"
 #include "support/store_fixture.h"
 
 namespace {
@@ -114,20 +116,21 @@ TEST_F(interp_store_strings, TextStoresClearTheMapOverride) {
 }
 
 TEST_F(interp_store_strings, SystemStringsAndGraphicNamesGoToTheirOwners) {
-  gStandInCalls.enabled = true;
-  gStandInCalls.calls.clear();
   VariableStore& store = gVariableStore;
+  const std::string proxy = gProxy;
   store.SetStringVariable(9'100'058, nullptr, "item 8");
   store.SetStringVariable(9'100'059, nullptr, "Actor.png");
   store.SetStringVariable(9'180'009, nullptr, "Actor.png");
-  store.SetStringVariable(9'900'001, nullptr, "proxy");
+  store.SetStringVariable(9'900'020, nullptr, "proxy");
+  EXPECT_EQ(gPlayer.graphicName, "Actor.png");
+  EXPECT_EQ(gProxy, "proxy");
   EXPECT_EQ(store.GetStringVariable(9'999'999), "");
   EXPECT_EQ(store.GetStringVariable(9'100'059), "<<ERROR>>");
-  gStandInCalls.enabled = false;
-  EXPECT_EQ(gStandInCalls.calls,
-            (std::vector<std::string>{"StoreCharacterGraphicName", "StoreCharacterGraphicName", "ApplySystemString",
-                                      "ReadSystemString", "ReadCharacterGraphicName"}));
+  EXPECT_EQ(store.GetStringVariable(9'180'009), "Actor.png");
+  EXPECT_EQ(store.GetStringVariable(9'900'020), "proxy");
   EXPECT_TRUE(TakeReports().empty());
+  gProxy = proxy;
+  gPlayer = Game_Player();
 }
 
 }  // namespace

@@ -442,11 +442,8 @@ TEST_F(presentation_textcodes_live, SubstitutionCodesReadTheStore) {
   EXPECT_TRUE(reports.empty());
 
   // "@n" goes through the store into system value 0.
-  gStandInCalls.enabled = true;
-  gStandInCalls.calls.clear();
   EXPECT_EQ(ExpandTextCodes("@12\nabc", -1, -1, 0, false, false, nullptr, nullptr, true), "abc");
-  gStandInCalls.enabled = false;
-  EXPECT_EQ(gStandInCalls.calls, std::vector<std::string>{"ApplySystemVariable"});
+  EXPECT_EQ(gVariableStore.GetVariable(9'000'000), 12);
 
   // Reads the store refuses are reported by the store.
   EXPECT_EQ(Expand("\\v[1000000]"), "-1");

@@ -22,6 +22,7 @@
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
+#include "presentation/system_state.h"
 #include "scene_fixture.h"
 #include "shell/game_ini.h"
 #include "shell/game_random.h"
@@ -30,6 +31,7 @@
 #include "shell/run/runtime_error_report.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/start_up_globals.h"
+#include "shell/start_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 
@@ -120,9 +122,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "Database::Load",                                 // 12
       "EventInterpreter::Start(main)",                  // 13: the fresh system state's
       "Game_Character::SetGraphic",
-      "ResetInputState",                                // 14
-      "ApplySystemVariable", "ApplySystemVariable",     // 15
-      "ApplySystemVariable", "ApplySystemVariable",
+      "ResetInputState",                                // 14 (15 records nothing)
       "Game_Character::ApplySettings",                  // 16
       "SetFrameSkipMode",                               // 17
       "FlushPendingSaves",                              // before 18
@@ -147,6 +147,11 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
   EXPECT_EQ(gRuntimeState.gRestartFlag, 0);
   EXPECT_FALSE(gFirstStartupPass);
   EXPECT_EQ(gVariableStore.systemState, &gSystemState);
+  // Step 15: the message and choice windows' default places.
+  EXPECT_EQ(gSystemState.windowSettings[1], gChipSize / 2);
+  EXPECT_EQ(gSystemState.windowSettings[2], static_cast<int32_t>(gChipSize * 9.5));
+  EXPECT_EQ(gSystemState.windowSettings[3], gChipSize * 10);
+  EXPECT_EQ(gSystemState.windowSettings[4], 170 / gScreenScale);
   for (Database* db : {&gSystemDb, &gUserDb, &gVariableDb}) {
     EXPECT_EQ(db->systemDb, &gSystemDb);
     EXPECT_EQ(db->userDb, &gUserDb);

@@ -96,12 +96,9 @@ TEST(shell_textcodes_e2e, ExpandsAgainstTheLiveGameAndUpgradesOldSaves) {
       static int frame = 0;
       if (++frame != kHookFrame) return;
       gVariableStore.SetVariable(2'000'003, -5);
-      gStandInCalls.enabled = true;
       facts["expanded"] = Hex(ExpandTextCodes("@12\n\\v[3] \\udb[2:3] \\c[12]x", -1, -1, 0, false, false, nullptr,
                                               nullptr, true));
-      gStandInCalls.enabled = false;
-      facts["systemValueStores"] = std::to_string(std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(),
-                                                             std::string("ApplySystemVariable")));
+      facts["systemValue0"] = std::to_string(gVariableStore.GetVariable(9'000'000));
 
       const std::vector<uint8_t> block = OldVariableDbBlock(std::string("\x01\x02\x0E\x0E\x1A\x01", 6) + "red");
       gSaveStream.LoadBytes(block);
@@ -119,7 +116,7 @@ TEST(shell_textcodes_e2e, ExpandsAgainstTheLiveGameAndUpgradesOldSaves) {
   ChildFacts facts = run.facts;
   EXPECT_EQ(facts["expanded"], Hex("-5 Sword " + std::string("\x01\x06\x02\x0E\x0E\x1A\x01", 7) + "x"));
   // "@12" went to the store as system value 0.
-  EXPECT_EQ(facts["systemValueStores"], "1");
+  EXPECT_EQ(facts["systemValue0"], "12");
   EXPECT_EQ(facts["blockRead"], "1");
   EXPECT_EQ(facts["note"], Hex(std::string("\x01\x06\x02\x0E\x0E\x1A\x01", 7) + "red"));
   EXPECT_FALSE(std::filesystem::exists(folder.PathOf("Game_ErrorLog.txt")))
