@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 constexpr const char* kDumpName = "vars.bin";
 constexpr int32_t kDoneVariable = 2'000'000;
 constexpr int32_t kTextVariable = 3'000'000;
+constexpr int32_t kDownloadStateCopy = 2'000'001;
 constexpr int32_t kPostForm = 0x10;
 
 std::set<std::string> FilesBelow(const std::string& folder) {
@@ -59,6 +60,8 @@ void BuildDownloadGame(const TempGameFolder& folder, const std::string& base, co
   script.Download(picture)
       .Download(post)
       .Download(gone)
+      // System value 48, the state of the last download, copied into V(1).
+      .OperateVariable(kDownloadStateCopy, 9'000'048, 0, VariableWord(0, 0, kVarLiteralB))
       .OperateVariable(kDoneVariable, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB))
       .EndGame();
   CommonEventEntry autoRun = game.commonEvents->events.front();
@@ -113,6 +116,8 @@ TEST(shell_download_e2e, PictureTextAndAGoneServer) {
   ASSERT_EQ(RunVeskDump({"--variables", folder.PathOf(kDumpName), folder.Path()}, out, err), 0) << err;
   // The event went on after the failed request and marked itself done.
   EXPECT_NE(out.find("set 0 index=0 value=1"), std::string::npos) << out;
+  // System value 48 read -1 after the failed download.
+  EXPECT_NE(out.find("set 0 index=1 value=-1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("a=1&b=2"), std::string::npos) << out;
   EXPECT_NE(out.find("POST /echo"), std::string::npos) << out;
 

@@ -11,6 +11,7 @@
 #include "builder/startup_game_builder.h"
 #include "data/save_stream.h"
 #include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "presentation/support/system_state_golden.h"
@@ -123,7 +124,14 @@ TEST(shell_screen_effects_e2e, ToneFlashAndRuleTransitionShowInTheBackBuffer) {
       }
     });
   };
-  options.atEnd = [](ChildFacts& facts) { facts["running"] = std::to_string(gRuntimeState.transitionStarted); };
+  options.atEnd = [](ChildFacts& facts) {
+    facts["running"] = std::to_string(gRuntimeState.transitionStarted);
+    // The reset put the message and choice windows' default places into
+    // system values 1-4.
+    for (int index = 1; index <= 4; ++index) {
+      facts["place" + std::to_string(index)] = std::to_string(gVariableStore.GetVariable(9'000'000 + index));
+    }
+  };
   const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
@@ -140,6 +148,11 @@ TEST(shell_screen_effects_e2e, ToneFlashAndRuleTransitionShowInTheBackBuffer) {
   EXPECT_EQ(facts["centre"], "000000");
   EXPECT_EQ(facts["corner"], "00ffff");
   EXPECT_EQ(facts["running"], "0");
+  // Tiles of 32 at scale 1.
+  EXPECT_EQ(facts["place1"], "16");
+  EXPECT_EQ(facts["place2"], "304");
+  EXPECT_EQ(facts["place3"], "320");
+  EXPECT_EQ(facts["place4"], "170");
 }
 
 }  // namespace
