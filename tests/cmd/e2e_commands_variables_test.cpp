@@ -19,6 +19,8 @@
 #include "builder/input_script_writer.h"
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
+#include "interpreter/commands/variable_arithmetic.h"
+#include "shell/game_random.h"
 #include "shell_e2e/support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
 
@@ -75,6 +77,11 @@ const Golden kGolden[] = {
 int32_t RowVariable(size_t row, int32_t k) { return V(10 + 4 * static_cast<int32_t>(row) + k); }
 
 constexpr int32_t kRefusedNames = 5;
+// The random rows keep their draws and the seed after them in V(100) ..
+// V(102).
+constexpr int32_t kRandomRow = 100;
+constexpr int32_t kSeedValue = 9'000'110;
+constexpr int32_t kSeed = 12'345;
 
 EventScript& SetNumber(EventScript& script, int32_t id, int32_t value) {
   // Literals keep the line general (values of a million and above are
@@ -100,6 +107,12 @@ std::vector<EventLine> EventLines() {
     script.OperateVariable(RowVariable(i, 3), RowVariable(i, 0), b,
                            VariableWord(row.assignment, row.calculation, kVarRange), {0});
   }
+  // Random numbers from a seed given through system value 110: two draws,
+  // then the seed they left.
+  SetNumber(script, kSeedValue, kSeed);
+  script.OperateVariable(V(kRandomRow), 1, 1000, VariableWord(kEq, kRandom, kVarLiteralA | kVarLiteralB));
+  script.OperateVariable(V(kRandomRow + 1), -50, 50, VariableWord(kEq, kRandom, kVarLiteralA | kVarLiteralB));
+  script.OperateVariable(V(kRandomRow + 2), kSeedValue, 0, VariableWord(kEq, kPlus, kVarLiteralB));
   // Files: each result is written into Out/.
   const int32_t utf8Auto = 0;
   script.OperateString(S(1), StringWord(0, 0x500), 0, "In/bom.txt");
@@ -185,6 +198,14 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
     EXPECT_EQ(ValueOf(values, 10 + 4 * static_cast<int32_t>(i) + 3), kGolden[i].general);
   }
   EXPECT_EQ(ValueOf(values, 199), 1);
+  // The same draws from the same seed here.
+  GameRandom(kGameRandomSet, kSeed);
+  const int32_t first = RandomBetween(1, 1000);
+  const int32_t second = RandomBetween(-50, 50);
+  EXPECT_EQ(ValueOf(values, kRandomRow), first);
+  EXPECT_EQ(ValueOf(values, kRandomRow + 1), second);
+  EXPECT_EQ(ValueOf(values, kRandomRow + 2), GameRandom(kGameRandomRead, 0));
+  EXPECT_NE(ValueOf(values, kRandomRow + 2), kSeed);
 
   EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/bom.txt")), "日本\r\n語");
   EXPECT_EQ(ReadWholeFile(folder.PathOf("Out/sjis.txt")), "日本");
