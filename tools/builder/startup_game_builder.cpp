@@ -233,6 +233,10 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   constexpr int32_t kListing = 3'000'003;
   // 1 once the player was greeted: the greeter hands back its argument.
   constexpr int32_t kGreetedVariable = 2'000'098;
+  // System value 137: the window's scale in percent.
+  constexpr int32_t kWindowScaleValue = 9'000'137;
+  // The first number slot of the running common event's own variables.
+  constexpr int32_t kOwnSlot = 1'600'000;
   constexpr int32_t kVariableOperation = 121;
   // The Variable DB's shop type (after the counters) and its fields.
   constexpr int32_t kShop = 1;
@@ -242,6 +246,9 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   CallArguments greet = CallArguments::Ints({1});
   greet.hasReturnTarget = true;
   greet.returnTarget = kGreetedVariable;
+  CallArguments scale;
+  scale.hasReturnTarget = true;
+  scale.returnTarget = kWindowScaleValue;
   EventScript startUp;
   // The shop: its items from Shop.csv, an Elixir added as row 3, the
   // Potion of row 0 copied onto row 4 with 5 more in stock, and the whole
@@ -296,6 +303,9 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       .OperateString(kListing, StringWord(0, 0x700), 0, "Notes")
       .OperateString(kNotes, StringWord(1, 0x100), kListing)
       .OperateString(kNotes, StringWord(0, 0x600), 0, "DemoNotes.txt")
+      // The window grows to the score in percent (150 %): the "Window
+      // scale" event hands the score back into system value 137.
+      .CallByName("Window scale", scale)
       .LoopTimes(3)
       .Wait(10)
       .EndLoop();
@@ -331,7 +341,13 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   greeter.record.name = "Greeter";
   greeter.record.lines = EventScript().DebugText("MessageBox:Welcome to the Vesk demo!").Lines();
   greeter.record.returnSelfVariable = 0;
-  common.events = {first, second, greeter};
+  CommonEventEntry windowScale = common.events.front();
+  windowScale.record.id = 3;
+  windowScale.record.name = "Window scale";
+  windowScale.record.lines =
+      EventScript().OperateVariable(kOwnSlot, kScore, 0, VariableWord(0, 0, kVarLiteralB)).Lines();
+  windowScale.record.returnSelfVariable = 0;
+  common.events = {first, second, greeter, windowScale};
 }
 
 void AddPresentationFiles(GameFolderContent& game) {
