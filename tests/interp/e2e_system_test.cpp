@@ -62,14 +62,8 @@ TEST(interp_e2e_system, BranchesOnSystemValuesStringsAndThePlayer) {
   InputScriptWriter input;
   input.KeyDown(0, "Z");
   folder.WriteFile("input.txt", input.Script());
-  const SubprocessResult run =
-      RunSubprocess(VESK_PLAYER, {}, folder.Path(),
-                    {{"VESK_HEADLESS", "1"},
-                     {"VESK_FRAMES", "600"},
-                     {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
-                     {"VESK_DUMP_VARIABLES", kDumpName},
-                     {"LSAN_OPTIONS", "suppressions=" VESK_SOURCE_DIR "/tests/sanitizers/lsan.supp"}},
-                    120);
+  const SubprocessResult run = RunSubprocess(
+      VESK_PLAYER, {}, folder.Path(), HeadlessPlayerEnvironment(600, folder.PathOf("input.txt"), kDumpName), 120);
   ASSERT_TRUE(run.exited) << run.standardError;
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   // No report: every line ran as written.

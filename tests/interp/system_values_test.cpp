@@ -48,13 +48,7 @@ class interp_system_values : public InterpreterTest {
  protected:
   void SetUp() override {
     InterpreterTest::SetUp();
-    gChipSize = 32;
-    gTestPlay = 0;
-    gWindowMode = 1;
-    gMaximised = 0;
-    gResetCause = 0;
-    gPlayer = Game_Player();
-    gInput = InputState();
+    ResetSettings();
     SetSystemClockSource([] { return kFixedClock; });
     gTempoCalls.clear();
   }
@@ -66,15 +60,19 @@ class interp_system_values : public InterpreterTest {
     gSoundManager.bgmTempo = gSoundManager.bgsTempo = kNormalSoundTempo;
     gSoundManager.bgmFadeCounter = gSoundManager.bgsFadeCounter = kNoSoundFade;
     gSoundManager.bgmFadeLength = gSoundManager.bgsFadeLength = kNoSoundFade;
-    gChipSize = 32;
     gScreenScale = 1;
+    ResetSettings();
+    InterpreterTest::TearDown();
+  }
+  // The globals the rows read, as a 640 x 480 game in a window starts.
+  static void ResetSettings() {
+    gChipSize = 32;
     gTestPlay = 0;
     gWindowMode = 1;
     gMaximised = 0;
     gResetCause = 0;
     gPlayer = Game_Player();
     gInput = InputState();
-    InterpreterTest::TearDown();
   }
 
   static int32_t Read(int index) { return gVariableStore.GetVariable(kSystemValue + index); }
