@@ -1,5 +1,6 @@
 #include "builder/demo_game_builder.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,62 @@ const std::vector<std::string> kDemoRows = {
     "#......................................#",
     "########################################",
 };
+
+ColourRgba Shade(ColourRgba c, int percent) {
+  const auto scale = [&](uint8_t v) { return static_cast<uint8_t>(std::min(255, v * percent / 100)); };
+  return {scale(c.r), scale(c.g), scale(c.b), c.a};
+}
+
+// The demo's base chips, eight in a row: grass with darker blades, grey
+// bricks, a fence of posts and a rail, a wooden counter, bridge planks, a
+// round tree top on a transparent ground, a red tiled roof and a bush of
+// leaves with gaps.
+ImageRgba DemoBaseImage(int chip) {
+  ImageRgba image = MakeSolidImage(chip * 8, chip, {0, 0, 0, 0});
+  const ColourRgba grass{70, 150, 60, 255};
+  const ColourRgba stone{140, 140, 150, 255};
+  const ColourRgba wood{150, 100, 50, 255};
+  const ColourRgba leaves{30, 110, 40, 255};
+  const ColourRgba roof{180, 50, 40, 255};
+  const int c = std::max(1, chip);
+  for (int y = 0; y < chip; ++y) {
+    for (int x = 0; x < chip; ++x) {
+      const bool blade = (x * 7 + y * 3) % 11 == 0;
+      const ColourRgba ground = blade ? Shade(grass, 75) : grass;
+      SetPixel(image, kGrass * c + x, y, ground);
+      const bool mortar = y % (c / 4 + 1) == 0 || (x + (y / (c / 4 + 1)) * (c / 4)) % (c / 2 + 1) == 0;
+      SetPixel(image, kWall * c + x, y, mortar ? Shade(stone, 70) : stone);
+      const bool post = x % (c / 2) < c / 8 || (y > c / 4 && y < c / 4 + c / 8);
+      SetPixel(image, kFence * c + x, y, post ? wood : ground);
+      SetPixel(image, kCounter * c + x, y, y < c / 3 ? Shade(wood, 120) : Shade(wood, 85));
+      SetPixel(image, kBridge * c + x, y, y % (c / 4 + 1) == 0 ? Shade(wood, 60) : wood);
+      const int dx = 2 * x - c + 1;
+      const int dy = 2 * y - c + 1;
+      if (dx * dx + dy * dy < c * c) SetPixel(image, kTreeTop * c + x, y, (x + y) % 5 == 0 ? Shade(leaves, 70) : leaves);
+      SetPixel(image, kRoof * c + x, y, y % (c / 4 + 1) < 2 ? Shade(roof, 70) : roof);
+      if ((x / 3 + y / 3) % 3 != 0) SetPixel(image, kBush * c + x, y, (x * y) % 7 == 0 ? Shade(leaves, 140) : leaves);
+    }
+  }
+  return image;
+}
+
+// An autotile image of four frames in one colour, with light stripes that
+// move by a quarter chip from frame to frame (still when ripple is false).
+ImageRgba DemoAutotileImage(int chip, ColourRgba colour, bool ripple) {
+  constexpr int kFrames = 4;
+  constexpr int kShapes = 5;
+  ImageRgba image = MakeSolidImage(chip * kFrames, chip * kShapes, colour);
+  const int c = std::max(1, chip);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int frame = x / c;
+      const int shift = ripple ? frame * c / 4 : 0;
+      const bool light = ((x % c) + 2 * (y % c) + shift) % (c / 2 + 1) < 2;
+      if (light) SetPixel(image, x, y, Shade(colour, 140));
+    }
+  }
+  return image;
+}
 
 MapGameTileSet DemoTileSet() {
   MapGameTileSet t;
@@ -185,6 +242,12 @@ MapGame DemoMapGame(const StartupGameOptions& options) {
   game.maps.front().file = kStartupGameMapPath;
   game.startX = options.startX;
   game.startY = options.startY;
+  const int chip = options.chipSize;
+  const MapGameTileSet& tiles = game.tileSets.front();
+  game.images = {{tiles.imageNames[0], DemoBaseImage(chip)},
+                 {tiles.imageNames[kRiver], DemoAutotileImage(chip, {30, 70, 200, 255}, true)},
+                 {tiles.imageNames[kShallow], DemoAutotileImage(chip, {70, 130, 210, 255}, true)},
+                 {tiles.imageNames[kPath], DemoAutotileImage(chip, {200, 170, 110, 255}, false)}};
   game.shadowImages = {"CharaChip/Shadow.png"};
   game.scrollImages = {{"Picture/Sky.png", kSkyDriftX, 0, 0}};
   return game;
