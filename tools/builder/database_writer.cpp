@@ -115,3 +115,19 @@ DatabaseTypeContent MakeDatabaseContent(const std::vector<int32_t>& fieldKinds,
   content.entries = entries;
   return content;
 }
+
+DatabaseTypeContent MakeNamedRowsContent(const std::vector<std::string>& names,
+                                         const std::vector<std::vector<int32_t>>& numbers) {
+  std::vector<int32_t> kinds = {kFirstStringFieldCode};
+  const size_t numberFields = numbers.empty() ? 0 : numbers.front().size();
+  for (size_t f = 0; f < numberFields; ++f) kinds.push_back(kFirstNumberFieldCode + static_cast<int32_t>(f));
+  std::vector<DatabaseDataEntry> rows;
+  for (size_t i = 0; i < names.size(); ++i) {
+    DatabaseDataEntry row;
+    row.strings = {names[i]};
+    row.numbers = i < numbers.size() ? numbers[i] : std::vector<int32_t>(numberFields, 0);
+    row.numbers.resize(numberFields, 0);
+    rows.push_back(std::move(row));
+  }
+  return MakeDatabaseContent(kinds, rows);
+}

@@ -49,3 +49,8 @@ DatabaseType MakeDatabaseType(const std::string& name, const std::vector<std::st
 // A content with the given kinds and Data (numbers and strings as given).
 DatabaseTypeContent MakeDatabaseContent(const std::vector<int32_t>& fieldKinds,
                                         const std::vector<DatabaseDataEntry>& entries);
+// A content of one string field (a file name, say) followed by number
+// fields: row i holds names[i] and numbers[i]; the first row's numbers give
+// the number of number fields, and rows without numbers hold zeros.
+DatabaseTypeContent MakeNamedRowsContent(const std::vector<std::string>& names,
+                                         const std::vector<std::vector<int32_t>>& numbers = {});

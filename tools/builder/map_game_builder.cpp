@@ -43,8 +43,6 @@ std::vector<EventLine> ClosedLines(std::vector<EventLine> lines) {
 constexpr int kCharacterGraphicsType = 8;
 constexpr int kShadowImagesType = 9;
 constexpr int kScrollImagesType = 13;
-constexpr int32_t kFirstNumberField = 1000;
-constexpr int32_t kFirstStringField = 2000;
 // Generated pictures: base tilesets 8 chips wide, autotiles of 4 frames.
 constexpr int kBaseChipsPerRow = 8;
 constexpr int kFirstBaseChipIndex = 32;
@@ -191,39 +189,26 @@ ImageRgba GeneratedScrollImage(const MapGameSettings& s) {
                               ColourRgba{200, 220, 255, 255});
 }
 
-void SetSystemDbRows(GameDatabaseFiles& system, int type, const std::string& name,
-                     const std::vector<std::string>& fieldNames, const std::vector<int32_t>& kinds,
-                     const std::vector<DatabaseDataEntry>& rows) {
+// Type `type` as rows of a file name and the numbers of fieldNames[1...].
+void SetNamedRows(GameDatabaseFiles& system, int type, const std::string& name,
+                  const std::vector<std::string>& fieldNames, const std::vector<std::string>& files,
+                  const std::vector<std::vector<int32_t>>& numbers = {}) {
+  if (files.empty()) return;
   EnsureSystemDbType(system, type);
   std::vector<std::string> dataNames;
-  for (size_t i = 0; i < rows.size(); ++i) dataNames.push_back(name + std::to_string(i));
-  system.dat.types[static_cast<size_t>(type)].content = MakeDatabaseContent(kinds, rows);
+  for (size_t i = 0; i < files.size(); ++i) dataNames.push_back(name + std::to_string(i));
+  system.dat.types[static_cast<size_t>(type)].content = MakeNamedRowsContent(files, numbers);
   system.definitions[static_cast<size_t>(type)] = MakeDatabaseType(name, fieldNames, dataNames);
 }
 
-void SetFileNameType(GameDatabaseFiles& system, int type, const std::string& name,
-                     const std::vector<std::string>& files) {
-  if (files.empty()) return;
-  std::vector<DatabaseDataEntry> rows;
-  for (const std::string& file : files) {
-    DatabaseDataEntry row;
-    row.strings = {file};
-    rows.push_back(row);
-  }
-  SetSystemDbRows(system, type, name, {"File"}, {kFirstStringField}, rows);
-}
-
 void SetScrollImages(GameDatabaseFiles& system, const std::vector<MapGameScrollImage>& images) {
-  if (images.empty()) return;
-  std::vector<DatabaseDataEntry> rows;
+  std::vector<std::string> files;
+  std::vector<std::vector<int32_t>> numbers;
   for (const MapGameScrollImage& image : images) {
-    DatabaseDataEntry row;
-    row.strings = {image.file};
-    row.numbers = {image.speedX, image.speedY, image.link};
-    rows.push_back(row);
+    files.push_back(image.file);
+    numbers.push_back({image.speedX, image.speedY, image.link});
   }
-  SetSystemDbRows(system, kScrollImagesType, "ScrollImages", {"File", "SpeedX", "SpeedY", "Link"},
-                  {kFirstStringField, kFirstNumberField, kFirstNumberField + 1, kFirstNumberField + 2}, rows);
+  SetNamedRows(system, kScrollImagesType, "ScrollImages", {"File", "SpeedX", "SpeedY", "Link"}, files, numbers);
 }
 
 std::vector<MapListRow> MapListRows(const MapGame& game) {
@@ -296,11 +281,11 @@ GameFolderContent MapGameContent(const MapGame& game) {
 
 void AddMapGameGraphics(GameFolderContent& content, const MapGame& game) {
   GameDatabaseFiles& system = content.databases->systemDb;
-  SetFileNameType(system, kCharacterGraphicsType, "CharacterGraphics", game.characterGraphics);
+  SetNamedRows(system, kCharacterGraphicsType, "CharacterGraphics", {"File"}, game.characterGraphics);
   // Characters read their shadow's row (0 unless they say otherwise): a
   // game without shadow images still has the type, with an empty row 0.
-  SetFileNameType(system, kShadowImagesType, "Shadows",
-                  game.shadowImages.empty() ? std::vector<std::string>{""} : game.shadowImages);
+  SetNamedRows(system, kShadowImagesType, "Shadows", {"File"},
+               game.shadowImages.empty() ? std::vector<std::string>{""} : game.shadowImages);
   SetScrollImages(system, game.scrollImages);
   for (const auto& [path, image] : MapGameImages(game)) content.extraFiles.emplace_back(path, PngWriter().Write(image));
 }

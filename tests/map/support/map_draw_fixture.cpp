@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "builder/database_writer.h"
 #include "builder/kit_image_loader.h"
 #include "builder/map_game_builder.h"
 #include "builder/png_writer.h"
@@ -185,19 +186,8 @@ void MapDrawTest::UseMap(const std::vector<std::string>& rows, const std::map<ch
 
 void MapDrawTest::SetSystemDbType(int type, const std::vector<std::string>& names,
                                   const std::vector<std::vector<int32_t>>& numbers) {
-  DatabaseTypeContent content;
-  content.fieldKinds = {kFirstStringFieldCode};
-  const size_t numberFields = numbers.empty() ? 0 : numbers.front().size();
-  for (size_t f = 0; f < numberFields; ++f) content.fieldKinds.push_back(kFirstNumberFieldCode + static_cast<int32_t>(f));
-  content.entries.clear();
-  for (size_t i = 0; i < names.size(); ++i) {
-    DatabaseDataEntry entry;
-    entry.strings = {names[i]};
-    entry.numbers = i < numbers.size() ? numbers[i] : std::vector<int32_t>(numberFields, 0);
-    content.entries.push_back(entry);
-  }
   if (gSystemDb.contents.size() <= static_cast<size_t>(type)) gSystemDb.contents.resize(static_cast<size_t>(type) + 1);
-  gSystemDb.contents[static_cast<size_t>(type)] = content;
+  gSystemDb.contents[static_cast<size_t>(type)] = MakeNamedRowsContent(names, numbers);
 }
 
 void MapDrawTest::SetSettingByte(int index, uint8_t value) { gGameInfo.settingBytes[static_cast<size_t>(index)] = value; }
