@@ -22,14 +22,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <time.h>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "builder/image_gen.h"
+#include "figure_report.h"
 #include "builder/png_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
@@ -61,20 +58,6 @@ constexpr int kBytesPerPixel = 4;
 constexpr double kTargetMs = 3.0;
 constexpr double kAimWideMs = 4.0;
 
-// CPU time of the process, which draws on one thread.
-double ThreadSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-// The last run's report lines, printed once when the program ends.
-struct FigureReport {
-  std::map<std::string, std::vector<std::string>> lines;
-  ~FigureReport() {
-    for (const char* key : {"640", "1280", "update"}) {
-      const auto it = lines.find(key);
-      if (it == lines.end()) continue;
-      for (const std::string& line : it->second) std::printf("%s\n", line.c_str());
-    }
-  }
-};
 FigureReport gFigures;
 
 // A 64 x 64 (or 96 x 96) picture with a soft alpha edge: a checker of two
@@ -224,32 +207,19 @@ void PictureFrame(benchmark::State& state) {
   DrawFrame();  // warms the glyph cache
   std::vector<double> ms;
   for (auto _ : state) {
-    const double c0 = ThreadSeconds();
+    const double c0 = ThreadMs();
     DrawFrame();
-    ms.push_back((ThreadSeconds() - c0) * 1000.0);
+    ms.push_back(ThreadMs() - c0);
     benchmark::DoNotOptimize(KitBackBuffer().pixels.data());
   }
-  std::sort(ms.begin(), ms.end());
-  const double median = ms.empty() ? 0 : ms[ms.size() / 2];
-
+  const double median = MedianOf(ms);
   const size_t bytes = DrawnBytes(w, h);
-  std::vector<uint8_t> from(bytes, 1);
-  std::vector<uint8_t> to(bytes, 0);
-  std::vector<double> copyMs;
-  for (int i = 0; i < 50; ++i) {
-    const double c0 = ThreadSeconds();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    copyMs.push_back((ThreadSeconds() - c0) * 1000.0);
-  }
-  std::sort(copyMs.begin(), copyMs.end());
-  const double copy = copyMs[copyMs.size() / 2];
+  const double copy = MemcpyMedianMs(bytes);
 
   const bool narrow = w <= 640;
   const double limit = narrow ? kTargetMs : kAimWideMs;
   char line[200];
-  std::vector<std::string>& out = gFigures.lines[std::to_string(w)];
-  out.clear();
+  std::vector<std::string>& out = gFigures.Lines(std::to_string(w));
   std::snprintf(line, sizeof line, "draw %dx%d: median %.3f ms (%zu frames)%s", w, h, median, ms.size(),
                 median <= limit ? "" : (narrow ? "  (target: at most 3 ms)" : "  (aim: at most 4 ms)"));
   out.emplace_back(line);
@@ -275,12 +245,6 @@ constexpr int kUpdatePictures = 2000;
 constexpr double kUpdateTargetMs = 0.2;
 // Longer than any run: nothing finishes while the benchmark runs.
 constexpr int32_t kEndless = 1000000;
-
-double ThreadMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 void BuildUpdateList() {
   gPictureManager = PictureManager();
@@ -321,25 +285,12 @@ void PictureUpdate(benchmark::State& state) {
     gPictureManager.pictures = saved;
     state.ResumeTiming();
   }
-  std::sort(ms.begin(), ms.end());
-  const double median = ms.empty() ? 0 : ms[ms.size() / 2];
-
+  const double median = MedianOf(ms);
   const size_t bytes = sizeof(Picture) * saved.size();
-  std::vector<uint8_t> from(bytes, 1);
-  std::vector<uint8_t> to(bytes, 0);
-  std::vector<double> copyMs;
-  for (int i = 0; i < 50; ++i) {
-    const double c0 = ThreadMs();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    copyMs.push_back(ThreadMs() - c0);
-  }
-  std::sort(copyMs.begin(), copyMs.end());
-  const double copy = copyMs[copyMs.size() / 2];
+  const double copy = MemcpyMedianMs(bytes);
 
   char line[200];
-  std::vector<std::string>& out = gFigures.lines["update"];
-  out.clear();
+  std::vector<std::string>& out = gFigures.Lines("update");
   std::snprintf(line, sizeof line, "update %d: median %.3f ms (%zu frames)  (target: at most %.1f ms%s)",
                 kUpdatePictures, median, ms.size(), kUpdateTargetMs, median <= kUpdateTargetMs ? "" : ", missed");
   out.emplace_back(line);
