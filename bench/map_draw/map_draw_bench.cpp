@@ -1,5 +1,5 @@
-// A full map frame drawn as the scene draws it, single-threaded, CPU time:
-// the screen-sized panorama, tile pass 0, then row by row the by-row
+// A full map frame drawn by SceneManager::DrawScene, single-threaded, CPU
+// time: the screen-sized panorama, tile pass 0, then row by row the by-row
 // tiles and the characters standing on that row, pass 2 and an alpha fog
 // at opacity 128. The map (80 x 60 tiles, larger than either screen)
 // holds a base chip in every layer-0 cell, a 4-frame autotile in every
@@ -31,7 +31,6 @@
 #include "figure_report.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
-#include "map/character_chip_view.h"
 #include "map/game_event.h"
 #include "map/map_draw_kit.h"
 #include "map/map_drawer.h"
@@ -39,6 +38,7 @@
 #include "map/scroll_layer.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
+#include "shell/run/scene_manager.h"
 #include "shell/runtime_state.h"
 #include "shell/start_globals.h"
 
@@ -183,30 +183,12 @@ void PlaceCharacters(int w, int h) {
   }
 }
 
-struct Scene {
-  MapDrawer drawer;
-  ScrollLayer panorama;
-  ScrollLayer fog;
-  std::vector<CharacterChipView> views;
-};
-
-// The frame as the scene draws it: the panorama, pass 0, the rows with
-// their characters, pass 2 and the fog.
-void DrawFrame(Scene& scene, int h) {
+// One frame: the scene's own drawing, then the frame's drift of the
+// panorama and fog and one tick of the map animation.
+void DrawFrame(SceneManager& scene) {
   KitClearDrawTarget();
-  DrawPanorama(scene.panorama);
-  gRuntimeState.gMapDrawRange[0] = kMapDrawRangeUnset;
-  MapDrawer::DrawLayers(scene.drawer, 0, -1);
-  const int rows = h / kChip;
-  for (int row = -2; row <= rows + 1; ++row) {
-    MapDrawer::DrawLayers(scene.drawer, 1, row);
-    for (CharacterChipView& view : scene.views) {
-      const Game_Character* c = view.Character();
-      if (c != nullptr && c->drawY / 4 / kChip == row) CharacterChipView::Draw(view);
-    }
-  }
-  MapDrawer::DrawLayers(scene.drawer, 2, -1);
-  DrawFog(scene.fog);
+  scene.DrawScene();
+  scene.UpdateScrollLayers();
   ++gMapState.animationFrame;
 }
 
@@ -266,20 +248,19 @@ void MapFrame(benchmark::State& state) {
   BuildMap();
   PlaceCharacters(w, h);
   {
-    Scene scene;
-    for (int i = 0; i < kCharacters; ++i) scene.views.push_back(CharacterChipView::ForMapEvent(i));
+    SceneManager scene;
     // The first frame loads every image; the second is counted.
-    DrawFrame(scene, h);
+    DrawFrame(scene);
     gMapDrawKit = CountingKit();
     gCountedBytes = 0;
-    DrawFrame(scene, h);
+    DrawFrame(scene);
     gMapDrawKit = KitMapDrawKit();
     const int64_t bytes = gCountedBytes;
 
     std::vector<double> ms;
     for (auto _ : state) {
       const double c0 = ThreadMs();
-      DrawFrame(scene, h);
+      DrawFrame(scene);
       ms.push_back(ThreadMs() - c0);
       benchmark::DoNotOptimize(KitBackBuffer().pixels.data());
     }
