@@ -22,6 +22,10 @@ constexpr int kZoomedWalkRowsScale = 3000;
 constexpr int kZoomedRowsScale = 200;
 // Tile rows of buckets added below a map not taller than the screen.
 constexpr int kShortMapExtraRows = 2;
+// The most tile rows above the map the buckets reach: a picture-tile range
+// spans at most 150 rows, and a zoom centre far off the screen (a save or
+// a command may set any) must not size the buckets by its distance.
+constexpr int64_t kMostRowsAbove = 152;
 
 struct DrawGeometry {
   int tile = 32;
@@ -30,6 +34,12 @@ struct DrawGeometry {
   int rows = 0;  // R: tile rows the screen shows, plus two
   bool cullingOff = false;
 };
+
+// The buckets kept above row 0 for a drawn range that starts at startRow.
+int32_t RowOffsetAbove(int32_t startRow, int tile, const CharacterDrawOrder& order) {
+  const int64_t offset = -int64_t{startRow} * tile / order.rowUnit;
+  return static_cast<int32_t>(std::clamp<int64_t>(offset, 0, kMostRowsAbove * order.perRow));
+}
 
 int ScreenHeightInGamePixels() { return gScreenHeight / std::max(1, static_cast<int>(gScreenScale)); }
 
@@ -93,12 +103,12 @@ void CharacterDrawOrder::Start(CharacterDrawOrder& order) {
   g.zoom = std::max(1, static_cast<int>(gMapState.viewZoom));
   if (zoomed) {
     startRow = std::min(startRow, -1);
-    order.rowOffset = std::max(0, -startRow * t / order.rowUnit);
+    order.rowOffset = RowOffsetAbove(startRow, t, order);
     g.rows = std::max(g.rows, h * kUnzoomedPercent / g.zoom / t + kZoomedRowsScale / g.zoom);
   }
   if (gSystemState.systemValue121 == 1) {
     startRow = std::min(startRow, -1);
-    order.rowOffset = -startRow * t / order.rowUnit;
+    order.rowOffset = RowOffsetAbove(startRow, t, order);
     g.rows = h * kUnzoomedPercent / g.zoom / t + kZoomedRowsScale / g.zoom;
   }
   if (MapState::Height(gMapState) <= h / t) n += kShortMapExtraRows * (t / order.rowUnit);
