@@ -24,6 +24,7 @@
 #include "data/database/database.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
+#include "fuzz_byte_reader.h"
 #include "fuzz_entry.h"
 #include "kit/render/kit_render.h"
 #include "map/game_event.h"
@@ -94,29 +95,23 @@ const std::string& ImageFolder() {
   return path;
 }
 
+// Fields from the input: a selector byte below the edge count picks an
+// edge, 0xFF takes the next four bytes, any other gives a small number.
 class FieldReader {
  public:
-  FieldReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  int32_t Int() {
-    const uint8_t selector = Byte();
-    if (selector < kEdgeCount) return kEdges[selector];
-    uint32_t raw = 0;
-    for (int i = 0; i < 4; ++i) raw |= static_cast<uint32_t>(Byte()) << (8 * i);
-    return static_cast<int32_t>(raw);
-  }
+  FieldReader(const uint8_t* data, size_t size) : in_{data, size} {}
+  uint8_t Byte() { return in_.Byte(); }
+  int32_t Int() { return in_.Value(kEdges, 0xFF, kEdgeCount); }
   std::string Image() { return kImageNames[Byte() % kImageCount]; }
   std::string Text() {
     const size_t length = Byte() % (kMaxTextBytes + 1);
     std::string text;
-    for (size_t i = 0; i < length && at_ < size_; ++i) text += static_cast<char>(Byte());
+    for (size_t i = 0; i < length && in_.More(); ++i) text += static_cast<char>(Byte());
     return text;
   }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
+  FuzzByteReader in_;
 };
 
 void SetUpMap(FieldReader& r) {
