@@ -63,6 +63,9 @@ struct Frame {
   int autotileCounter = 0;
   int panoramaX = 0;
   int panoramaY = 0;
+  // The map scroll in quarter pixels.
+  int scrollX = 0;
+  int scrollY = 0;
 
   ColourRgba At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
@@ -70,8 +73,11 @@ struct Frame {
     return {p[0], p[1], p[2], 255};
   }
   // The player's feet: the middle of its tile's bottom edge.
-  int FeetX() const { return drawX / 4 + kChip / 2; }
-  int FeetY() const { return drawY / 4 + kChip; }
+  int FeetX() const { return (drawX - scrollX) / 4 + kChip / 2; }
+  int FeetY() const { return (drawY - scrollY) / 4 + kChip; }
+  // The screen position of a map pixel.
+  int ScreenX(int mapX) const { return mapX - scrollX / 4; }
+  int ScreenY(int mapY) const { return mapY - scrollY / 4; }
 };
 
 std::string Rgb(ColourRgba c) {
@@ -149,7 +155,8 @@ std::vector<Frame> RunAndRead(const TempGameFolder& folder, const std::vector<in
                                 std::to_string(gPlayer.drawX) + " " + std::to_string(gPlayer.drawY) + " " +
                                 std::to_string(drawer != nullptr ? drawer->animationCounter : -1) + " " +
                                 std::to_string(panorama != nullptr ? panorama->offsetX : -1) + " " +
-                                std::to_string(panorama != nullptr ? panorama->offsetY : -1);
+                                std::to_string(panorama != nullptr ? panorama->offsetY : -1) + " " +
+                                std::to_string(gMapState.scrollX) + " " + std::to_string(gMapState.scrollY);
       }
     });
   };
@@ -170,8 +177,8 @@ std::vector<Frame> RunAndRead(const TempGameFolder& folder, const std::vector<in
     Frame& f = read[i];
     std::sscanf(run.facts.at(key + ".size").c_str(), "%d %d", &f.width, &f.height);
     f.pixels = run.facts.at(key + ".pixels");
-    std::sscanf(run.facts.at(key + ".state").c_str(), "%d %d %d %d %d %d %d", &f.facing, &f.pattern, &f.drawX,
-                &f.drawY, &f.autotileCounter, &f.panoramaX, &f.panoramaY);
+    std::sscanf(run.facts.at(key + ".state").c_str(), "%d %d %d %d %d %d %d %d %d", &f.facing, &f.pattern, &f.drawX,
+                &f.drawY, &f.autotileCounter, &f.panoramaX, &f.panoramaY, &f.scrollX, &f.scrollY);
     if (f.pixels.size() != static_cast<size_t>(f.width) * f.height * 4) {
       ADD_FAILURE() << "frame " << frames[i] << " has no back buffer";
       f.width = f.height = 0;
@@ -294,8 +301,11 @@ TEST(map_draw_e2e, TheDemoMapAndItsHero) {
       bool nearEvent = false;
       for (const MapEventDef& event : map.events) nearEvent |= std::abs(x - event.x) <= 3 && std::abs(y - event.y) <= 3;
       if (nearEvent) continue;
+      const int sx = f.ScreenX(x * kChip);
+      const int sy = f.ScreenY(y * kChip);
+      if (sx < 0 || sy < 0 || sx + kChip > f.width || sy + kChip > f.height) continue;
       const ColourRgba expected = PixelAt(base, (chip % 8) * kChip + 20, (chip / 8) * kChip + 20);
-      EXPECT_EQ(Rgb(f.At(x * kChip + 20, y * kChip + 20)), Rgb(expected)) << "cell " << x << "," << y;
+      EXPECT_EQ(Rgb(f.At(sx + 20, sy + 20)), Rgb(expected)) << "cell " << x << "," << y;
       ++checked;
     }
   }
@@ -304,22 +314,24 @@ TEST(map_draw_e2e, TheDemoMapAndItsHero) {
   // The river (autotile slot 1) in its current frame, left of the bridge.
   const ImageRgba river = image(tiles.imageNames[1]);
   const int m = f.autotileCounter % 4;
-  EXPECT_EQ(Rgb(f.At(2 * kChip + 8, 10 * kChip + 8)), Rgb(PixelAt(river, m * kChip + 8, 8)));
+  EXPECT_EQ(Rgb(f.At(f.ScreenX(2 * kChip + 8), f.ScreenY(10 * kChip + 8))), Rgb(PixelAt(river, m * kChip + 8, 8)));
 
   // The sky behind the empty top row, at the panorama's offset.
   const ImageRgba sky = image(demo.scrollImages.front().file);
   const int ox = f.panoramaX / 8;
   const int oy = f.panoramaY / 8;
+  const int skyY = f.ScreenY(12);
+  ASSERT_GE(skyY, 0) << "the open top row is off the screen";
   for (int x : {10, 300, 630}) {
     const ColourRgba expected = PixelAt(sky, ((x - ox) % sky.width + sky.width) % sky.width,
-                                        ((12 - oy) % sky.height + sky.height) % sky.height);
-    EXPECT_EQ(Rgb(f.At(x, 12)), Rgb(expected)) << "sky at " << x;
+                                        ((skyY - oy) % sky.height + sky.height) % sky.height);
+    EXPECT_EQ(Rgb(f.At(x, skyY)), Rgb(expected)) << "sky at " << x;
   }
 
   // The hero at the start tile, facing down, drawn from its sheet's cell.
   const ImageRgba hero = image(demo.settings.playerGraphic);
-  EXPECT_EQ(f.FeetX(), options.startX * kChip + kChip / 2);
-  EXPECT_EQ(f.FeetY(), (options.startY + 1) * kChip);
+  EXPECT_EQ(f.FeetX(), f.ScreenX(options.startX * kChip + kChip / 2));
+  EXPECT_EQ(f.FeetY(), f.ScreenY((options.startY + 1) * kChip));
   const int cell = SheetCell(f);
   const ColourRgba body = PixelAt(hero, (cell % kSheetColumns) * kChip + kChip / 2, (cell / kSheetColumns) * 48 + 40);
   EXPECT_EQ(Rgb(BodyPixel(f)), Rgb(body));
