@@ -1,5 +1,5 @@
 // Messages, choices and debug text: the requests the commands make, the
-// stand-in windows' answers, the waiter released through its handle, the
+// windows' answers, the waiter released through its handle, the
 // watch lists and the debug lines.
 #include <gtest/gtest.h>
 
@@ -37,12 +37,17 @@ class interp_messages : public InterpreterTest {
   }
   MessageRequest& Message() { return gRuntimeState.messageRequest; }
   ChoiceRequest& Choice() { return gRuntimeState.choiceRequest; }
-  // One frame of the windows, the choice first as the scene runs them.
+  // Frames of the windows, the choice first as the scene runs them: with a
+  // key one frame in which it is pressed, without one enough frames for the
+  // texts to open, type out and wait.
   void WindowFrame(bool confirm = false, bool cancel = false) {
+    constexpr int kSettleFrames = 30;
     gInput.confirmPressed = confirm ? 1 : 0;
     gInput.cancelPressed = cancel ? 1 : 0;
-    choiceWindow.Update();
-    messageWindow.Update();
+    for (int frame = 0; frame < (confirm || cancel ? 1 : kSettleFrames); ++frame) {
+      choiceWindow.Update();
+      messageWindow.Update();
+    }
     gInput.confirmPressed = 0;
     gInput.cancelPressed = 0;
   }
