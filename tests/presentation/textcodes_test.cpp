@@ -173,7 +173,7 @@ TEST_F(presentation_textcodes, DisplayCodesWriteTheirCommandBytes) {
 // The demo game's greeting, as the message command hands it on.
 TEST_F(presentation_textcodes, DemoGreeting) {
   values.numbers[2'000'001] = 3;
-  EXPECT_EQ(Expand(kDemoGreeting), Bytes({1, 6, 0x0C, 0x0E, 0x0E, 0x10, 1, 1, 2, 0x17}) +
+  EXPECT_EQ(Expand(kDemoGreeting), Bytes({1, 2, 0x17}) +
                                   "<DIV/X2/Y2/1>Face/demo_faces.png]" + Bytes({1, 6, 2, 0x0E, 0x0E, 0x10, 1}) +
                                   "Vesk" + Bytes({1, 6, 2, 0x0E, 0x0E, 0x0E, 1}) + ": welcome, " +
                                   Bytes({1, 2, 9}) + "旅人,たびびと]! You carry 3 " +

@@ -301,6 +301,7 @@ StartupGameOptions DemoGameOptions() {
   demo.openingPictures = true;
   demo.openingMedia = true;
   demo.presentationAssets = true;
+  demo.greeting = true;
   demo.startUpCommonEvents = true;
   demo.shop = true;
   demo.variableSetSizes = {kNormalVariables, kSpareVariables};

@@ -38,6 +38,6 @@ GameFolderContent DemoGameContent(const StartupGameOptions& options);
 
 // The demo's options but for its sounds and downloads (which the demo tool
 // adds): the opening event, media and pictures, the presentation assets,
-// the start-up common events with the shop (whose CSV file the demo tool
+// the greeting with its choice, the start-up common events with the shop (whose CSV file the demo tool
 // writes beside the game) and 100 normal variables with a spare set of 20.
 StartupGameOptions DemoGameOptions();

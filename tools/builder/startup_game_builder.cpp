@@ -334,8 +334,7 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   second.record.id = 1;
   second.record.name = "Requested";
   second.record.lines = EventScript().Wait(20).Lines();
-  // A system message box greets the player (until the message window shows
-  // real messages).
+  // A system message box greets the player.
   CommonEventEntry greeter = common.events.front();
   greeter.record.id = 2;
   greeter.record.name = "Greeter";
@@ -350,6 +349,42 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   common.events = {first, second, greeter, windowScale};
 }
 
+// The greeting (StartupGameOptions::greeting), after the other events.
+void AddGreetingCommonEvent(CommonEventFileContent& common) {
+  constexpr int32_t kVariableOperation = 121;
+  constexpr int32_t kTakeCase = 2;
+  constexpr int32_t kLeaveCase = 3;
+  constexpr int32_t kCancelCase = 0;
+  // Cancel setting 0: cancel writes case 0.
+  constexpr ChoiceWord kCancelAllowed{0, 0};
+  const auto set = [](int32_t variable, int32_t value) {
+    return std::vector<int32_t>{variable, value, 0, 0};
+  };
+  EventScript greeting;
+  greeting.Command(kVariableOperation, set(kDemoCarriedVariable, 3))
+      .ShowMessage(std::string(kDemoGreeting) + "\n" + kDemoSwordQuestion)
+      .ShowChoice({kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed)
+      .ChoiceCase(kTakeCase)
+      .Command(kVariableOperation, set(kDemoSwordVariable, 1))
+      .ShowMessage("\\c[2]Vesk\\c[0]: It is yours. Travel well!")
+      .ChoiceCase(kLeaveCase)
+      .Command(kVariableOperation, set(kDemoSwordVariable, 2))
+      .ShowMessage("\\c[2]Vesk\\c[0]: Then it waits here for you.")
+      .CancelCase(kCancelCase)
+      .Command(kVariableOperation, set(kDemoSwordVariable, 3))
+      .ShowMessage("\\c[2]Vesk\\c[0]: Maybe another time.")
+      .EndBranch()
+      .Command(kVariableOperation, set(kDemoGreetingDoneVariable, 1));
+  CommonEventEntry event = common.events.front();
+  event.record.id = static_cast<int32_t>(common.events.size());
+  event.record.name = "Greeting";
+  event.record.lines = greeting.Lines();
+  event.record.startCondition = (kCompareEqual << 4) | 1;
+  event.record.conditionVariable = kDemoGreetingDoneVariable;
+  event.record.conditionValue = 0;
+  common.events.push_back(event);
+}
+
 void AddPresentationFiles(GameFolderContent& game) {
   const PngWriter png;
   std::vector<std::string> iconNames;
@@ -360,6 +395,7 @@ void AddPresentationFiles(GameFolderContent& game) {
   }
   game.extraFiles.emplace_back("BasicData/EncodedIconList.xxxxx", WriteIconList(iconNames));
   game.extraFiles.emplace_back(kStartupFaceSheetPath, png.Write(MakeFaceSheet(4, 2, 96, 96)));
+  game.extraFiles.emplace_back(kDemoFaceSheetPath, png.Write(MakeFaceSheet(2, 2, kDemoFaceCell, kDemoFaceCell)));
   game.extraFiles.emplace_back(kStartupMessageCursorPath, png.Write(MakeCursorSheet(8, 4)));
   game.extraFiles.emplace_back(kStartupChoiceFramePath, png.Write(MakeWindowFrame(16)));
   game.extraFiles.emplace_back(kStartupChoiceCursorPath, png.Write(MakeCursorSheet(8, 2)));
@@ -453,6 +489,7 @@ GameFolderContent StartupGameContent(const StartupGameOptions& options) {
   first.record.name = "Title";
   common.events = {first};
   if (options.startUpCommonEvents) AddStartUpCommonEvents(common, options);
+  if (options.greeting) AddGreetingCommonEvent(common);
   game.commonEvents = common;
 
   MapDef map;

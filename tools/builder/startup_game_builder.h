@@ -23,11 +23,23 @@ inline constexpr const char* kStartupGameRulePath = "Picture/Rule.png";
 // The file the demo's one map is written to, below the data folder.
 inline constexpr const char* kStartupGameMapPath = "MapData/Map000.mps";
 // The first line of the demo's greeting message, with the text codes it
-// shows off: speed, face image, colours, ruby, a variable, an icon and the
-// key wait.
+// shows off: face image, colours, ruby, a variable, an icon and the key
+// wait.
 inline constexpr const char* kDemoGreeting =
-    "\\sp[2]\\img[<DIV/X2/Y2/1>Face/demo_faces.png]\\c[2]Vesk\\c[0]: welcome, \\r[旅人,たびびと]! You carry "
+    "\\img[<DIV/X2/Y2/1>Face/demo_faces.png]\\c[2]Vesk\\c[0]: welcome, \\r[旅人,たびびと]! You carry "
     "\\v[1] \\i[1].\\!";
+// The greeting's second line and the choice after it.
+inline constexpr const char* kDemoSwordQuestion = "Will you take the sword?";
+inline constexpr const char* kDemoTakeIt = "Take it";
+inline constexpr const char* kDemoLeaveIt = "Leave it";
+// The greeting's variables: normal variable 1 (shown by \\v[1]), the
+// answer (1 took the sword, 2 left it, 3 cancelled) and the greeting done.
+inline constexpr int32_t kDemoCarriedVariable = 2'000'001;
+inline constexpr int32_t kDemoSwordVariable = 2'000'002;
+inline constexpr int32_t kDemoGreetingDoneVariable = 2'000'097;
+// The face sheet of the greeting: 96 x 96, four solid 48 x 48 cells.
+inline constexpr const char* kDemoFaceSheetPath = "Face/demo_faces.png";
+inline constexpr int kDemoFaceCell = 48;
 
 // The opening's sound timing, in ticks of 1/60 s.
 inline constexpr int32_t kOpeningSeDelayTicks = 90;
@@ -93,9 +105,16 @@ struct StartupGameOptions {
   // 14-23, as many as given); none: the game has no variable sets.
   std::vector<int> variableSetSizes;
   // The pictures and rows the text and the windows draw with: icons 1-8
-  // named by the icon list, a face sheet, the window images of System DB
-  // type 10 and twenty text colours in type 12.
+  // named by the icon list, the face sheets, the window images of System
+  // DB type 10 and twenty text colours in type 12.
   bool presentationAssets = false;
+  // An auto-run common event after the others that greets the player once
+  // (while normal variable 97 is 0, which it sets at its end): it sets
+  // normal variable 1 to 3, shows kDemoGreeting with kDemoSwordQuestion on
+  // a second line and the choice "Take it" / "Leave it" (cancel allowed);
+  // the three cases store 1, 2 or 3 in normal variable 2 and answer with a
+  // short message. Needs the presentation assets and normal variables 1-97.
+  bool greeting = false;
   // Three common events: an auto-run start-up event that waits, loops,
   // branches, calls "Greeter" by name once (its return value sets normal
   // variable 98), marks itself done (normal variable 99 = 1, so it runs

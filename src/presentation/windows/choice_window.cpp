@@ -349,11 +349,14 @@ void ChoiceWindow::Close() {
   layout.sourceText.clear();
   isOpen = 0;
   shown = 0;
-  // Only an indent inside the branch state is written, and only to a waiter
-  // that still exists: a map change or a load may have ended it.
-  if (request.branchIndent >= 0 && request.branchIndent < kBranchStateCount) {
+  // Only a waiter that still exists is released (a map change or a load
+  // may have ended it), and only an indent inside its branch state is
+  // written.
+  if (request.branchIndent != -1) {
     if (EventInterpreter* waiter = FindInterpreter(request.waiter)) {
-      waiter->branchState[static_cast<size_t>(request.branchIndent)] = chosen + kChoiceCaseOffset;
+      if (request.branchIndent >= 0 && request.branchIndent < kBranchStateCount) {
+        waiter->branchState[static_cast<size_t>(request.branchIndent)] = chosen + kChoiceCaseOffset;
+      }
       waiter->waitingForWindow = 0;
     }
   }

@@ -70,6 +70,9 @@ void WindowTest::SetUp() {
   gSystemDb.contents.resize(std::max<size_t>(gSystemDb.contents.size(), kTextColourType + 1));
   gSystemDb.contents[kSoundType] = Rows({kStringField, kNumberField, kNumberField + 1, kNumberField + 2}, sounds);
   gSoundMode = kAllSounds;
+  for (int32_t& volume : gSystemState.soundVolumes) volume = 100;
+  // Every row a row of the System DB, none a spare row for sounds by name.
+  for (int32_t& row : gRuntimeState.SoundSpareRows) row = 1000;
   gSoundManager = SoundManager();
   SetSkins(kMessageCursorFile, kMessageCursorFrames, kChoiceFrameFile, kChoiceCursorFile, kChoiceCursorFrames);
   LoadSkins();
