@@ -4,33 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "builder/message_box_recorder.h"
+#include "builder/platform_recorders.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
 #include "data/files/error_log.h"
 #include "data/files/start_paths.h"
 #include "data/files/text_output.h"
 #include "platform/clipboard.h"
-#include "platform/message_box.h"
 
 namespace {
-
-class RecordingClipboard final : public PlatformClipboardService {
- public:
-  bool SetText(std::string_view utf8) override {
-    texts.emplace_back(utf8);
-    return true;
-  }
-  std::vector<std::string> texts;
-};
-
-class RecordingMessageBox final : public PlatformMessageBoxService {
- public:
-  int Show(const PlatformMessageBoxRequest& request) override {
-    requests.push_back(request);
-    return kPlatformAnswerOk;
-  }
-  std::vector<PlatformMessageBoxRequest> requests;
-};
 
 class data_error_log : public ::testing::Test {
  protected:
@@ -61,15 +44,14 @@ TEST_F(data_error_log, WriteTextFileAndItsErrorBox) {
   EXPECT_TRUE(WriteTextFile("c", "DebugLog.txt"));
   EXPECT_EQ(game_.ReadFile("DebugLog.txt"), (std::vector<uint8_t>{0x63}));
 
-  RecordingMessageBox boxes;
-  PlatformSetMessageBoxService(&boxes);
+  MessageBoxRecorder boxes;
   gMessageLanguage = 0;
   EXPECT_FALSE(WriteTextFile("x", "NoFolder/x.txt"));
-  PlatformSetMessageBoxService(nullptr);
-  ASSERT_EQ(boxes.requests.size(), 1u);
-  EXPECT_EQ(boxes.requests[0].text, "NoFolder/x.txtに書き込めませんでした。\r\nアクセス権限などをご確認下さい。");
-  EXPECT_EQ(boxes.requests[0].caption, "書き込みエラー");
-  EXPECT_EQ(boxes.requests[0].ownerWindowId, 0u);
+  const std::vector<PlatformMessageBoxRequest>& shown = boxes.boxes;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "NoFolder/x.txtに書き込めませんでした。\r\nアクセス権限などをご確認下さい。");
+  EXPECT_EQ(shown[0].caption, "書き込みエラー");
+  EXPECT_EQ(shown[0].ownerWindowId, 0u);
 }
 
 TEST_F(data_error_log, ClipboardTakesNonEmptyText) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder/loopback_http_server.h"
+#include "builder/scheduled_input.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
@@ -87,11 +88,7 @@ TEST_F(shell_download_game, TextReachesTheStringVariable) {
 
 TEST_F(shell_download_game, RefusalsAreShownAndLogged) {
   gMessageLanguage = 1;
-  KitScriptEvent press;
-  press.atPresent = KitHeadlessPresentCount() + 1;
-  press.kind = KitScriptEventKind::kKeyDown;
-  press.a = kScancodeZ;
-  KitHeadlessSchedule(press);
+  KeyDownAfterNextPresent(kScancodeZ);
 
   int32_t wait = 0;
   EXPECT_TRUE(StartDownload(server_.Url("/x.txt"), "../x.txt", false, 0, &wait, false, "", false));

@@ -11,6 +11,7 @@
 
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
+#include "builder/testplay_game_builder.h"
 #include "support/subprocess_run.h"
 #include "support/xvfb_server.h"
 
@@ -32,8 +33,7 @@ void RunOnXvfb(GameFolderForm form, int width = 640, int height = 480, bool debu
   BuildStartupGame(folder, game, form);
   const SubprocessResult run =
       RunSubprocess(VESK_PLAYER_E2E,
-                    debugWindow ? std::vector<std::string>{"Test_Of_Main", "Use_Debug_Window"}
-                                : std::vector<std::string>{"Test_Of_Main"},
+                    debugWindow ? TestPlayArguments() : std::vector<std::string>{"Test_Of_Main"},
                     folder.Path(),
                     {{"DISPLAY", server.Display()},
                      {"VESK_HEADLESS", ""},

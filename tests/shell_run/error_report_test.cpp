@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/scheduled_input.h"
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
 #include "data/files/start_paths.h"
@@ -71,14 +72,6 @@ class shell_error_report : public ::testing::Test {
     const std::vector<uint8_t> bytes = folder_.ReadFile("Game_ErrorLog.txt");
     return std::string(bytes.begin(), bytes.end());
   }
-  // Schedules a key-down for the first pump after the report's present.
-  void PressAfterReportShows(int scancode) {
-    KitScriptEvent event;
-    event.atPresent = KitHeadlessPresentCount() + 1;
-    event.kind = KitScriptEventKind::kKeyDown;
-    event.a = scancode;
-    KitHeadlessSchedule(event);
-  }
   // Virtual milliseconds the report took.
   int64_t TimedReport(std::string_view line1) {
     const int64_t before = KitHeadlessClock();
@@ -91,7 +84,7 @@ class shell_error_report : public ::testing::Test {
 };
 
 TEST_F(shell_error_report, LogBytesOfOneReport) {
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   ReportRuntimeError(false, "a", "b/c", "");
   std::string expected = "a\r\r\nb/c\r\r\n\r\r\n" + std::string(20, '-') + "\r\r\n";
   EXPECT_EQ(Log(), expected);
@@ -114,7 +107,7 @@ TEST_F(shell_error_report, PathHiding) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.firstLine ? HideGameFolderInFirstLine(c.in) : HideGameFolderAtStart(c.in), c.out) << c.in;
   }
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   ShowRuntimeError(false, "File " + g + "Data/x.png", g + "Data/y.png", "at " + g + "z");
   const std::string expected = "Data/x.png\r\r\nData/y.png\r\r\nat " + g + "z\r\r\n";
   EXPECT_EQ(Log().substr(0, expected.size()), expected);
@@ -135,7 +128,7 @@ TEST_F(shell_error_report, NothingDuringTitleReturnOrEnd) {
 
 TEST_F(shell_error_report, BandAndTextOverABlackFrame) {
   KitClearDrawTarget();
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   ShowRuntimeError(false, "Error text line", "second", "third");
   const KitPixelStore& screen = KitBackBuffer();
   auto pixel = [&](int x, int y) {
@@ -156,7 +149,7 @@ TEST_F(shell_error_report, BandAndTextOverABlackFrame) {
 }
 
 TEST_F(shell_error_report, WaitEndsOnAPressAtOnceAndOnAHeldConfirmAfterElevenPolls) {
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   const int64_t pressed = TimedReport("pressed");
   EXPECT_GE(pressed, 16);
   EXPECT_LT(pressed, 32);
@@ -170,10 +163,7 @@ TEST_F(shell_error_report, WaitEndsOnAPressAtOnceAndOnAHeldConfirmAfterElevenPol
 }
 
 TEST_F(shell_error_report, ClosingTheWindowEndsTheGame) {
-  KitScriptEvent close;
-  close.atPresent = KitHeadlessPresentCount() + 1;
-  close.kind = KitScriptEventKind::kClose;
-  KitHeadlessSchedule(close);
+  ScheduleAfterPresents(1, KitScriptEventKind::kClose);
   ShowRuntimeError(false, "x", "", "");
   EXPECT_EQ(gRuntimeState.scene, -1);
   EXPECT_EQ(gRuntimeState.gFrameLineCount, kStopFrameLineCount);
@@ -183,7 +173,7 @@ TEST_F(shell_error_report, ALongFirstLineIsSplitAtHalfItsBytes) {
   const std::string longLine(400, 'W');
   ASSERT_GE(KitMeasureText(longLine), gScreenWidth);
   KitClearDrawTarget();
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   ShowRuntimeError(false, longLine, "", "");
   // The second half is drawn on the row 10 pixels lower.
   const KitPixelStore& screen = KitBackBuffer();
@@ -224,7 +214,7 @@ TEST_F(shell_error_report, DebugTextSuffixInBothLanguages) {
   gRunningCommonEventId = 9;
   gRunningLine = 2;
   gMessageLanguage = 1;
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   ShowRuntimeError(false, "a", "b", "c");
   EXPECT_EQ(gDebugText, "a\r\nb\r\nc -->[MapEv 5/Common9/2line]\r\n");
   EXPECT_FALSE(gDebugTextChanged);  // the debug window's refresh cleared it
@@ -232,7 +222,7 @@ TEST_F(shell_error_report, DebugTextSuffixInBothLanguages) {
   // In Japanese the suffix is converted to the data's code page (CP932).
   gMessageLanguage = 0;
   gDebugText.clear();
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   ShowRuntimeError(false, "a", "b", "c");
   EXPECT_EQ(gDebugText, std::string("a\r\nb\r\nc -->[MapEv 5/\xba\xd3\xdd") + "9/2\x8d\x73]\r\n");
 }
@@ -247,7 +237,7 @@ TEST_F(shell_error_report, AReportInsideAReportIsLoggedOnceAndNotWaitedFor) {
       EXPECT_EQ(KitHeadlessPresentCount(), presents);
     }
   });
-  PressAfterReportShows(kScancodeZ);
+  KeyDownAfterNextPresent(kScancodeZ);
   ShowRuntimeError(false, "outer", "", "");
   const std::string log = Log();
   EXPECT_NE(log.find("outer"), std::string::npos);
@@ -258,7 +248,7 @@ TEST_F(shell_error_report, AReportInsideAReportIsLoggedOnceAndNotWaitedFor) {
 }
 
 TEST_F(shell_error_report, F12InTheWaitIsDeferredToTheEndOfTheFrame) {
-  PressAfterReportShows(kScancodeF12);
+  KeyDownAfterNextPresent(kScancodeF12);
   gStandInCalls.enabled = true;
   ShowRuntimeError(false, "x", "", "");
   // Flags only: nothing was released under the caller.

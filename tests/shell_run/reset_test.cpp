@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builder/ogg_sound_writer.h"
+#include "builder/scheduled_input.h"
 #include "builder/startup_game_builder.h"
 #include "builder/wav_writer.h"
 #include "data/database/database.h"
@@ -250,10 +251,7 @@ TEST_F(shell_reset, F12InAReportWaitEndsTheFrameThenResets) {
     raised = true;
     gGameInfo.settingBytes[kF12SettingByte] = 1;
     InsertDefaultPicture(gPictureManager, 0, 1);
-    KitScriptEvent f12;
-    f12.atPresent = KitHeadlessPresentCount() + 1;
-    f12.a = kScancodeF12;
-    KitHeadlessSchedule(f12);
+    KeyDownAfterNextPresent(kScancodeF12);
     ShowRuntimeError(false, "raised by the interpreter", "", "");
     pictureKeptWhileRaising = gPictureManager.pictures.size() == 1;
     callsWhenRaisingReturned = gStandInCalls.calls.size();

@@ -35,10 +35,9 @@ class shell_debug_window : public ToolsFixture {
   // Runs something that shows a report, with Confirm ending its wait.
   template <class Run>
   static void ConfirmingTheReport(Run run) {
-    DownAfterNextPresent(kit_sc::kZ);
+    KeyDownAfterNextPresent(kit_sc::kZ);
     run();
-    KitHeadlessKeyUp(kit_sc::kZ);
-    gInput.Poll();
+    Release(kit_sc::kZ);
   }
   static const KitToolWindow* Tool() { return KitHeadlessToolWindow(gDebugWindow); }
   std::string Log() const {

@@ -181,10 +181,7 @@ TEST_F(shell_function_keys, ThePanelsOpenOnlyInTestPlay) {
 
     gTestPlay = 1;
     presents = KitHeadlessPresentCount();
-    DownAfterNextPresent(kit_sc::kZ);
-    Tap({key});
-    KitHeadlessKeyUp(kit_sc::kZ);
-    gInput.Poll();
+    TapAnswered({key}, kit_sc::kZ);
     EXPECT_GT(KitHeadlessPresentCount(), presents) << key;
   }
 }
@@ -264,10 +261,7 @@ TEST_F(shell_function_keys, AScreenshotWritesTheFrameAndShowsItsNotice) {
   KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight, KitMakeColor(100, 150, 200), 1);
   KitDrawRectangle(10, 10, 60, 40, KitMakeColor(250, 20, 20), 1);
   const KitPixelStore frame = KitBackBuffer();
-  DownAfterNextPresent(kit_sc::kEscape);
-  Tap({kit_sc::kScrollLock});
-  KitHeadlessKeyUp(kit_sc::kEscape);
-  gInput.Poll();
+  TapAnswered({kit_sc::kScrollLock}, kit_sc::kEscape);
   EXPECT_EQ(Screenshots(), (std::vector<std::string>{"ScreenShot_2024_0315_14_05_09.png"}));
   EXPECT_EQ(gRuntimeState.infoMode, -10) << "the title is rebuilt at the next drawn frame";
 
@@ -301,10 +295,7 @@ TEST_F(shell_function_keys, TheNoticeBandAndAFailedWrite) {
   FixTheClock();
   KitSetBlendMode(kKitBlendNone, 255);
   KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight, KitMakeColor(0, 0, 0), 1);
-  DownAfterNextPresent(kit_sc::kZ);
-  Tap({kit_sc::kPause});
-  KitHeadlessKeyUp(kit_sc::kZ);
-  gInput.Poll();
+  TapAnswered({kit_sc::kPause}, kit_sc::kZ);
   EXPECT_EQ(Pixel(5, 200), (std::vector<int>{0, KitDiv255(90 * 180), 0}));
   EXPECT_EQ(Pixel(5, 190), (std::vector<int>{0, 0, 0}));
   const int taken = LeftmostLight(228, 240);
@@ -314,10 +305,7 @@ TEST_F(shell_function_keys, TheNoticeBandAndAFailedWrite) {
   std::filesystem::remove(folder.PathOf("ScreenShot_2024_0315_14_05_09.png"));
   folder.MakeFolder("ScreenShot_2024_0315_14_05_09.png");
   KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight, KitMakeColor(0, 0, 0), 1);
-  DownAfterNextPresent(kit_sc::kZ);
-  Tap({kit_sc::kPause});
-  KitHeadlessKeyUp(kit_sc::kZ);
-  gInput.Poll();
+  TapAnswered({kit_sc::kPause}, kit_sc::kZ);
   const int font = KitCreateFont("", 12, -1, 0);
   const int failedWidth = KitMeasureTextWithFont(LocalizeMessage("スクリーンショットの保存に失敗しました."), font);
   const int takenWidth = KitMeasureTextWithFont(LocalizeMessage("スクリーンショットを撮影しました"), font);
@@ -329,7 +317,7 @@ TEST_F(shell_function_keys, TheNoticeBandAndAFailedWrite) {
 TEST_F(shell_function_keys, F11HeldInTheNoticeRunsOnceAndTakesNoSecondShot) {
   FixTheClock();
   // The screenshot key stays down the whole time.
-  DownAfterNextPresent(kit_sc::kF11);
+  KeyDownAfterNextPresent(kit_sc::kF11);
   Tap({kit_sc::kScrollLock});
   EXPECT_EQ(Screenshots().size(), 1u);
   EXPECT_TRUE(KitHeadlessWindow().maximised) << "F11 ran from the notice";
@@ -340,7 +328,7 @@ TEST_F(shell_function_keys, F11HeldInTheNoticeRunsOnceAndTakesNoSecondShot) {
 TEST_F(shell_function_keys, F11FromAReportsWaitReloadsAtTheNextFrame) {
   LoadGameOnItsMap();
   gTestPlay = 1;
-  DownAfterNextPresent(kit_sc::kF11);
+  KeyDownAfterNextPresent(kit_sc::kF11);
   ShowRuntimeError(false, "a report", "", "");
   KitHeadlessKeyUp(kit_sc::kF11);
   EXPECT_FALSE(Called("ReloadGameData")) << "nothing under the report's caller";

@@ -36,18 +36,6 @@ class shell_panels : public ToolsFixture {
       gPictureManager.pictures.push_back(p);
     }
   }
-  static void At(int64_t presentsLater, KitScriptEventKind kind, int a = 0, double value = 0.0) {
-    KitScriptEvent event;
-    event.atPresent = KitHeadlessPresentCount() + presentsLater;
-    event.kind = kind;
-    event.a = a;
-    event.value = value;
-    KitHeadlessSchedule(event);
-  }
-  static void Release(int scancode) {
-    KitHeadlessKeyUp(scancode);
-    gInput.Poll();
-  }
 };
 
 TEST_F(shell_panels, SevenPicturesMakeOnePageAndConfirmClosesAtPageZero) {
@@ -58,9 +46,7 @@ TEST_F(shell_panels, SevenPicturesMakeOnePageAndConfirmClosesAtPageZero) {
   EXPECT_EQ(g.lastPage, 0);
   gPictureListPage = 3;
   const int64_t presents = KitHeadlessPresentCount();
-  At(1, KitScriptEventKind::kKeyDown, kit_sc::kZ);
-  Tap({kit_sc::kF7});
-  Release(kit_sc::kZ);
+  TapAnswered({kit_sc::kF7}, kit_sc::kZ);
   EXPECT_EQ(KitHeadlessPresentCount(), presents + 1);
   EXPECT_EQ(LastPicturePanelPage().footer, "■■■■  7 / 7 ■■■■");
   EXPECT_EQ(LastPicturePanelPage().numbers.size(), 7u);
@@ -73,10 +59,10 @@ TEST_F(shell_panels, ThirtyPicturesMakePagesOfElevenElevenAndEight) {
   const int64_t presents = KitHeadlessPresentCount();
   // The wheel turns two pages on; on the last page it does nothing, and
   // Cancel leaves keeping the page.
-  At(1, KitScriptEventKind::kWheel, 0, -1.0);
-  At(2, KitScriptEventKind::kWheel, 0, -1.0);
-  At(3, KitScriptEventKind::kWheel, 0, -1.0);
-  At(3, KitScriptEventKind::kKeyDown, kit_sc::kX);
+  ScheduleAfterPresents(1, KitScriptEventKind::kWheel, 0, -1.0);
+  ScheduleAfterPresents(2, KitScriptEventKind::kWheel, 0, -1.0);
+  ScheduleAfterPresents(3, KitScriptEventKind::kWheel, 0, -1.0);
+  ScheduleAfterPresents(3, KitScriptEventKind::kKeyDown, kit_sc::kX);
   Tap({kit_sc::kF7});
   Release(kit_sc::kX);
   EXPECT_EQ(KitHeadlessPresentCount(), presents + 3);
@@ -87,9 +73,9 @@ TEST_F(shell_panels, ThirtyPicturesMakePagesOfElevenElevenAndEight) {
 
   // The next F7 opens on the kept page; up goes back and Ctrl leaves
   // there.
-  At(1, KitScriptEventKind::kKeyDown, kit_sc::kUp);
-  At(2, KitScriptEventKind::kKeyUp, kit_sc::kUp);
-  At(2, KitScriptEventKind::kKeyDown, kit_sc::kLCtrl);
+  ScheduleAfterPresents(1, KitScriptEventKind::kKeyDown, kit_sc::kUp);
+  ScheduleAfterPresents(2, KitScriptEventKind::kKeyUp, kit_sc::kUp);
+  ScheduleAfterPresents(2, KitScriptEventKind::kKeyDown, kit_sc::kLCtrl);
   Tap({kit_sc::kF7});
   Release(kit_sc::kLCtrl);
   EXPECT_EQ(LastPicturePanelPage().page, 1);
@@ -98,9 +84,7 @@ TEST_F(shell_panels, ThirtyPicturesMakePagesOfElevenElevenAndEight) {
   EXPECT_EQ(gPictureListPage, 1);
 
   // Confirm held pages on and, on the last page, closes at page 0.
-  At(1, KitScriptEventKind::kKeyDown, kit_sc::kZ);
-  Tap({kit_sc::kF7});
-  Release(kit_sc::kZ);
+  TapAnswered({kit_sc::kF7}, kit_sc::kZ);
   EXPECT_EQ(LastPicturePanelPage().page, 2);
   EXPECT_EQ(gPictureListPage, 0);
 }
@@ -108,9 +92,7 @@ TEST_F(shell_panels, ThirtyPicturesMakePagesOfElevenElevenAndEight) {
 TEST_F(shell_panels, ShiftListsOnlyThePicturesUnderTheMouse) {
   AddPictures(5);
   KitHeadlessMouseMove(300, 300);
-  At(1, KitScriptEventKind::kKeyDown, kit_sc::kX);
-  Tap({kit_sc::kLShift, kit_sc::kF7});
-  Release(kit_sc::kX);
+  TapAnswered({kit_sc::kLShift, kit_sc::kF7}, kit_sc::kX);
   EXPECT_EQ(LastPicturePanelPage().footer, "■■■■  0 / 0 ■■■■");
   EXPECT_TRUE(LastPicturePanelPage().numbers.empty());
   EXPECT_EQ(PicturePanelLayout(0, 480, 32, 1).lastPage, 0) << "no negative page";
@@ -186,21 +168,19 @@ TEST_F(shell_panels, AGameWithoutTheSystemDbTypesDividesByNothing) {
   EXPECT_EQ(layout.total, 1);
   ASSERT_EQ(layout.pages.size(), 1u);
   EXPECT_EQ(layout.pages[0].texts.size(), 5u) << "the header and the four section headers";
-  At(1, KitScriptEventKind::kKeyDown, kit_sc::kZ);
-  Tap({kit_sc::kF9});
-  Release(kit_sc::kZ);
+  TapAnswered({kit_sc::kF9}, kit_sc::kZ);
   EXPECT_EQ(gRuntimeState.scene, 1);
 }
 
 TEST_F(shell_panels, ClosingTheWindowFromAPanelEndsTheGame) {
   AddPictures(3);
-  At(1, KitScriptEventKind::kClose);
+  ScheduleAfterPresents(1, KitScriptEventKind::kClose);
   Tap({kit_sc::kF7});
   EXPECT_EQ(gRuntimeState.scene, -1);
 }
 
 TEST_F(shell_panels, ClosingTheWindowFromTheVariablePanelEndsTheGame) {
-  At(1, KitScriptEventKind::kClose);
+  ScheduleAfterPresents(1, KitScriptEventKind::kClose);
   Tap({kit_sc::kF9});
   EXPECT_EQ(gRuntimeState.scene, -1);
 }

@@ -1,5 +1,7 @@
 #include "support/tools_fixture.h"
 
+#include <utility>
+
 #include "builder/game_folder_builder.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
@@ -122,12 +124,15 @@ void ToolsFixture::Tap(std::vector<int> scancodes) {
   gInput.Poll();
 }
 
-void ToolsFixture::DownAfterNextPresent(int scancode) {
-  KitScriptEvent event;
-  event.atPresent = KitHeadlessPresentCount() + 1;
-  event.kind = KitScriptEventKind::kKeyDown;
-  event.a = scancode;
-  KitHeadlessSchedule(event);
+void ToolsFixture::TapAnswered(std::vector<int> scancodes, int answer) {
+  KeyDownAfterNextPresent(answer);
+  Tap(std::move(scancodes));
+  Release(answer);
+}
+
+void ToolsFixture::Release(int scancode) {
+  KitHeadlessKeyUp(scancode);
+  gInput.Poll();
 }
 
 std::vector<int> ToolsFixture::Pixel(int x, int y) {

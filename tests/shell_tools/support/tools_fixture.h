@@ -12,6 +12,7 @@
 
 #include "builder/message_box_recorder.h"
 #include "builder/platform_recorders.h"
+#include "builder/scheduled_input.h"
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "kit/input/scancode_table.h"
@@ -30,9 +31,12 @@ class ToolsFixture : public ::testing::Test {
   // One poll with the keys down (pressed at this poll), the function keys,
   // then the keys up and another poll.
   void Tap(std::vector<int> scancodes);
-  // A key goes down from the first pump after the next present on (for
-  // the waits that present and then poll).
-  static void DownAfterNextPresent(int scancode);
+  // A tap that opens a wait (a notice, a panel) and the key that ends it:
+  // `answer` goes down at the first pump after the wait's present and is
+  // let go after the wait.
+  void TapAnswered(std::vector<int> scancodes, int answer);
+  // The key up, then a poll.
+  static void Release(int scancode);
 
   // The back buffer's pixel (R, G, B).
   static std::vector<int> Pixel(int x, int y);
