@@ -29,6 +29,13 @@ inline constexpr int kFrameStartSlots = 5;
 // LoadTransitionRule's rule number that loads the same rule image again.
 inline constexpr int kReloadTransitionRule = -2;
 
+// The values of RuntimeState::infoMode: the game's title, the information
+// line, and either of them asked to be built at the next drawn frame.
+inline constexpr int32_t kInfoModeTitle = 0;
+inline constexpr int32_t kInfoModeLine = 1;
+inline constexpr int32_t kInfoModeTitlePending = -10;
+inline constexpr int32_t kInfoModeLinePending = -11;
+
 class RuntimeState {
  public:
   // Reads the data version of the loaded Game.dat (through an accessor that
@@ -100,7 +107,7 @@ class RuntimeState {
   uint8_t gRestartFlag = 0;
   // Screen-sized image of the frozen map display.
   int32_t frozenScreenImage = 0;
-  // What the window title shows: 1 information, 0 title, -10/-11 pending.
+  // What the window title shows (kInfoMode...).
   int32_t infoMode = 0;
   uint8_t graphicsReloadRequest = 0;
   int64_t frameStartUs[kFrameStartSlots] = {};

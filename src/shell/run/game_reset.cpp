@@ -66,8 +66,6 @@ constexpr int kStartXField = 1;
 constexpr int kStartYField = 2;
 // Transfers address half tiles.
 constexpr int kHalfTilesPerTile = 2;
-constexpr int kInfoModeTestPlay = 1;
-constexpr int kInfoModePending = -10;
 // The window title's start-up progress steps the reset reports.
 constexpr int kTitleStepCommonEvents = 2;
 constexpr int kTitleStepBeforeSpeedUp = 3;
@@ -269,9 +267,9 @@ void RunGameReset() {
   if (gTestPlay != 0) {                                                  // 21
     Log("LinkDatabases");
     LinkDatabases();
-    gRuntimeState.infoMode = kInfoModeTestPlay;
+    gRuntimeState.infoMode = kInfoModeLine;
   } else {
-    gRuntimeState.infoMode = kInfoModePending;
+    gRuntimeState.infoMode = kInfoModeTitlePending;
   }
   ShowStartupStep(kTitleStepBeforeSpeedUp);                            // 22
   Log("SpeedUpCommonEvents");

@@ -34,9 +34,6 @@ constexpr double kSecondTextDivisor = -1.9;
 constexpr int kSmallChipSize = 16;
 constexpr int kLiftAtScale1 = -10;
 constexpr int kLiftAtScale2 = -20;
-// The information modes that make the title rebuild its line.
-constexpr int32_t kInfoTitlePending = -10;
-constexpr int32_t kInfoLinePending = -11;
 
 std::tm LocalTimeNow() {
   const std::time_t seconds = static_cast<std::time_t>(CurrentTimeSeconds());
@@ -84,7 +81,7 @@ void WaitForPlayer() {
     }
     if (gInput.confirmPressed != 0 || gInput.escapePressed != 0 || gInput.mouseLeftPressed != 0 ||
         gInput.mouseRightPressed != 0) {
-      gRuntimeState.infoMode = gTestPlay != 0 ? kInfoLinePending : kInfoTitlePending;
+      gRuntimeState.infoMode = gTestPlay != 0 ? kInfoModeLinePending : kInfoModeTitlePending;
       return;
     }
     KitWaitMs(kNoticeWaitMs);

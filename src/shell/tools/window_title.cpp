@@ -27,11 +27,6 @@ namespace {
 constexpr int kGaugeCells = 4;
 constexpr int kGameStringTitlePlus = 8;
 constexpr int kSettingByteF5Enabled = 23;
-// The information modes of gRuntimeState.infoMode.
-constexpr int32_t kInfoTitle = 0;
-constexpr int32_t kInfoLine = 1;
-constexpr int32_t kInfoTitlePending = -10;
-constexpr int32_t kInfoLinePending = -11;
 // The warning after a change of the window's scale.
 constexpr int32_t kScaleWarningMs = 3500;
 constexpr int32_t kMsPerSecond = 1000;
@@ -262,14 +257,14 @@ void UpdateTitleAndInfo() {
   int mouseY = 0;
   KitGetMousePosition(&mouseX, &mouseY);
   int32_t& mode = gRuntimeState.infoMode;
-  if (mode == kInfoTitle) {
-    if (t.lastInfoMode != kInfoTitle) SetGameTitleLine();
-  } else if (mode == kInfoTitlePending) {
+  if (mode == kInfoModeTitle) {
+    if (t.lastInfoMode != kInfoModeTitle) SetGameTitleLine();
+  } else if (mode == kInfoModeTitlePending) {
     SetGameTitleLine();
-    mode = kInfoTitle;
-  } else if (mode == kInfoLine || mode == kInfoLinePending) {
+    mode = kInfoModeTitle;
+  } else if (mode == kInfoModeLine || mode == kInfoModeLinePending) {
     if (gTestPlay != 0) {
-      mode = kInfoLine;
+      mode = kInfoModeLine;
       if (t.framesThisSecond % kTestPlayLinePeriod == 0) SetTestPlayLine(mouseX, mouseY);
     } else {
       SetNormalLineWhenChanged();
