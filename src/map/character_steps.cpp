@@ -10,6 +10,7 @@
 #include "data/records/game_info.h"
 #include "map/character_math.h"
 #include "map/character_step_choices.h"
+#include "map/event_columns.h"
 #include "map/game_character.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
@@ -52,6 +53,7 @@ int Diagonal(bool right, bool down) {
 void Shift(Game_Character& c, int d) {
   c.x = SaturateToInt32(c.x + StepDx(d, c.stepSize));
   c.y = SaturateToInt32(c.y + StepDy(d, c.stepSize));
+  NoteCharacterMoved(c);
 }
 
 // After a step right (down), a pixel offset that a further step would run
@@ -221,6 +223,7 @@ void SlideAxis(Game_Character& c, PixelAxis axis, int64_t amount, int64_t h) {
         return;
       }
       axis.cell = SaturateToInt32(static_cast<int64_t>(axis.cell) + 1);
+      NoteCharacterMoved(c);
       c.crossedCell = 1;
       axis.drawn = SaturateToInt32(axis.drawn + 4 * h);
       if (amount == h) return;
@@ -241,6 +244,7 @@ void SlideAxis(Game_Character& c, PixelAxis axis, int64_t amount, int64_t h) {
         return;
       }
       axis.cell = SaturateToInt32(static_cast<int64_t>(axis.cell) - 1);
+      NoteCharacterMoved(c);
       c.crossedCell = 1;
       axis.drawn = SaturateToInt32(axis.drawn - 4 * h);
       amount += h;
@@ -426,6 +430,7 @@ void Game_Character::Jump(Game_Character& c, int32_t jx, int32_t jy) {
   c.savedFacing = 0;
   c.x = static_cast<int32_t>(landX);
   c.y = static_cast<int32_t>(landY);
+  NoteCharacterMoved(c);
   c.framesSinceMove = 0;
   const double lengthSquared = static_cast<double>(dx) * static_cast<double>(dx) +
                                static_cast<double>(dy) * static_cast<double>(dy);

@@ -6,6 +6,7 @@
 #include "data/records/game_info.h"
 #include "interpreter/stand_in_call_log.h"
 #include "map/character_math.h"
+#include "map/event_columns.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
 #include "shell/runtime_state.h"
@@ -100,6 +101,7 @@ void Game_Character::MoveTo(Game_Character& c, int32_t px, int32_t py, int unit)
   }
   c.x = (px % (2 * width)) * (2 - unit);
   c.y = (py % (2 * height)) * (2 - unit);
+  NoteCharacterMoved(c);
   c.subX = c.subY = 0;
   c.savedFacing = 0;
   c.drawX = c.x * gChipSize * 2;

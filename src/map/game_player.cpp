@@ -9,6 +9,7 @@
 
 #include "data/records/game_info.h"
 #include "map/character_math.h"
+#include "map/event_columns.h"
 #include "map/game_event.h"
 #include "map/loop_wrap.h"
 #include "map/map_state.h"
@@ -218,6 +219,7 @@ void Game_Player::MakeFollowers() {
 }
 
 void Game_Player::Update(Game_Player& player, int inputStep, int movementStep) {
+  const EventColumnScope eventColumns;
   if (player.options.empty()) player.options.push_back(0);
   if (inputStep != 0 && ControlAllowed(player)) DirectionPhase(player);
   if (movementStep != 0) UpdatePhase(player);

@@ -1,6 +1,7 @@
 #include "map/loop_wrap.h"
 
 #include "map/character_math.h"
+#include "map/event_columns.h"
 #include "map/game_character.h"
 #include "map/map_state.h"
 #include "map/tile_rules.h"
@@ -40,5 +41,6 @@ LoopShift WrapOnLoopingMap(Game_Character& c, LoopWrapWhen when) {
   LoopShift shift;
   if (map.loopX != 0) shift.x = WrapAxis(c.x, c.subX, c.drawX, HalfTileSpan(MapState::Width(map)), when);
   if (map.loopY != 0) shift.y = WrapAxis(c.y, c.subY, c.drawY, HalfTileSpan(MapState::Height(map)), when);
+  if (shift.x != 0) NoteCharacterMoved(c);
   return shift;
 }

@@ -19,6 +19,7 @@
 #include "data/records/tileset_def.h"
 #include "data/save_stream.h"
 #include "map/character_math.h"
+#include "map/event_columns.h"
 #include "map/game_character.h"
 #include "map/game_event.h"
 #include "map/game_player.h"
@@ -231,6 +232,7 @@ void GrowEventList(MapState& map, size_t count, bool setUp) {
   }
   map.events.reserve(count);
   while (map.events.size() < count) map.events.emplace_back(map.mapNumber, MapEventDef());
+  ForgetEventColumns();
 }
 
 bool ReadEvents(MapState& map, bool setUp) {
@@ -308,6 +310,7 @@ bool Game_Character::ReadSaveData(Game_Character& c) {
       !s.ReadByte(c.erased)) {
     return false;
   }
+  NoteCharacterMoved(c);
   // The character stands still on its cell (the pixel offset comes later).
   c.drawX = SaturateToInt32(static_cast<int64_t>(c.x) * gChipSize * 2);
   c.drawY = SaturateToInt32(static_cast<int64_t>(c.y) * gChipSize * 2);

@@ -13,6 +13,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
+#include "map/event_columns.h"
 #include "map/map_reports.h"
 #include "map/map_system_db.h"
 #include "presentation/system_state.h"
@@ -124,6 +125,7 @@ void MapState::Reset(MapState& map) {
   map.shakeFramesX = map.shakeFramesY = map.shakeSpare = 0;
   map.shakeValueX = map.shakeValueY = map.shakeDirX = map.shakeDirY = 0;
   map.events.clear();
+  ForgetEventColumns();
   map.parallelCommonEvents.clear();
   map.reservedInts.clear();
 }
@@ -151,6 +153,7 @@ bool MapState::SetupMap(MapState& map, int32_t n) {
   map.events.clear();
   map.events.reserve(map.mapDef.events.size());
   for (const MapEventDef& definition : map.mapDef.events) map.events.emplace_back(n, definition);
+  ForgetEventColumns();
 
   // The slots outlive map changes: only an empty list is filled.
   if (map.parallelCommonEvents.empty()) {
@@ -202,6 +205,7 @@ void MapState::RefreshEvents(MapState& map) {
 }
 
 void MapState::Update(MapState& map) {
+  const EventColumnScope eventColumns;
   gRuntimeState.gFrameLineCount = 0;
   if (map.refreshRequested != 0) RefreshEvents(map);
   UpdateScroll(map);

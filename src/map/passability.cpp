@@ -1,8 +1,12 @@
 // Whether a character may step: the map's bounds, the tiles it leaves and
 // enters, and the other characters in the way.
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "data/records/game_info.h"
+#include "map/event_columns.h"
 #include "map/game_character.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
@@ -39,23 +43,47 @@ bool ColumnOverlaps(int64_t column, int64_t tx, int64_t columns) {
          column == WrapInto(tx + 1, columns);
 }
 
+// Whether blocks(e) holds for an event: with the column index, only the
+// events standing in the given columns are asked; without it, every event.
+// blocks must itself refuse events outside those columns, so the two agree.
+template <class Blocks>
+bool AnyEventBlocks(const MapState& map, std::initializer_list<int64_t> columns, Blocks blocks) {
+  int64_t seen[3];
+  size_t count = 0;
+  for (const int64_t column : columns) {
+    if (std::find(seen, seen + count, column) != seen + count) continue;
+    seen[count++] = column;
+    const std::vector<uint32_t>* bucket = EventsInColumn(column);
+    if (bucket == nullptr) {
+      for (const Game_Event& e : map.events) {
+        if (blocks(e)) return true;
+      }
+      return false;
+    }
+    for (const uint32_t i : *bucket) {
+      if (blocks(map.events[i])) return true;
+    }
+  }
+  return false;
+}
+
 bool EventsAllow(const MapState& map, const Game_Character& c, const Target& t) {
   const int64_t columns = HalfTileSpan(MapState::Width(map));
   const int64_t rows = HalfTileSpan(MapState::Height(map));
   const bool partyMover = c.isPlayer != 0 || c.isFollower != 0;
   const int64_t row = WrapInto(t.y, rows);
-  for (size_t i = 0; i < map.events.size(); ++i) {
-    const Game_Event& e = map.events[i];
-    if (e.id == c.id || e.passThrough != 0) continue;
-    if (!ColumnOverlaps(WrapInto(e.x, columns), t.x, columns)) continue;
+  const auto blocks = [&](const Game_Event& e) {
+    if (e.id == c.id || e.passThrough != 0) return false;
+    if (!ColumnOverlaps(WrapInto(e.x, columns), t.x, columns)) return false;
     const int64_t ey = WrapInto(e.y, rows);
     const bool covers = ey == row || (e.tall != 0 && ey == WrapInto(t.y + 1, rows)) ||
                         (c.tall != 0 && c.stepSize == 2 && ey == t.y - 1);
-    if (!covers) continue;
     // An event without graphic stands aside for the party.
-    if (!partyMover || Game_Character::HasGraphic(e)) return false;
-  }
-  return true;
+    return covers && (!partyMover || Game_Character::HasGraphic(e));
+  };
+  const std::initializer_list<int64_t> near = {WrapInto(t.x - 1, columns), WrapInto(t.x, columns),
+                                               WrapInto(t.x + 1, columns)};
+  return !AnyEventBlocks(map, near, blocks);
 }
 
 bool PlayerAllows(const MapState& map, const Game_Character& c, const Target& t) {
@@ -104,14 +132,13 @@ bool IsPointFreeOfEvents(int32_t x, int32_t y) {
   const int64_t column = WrapInto(x, columns);
   const int64_t left = WrapInto(static_cast<int64_t>(x) - 1, columns);
   const int64_t row = WrapInto(y, rows);
-  for (const Game_Event& e : map.events) {
-    if (e.passThrough != 0 || !Game_Character::HasGraphic(e)) continue;
+  const auto blocks = [&](const Game_Event& e) {
+    if (e.passThrough != 0 || !Game_Character::HasGraphic(e)) return false;
     const int64_t ex = WrapInto(e.x, columns);
     const int64_t ey = WrapInto(e.y, rows);
-    const bool covers = (ex == column || ex == left) && (ey == row || (e.tall != 0 && ey == static_cast<int64_t>(y) - 1));
-    if (covers) return false;
-  }
-  return true;
+    return (ex == column || ex == left) && (ey == row || (e.tall != 0 && ey == static_cast<int64_t>(y) - 1));
+  };
+  return !AnyEventBlocks(map, {column, left}, blocks);
 }
 
 bool Game_Player::CanStep(const Game_Player& player, int32_t x, int32_t y, int d) {
