@@ -88,6 +88,7 @@ void ForgetEventColumns() { gIndex.built = false; }
 
 const std::vector<uint32_t>* EventsInColumn(int64_t column) {
   if (!Current()) return nullptr;
+  // Callers pass wrapped columns; the wrap guards the rest.
   return &gIndex.buckets[static_cast<size_t>(WrapInto(column, gIndex.columns))];
 }
 

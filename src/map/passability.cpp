@@ -72,18 +72,22 @@ bool EventsAllow(const MapState& map, const Game_Character& c, const Target& t) 
   const int64_t rows = HalfTileSpan(MapState::Height(map));
   const bool partyMover = c.isPlayer != 0 || c.isFollower != 0;
   const int64_t row = WrapInto(t.y, rows);
+  const int64_t rowBelow = WrapInto(t.y + 1, rows);
+  const bool headRow = c.tall != 0 && c.stepSize == 2;
+  // The footprint columns that overlap one at the target.
+  const int64_t left = WrapInto(t.x - 1, columns);
+  const int64_t middle = WrapInto(t.x, columns);
+  const int64_t right = WrapInto(t.x + 1, columns);
   const auto blocks = [&](const Game_Event& e) {
     if (e.id == c.id || e.passThrough != 0) return false;
-    if (!ColumnOverlaps(WrapInto(e.x, columns), t.x, columns)) return false;
+    const int64_t ex = WrapInto(e.x, columns);
+    if (ex != left && ex != middle && ex != right) return false;
     const int64_t ey = WrapInto(e.y, rows);
-    const bool covers = ey == row || (e.tall != 0 && ey == WrapInto(t.y + 1, rows)) ||
-                        (c.tall != 0 && c.stepSize == 2 && ey == t.y - 1);
+    const bool covers = ey == row || (e.tall != 0 && ey == rowBelow) || (headRow && ey == t.y - 1);
     // An event without graphic stands aside for the party.
     return covers && (!partyMover || Game_Character::HasGraphic(e));
   };
-  const std::initializer_list<int64_t> near = {WrapInto(t.x - 1, columns), WrapInto(t.x, columns),
-                                               WrapInto(t.x + 1, columns)};
-  return !AnyEventBlocks(map, near, blocks);
+  return !AnyEventBlocks(map, {left, middle, right}, blocks);
 }
 
 bool PlayerAllows(const MapState& map, const Game_Character& c, const Target& t) {

@@ -53,8 +53,12 @@ inline int32_t EdgeBitOf(int d) {
 inline bool IsEven(int64_t v) { return v % 2 == 0; }
 inline bool IsOdd(int64_t v) { return v % 2 == 1; }
 
-// v brought into 0..size - 1 (size >= 1).
-inline int64_t WrapInto(int64_t v, int64_t size) { return (size + v % size) % size; }
+// v brought into 0..size - 1 (size >= 1). Most values already lie there,
+// which skips the divisions.
+inline int64_t WrapInto(int64_t v, int64_t size) {
+  if (v >= 0 && v < size) return v;
+  return (size + v % size) % size;
+}
 
 // The half-tile columns and rows of a map (twice its size in tiles; a map
 // without size counts as one tile).
