@@ -37,6 +37,7 @@ TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
   demo.openingMedia = false;
   demo.openingPictures = false;
   demo.shop = false;
+  demo.greeting = false;
   std::string error;
   ASSERT_TRUE(WriteGameContent(folder.Path(), DemoGameContent(demo), GameFolderForm::kPlain, &error)) << error;
   InputScriptWriter script;

@@ -270,6 +270,7 @@ TEST(map_draw_e2e, TheDemoMapAndItsHero) {
   options.openingMedia = false;
   options.startUpCommonEvents = false;
   options.shop = false;
+  options.greeting = false;
   TempGameFolder folder("vesk-map-draw-demo");
   BuildGameFolder(folder, DemoGameContent(options), GameFolderForm::kPlain);
   const std::vector<Frame> frames = RunAndRead(folder, {kFirstFrame}, kFirstFrame + 5);
