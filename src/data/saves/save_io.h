@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SaveRecord;
 
@@ -35,6 +36,10 @@ inline constexpr int kSaveWriteByFlush = 2;
 // position; the stream's version becomes the current one. Always true.
 bool WriteSaveHeader();
 
+// The whole file of the record in gSaveStream's buffer: both passes, the
+// header and the scrambling. Gives its size N (the buffer may be longer).
+int32_t ComposeSaveFile(SaveRecord& record, std::string_view path);
+
 // Writes the cached record of path (made fresh when absent) into the file
 // at path, atomically: a failed write leaves the old file as it was, is
 // reported and clears the path's pending mark. True when written.
@@ -49,6 +54,19 @@ bool ReadSaveHeader();
 // game, taking it down first). A failed read shows in gSaveStream's
 // overrun flag.
 bool ReadSaveBody(SaveRecord& record, bool live, bool replay);
+
+// Reads a whole save's bytes (those of the file at path) into the record:
+// descrambling, the markers, the header, every part, the trailing bytes
+// and the check byte. A damaged or refused file is renamed and reported as
+// the loader does (path names it). When ok, gSaveStream still holds the
+// descrambled bytes; bodyStart and version let a live load read the parts
+// again.
+struct SaveImageRead {
+  bool ok = false;
+  int32_t bodyStart = 0;
+  int16_t version = 0;
+};
+SaveImageRead ReadSaveImage(std::vector<uint8_t> bytes, const std::string& path, SaveRecord& record, bool live);
 
 // Free bytes the caller may use in the folder of path; the default asks
 // statvfs. Tests install one that reports a full disk. Null restores it.

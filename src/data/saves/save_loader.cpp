@@ -78,6 +78,21 @@ struct LiveSideEffects {
   }
 };
 
+// Where each part began in the last read into a record: the live read of
+// the same bytes starts every part there, so a live reader that stops
+// early (a map whose file is gone) cannot shift the parts after it.
+enum SavePart { kMapPart, kSystemPart, kVariablesPart, kPlayerPart, kPicturesPart, kDatabasePart, kReplayPart, kPartCount };
+struct PartStarts {
+  int32_t at[kPartCount] = {};
+  bool valid = false;
+};
+PartStarts gPartStarts;
+
+void MarkPart(SavePart part) { gPartStarts.at[part] = gSaveStream.position; }
+void SeekPart(SavePart part) {
+  if (gPartStarts.valid) gSaveStream.position = gPartStarts.at[part];
+}
+
 // The save's stream is released on every way out.
 struct StreamRelease {
   ~StreamRelease() { gSaveStream.Release(); }
@@ -136,13 +151,20 @@ void TakeDownRunningGame() {
 
 // The running game's own readers, then what the load sets up after them.
 void ReadIntoRunningGame() {
+  SeekPart(kMapPart);
   MapState::ReadSaveData(gMapState, true);
+  SeekPart(kSystemPart);
   ReadSystemState(gSystemState);
+  SeekPart(kVariablesPart);
   gVariableStore.ReadVariableStore(true);
   gVariableStore.systemState = &gSystemState;
+  SeekPart(kPlayerPart);
   Game_Player::ReadSaveData(gPlayer);
+  SeekPart(kPicturesPart);
   gPictureManager.ReadAllPictures(true);
+  SeekPart(kDatabasePart);
   gVariableDb.ReadSaveData();
+  SeekPart(kReplayPart);
   ApplyInputPermissions(gSystemState);
   gMapState.refreshRequested = 1;
   if (kShadowOption < gPlayer.options.size()) {
@@ -207,20 +229,81 @@ bool ReadSaveBody(SaveRecord& record, bool live, bool /*replay*/) {
   if (live) {
     TakeDownRunningGame();
     ReadIntoRunningGame();
+    gPartStarts.valid = false;
     return true;
   }
   const LiveSideEffects kept;
   record.map = MapState();
   record.pictures.Clear(false);
+  gPartStarts.valid = false;
+  MarkPart(kMapPart);
   MapState::ReadSaveData(record.map, false);
+  MarkPart(kSystemPart);
   ReadSystemState(record.system);
+  MarkPart(kVariablesPart);
   record.variables.ReadVariableStore(false);
+  MarkPart(kPlayerPart);
   Game_Player::ReadSaveData(record.player);
+  MarkPart(kPicturesPart);
   record.pictures.ReadAllPictures(false);
+  MarkPart(kDatabasePart);
   record.variableDb.ReadSaveData();
+  MarkPart(kReplayPart);
   record.replay.ReadFromSave();
+  gPartStarts.valid = gSaveStream.overrun == 0;
   kept.Restore();
   return true;
+}
+
+SaveImageRead ReadSaveImage(std::vector<uint8_t> bytes, const std::string& path, SaveRecord& record, bool live) {
+  SaveStream& stream = gSaveStream;
+  stream.LoadBytes(std::move(bytes));
+  if (stream.size <= kSaveHeaderBytes) return {};
+  uint8_t seeds[3];
+  for (int k = 0; k < 3; ++k) seeds[k] = stream.buffer[static_cast<size_t>(kSaveSeedOffsets[k])];
+  const uint8_t check = stream.buffer[kSaveCheckOffset];
+  DescrambleDataFile(stream.buffer.data(), kSaveHeaderBytes, stream.size, 3, seeds, 0, nullptr, path);
+  stream.utf8 = stream.buffer[kSaveUtf8MarkOffset] == kSaveUtf8Mark ? 1 : 0;
+  stream.position = kSaveHeaderBytes;
+  uint8_t marker = 0;
+  stream.ReadByte(marker);
+  if (marker != kSaveMarker) {
+    ReportDamaged(record, path, false);
+    return {};
+  }
+  if (!ReadSaveHeader()) {
+    // A file that ends inside its title or version is damaged, not refused.
+    if (stream.overrun != 0) ReportDamaged(record, path, true);
+    return {};
+  }
+  gRuntimeState.gRunningInterpreter = nullptr;
+  const int32_t bodyStart = stream.position;
+  const int16_t version = stream.version;
+  ReadSaveBody(record, false, false);
+  if (live && record.variableDb.contents.empty()) {
+    FatalLoad();
+    return {};
+  }
+  if (stream.overrun != 0 || stream.position < stream.size - kSaveTrailingSlack) {
+    ReportDamaged(record, path, true);
+    return {};
+  }
+  if (!stream.ReadByte(marker)) return {};
+  if (marker != kSaveMarker) {
+    ReportDamaged(record, path, false);
+    return {};
+  }
+  const bool scrambled = seeds[0] != 0 || seeds[1] != 0 || seeds[2] != 0;
+  if (scrambled) {
+    uint8_t expected = check;
+    if (!DescrambleDataFile(stream.buffer.data(), kSaveHeaderBytes, stream.position, 0, nullptr, 1, &expected,
+                            path)) {
+      return {};
+    }
+  }
+  record.Link();
+  record.system.restoredFromSave = 1;
+  return {true, bodyStart, version};
 }
 
 bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name) {
@@ -256,52 +339,8 @@ bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name)
     ReportDamaged(record, where.path, true);
     return false;
   }
-  stream.LoadBytes(std::move(bytes));
-  if (stream.size <= kSaveHeaderBytes) return false;
-  uint8_t seeds[3];
-  for (int k = 0; k < 3; ++k) seeds[k] = stream.buffer[static_cast<size_t>(kSaveSeedOffsets[k])];
-  const uint8_t check = stream.buffer[kSaveCheckOffset];
-  DescrambleDataFile(stream.buffer.data(), kSaveHeaderBytes, stream.size, 3, seeds, 0, nullptr, where.path);
-  stream.utf8 = stream.buffer[kSaveUtf8MarkOffset] == kSaveUtf8Mark ? 1 : 0;
-  stream.position = kSaveHeaderBytes;
-  uint8_t marker = 0;
-  stream.ReadByte(marker);
-  if (marker != kSaveMarker) {
-    ReportDamaged(record, where.path, false);
-    return false;
-  }
-  if (!ReadSaveHeader()) {
-    // A file that ends inside its title or version is damaged, not refused.
-    if (stream.overrun != 0) ReportDamaged(record, where.path, true);
-    return false;
-  }
-  gRuntimeState.gRunningInterpreter = nullptr;
-  const int32_t bodyStart = stream.position;
-  const int16_t version = stream.version;
-  ReadSaveBody(record, false, replay);
-  if (live && record.variableDb.contents.empty()) {
-    FatalLoad();
-    return false;
-  }
-  if (stream.overrun != 0 || stream.position < stream.size - kSaveTrailingSlack) {
-    ReportDamaged(record, where.path, true);
-    return false;
-  }
-  if (!stream.ReadByte(marker)) return false;
-  if (marker != kSaveMarker) {
-    ReportDamaged(record, where.path, false);
-    return false;
-  }
-  const bool scrambled = seeds[0] != 0 || seeds[1] != 0 || seeds[2] != 0;
-  if (scrambled) {
-    uint8_t expected = check;
-    if (!DescrambleDataFile(stream.buffer.data(), kSaveHeaderBytes, stream.position, 0, nullptr, 1, &expected,
-                            where.path)) {
-      return false;
-    }
-  }
-  record.Link();
-  record.system.restoredFromSave = 1;
+  const SaveImageRead read = ReadSaveImage(std::move(bytes), where.path, record, live);
+  if (!read.ok) return false;
   cache.loaded[where.key] = true;
 
   if (replay) {
@@ -313,8 +352,8 @@ bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name)
     return true;
   }
   if (live) {
-    stream.position = bodyStart;
-    stream.version = version;
+    stream.position = read.bodyStart;
+    stream.version = read.version;
     stream.overrun = 0;
     ReadSaveBody(record, true, false);
     gSaveStream.Release();

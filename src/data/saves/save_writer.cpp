@@ -125,6 +125,17 @@ bool WriteSaveHeader() {
   return true;
 }
 
+int32_t ComposeSaveFile(SaveRecord& record, std::string_view path) {
+  SaveStream& stream = gSaveStream;
+  stream.BeginPass(true);
+  WriteBody(record);
+  stream.BeginPass(false);
+  WriteBody(record);
+  const int32_t size = stream.position;
+  WriteSaveScrambleHeader(stream.buffer, size, path);
+  return size;
+}
+
 bool WriteSaveFile(int mode, const std::string& path) {
   const std::string key = FoldSaveKey(path);
   SaveCache& cache = gSaveCache;
@@ -134,12 +145,7 @@ bool WriteSaveFile(int mode, const std::string& path) {
   SaveStream readerStream = std::move(gSaveStream);
   gSaveStream = SaveStream();
   SaveStream& stream = gSaveStream;
-  stream.BeginPass(true);
-  WriteBody(record);
-  stream.BeginPass(false);
-  WriteBody(record);
-  const int32_t size = stream.position;
-  WriteSaveScrambleHeader(stream.buffer, size, path);
+  const int32_t size = ComposeSaveFile(record, path);
 
   CreateFolderPath(PathBelowGameFolder(path), gExeFolder);
   const std::string resolved = PlatformResolvePath(path);
