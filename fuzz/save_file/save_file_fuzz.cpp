@@ -9,6 +9,7 @@
 
 #include "builder/database_writer.h"
 #include "builder/reader_capture.h"
+#include "builder/save_file_builder.h"
 #include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/database/database.h"
@@ -105,4 +106,41 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   flipped[2] ^= 1;
   WriteSeed(dir, "flipped-check", flipped);
   WriteSeed(dir, "header-only", std::vector<uint8_t>(save.begin(), save.begin() + 21));
+  // The builder's saves: fresh games of old versions, plain and scrambled,
+  // a large state and the damaged forms.
+  for (int16_t version : {int16_t{96}, int16_t{99}, int16_t{110}, int16_t{124}, int16_t{137}, int16_t{142}}) {
+    SaveFileParts parts = FreshSaveParts(version);
+    parts.title = kTitle;
+    parts.utf8Mark = version >= 124;
+    WriteSeed(dir, "fresh-" + std::to_string(version) + "-plain", BuildSaveFile(parts));
+    parts.seeds = {3, 0, 9};
+    WriteSeed(dir, "fresh-" + std::to_string(version), BuildSaveFile(parts));
+  }
+  SaveFileParts large = LargeSaveParts();
+  large.title = kTitle;
+  WriteSeed(dir, "large-plain", BuildSaveFile(large));
+  SaveFileParts parts = FreshSaveParts();
+  parts.title = kTitle;
+  parts.seeds = {1, 2, 3};
+  const std::vector<uint8_t> fresh = BuildSaveFile(parts);
+  WriteSeed(dir, "truncated-40", TruncatedSave(fresh, 40));
+  WriteSeed(dir, "flipped-check-built", SaveWithFlippedCheck(fresh));
+  SaveFileParts mutated = parts;
+  mutated.startMarker = 0x18;
+  WriteSeed(dir, "start-marker", BuildSaveFile(mutated));
+  mutated = parts;
+  mutated.endMarker = 0;
+  WriteSeed(dir, "end-marker", BuildSaveFile(mutated));
+  mutated = parts;
+  mutated.trailingBytes = 200;
+  WriteSeed(dir, "trailing-200", BuildSaveFile(mutated));
+  mutated = parts;
+  mutated.version = 143;
+  WriteSeed(dir, "version-143", BuildSaveFile(mutated));
+  mutated = parts;
+  mutated.title = "Other";
+  WriteSeed(dir, "other-title", BuildSaveFile(mutated));
+  mutated = parts;
+  mutated.replay = {1, 2, 0, 0, 0, 3, 4, 250, 1, 2, 3, 4};
+  WriteSeed(dir, "replay-block", BuildSaveFile(mutated));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,17 @@
 #include "data/saves/save_io.h"
 #include "data/saves/save_paths.h"
 #include "data/saves/save_record.h"
+#include "interpreter/event_location.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
+#include "builder/save_file_builder.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
+#include "shell/game_ini.h"
+#include "shell/input_state.h"
+#include "shell/run/shutdown.h"
+#include "shell/runtime_state.h"
 #include "support/save_game_fixture.h"
 #include "support/store_fixture.h"
 
@@ -118,6 +125,26 @@ TEST_F(save_atomic, AFailedWriteLeavesTheOldSaveAndIsReported) {
   }
 }
 
+// The report's third line says who wrote: the running event for the save
+// command, the end-of-frame write for saved variables.
+TEST_F(save_atomic, AFullDiskReportNamesTheWriter) {
+  SetSaveFreeSpaceFunction([](const std::string&) { return int64_t{0}; });
+  std::vector<std::string> thirdLines;
+  SetRuntimeErrorHandler([&thirdLines](bool, std::string_view, std::string_view, std::string_view third) {
+    thirdLines.emplace_back(third);
+  });
+  WriteSaveVariable(1, kSavedNumber, 1, kSavePrefix);
+  FlushPendingSaves();
+  EXPECT_FALSE(SaveGame(1, kSavePrefix));
+  EXPECT_EQ(thirdLines, (std::vector<std::string>{
+                            LocalizeMessage("セーブデータへの変数の書き込み(フレーム終了時処理)"),
+                            AppendErrorLocation()}));
+  EXPECT_EQ(gSaveCache.pending[SlotPath(1)], 0);
+  EXPECT_FALSE(fs::exists(SlotPath(1)));
+  SetRuntimeErrorHandler(nullptr);
+  gSystemState = SystemState();
+}
+
 TEST_F(save_variables, AMissingSlotIsLookedForOnce) {
   EXPECT_EQ(ReadSaveVariable(3, kSavedNumber, kSavePrefix), 0);
   EXPECT_EQ(ReadSaveStringVariable(3, kSavedString, kSavePrefix), "");
@@ -197,6 +224,76 @@ TEST_F(save_variables, TheFlushWritesInByteOrderOfThePaths) {
   paths.clear();
   FlushPendingSaves();
   EXPECT_TRUE(paths.empty());
+  SetRuntimeErrorHandler(nullptr);
+}
+
+TEST_F(save_variables, TheCacheFlagsAndWhatClearAndAResetKeep) {
+  SaveCache cache;
+  // A flag never looked up reads false and enters the key.
+  EXPECT_FALSE(cache.loaded["/a"]);
+  EXPECT_EQ(cache.loaded.count("/a"), 1u);
+  EXPECT_EQ(cache.pending["/A"], 0);
+  cache.RecordOf("/a").system.playSeconds = 5;
+  cache.loaded["/a"] = true;
+  cache.missing["/b"] = true;
+  cache.pending["/A"] = 1;
+  cache.currentPath = "/A";
+  // After a live load every key is new again; the marks stay.
+  cache.Clear();
+  EXPECT_TRUE(cache.records.empty());
+  EXPECT_TRUE(cache.loaded.empty());
+  EXPECT_TRUE(cache.missing.empty());
+  EXPECT_EQ(cache.pending, (std::map<std::string, int32_t>{{"/A", 1}}));
+  EXPECT_EQ(cache.currentPath, "/A");
+  // A reset forgets everything.
+  cache.RecordOf("/a");
+  cache = SaveCache();
+  EXPECT_TRUE(cache.records.empty());
+  EXPECT_TRUE(cache.pending.empty());
+  EXPECT_TRUE(cache.currentPath.empty());
+}
+
+TEST_F(save_variables, AWriteEndsTheMissingStateAndAReadSeesItAtOnce) {
+  EXPECT_EQ(ReadSaveVariable(2, kSavedNumber, kSavePrefix), 0);
+  const SavePath two = MakeSavePath(2, kSavePrefix);
+  EXPECT_TRUE(gSaveCache.missing[two.key]);
+  WriteSaveVariable(2, kSavedNumber, 6, kSavePrefix);
+  EXPECT_FALSE(gSaveCache.missing[two.key]);
+  EXPECT_TRUE(gSaveCache.loaded[two.key]);
+  EXPECT_EQ(gSaveCache.pending[two.path], 1);
+  EXPECT_EQ(ReadSaveVariable(2, kSavedNumber, kSavePrefix), 6);
+}
+
+// A report raised while a save is read may flush the pending saves (as the
+// error display does before it shows): the flush writes its files and the
+// read goes on undisturbed.
+TEST_F(save_variables, AFlushDuringARecordLoadLeavesTheReadAlone) {
+  gGameInfo.strings.assign(1, "Other");
+  const std::vector<uint8_t> otherGame = WriteSlot(1, 7);
+  gGameInfo.strings.assign(1, "T");
+  const std::vector<uint8_t> good = WriteSlot(1, 7);
+  std::vector<uint8_t> damaged = good;
+  damaged[kStartMarkerAt] ^= 0x40;
+  SetRuntimeErrorHandler([](bool flush, std::string_view, std::string_view, std::string_view) {
+    if (flush) FlushPendingSaves();
+  });
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& file;
+  };
+  for (const Case& c : {Case{"another game", otherGame}, Case{"damaged", damaged}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder.PathOf("Save"));
+    PutSlot(1, c.file);
+    WriteSaveVariable(3, kSavedNumber, 11, kSavePrefix);
+    EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 0);
+    EXPECT_TRUE(gSaveCache.pending.empty());
+    EXPECT_TRUE(fs::exists(SlotPath(3)));
+    // The stream was the reader's again afterwards: a good save still loads.
+    PutSlot(1, good);
+    EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 7);
+    EXPECT_EQ(ReadSaveVariable(3, kSavedNumber, kSavePrefix), 11);
+  }
   SetRuntimeErrorHandler(nullptr);
 }
 
@@ -318,6 +415,87 @@ TEST_F(save_live_load, ARefusedOrDamagedSaveLeavesTheRunningGame) {
   gMapState = MapState();
   gPictureManager.Clear(false);
   gSystemState = SystemState();
+}
+
+// The fixture's game as the builder writes it, its saved number 7, with a
+// Variable DB of the fixture's one type and the given system state.
+std::vector<uint8_t> BuiltSave(const SystemStatePartFields& system, bool withVariableDb) {
+  SaveFileParts parts = FreshSaveParts();
+  parts.seeds = {1, 2, 3};
+  parts.system = WriteSystemStatePart(system, kNewestSaveVersion);
+  VariableStorePart variables;
+  variables.sets[0].assign(50, 0);
+  variables.sets[0][kSavedNumber - 2'000'000] = 7;
+  parts.variables = WriteVariableStorePart(variables);
+  SavedDbType type;
+  type.kinds = {kNumberField};
+  type.data = {{{5}, {}}};
+  if (withVariableDb) parts.variableDb = SavedDbBlock({type});
+  return BuildSaveFile(parts);
+}
+
+TEST_F(save_live_load, ALoadReplacesTheRunningGame) {
+  SystemStatePartFields system;
+  system.frameSkipMode = 2;
+  system.inputGroupEnabled[3] = 0;
+  system.keyCodeEnabled[65] = 0;
+  system.mouseEnabled = 0;
+  system.padEnabled = 1;
+  PutSlot(3, BuiltSave(system, true));
+  gVariableStore.SetVariable(kSavedNumber, 9, &gVariableDb);
+  gFrameSkipMode = 1;
+  gSystemState = SystemState();
+  gSaveCache.RecordOf("/elsewhere");
+  gSaveCache.pending["/elsewhere"] = 1;
+  gInput = InputState();
+
+  EXPECT_TRUE(LoadSaveFile(3, true, false, kSavePrefix));
+  EXPECT_EQ(gVariableStore.GetVariable(kSavedNumber), 7);
+  EXPECT_EQ(gVariableStore.systemState, &gSystemState);
+  EXPECT_EQ(gVariableDb.contents.size(), 1u);
+  EXPECT_EQ(gSystemState.systemValue25, 3);
+  EXPECT_EQ(gRuntimeState.gRestartFlag, 1);
+  // The frame-skip mode in force stays; the save's is not taken.
+  EXPECT_EQ(gSystemState.frameSkipMode, 1);
+  EXPECT_EQ(gFrameSkipMode, 1);
+  // The input permissions reach the live input.
+  EXPECT_EQ(gInput.groupPollEnabled[1], 1);
+  EXPECT_EQ(gInput.groupPlayerEnabled[1], 0);
+  EXPECT_EQ(gInput.keyCodeEnabled[65], 0);
+  EXPECT_EQ(gInput.keyCodeEnabled[66], 1);
+  EXPECT_EQ(gInput.mouseEnabled, 0);
+  EXPECT_EQ(gInput.padEnabled, 1);
+  // Every key is new again; the marks stay.
+  EXPECT_TRUE(gSaveCache.records.empty());
+  EXPECT_TRUE(gSaveCache.loaded.empty());
+  EXPECT_EQ(gSaveCache.pending.size(), 1u);
+
+  gRuntimeState.gRestartFlag = 0;
+  gFrameSkipMode = 0;
+  gInput = InputState();
+  gMapState = MapState();
+  gPictureManager.Clear(false);
+  gSystemState = SystemState();
+}
+
+// A save that holds only saved variables (made by a write into a slot that
+// had no file) has no Variable DB: loading it into the running game ends
+// the program with a report.
+TEST_F(save_live_load, ASaveOfSavedVariablesOnlyEndsTheProgram) {
+  PutSlot(1, BuiltSave(SystemStatePartFields{}, false));
+  std::vector<std::string> reports;
+  SetRuntimeErrorHandler([&reports](bool, std::string_view first, std::string_view, std::string_view) {
+    reports.emplace_back(first);
+  });
+  gVariableStore.SetVariable(kSavedNumber, 9, &gVariableDb);
+  EXPECT_FALSE(LoadSaveFile(1, true, false, kSavePrefix));
+  EXPECT_EQ(reports, std::vector<std::string>{LocalizeMessage(
+                         "マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲームを終了します")});
+  EXPECT_EQ(capture.exitCodes, std::vector<int>{0});
+  EXPECT_EQ(gRuntimeState.gRestartFlag, 0);
+  SetRuntimeErrorHandler(nullptr);
+  gShutdownFacts = ShutdownFacts();
+  gRuntimeState.scene = 1;
 }
 
 }  // namespace
