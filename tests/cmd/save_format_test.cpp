@@ -5,14 +5,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "builder/archive_layer_switch.h"
+#include "builder/archive_writer.h"
 #include "builder/database_writer.h"
 #include "builder/picture_save_writer.h"
 #include "builder/save_file_builder.h"
 #include "data/database/database.h"
+#include "data/files/archive_layer.h"
 #include "data/database/database_services.h"
 #include "data/files/start_paths.h"
 #include "catalogue/message_catalogue.h"
@@ -60,6 +64,13 @@ std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uin
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
   return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
          std::to_string(at);
+}
+
+std::vector<std::string> FilesIn(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::vector<uint8_t> WithByte(std::vector<uint8_t> bytes, size_t at, uint8_t value) {
@@ -402,6 +413,30 @@ TEST_F(save_load, ATakenBrokenNameGetsAnotherX) {
   EXPECT_FALSE(LoadSaveFile(1, false, false, kSavePrefix));
   EXPECT_TRUE(fs::exists(SlotPath(1) + ".brokenx"));
   EXPECT_EQ(folder.ReadFile(SlotFile(1) + ".broken"), std::vector<uint8_t>({'o', 'l', 'd', 'e', 'r'}));
+}
+
+// A damaged save served from an archive cannot be renamed: after the
+// bounded tries it is reported under its own name and the archive stays.
+TEST_F(save_load, ADamagedSaveInsideAnArchiveIsReportedUnderItsName) {
+  SaveFileParts parts = FixtureParts();
+  parts.seeds = {1, 2, 3};
+  parts.trailingBytes = 200;
+  ArchiveSourceFile save;
+  save.path = "SaveData01.sav";
+  save.bytes = BuildSaveFile(parts);
+  const ArchivePackResult packed = PackArchive({save}, ArchiveWriterOptions{});
+  ASSERT_TRUE(packed.ok) << packed.error;
+  folder.WriteFile("Save.vesk", packed.bytes);
+  SwitchOnArchiveLayer(folder.Path());
+  std::vector<std::string> paths;
+  SetRuntimeErrorHandler([&paths](bool, std::string_view, std::string_view path, std::string_view) {
+    paths.emplace_back(path);
+  });
+  EXPECT_FALSE(LoadSaveFile(1, false, false, kSavePrefix));
+  EXPECT_EQ(paths, std::vector<std::string>{SlotPath(1)});
+  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"Data", "Save.vesk"}));
+  ArchiveLayerTerminate();
+  SetRuntimeErrorHandler(nullptr);
 }
 
 // A file above the size limit is refused by its size alone: reading a
