@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "data/saves/save_io.h"
 #include "data/saves/save_paths.h"
 #include "data/saves/save_record.h"
+#include "data/records/event_records.h"
+#include "interpreter/cell_ref.h"
 #include "interpreter/event_location.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
@@ -363,6 +366,20 @@ TEST_F(save_copy_rules, StoresDatabasesAndMapsKeepTheirLinks) {
   map = same;
   EXPECT_EQ(map.mapNumber, 4);
   EXPECT_EQ(map.events.size(), 2u);
+}
+
+// A prepared line holds references, not addresses: its copy reads its own
+// values, whatever becomes of the line it was copied from.
+TEST_F(save_copy_rules, ACopiedLineReadsItsOwnPreparedValues) {
+  auto source = std::make_unique<EventLine>();
+  source->args = {121, 5};
+  source->valuePointers = {MakeLiteralCellRef(5)};
+  EventLine copy = *source;
+  source->args[1] = 9;
+  source->valuePointers[0] = MakeLiteralCellRef(9);
+  source.reset();
+  ASSERT_NE(ResolveCellRef(copy.valuePointers[0], gVariableStore), nullptr);
+  EXPECT_EQ(*ResolveCellRef(copy.valuePointers[0], gVariableStore), 5);
 }
 
 // A save of the running game, then the live game changed: every refused or
