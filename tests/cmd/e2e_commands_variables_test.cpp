@@ -23,6 +23,7 @@
 #include "shell/game_random.h"
 #include "shell_e2e/support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
+#include "vesk_dump/variables_dump.h"
 
 namespace {
 
@@ -151,20 +152,6 @@ void BuildGame(const TempGameFolder& folder) {
   folder.WriteFile("List/a.txt", "a");
 }
 
-// The normal variables the dump lists (it leaves out those that are 0).
-std::map<int32_t, int32_t> NormalVariables(const std::string& dump) {
-  std::map<int32_t, int32_t> values;
-  const std::string kLine = "\nset 0 index=";
-  size_t at = 0;
-  while ((at = dump.find(kLine, at)) != std::string::npos) {
-    at += kLine.size();
-    const int32_t index = std::stoi(dump.substr(at));
-    const size_t value = dump.find("value=", at);
-    values[index] = static_cast<int32_t>(std::stoll(dump.substr(value + 6)));
-  }
-  return values;
-}
-
 // Runs vesk-player headless on the folder's game for the given frames with
 // the input script (and a variables dump when dumpName is not empty); it
 // must end by itself.
@@ -191,7 +178,7 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   std::string out;
   std::string err;
   ASSERT_EQ(RunVeskDump({"--variables", folder.PathOf(kDumpName), folder.Path()}, out, err), 0) << err;
-  const std::map<int32_t, int32_t> values = NormalVariables(out);
+  const std::map<int32_t, int32_t> values = NormalVariablesOfDumpText(out);
   for (size_t i = 0; i < std::size(kGolden); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(ValueOf(values, 10 + 4 * static_cast<int32_t>(i) + 2), kGolden[i].prepared);

@@ -289,13 +289,8 @@ TEST_F(presentation_windows_choice, TheGeometryOfNewData) {
     gScreenScale = scale;
     // Two lines 20 wide and 20 high: the text is 20 x 40, at x 200 - 10.
     for (const bool withFrame : {true, false}) {
-      // The frame without the cursor, or the cursor without the frame.
-      SetSkins(kMessageCursorFile, kMessageCursorFrames, withFrame ? kChoiceFrameFile : "",
-               withFrame ? "" : kChoiceCursorFile, kChoiceCursorFrames);
-      LoadSkins();
-      RequestChoice({"ab", "cd"});
-      ASSERT_GT(FramesUntilChoiceReady(), 0);
-      Frames(4);
+      OpenTwoItemChoice(withFrame);
+      if (HasFatalFailure()) return;
       EXPECT_EQ(choice.windowX, 190);
       EXPECT_EQ(choice.windowY, 100);
       EXPECT_EQ(choice.windowWidth, 20);
@@ -347,13 +342,8 @@ TEST_F(presentation_windows_choice, TheGeometryOfOldData) {
     gChipSize = c.tile;
     SetDataVersion(c.version);
     for (const bool withFrame : {true, false}) {
-      // The frame without the cursor, or the cursor without the frame.
-      SetSkins(kMessageCursorFile, kMessageCursorFrames, withFrame ? kChoiceFrameFile : "",
-               withFrame ? "" : kChoiceCursorFile, kChoiceCursorFrames);
-      LoadSkins();
-      RequestChoice({"ab", "cd"});
-      ASSERT_GT(FramesUntilChoiceReady(), 0);
-      Frames(4);
+      OpenTwoItemChoice(withFrame);
+      if (HasFatalFailure()) return;
       EXPECT_EQ(choice.windowX, 177);
       EXPECT_EQ(choice.windowWidth, 46);
       EXPECT_EQ(choice.windowHeight, 66);

@@ -21,6 +21,7 @@
 #include "presentation/system_state.h"
 #include "support/player_child.h"
 #include "vesk_dump/game_dump.h"
+#include "vesk_dump/variables_dump.h"
 
 namespace {
 
@@ -110,19 +111,6 @@ void BuildGame(const TempGameFolder& folder) {
   folder.WriteFile("input.txt", input.Script());
 }
 
-std::map<int32_t, int32_t> NormalVariables(const std::string& dump) {
-  std::map<int32_t, int32_t> values;
-  const std::string kLine = "\nset 0 index=";
-  size_t at = 0;
-  while ((at = dump.find(kLine, at)) != std::string::npos) {
-    at += kLine.size();
-    const int32_t index = std::stoi(dump.substr(at));
-    const size_t value = dump.find("value=", at);
-    values[index] = static_cast<int32_t>(std::stoll(dump.substr(value + 6)));
-  }
-  return values;
-}
-
 int32_t ValueOf(const std::map<int32_t, int32_t>& values, int32_t index) {
   const auto found = values.find(index);
   return found != values.end() ? found->second : 0;
@@ -151,7 +139,7 @@ TEST(e2e_commands_map, InputPlaceMoveChipsAndTheOneWarningInTestPlay) {
   std::string out;
   std::string err;
   ASSERT_EQ(RunVeskDump({"--variables", folder.PathOf(kDumpName), folder.Path()}, out, err), 0) << err;
-  const std::map<int32_t, int32_t> values = NormalVariables(out);
+  const std::map<int32_t, int32_t> values = NormalVariablesOfDumpText(out);
   EXPECT_EQ(ValueOf(values, 1), 130);
   EXPECT_EQ(ValueOf(values, 2), 0);
   EXPECT_EQ(ValueOf(values, 3), 130);

@@ -113,3 +113,17 @@ int DumpVariablesFile(const std::string& path, std::string& out, std::string& er
   }
   return 0;
 }
+
+std::map<int32_t, int32_t> NormalVariablesOfDumpText(const std::string& text) {
+  std::map<int32_t, int32_t> values;
+  const std::string kLine = "\nset 0 index=";
+  size_t at = 0;
+  while ((at = text.find(kLine, at)) != std::string::npos) {
+    at += kLine.size();
+    const int32_t index = std::stoi(text.substr(at));
+    const size_t value = text.find("value=", at);
+    if (value == std::string::npos) break;
+    values[index] = static_cast<int32_t>(std::stoll(text.substr(value + 6)));
+  }
+  return values;
+}

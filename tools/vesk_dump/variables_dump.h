@@ -2,6 +2,8 @@
 // VESK_DUMP_VARIABLES wrote) read with the runtime's own readers.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 // Prints the dump at path, one item per line, into out:
@@ -24,3 +26,7 @@
 // against its definitions). 0 when the dump was read whole, else 1 with
 // the reason in err.
 int DumpVariablesFile(const std::string& path, std::string& out, std::string& err);
+
+// The normal variables (set 0) that a printed dump lists, by index; the
+// dump leaves out those that are 0.
+std::map<int32_t, int32_t> NormalVariablesOfDumpText(const std::string& text);

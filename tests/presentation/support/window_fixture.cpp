@@ -185,6 +185,15 @@ int WindowTest::FramesUntilChoiceReady(int limit) {
   return -1;
 }
 
+void WindowTest::OpenTwoItemChoice(bool withFrame) {
+  SetSkins(kMessageCursorFile, kMessageCursorFrames, withFrame ? kChoiceFrameFile : "",
+           withFrame ? "" : kChoiceCursorFile, kChoiceCursorFrames);
+  LoadSkins();
+  RequestChoice({"ab", "cd"});
+  ASSERT_GT(FramesUntilChoiceReady(), 0);
+  Frames(4);
+}
+
 std::vector<int> WindowTest::TakePlayedSe(size_t* plays) {
   std::vector<int> rows;
   for (int row = 0; row < kSeRows; ++row) {

@@ -79,6 +79,10 @@ class WindowTest : public TextRenderTest {
   // choice takes input; the frames run.
   int FramesUntilTextComplete(int limit = 200);
   int FramesUntilChoiceReady(int limit = 200);
+  // Loads the frame skin but not the cursor's, or the cursor's but not the
+  // frame, opens a choice of "ab" and "cd" and runs it until it is shown
+  // and four frames more.
+  void OpenTwoItemChoice(bool withFrame);
 
   // The SE rows played since the last call (in row order), and how many
   // SE plays there were; the sound manager starts afresh.
