@@ -48,7 +48,7 @@ inline MapGame BenchMapGame(int width, int height, int events) {
     const int x = (i * 7) % width;
     const int y = (i * 13 / width * 3 + i) % height;
     MapEventDef e = MakeMapEvent(i, "e" + std::to_string(i), x, y);
-    PageSpec page{.graphic = "CharaChip/Walker.png", .frequency = 0};
+    PageOptions page{.graphic = "CharaChip/Walker.png", .frequency = 0};
     switch (i % 3) {
       case 0: page.movementType = kMovementRandom; break;
       case 1: page.movementType = kMovementTowardPlayer; break;

@@ -52,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 void VeskWriteSeedCorpus(const std::string& dir) {
   TempGameFolder scratch("vesk-movie-seeds");
   for (MovieKind kind : {MovieKind::kOgv, MovieKind::kMp4, MovieKind::kMpg, MovieKind::kAvi}) {
-    MovieSpec spec;
-    spec.kind = kind;
-    spec.width = 32;
-    spec.height = 16;
-    spec.frames = 6;
+    MovieOptions options;
+    options.kind = kind;
+    options.width = 32;
+    options.height = 16;
+    options.frames = 6;
     const std::string name = std::string("seed.") + MovieExtension(kind);
     std::string error;
-    if (!WriteMovie(scratch.PathOf(name), spec, &error)) {
+    if (!WriteMovie(scratch.PathOf(name), options, &error)) {
       std::fprintf(stderr, "movie_open seeds: %s\n", error.c_str());
       continue;
     }

@@ -46,10 +46,10 @@ TEST_F(kit_sound_movies, EachKindPlaysOnTheClock) {
   for (MovieKind kind : {MovieKind::kOgv, MovieKind::kMp4, MovieKind::kMpg, MovieKind::kAvi}) {
     const std::string name = std::string("clip.") + MovieExtension(kind);
     SCOPED_TRACE(name);
-    MovieSpec spec;
-    spec.kind = kind;
+    MovieOptions options;
+    options.kind = kind;
     std::string error;
-    ASSERT_TRUE(WriteMovie(folder.PathOf(name), spec, &error)) << error;
+    ASSERT_TRUE(WriteMovie(folder.PathOf(name), options, &error)) << error;
     const int h = KitLoadImage(name.c_str(), 0);
     ASSERT_GT(h, 0);
     int w = 0, ht = 0;
@@ -111,11 +111,11 @@ TEST_F(kit_sound_movies, EachKindPlaysOnTheClock) {
 
 TEST_F(kit_sound_movies, TheSoundIsMixedAndVolumeZeroSilencesIt) {
   KitSetCurrentFolder(folder.Path());
-  MovieSpec spec;
-  spec.kind = MovieKind::kAvi;  // PCM: the tone as written
-  spec.frames = 25;
+  MovieOptions options;
+  options.kind = MovieKind::kAvi;  // PCM: the tone as written
+  options.frames = 25;
   std::string error;
-  ASSERT_TRUE(WriteMovie(folder.PathOf("tone.avi"), spec, &error)) << error;
+  ASSERT_TRUE(WriteMovie(folder.PathOf("tone.avi"), options, &error)) << error;
   const int h = KitLoadImage("tone.avi", 0);
   ASSERT_GT(h, 0);
   KitStartMovie(h, 1, 0);
@@ -147,9 +147,9 @@ TEST_F(kit_sound_movies, StillImagesAndMovieBytesAreNoMovies) {
   EXPECT_EQ(KitStartMovie(0, 1, 0), -1);
   EXPECT_EQ(KitStartMovie(-1, 1, 0), -1);
 
-  MovieSpec spec;
+  MovieOptions options;
   std::string error;
-  ASSERT_TRUE(WriteMovie(folder.PathOf("clip.mp4"), spec, &error)) << error;
+  ASSERT_TRUE(WriteMovie(folder.PathOf("clip.mp4"), options, &error)) << error;
   const std::vector<uint8_t> bytes = folder.ReadFile("clip.mp4");
   EXPECT_EQ(KitCreateImageFromMemory(bytes.data(), bytes.size()), -1);
   // A movie name whose bytes are no movie, and a missing one.

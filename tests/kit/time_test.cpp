@@ -10,7 +10,7 @@ namespace {
 
 class kit_time : public HeadlessKitTest {};
 
-TEST_F(kit_time, TheVirtualClockAdvancesAsSpecified) {
+TEST_F(kit_time, TheVirtualClockAdvancesAsSet) {
   Open();
   int64_t t0 = KitHeadlessClock();
   KitWaitMs(16);

@@ -163,11 +163,11 @@ TEST_F(presentation_picture_cache, AMovieStartsOnceAndItsLoopIsFoundAnywhereInTh
 }
 
 TEST_F(presentation_picture_cache, AMovieFileIsStartedAndKeptAsAMovieRow) {
-  MovieSpec spec;
-  spec.kind = MovieKind::kOgv;
+  MovieOptions options;
+  options.kind = MovieKind::kOgv;
   std::string error;
   folder.MakeFolder("Data/movies");
-  ASSERT_TRUE(WriteMovie(folder.PathOf("Data/movies/intro_loop.ogv"), spec, &error)) << error;
+  ASSERT_TRUE(WriteMovie(folder.PathOf("Data/movies/intro_loop.ogv"), options, &error)) << error;
   Picture p;
   ASSERT_TRUE(LoadPictureImage(p, 2, 2, "movies/intro_loop.ogv"));
   EXPECT_EQ(SizeOf(p.image), std::make_pair(64, 48));
@@ -186,10 +186,10 @@ TEST_F(presentation_picture_cache, AMovieFileIsStartedAndKeptAsAMovieRow) {
 TEST_F(presentation_picture_cache, TestPlayReadsStillsWholeAndKnowsMoviesInAnyCase) {
   // Movie bytes in memory make no image: only the upper-cased extension
   // test sends a lower-case movie name to the movie loader.
-  MovieSpec spec;
-  spec.kind = MovieKind::kAvi;
+  MovieOptions options;
+  options.kind = MovieKind::kAvi;
   std::string error;
-  ASSERT_TRUE(WriteMovie(folder.PathOf("Data/clip.avi"), spec, &error)) << error;
+  ASSERT_TRUE(WriteMovie(folder.PathOf("Data/clip.avi"), options, &error)) << error;
   folder.WriteFile("Data/clip.png", folder.ReadFile("Data/clip.avi"));
   WriteImage("still.png", MakeSolidImage(4, 4, ColourRgba{}));
   gTestPlay = 1;

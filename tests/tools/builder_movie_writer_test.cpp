@@ -23,12 +23,12 @@ TEST(tools_builder_movie_writer, EachKindRoundTripsThroughTheKit) {
   for (MovieKind kind : {MovieKind::kOgv, MovieKind::kMp4, MovieKind::kMpg, MovieKind::kAvi}) {
     const std::string name = std::string("m.") + MovieExtension(kind);
     SCOPED_TRACE(name);
-    MovieSpec spec;
-    spec.kind = kind;
+    MovieOptions options;
+    options.kind = kind;
     std::string error;
-    ASSERT_TRUE(WriteMovie(folder.PathOf(name), spec, &error)) << error;
+    ASSERT_TRUE(WriteMovie(folder.PathOf(name), options, &error)) << error;
     const auto first = folder.ReadFile(name);
-    ASSERT_TRUE(WriteMovie(folder.PathOf(name), spec, &error)) << error;
+    ASSERT_TRUE(WriteMovie(folder.PathOf(name), options, &error)) << error;
     EXPECT_EQ(folder.ReadFile(name), first);  // bit-exact flags: the same bytes
     const int h = KitLoadImage(name.c_str(), 0);
     ASSERT_GT(h, 0);

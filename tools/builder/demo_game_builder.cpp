@@ -167,27 +167,27 @@ std::vector<MapEventDef> DemoMapEvents() {
   constexpr uint8_t kOptionDirectionFix = 0x04;
   constexpr int kEraseFrames = 10;
   constexpr int kSignReadTicks = 240;
-  PageSpec villager;
+  PageOptions villager;
   villager.graphic = "CharaChip/Villager.png";
   villager.movementType = 2;
   villager.moveSpeed = 2;
   villager.frequency = 4;
-  PageSpec walking;
+  PageOptions walking;
   walking.graphic = "CharaChip/Guard.png";
   walking.movementType = 1;
   walking.frequency = 1;
   walking.routeFlags = 0;
   walking.route = {RouteCommand(2), RouteCommand(2), RouteCommand(0), RouteCommand(0), RouteCommand(1),
                    RouteCommand(1), RouteCommand(3), RouteCommand(3), RouteCommand(28, {kOwnSelf0, 1})};
-  PageSpec onDuty;
+  PageOptions onDuty;
   onDuty.graphic = "CharaChip/GuardOnDuty.png";
   onDuty.conditions = {{kOwnSelf0, 1}};
   onDuty.options = kOptionDirectionFix;
-  PageSpec chest;
+  PageOptions chest;
   chest.graphic = "CharaChip/Chest.png";
   chest.trigger = 3;
   chest.lines = EventScript().EraseEvent(-1, kEraseFrames).Lines();
-  PageSpec sign;
+  PageOptions sign;
   sign.graphic = "CharaChip/Sign.png";
   sign.lines = EventScript().DebugText("The sign reads: Bridge to the river town.").Wait(kSignReadTicks).Lines();
   std::vector<MapEventDef> events = {MakeMapEvent(kDemoVillagerId, "Villager", kDemoVillagerX, kDemoVillagerY),

@@ -99,28 +99,28 @@ MapEventDef MakeMapEvent(int32_t id, const std::string& name, int x, int y, cons
   return event;
 }
 
-EventPage MakePage(const PageSpec& spec) {
+EventPage MakePage(const PageOptions& from) {
   EventPage page;
-  page.graphicName = spec.graphic;
-  page.graphicIndex = spec.graphicIndex;
-  page.direction = spec.direction;
-  page.pattern = spec.pattern;
-  page.opacity = spec.opacity;
-  page.trigger = spec.trigger;
-  for (size_t k = 0; k < spec.conditions.size() && k < page.conditionFlags.size(); ++k) {
-    page.conditionFlags[k] = static_cast<uint8_t>(kConditionOn | (spec.conditions[k].op << kOperatorShift));
-    page.conditionLeft[k] = spec.conditions[k].left;
-    page.conditionRight[k] = spec.conditions[k].right;
+  page.graphicName = from.graphic;
+  page.graphicIndex = from.graphicIndex;
+  page.direction = from.direction;
+  page.pattern = from.pattern;
+  page.opacity = from.opacity;
+  page.trigger = from.trigger;
+  for (size_t k = 0; k < from.conditions.size() && k < page.conditionFlags.size(); ++k) {
+    page.conditionFlags[k] = static_cast<uint8_t>(kConditionOn | (from.conditions[k].op << kOperatorShift));
+    page.conditionLeft[k] = from.conditions[k].left;
+    page.conditionRight[k] = from.conditions[k].right;
   }
-  page.route.movementType = spec.movementType;
-  page.route.moveSpeed = spec.moveSpeed;
-  page.route.frequency = spec.frequency;
-  page.route.animSpeed = spec.animSpeed;
-  page.route.options = spec.options;
-  page.route.routeFlags = spec.routeFlags;
-  page.route.commands = spec.route;
-  page.pageOptions = {0, spec.touchRangeX, spec.touchRangeY};
-  page.lines = ClosedLines(spec.lines);
+  page.route.movementType = from.movementType;
+  page.route.moveSpeed = from.moveSpeed;
+  page.route.frequency = from.frequency;
+  page.route.animSpeed = from.animSpeed;
+  page.route.options = from.options;
+  page.route.routeFlags = from.routeFlags;
+  page.route.commands = from.route;
+  page.pageOptions = {0, from.touchRangeX, from.touchRangeY};
+  page.lines = ClosedLines(from.lines);
   page.lineCount = static_cast<int32_t>(page.lines.size());
   return page;
 }

@@ -139,8 +139,8 @@ struct PageCondition {
 // conditions, the route's settings and commands, the option bits of route
 // byte 4, the touch ranges and the command lines (closed by the end line
 // when they do not end with it).
-struct PageSpec {
-  // Every member has an initializer, so that a spec may name only some.
+struct PageOptions {
+  // Every member has an initializer, so that a page may name only some.
   std::string graphic{};
   int32_t graphicIndex = -1;
   uint8_t direction = 2;
@@ -159,7 +159,7 @@ struct PageSpec {
   uint8_t touchRangeY = 0;
   std::vector<EventLine> lines{};
 };
-EventPage MakePage(const PageSpec& spec);
+EventPage MakePage(const PageOptions& from);
 // A route command with its arguments.
 MoveRouteCommand RouteCommand(uint8_t code, std::vector<int32_t> args = {});
 

@@ -113,8 +113,8 @@ const char* MovieExtension(MovieKind kind) {
   return "mp4";
 }
 
-bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* error) {
-  const Codecs names = CodecsOf(spec.kind);
+bool WriteMovie(const std::string& path, const MovieOptions& options, std::string* error) {
+  const Codecs names = CodecsOf(options.kind);
   Writer w;
   if (avformat_alloc_output_context2(&w.oc, nullptr, names.format, path.c_str()) < 0 || !w.oc) {
     return Fail(error, std::string("no muxer ") + names.format);
@@ -123,12 +123,12 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* err
   const AVCodec* vc = avcodec_find_encoder_by_name(names.video);
   if (!vc) return Fail(error, std::string("no encoder ") + names.video);
   w.video = avcodec_alloc_context3(vc);
-  w.video->width = spec.width;
-  w.video->height = spec.height;
+  w.video->width = options.width;
+  w.video->height = options.height;
   w.video->pix_fmt = AV_PIX_FMT_YUV420P;
-  w.video->time_base = AVRational{1, spec.fps};
-  w.video->framerate = AVRational{spec.fps, 1};
-  w.video->gop_size = spec.gop;
+  w.video->time_base = AVRational{1, options.fps};
+  w.video->framerate = AVRational{options.fps, 1};
+  w.video->gop_size = options.gop;
   w.video->max_b_frames = 0;
   w.video->thread_count = 1;
   w.video->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_QSCALE;
@@ -139,7 +139,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* err
   w.videoStream->time_base = w.video->time_base;
   avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
 
-  const bool withSound = spec.toneHz > 0;
+  const bool withSound = options.toneHz > 0;
   if (withSound) {
     const AVCodec* ac = avcodec_find_encoder_by_name(names.audio);
     if (!ac) return Fail(error, std::string("no encoder ") + names.audio);
@@ -163,15 +163,15 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* err
 
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
   frame->format = AV_PIX_FMT_YUV420P;
-  frame->width = spec.width;
-  frame->height = spec.height;
+  frame->width = options.width;
+  frame->height = options.height;
   av_frame_get_buffer(frame.get(), 0);
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> sound(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-  const int64_t audioTotal = int64_t{kAudioRate} * spec.frames / spec.fps;
+  const int64_t audioTotal = int64_t{kAudioRate} * options.frames / options.fps;
   int64_t audioDone = 0;
   const int chunk = (w.audio && w.audio->frame_size > 0) ? w.audio->frame_size : 1024;
 
-  for (int i = 0; i < spec.frames; ++i) {
+  for (int i = 0; i < options.frames; ++i) {
     av_frame_make_writable(frame.get());
     FillColour(frame.get(), MovieFrameColour(i));
     frame->pts = i;
@@ -179,7 +179,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* err
       return Fail(error, "video encoding failed");
     }
     // Sound up to the end of this frame, in the encoder's frame size.
-    const int64_t due = int64_t{kAudioRate} * (i + 1) / spec.fps;
+    const int64_t due = int64_t{kAudioRate} * (i + 1) / options.fps;
     while (withSound && audioDone < due && audioDone < audioTotal) {
       av_frame_unref(sound.get());
       sound->format = w.audio->sample_fmt;
@@ -191,7 +191,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* err
         break;  // a short last frame: the encoder pads nothing; the track ends a little early
       }
       av_frame_get_buffer(sound.get(), 0);
-      FillTone(sound.get(), audioDone, spec.toneHz, spec.toneLevel);
+      FillTone(sound.get(), audioDone, options.toneHz, options.toneLevel);
       sound->pts = audioDone;
       audioDone += sound->nb_samples;
       if (avcodec_send_frame(w.audio, sound.get()) < 0 || !w.Drain(w.audio, w.audioStream)) {

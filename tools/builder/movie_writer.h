@@ -12,7 +12,7 @@ enum class MovieKind {
   kAvi,  // MPEG-4 part 2 and PCM
 };
 
-struct MovieSpec {
+struct MovieOptions {
   MovieKind kind = MovieKind::kMp4;
   int width = 64;
   int height = 48;
@@ -32,4 +32,4 @@ MovieColour MovieFrameColour(int i);
 const char* MovieExtension(MovieKind kind);
 
 // Writes the movie; false with the reason (an encoder missing by name, say).
-bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string* error);
+bool WriteMovie(const std::string& path, const MovieOptions& options, std::string* error);

@@ -102,7 +102,7 @@ bool WriteDemoMedia(const std::string& folder, std::string* error) {
             error)) {
     return false;
   }
-  MovieSpec movie;
+  MovieOptions movie;
   movie.kind = MovieKind::kMp4;
   movie.frames = 50;  // two seconds
   std::error_code ec;

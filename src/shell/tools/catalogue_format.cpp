@@ -4,7 +4,8 @@
 
 namespace {
 
-struct Spec {
+// How one conversion lays its value out: its flags, width and precision.
+struct FieldLayout {
   bool left = false;
   bool zeros = false;
   int width = 0;
@@ -23,7 +24,7 @@ int ReadDigits(std::string_view format, size_t& i) {
   return value;
 }
 
-std::string NumberText(int64_t value, const Spec& spec) {
+std::string NumberText(int64_t value, const FieldLayout& field) {
   // The magnitude as unsigned, so the smallest value has one too.
   const bool negative = value < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
@@ -32,27 +33,27 @@ std::string NumberText(int64_t value, const Spec& spec) {
     digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
     magnitude /= 10;
   } while (magnitude != 0);
-  if (spec.precision >= 0 && static_cast<int>(digits.size()) < spec.precision) {
-    digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
+  if (field.precision >= 0 && static_cast<int>(digits.size()) < field.precision) {
+    digits.insert(0, static_cast<size_t>(field.precision) - digits.size(), '0');
   }
   const std::string sign = negative ? "-" : "";
   const int length = static_cast<int>(sign.size() + digits.size());
-  if (length >= spec.width) return sign + digits;
-  const size_t pad = static_cast<size_t>(spec.width - length);
-  if (spec.left) return sign + digits + std::string(pad, ' ');
+  if (length >= field.width) return sign + digits;
+  const size_t pad = static_cast<size_t>(field.width - length);
+  if (field.left) return sign + digits + std::string(pad, ' ');
   // The zero flag pads between the sign and the digits, unless a precision
   // was given.
-  if (spec.zeros && spec.precision < 0) return sign + std::string(pad, '0') + digits;
+  if (field.zeros && field.precision < 0) return sign + std::string(pad, '0') + digits;
   return std::string(pad, ' ') + sign + digits;
 }
 
-std::string PaddedText(std::string_view text, const Spec& spec) {
-  if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) {
-    text = text.substr(0, static_cast<size_t>(spec.precision));
+std::string PaddedText(std::string_view text, const FieldLayout& field) {
+  if (field.precision >= 0 && text.size() > static_cast<size_t>(field.precision)) {
+    text = text.substr(0, static_cast<size_t>(field.precision));
   }
-  if (static_cast<int>(text.size()) >= spec.width) return std::string(text);
-  const std::string pad(static_cast<size_t>(spec.width) - text.size(), ' ');
-  return spec.left ? std::string(text) + pad : pad + std::string(text);
+  if (static_cast<int>(text.size()) >= field.width) return std::string(text);
+  const std::string pad(static_cast<size_t>(field.width) - text.size(), ' ');
+  return field.left ? std::string(text) + pad : pad + std::string(text);
 }
 
 }  // namespace
@@ -73,14 +74,14 @@ std::string FormatCatalogueText(std::string_view format, std::initializer_list<F
       ++i;
       continue;
     }
-    Spec spec;
+    FieldLayout field;
     for (; i < format.size() && (format[i] == '-' || format[i] == '0'); ++i) {
-      (format[i] == '-' ? spec.left : spec.zeros) = true;
+      (format[i] == '-' ? field.left : field.zeros) = true;
     }
-    spec.width = ReadDigits(format, i);
+    field.width = ReadDigits(format, i);
     if (i < format.size() && format[i] == '.') {
       ++i;
-      spec.precision = ReadDigits(format, i);
+      field.precision = ReadDigits(format, i);
     }
     while (i < format.size() && (format[i] == 'l' || format[i] == 'h')) ++i;
     const char conversion = i < format.size() ? format[i] : '\0';
@@ -94,9 +95,10 @@ std::string FormatCatalogueText(std::string_view format, std::initializer_list<F
     ++i;
     const FormatValue& value = *next++;
     if (conversion == 's') {
-      out += value.IsText() ? PaddedText(value.Text(), spec) : PaddedText(NumberText(value.Number(), Spec{}), spec);
+      out += value.IsText() ? PaddedText(value.Text(), field)
+                            : PaddedText(NumberText(value.Number(), FieldLayout{}), field);
     } else {
-      out += NumberText(value.Number(), spec);
+      out += NumberText(value.Number(), field);
     }
   }
   return out;
