@@ -1,8 +1,9 @@
 // The running game the interpreter and command benchmarks work in, and a
-// common event run through one interpreter to its end.
+// common event or a list of lines run through one interpreter to its end.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "builder/reader_capture.h"
 #include "data/database/database.h"
@@ -38,4 +39,11 @@ inline void RunCommonEventToEnd(int32_t id) {
     gRuntimeState.gFrameLineCount = 0;
     EventInterpreter::RunFrame(interpreter);
   }
+}
+
+// Puts the lines into common event 0 and runs them through one interpreter
+// to their end.
+inline void RunLinesToEnd(const std::vector<EventLine>& lines) {
+  gCommonEvents[0].lines = lines;
+  RunCommonEventToEnd(0);
 }

@@ -1,6 +1,6 @@
 // What the fuzz targets that run event commands share: the headless kit,
-// started once, the game folder the commands run in, and a fresh game
-// scene.
+// started once, the game folder the commands run in, a fresh game scene
+// and the frames an interpreter runs in it.
 #pragma once
 
 #include <string>
@@ -51,4 +51,14 @@ inline void ResetGameScene() {
   gVariableStore = VariableStore();
   gFrameStep = 1;
   gLoadedByEvent = 0;
+}
+
+// Runs the interpreter for the given frames of the game scene, each with
+// the frame's line count at 0.
+inline void RunGameFrames(EventInterpreter& interpreter, int frames) {
+  for (int frame = 0; frame < frames; ++frame) {
+    gRuntimeState.scene = 1;
+    gRuntimeState.gFrameLineCount = 0;
+    EventInterpreter::RunFrame(interpreter);
+  }
 }

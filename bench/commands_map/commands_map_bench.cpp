@@ -55,11 +55,6 @@ void PrepareGame() {
   gPlayer.x = kPlayerX;
 }
 
-void RunList(const std::vector<EventLine>& lines) {
-  gCommonEvents[0].lines = lines;
-  RunCommonEventToEnd(0);
-}
-
 void PlusPlayerX(benchmark::State& state) {
   PrepareGame();
   EventScript script;
@@ -68,7 +63,7 @@ void PlusPlayerX(benchmark::State& state) {
   int64_t reads = 0;
   for (auto _ : state) {
     for (int32_t round = 0; round < kRounds; ++round) {
-      RunList(lines);
+      RunLinesToEnd(lines);
       reads += kReadsPerRound;
     }
   }
@@ -101,7 +96,7 @@ void Chips(benchmark::State& state) {
           .Lines();
   int64_t writes = 0;
   for (auto _ : state) {
-    RunList(lines);
+    RunLinesToEnd(lines);
     writes += 2;
   }
   state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kIsRate);

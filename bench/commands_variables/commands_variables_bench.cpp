@@ -54,12 +54,6 @@ void PrepareGame() {
   SetUpBenchGame(1, 0);
 }
 
-// Runs a list through one interpreter to its end.
-void RunList(const std::vector<EventLine>& lines) {
-  gCommonEvents[0].lines = lines;
-  RunCommonEventToEnd(0);
-}
-
 void Append(benchmark::State& state) {
   PrepareGame();
   EventScript script;
@@ -70,7 +64,7 @@ void Append(benchmark::State& state) {
   for (auto _ : state) {
     for (int32_t round = 0; round < kRounds; ++round) {
       gVariableStore.SetStringVariable(kText, nullptr, start);
-      RunList(lines);
+      RunLinesToEnd(lines);
       appends += kAppendsPerCut;
     }
   }
@@ -95,7 +89,7 @@ void Replace(benchmark::State& state) {
   int64_t replaces = 0;
   for (auto _ : state) {
     for (int32_t round = 0; round < kRounds; ++round) {
-      RunList(lines);
+      RunLinesToEnd(lines);
       replaces += kReplacesPerRound;
     }
   }

@@ -168,14 +168,6 @@ void CheckMapChips(const EventLine& line, const Layers& before) {
   }
 }
 
-void RunFrames(EventInterpreter& interpreter) {
-  for (int frame = 0; frame < kFrames; ++frame) {
-    gRuntimeState.scene = 1;
-    gRuntimeState.gFrameLineCount = 0;
-    EventInterpreter::RunFrame(interpreter);
-  }
-}
-
 void Seed(const std::string& dir, const std::string& name, size_t map, const EventScript& script) {
   WriteSeed(dir, name, Encode(map, script.Body()[0]));
 }
@@ -192,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interpreter.StartOwnLines({c.line});
     interpreter.commonEventId = 0;
     interpreter.mapEventId = 3;
-    RunFrames(interpreter);
+    RunGameFrames(interpreter, kFrames);
   }
   if (c.line.args[0] == kMapChipsCode) CheckMapChips(c.line, before);
   capture.Clear();

@@ -133,14 +133,6 @@ void Seed(const std::string& dir, const std::string& name, const EventScript& sc
   WriteSeed(dir, name, Encode(script.Body()[0], base, source, body));
 }
 
-void RunFrames(EventInterpreter& interpreter) {
-  for (int frame = 0; frame < kFrames; ++frame) {
-    gRuntimeState.scene = 1;
-    gRuntimeState.gFrameLineCount = 0;
-    EventInterpreter::RunFrame(interpreter);
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -151,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EventInterpreter interpreter;
     interpreter.StartOwnLines({c.line});
     interpreter.commonEventId = 0;
-    RunFrames(interpreter);
+    RunGameFrames(interpreter, kFrames);
   }
   if (c.line.args[0] == kVariableOperation) {
     // The same line as common event 0, in the form the speed-up pass gives
@@ -161,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EventInterpreter interpreter;
     interpreter.lines = LineSource::CommonEvent(0);
     interpreter.commonEventId = 0;
-    RunFrames(interpreter);
+    RunGameFrames(interpreter, kFrames);
   }
   Sandbox().CheckOnlyGame();
   capture.Clear();

@@ -11,7 +11,6 @@
 // debug text when it runs, with the place of the line that queued it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +24,6 @@
 #include "catalogue/message_catalogue.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
-#include "kit/kit_surface.h"
 #include "presentation/message_format.h"
 #include "presentation/pictures/picture_manager.h"
 #include "shell/debug_text_state.h"
@@ -157,13 +155,6 @@ TEST(shell_e2e_pictures_update, CopiesAndMovesOfTheEffectCommandArePicturesOfThe
   std::vector<std::string> expected;
   for (const char* id : {"6", "7", "8", "9"}) expected.push_back(FillMessage(pattern, {id, "3", "2"}));
   EXPECT_EQ(FirstLines(run.log), expected);
-}
-
-std::string PixelHex(int x, int y) {
-  const uint8_t* p = KitBackBuffer().At(x, y);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02x%02x%02x", p[0], p[1], p[2]);
-  return text;
 }
 
 TEST(shell_e2e_pictures_update, FilteredCopiesShowInTheBackBufferEachOnItsOwn) {

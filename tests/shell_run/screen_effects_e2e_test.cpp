@@ -56,11 +56,6 @@ std::string LivePartHex() {
   return Hex(std::vector<uint8_t>(written.begin(), written.end()));
 }
 
-std::string PixelHex(int x, int y) {
-  const uint8_t* p = KitBackBuffer().At(x, y);
-  return Hex({p[0], p[1], p[2]});
-}
-
 TEST(shell_screen_effects_e2e, ThePlainRunKeepsTheDefaultRecord) {
   TempGameFolder folder("vesk-effects");
   BuildStartupGame(folder, EffectsGame(), GameFolderForm::kPlain);

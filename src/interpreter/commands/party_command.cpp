@@ -11,6 +11,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
+#include "interpreter/variable_ids.h"
 #include "map/game_player.h"
 #include "presentation/system_state.h"
 
@@ -23,7 +24,6 @@ constexpr size_t kNameVariableArg = 3;
 constexpr int32_t kMemberCount = 1 + kFollowerCount;
 constexpr int32_t kSubShift = 4;
 constexpr int32_t kNameFromVariableBit = 1 << 8;
-constexpr const char* kNoStringVariable = "<<ERROR>>";
 
 enum : int32_t { kRemove = 0, kInsert = 1, kReplace = 2, kRemoveByName = 3, kPartyWide = 4 };
 enum : int32_t {
@@ -150,7 +150,7 @@ bool EventInterpreter::OperateParty(EventLine& line) {
   if ((word & kNameFromVariableBit) != 0) {
     const int32_t operand = ArgAt(line, kNameVariableArg);
     name = ResolveString(operand);
-    if (name == kNoStringVariable) name = ResolveString(ResolveNumber(operand));
+    if (name == kNoStringText) name = ResolveString(ResolveNumber(operand));
   }
   name = NormaliseVariableFileName(std::move(name));
   switch (operation) {

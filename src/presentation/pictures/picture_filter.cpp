@@ -8,6 +8,7 @@
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_image_cache.h"
+#include "presentation/pictures/picture_names.h"
 #include "presentation/pictures/picture_show_steps.h"
 #include "shell/game_ini.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kFullTint = 255;
 constexpr int kOpaqueBlend = 255;
-constexpr char kSpecialNameMark = '<';
 constexpr int32_t kFullCircle = 360;
 constexpr int32_t kHalfCircle = 180;
 // The blur's pixel width grows with its amount; its strength is the

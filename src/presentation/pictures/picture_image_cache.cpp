@@ -18,6 +18,7 @@
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_conventions.h"
 #include "presentation/pictures/picture_movie_calls.h"
+#include "presentation/pictures/picture_names.h"
 #include "presentation/system_state.h"
 #include "shell/run/runtime_error_report.h"
 #include "shell/start_globals.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr size_t kReportPathBytes = 250;
 // What a failed string lookup yields elsewhere: a name that fails quietly.
 constexpr std::string_view kErrorName = "<<ERROR>>";
-constexpr char kSpecialNameMark = '<';
 // A name beginning with this is a file of the game folder, not the data
 // folder, when the picture loads its own copy.
 constexpr std::string_view kGameFolderMark = "<<";

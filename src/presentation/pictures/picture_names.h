@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+// A name that begins with this is a special name (a shape, a capture, a
+// cut-out, a text), never a plain image file.
+inline constexpr char kSpecialNameMark = '<';
+
 // The shape kinds.
 enum class PictureShape : int32_t {
   kSquare = 0,

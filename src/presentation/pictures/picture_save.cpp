@@ -10,17 +10,17 @@
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_conventions.h"
+#include "presentation/pictures/picture_filter.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
+#include "presentation/pictures/picture_names.h"
 #include "presentation/pictures/picture_release.h"
-#include "presentation/pictures/picture_filter.h"
 #include "presentation/system_state.h"
 #include "presentation/text/text_layout.h"
 
 namespace {
 
 constexpr size_t kInt32Bytes = 4;
-constexpr char kSpecialNameMark = '<';
 
 size_t BytesLeft(const SaveStream& stream) {
   const int64_t left = static_cast<int64_t>(stream.size) - stream.position;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kSpecialNameMark = '<';
 constexpr int kCorners = 4;
 // The label that follows the unrecognised-shape message.
 constexpr std::string_view kFileNameLabel = "FileName";

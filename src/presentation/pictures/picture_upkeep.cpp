@@ -12,13 +12,13 @@
 #include "presentation/pictures/picture_filter.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
+#include "presentation/pictures/picture_names.h"
 #include "presentation/pictures/picture_release.h"
 #include "presentation/system_state.h"
 
 namespace {
 
 constexpr std::string_view kNotFound = "<<NotFound>>";
-constexpr char kSpecialNameMark = '<';
 
 // Letters a to z upper-cased; every other byte stays.
 std::string UpperCased(std::string_view name) {

@@ -12,6 +12,7 @@
 
 #include "builder/message_box_recorder.h"
 #include "data/runtime_services.h"
+#include "kit/kit_surface.h"
 #include "shell/run/startup.h"
 
 namespace {
@@ -108,6 +109,13 @@ std::string ReadWholeFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string PixelHex(int x, int y) {
+  const uint8_t* p = KitBackBuffer().At(x, y);
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", p[0], p[1], p[2]);
+  return text;
 }
 
 std::vector<std::vector<std::string>> SplitErrorLog(const std::string& log) {

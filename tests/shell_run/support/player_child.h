@@ -45,6 +45,10 @@ PlayerChildResult RunPlayerInChild(const std::string& gameFolder, const PlayerCh
 // Reads a whole file; empty when missing.
 std::string ReadWholeFile(const std::string& path);
 
+// The back buffer's pixel at (x, y) as "rrggbb" in lower-case hex, for a
+// fact the child sends.
+std::string PixelHex(int x, int y);
+
 // The reports of a Game_ErrorLog.txt, each as its lines (each line of the
 // log ends in CR CR LF, each report in a line of 20 "-").
 std::vector<std::vector<std::string>> SplitErrorLog(const std::string& log);
