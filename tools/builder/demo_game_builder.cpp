@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/demo_second_map.h"
 #include "builder/event_script.h"
 #include "builder/map_game_builder.h"
 
@@ -250,6 +251,7 @@ MapGame DemoMapGame(const StartupGameOptions& options) {
                  {tiles.imageNames[kPath], DemoAutotileImage(chip, {200, 170, 110, 255}, false)}};
   game.shadowImages = {"CharaChip/Shadow.png"};
   game.scrollImages = {{"Picture/Sky.png", kSkyDriftX, 0, 0}};
+  AddDemoSecondMap(game);
   return game;
 }
 
@@ -289,6 +291,7 @@ GameFolderContent DemoGameContent(const StartupGameOptions& options) {
   row.panorama = game.maps.front().panorama;
   SetMapListType(content.databases->systemDb, {row});
   content.tileSets->tileSets = {TileSetRecordOf(DemoTileSet())};
+  AddDemoSecondMapContent(content, game);
   AddMapGameGraphics(content, game);
   return content;
 }

@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "builder/demo_game_builder.h"
+#include "builder/demo_second_map.h"
 #include "builder/startup_game_builder.h"
 #include "builder/testplay_game_builder.h"
 #include "demo_media.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }
-  if (!WriteDemoMedia(folder, &error)) {
+  if (!WriteDemoMedia(folder, &error) || !WriteDemoSecondMapMedia(folder, &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }

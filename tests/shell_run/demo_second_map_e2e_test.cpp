@@ -1,0 +1,116 @@
+// The real player takes the demo's door into the cave (the demo game
+// without its start-up common events, as the demo map's own run has it):
+// after the opening event the player walks right and up into the town's
+// door, which shows its prompt and waits; Z moves the player with a fade
+// to the cave's registered place, where the cave's event paints the
+// glowing path, two followers join, the view pans three tiles east and
+// back, and the looping movie plays as a picture on the wall.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builder/demo_game_builder.h"
+#include "builder/demo_second_map.h"
+#include "builder/input_script_writer.h"
+#include "builder/smf_writer.h"
+#include "builder/temp_game_folder.h"
+#include "builder/wav_writer.h"
+#include "map/map_state.h"
+#include "presentation/pictures/picture_manager.h"
+#include "presentation/system_state.h"
+#include "shell/game_random.h"
+#include "sound/sound_manager.h"
+#include "support/player_child.h"
+
+namespace {
+
+constexpr int kFrames = 1000;
+constexpr const char* kDoorSound = "Sound/door.wav";
+constexpr const char* kSong = "Sound/song.mid";
+constexpr int kRate = 48000;
+// The path's autotile codes: slot 2 is stored from 300,000, and each cell
+// carries the shape its painted neighbours give it.
+constexpr int32_t kPathUnit = (kDemoCavePathSlot + 1) * 100'000;
+
+std::string Cell(int x, int y) {
+  const auto& layer = gMapState.mapDef.layers[static_cast<size_t>(kDemoCavePathLayer - 1)];
+  return std::to_string(layer[static_cast<size_t>(x)][static_cast<size_t>(y)]);
+}
+
+TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
+  TempGameFolder folder("vesk-demo-second-map-e2e");
+  StartupGameOptions demo = DemoGameOptions();
+  demo.startUpCommonEvents = false;
+  demo.openingMedia = false;
+  demo.openingPictures = false;
+  demo.shop = false;
+  demo.greeting = false;
+  // The door's sound and the cave's MIDI song (BGM row 1), as the demo's
+  // own rows have them.
+  demo.soundTypeRows = {{{{kDoorSound}, {kSong}}, {{kDoorSound}}, {{kDoorSound}, {kDoorSound}}}};
+  GameFolderContent content = DemoGameContent(demo);
+  content.extraFiles.emplace_back(
+      kDoorSound, WavWriter(1, kRate, WavSampleFormat::kSigned16).Write(MakeSineWave(kRate / 10, 1, kRate, 700.0, 8000)));
+  content.extraFiles.emplace_back(kSong, MakeBenchmarkSong());
+  std::string error;
+  ASSERT_TRUE(WriteGameContent(folder.Path(), content, GameFolderForm::kPlain, &error)) << error;
+  ASSERT_TRUE(WriteDemoSecondMapMedia(folder.Path(), &error)) << error;
+  InputScriptWriter script;
+  // From the start tile (9, 7) five tiles right, then up to the doorway at
+  // (14, 3), into the door; Z at the prompt.
+  script.Hold(300, "RIGHT", 80);
+  script.Hold(390, "UP", 70);
+  script.Hold(480, "Z", 2);
+  folder.WriteFile("input.txt", script.Script());
+
+  PlayerChildOptions options;
+  options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
+                         {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
+  options.beforeRun = [](ChildFacts&) { SetGameRandomTickSource([]() -> uint32_t { return 4242; }); };
+  options.atEnd = [](ChildFacts& facts) {
+    facts["map"] = std::to_string(gMapState.mapNumber);
+    facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
+    facts["scroll"] = std::to_string(gMapState.scrollX) + "," + std::to_string(gMapState.scrollY);
+    std::string party;
+    for (const Game_Character& f : gPlayer.followers) party += f.graphicName + ",";
+    facts["party"] = party;
+    if (gMapState.mapNumber == kDemoSecondMapId) {
+      facts["path"] = Cell(kDemoCavePathFirstX, kDemoCavePathY) + " " + Cell(9, kDemoCavePathY) + " " +
+                      Cell(kDemoCavePathLastX, kDemoCavePathY) + " " + Cell(kDemoCavePathLastX, 7) + " " +
+                      Cell(kDemoCavePathLastX, kDemoCavePathTopY) + " " + Cell(kDemoCavePathLastX + 1, kDemoCavePathY);
+    }
+    const int32_t at = FindPictureIndex(kDemoCaveMoviePicture);
+    if (at < static_cast<int32_t>(gPictureManager.pictures.size())) {
+      const Picture& movie = gPictureManager.pictures[static_cast<size_t>(at)];
+      if (movie.number == kDemoCaveMoviePicture) {
+        facts["movie"] = "movie " + std::to_string(movie.isMovie) + " loop " + std::to_string(movie.movieLoop);
+      }
+    }
+    facts["bgm"] = gSystemState.bgmFileName + (gSoundManager.bgmIsMidi != 0 ? " midi" : "");
+    facts["errors"] = ReadWholeFile("Game_ErrorLog.txt");
+  };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  EXPECT_TRUE(run.boxes.empty());
+  EXPECT_EQ(run.facts.at("errors"), "");
+  ASSERT_EQ(run.facts.at("map"), std::to_string(kDemoSecondMapId));
+  // At the registered place, in half tiles.
+  EXPECT_EQ(run.facts.at("player"),
+            std::to_string(kDemoSecondMapEntryX * 2) + "," + std::to_string(kDemoSecondMapEntryY * 2));
+  // East from the entry (its west end open, its middle joined both ways),
+  // the corner where the path turns north, the northward part and its top
+  // end; past the corner nothing was painted.
+  const auto code = [](int32_t shape) { return std::to_string(kPathUnit + shape); };
+  EXPECT_EQ(run.facts.at("path"), code(202) + " " + code(2222) + " " + code(3120) + " " + code(1111) + " " +
+                                      code(11) + " " + std::to_string(kEmptyCell));
+  EXPECT_EQ(run.facts.at("party"), std::string(kDemoCaveFollowerA) + "," + kDemoCaveFollowerB + ",,,,");
+  // Back at the player: the map's left edge across (the player stands two
+  // tiles in) and, down, the player's row centred: (10 x 32 - (480 - 32)
+  // / 2) x 4 quarter pixels.
+  EXPECT_EQ(run.facts.at("scroll"), "0,384");
+  EXPECT_EQ(run.facts.at("movie"), "movie 1 loop 1");
+  EXPECT_EQ(run.facts.at("bgm"), std::string(kSong) + " midi");
+}
+
+}  // namespace
