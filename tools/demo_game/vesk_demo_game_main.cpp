@@ -1,7 +1,7 @@
 // vesk-demo-game <folder> [--archive] [--web-port N]: writes the demo game
 // into folder: a 640 x 480 game at 60 frames a second with a 40 x 30 town
-// map and a cave behind its door (with the cave's looping movie)
-// and the start position on it, a wandering villager, a guard on a square
+// map and the start position on it, a cave behind the town's door (and
+// the cave's looping movie), a wandering villager, a guard on a square
 // route that switches to its second page, a chest that erases itself when
 // touched and a sign that faces the player on Confirm, a grey transition
 // rule, an opening event on
