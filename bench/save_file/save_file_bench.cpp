@@ -6,6 +6,7 @@
 //   SaveGame     the running game's snapshot written into a game folder
 //   LoadSaveFile the record load of that file (cache emptied each time)
 //   FileWrite    the atomic replacement of the N bytes alone (context)
+//   LiveLoad     the load of that file into the running game (context)
 // The reference is DescrambleDataFile over the same N bytes in the same
 // run. The summary gives the ratios against the targets: Write within 2x
 // the reference, RecordLoad within 3x, SaveGame and LoadSaveFile within
@@ -158,12 +159,22 @@ void FileWrite(benchmark::State& state) {
   CountSeconds(state, game.file.size());
 }
 
+void LiveLoad(benchmark::State& state) {
+  LargeGame& game = Game();
+  for (auto _ : state) {
+    if (!LoadSaveFile(kSlot, true, false, kPrefix)) state.SkipWithError("not loaded");
+  }
+  CountSeconds(state, game.file.size());
+}
+
 BENCHMARK(Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Write)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RecordLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveGameToFolder)->Name("SaveGame")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(LoadSaveFileFromFolder)->Name("LoadSaveFile")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FileWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Last: it replaces the running game the others save.
+BENCHMARK(LiveLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void Summary(const CounterSummaryReporter& report) {
   const double reference = report.Value("Reference");
@@ -178,6 +189,7 @@ void Summary(const CounterSummaryReporter& report) {
     std::printf("%-14s%.2f ms (target %.0f ms or less)\n", name, report.Value(name) * 1000.0, kFileTargetMs);
   }
   std::printf("FileWrite:  %.2f ms (the N bytes alone)\n", report.Value("FileWrite") * 1000.0);
+  std::printf("LiveLoad:   %.2f ms (context)\n", report.Value("LiveLoad") * 1000.0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "data/records/event_records.h"
 #include "interpreter/cell_ref.h"
 #include "interpreter/event_location.h"
+#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
@@ -160,6 +161,30 @@ TEST_F(save_variables, AMissingSlotIsLookedForOnce) {
   EXPECT_EQ(ReadSaveVariable(3, kSavedNumber, kSavePrefix), 0);
   gSaveCache = SaveCache();
   EXPECT_EQ(ReadSaveVariable(3, kSavedNumber, kSavePrefix), 7);
+}
+
+// System values 24 (the record holds a file's data) and 25 (the slot last
+// saved or loaded) of a save come from the save's own system state, not
+// from the running game's. Value 25 is not stored in the file: a record
+// read from it has the fresh value.
+TEST_F(save_variables, SystemValuesOfASaveAreTheSavesOwn) {
+  const int32_t restored = SystemValueIds.first + 24;
+  const int32_t lastSlot = SystemValueIds.first + 25;
+  EXPECT_EQ(ReadSaveVariable(1, restored, kSavePrefix), 0);
+  gSaveCache = SaveCache();
+  gSystemState.systemValue25 = 6;
+  ASSERT_TRUE(SaveGame(1, kSavePrefix));
+  EXPECT_EQ(gSystemState.systemValue25, 1);
+  EXPECT_EQ(gSystemState.restoredFromSave, 0);
+  // Read from the cached snapshot, then from the file itself.
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile);
+    if (fromFile) gSaveCache = SaveCache();
+    EXPECT_EQ(ReadSaveVariable(1, restored, kSavePrefix), 1);
+    EXPECT_EQ(ReadSaveVariable(1, lastSlot, kSavePrefix), fromFile ? -1 : 6);
+    EXPECT_EQ(ReadSaveVariable(2, restored, kSavePrefix), 0);
+  }
+  gSystemState = SystemState();
 }
 
 TEST_F(save_variables, TwoWritesInAFrameWriteTheFileOnceHoldingBoth) {
@@ -490,6 +515,66 @@ TEST_F(save_live_load, ALoadReplacesTheRunningGame) {
   gRuntimeState.gRestartFlag = 0;
   gFrameSkipMode = 0;
   gInput = InputState();
+  gMapState = MapState();
+  gPictureManager.Clear(false);
+  gSystemState = SystemState();
+}
+
+// The load takes the running game down and reads the save into it step by
+// step, in this order; hooks look at the game between the steps.
+TEST_F(save_live_load, TheLiveStepsRunInOrder) {
+  SystemStatePartFields system;
+  system.fontSlotNames = {"A", "B", "C", "D", "E"};
+  PutSlot(2, BuiltSave(system, true));
+  gVariableStore.SetVariable(kSavedNumber, 9, &gVariableDb);
+  gSystemState.systemValue25 = 4;
+  int restartFlagAtReset = 0;
+  bool freshBeforeDatabases = false;
+  bool readBeforePermissions = false;
+  uint8_t refreshBeforeReplay = 0;
+  int32_t infoModeBeforeReplay = 0;
+  SetStandInHook("MapState::Reset", [&] { restartFlagAtReset = gRuntimeState.gRestartFlag; });
+  SetStandInHook("LoadAllDatabases", [&] {
+    freshBeforeDatabases = gVariableStore.GetVariable(kSavedNumber) == 0 && gSystemState.systemValue25 == -1 &&
+                           gVariableDb.contents.empty() && gVariableStore.systemState == &gSystemState;
+  });
+  SetStandInHook("ApplyInputPermissions", [&] {
+    readBeforePermissions = gVariableStore.GetVariable(kSavedNumber) == 7 && gVariableDb.contents.size() == 1;
+  });
+  SetStandInHook("ReplayRecorder::ReadFromSave", [&] {
+    refreshBeforeReplay = gMapState.refreshRequested;
+    infoModeBeforeReplay = gRuntimeState.infoMode;
+  });
+  gStandInCalls.calls.clear();
+  gStandInCalls.enabled = true;
+  EXPECT_TRUE(LoadSaveFile(2, true, false, kSavePrefix));
+  gStandInCalls.enabled = false;
+  ClearStandInHooks();
+
+  const std::vector<std::string> steps = {
+      "PlaySoundEntry(0,-1)", "PlaySoundEntry(1,-1)", "SoundManager::UnloadEntry", "ReleaseCachedGraphics",
+      "KitDeleteAllImages", "CreateTransitionBuffers", "MapState::Reset", "ChooseFontFaces", "FontCache::Reset",
+      "LoadIconList", "RenewGameRecords", "PictureManager::Clear(all)", "ClearSeQueue", "LoadAllDatabases",
+      "LinkDatabases", "MapState::ReadSaveData", "ReadSystemState", "VariableStore::ReadVariableStore",
+      "Game_Player::ReadSaveData", "PictureManager::ReadAllPictures", "Database::ReadSaveData",
+      "ApplyInputPermissions", "ApplyShadow", "LoadTransitionRule", "SetFontSlotName", "SetFontSlotName",
+      "SetFontSlotName", "SetFontSlotName", "SetFontSlotName", "ReplayRecorder::ReadFromSave"};
+  std::vector<std::string> logged;
+  for (const std::string& call : gStandInCalls.calls) {
+    if (std::find(steps.begin(), steps.end(), call) != steps.end()) logged.push_back(call);
+  }
+  EXPECT_EQ(logged, steps);
+  EXPECT_EQ(restartFlagAtReset, 1);
+  EXPECT_TRUE(freshBeforeDatabases);
+  EXPECT_TRUE(readBeforePermissions);
+  EXPECT_EQ(refreshBeforeReplay, 1);
+  EXPECT_EQ(infoModeBeforeReplay, -10);
+  EXPECT_EQ(gSystemState.systemValue25, 2);
+  EXPECT_TRUE(gSaveCache.records.empty());
+
+  gStandInCalls.calls.clear();
+  gRuntimeState.gRestartFlag = 0;
+  gRuntimeState.infoMode = 0;
   gMapState = MapState();
   gPictureManager.Clear(false);
   gSystemState = SystemState();

@@ -23,6 +23,7 @@
 #include "data/whole_file_loader.h"
 #include "interpreter/event_location.h"
 #include "interpreter/retired_state.h"
+#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
@@ -116,24 +117,38 @@ void ApplyInputPermissions(const SystemState& state) {
   gInput.padEnabled = state.padEnabled;
 }
 
-// Takes the running game down to fresh records, ready for the save.
+// Takes the running game down to fresh records, ready for the save. Each
+// step is named in the call log, so its order can be read back.
 void TakeDownRunningGame() {
   RetireLiveInterpreters();
-  for (SoundKind kind : {kSoundBgm, kSoundBgs}) PlaySoundEntry(gSoundManager, kind, kSilentRow, 0, 0, -1);
+  for (SoundKind kind : {kSoundBgm, kSoundBgs}) {
+    RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
+    PlaySoundEntry(gSoundManager, kind, kSilentRow, 0, 0, -1);
+  }
+  RecordStandInCall("SoundManager::UnloadEntry");
   gSoundManager.UnloadEntry(kSoundBgm, gSystemState.bgmEntry);
   gSoundManager.UnloadEntry(kSoundBgs, gSystemState.bgsEntry);
+  RecordStandInCall("ReleaseCachedGraphics");
   ReleaseCachedGraphics();
+  RecordStandInCall("KitDeleteAllImages");
   KitDeleteAllImages();
+  RecordStandInCall("CreateTransitionBuffers");
   gRuntimeState.CreateTransitionBuffers();
   gRuntimeState.gRestartFlag = 1;
+  RecordStandInCall("MapState::Reset");
   MapState::Reset(gMapState);
+  RecordStandInCall("ChooseFontFaces");
   ChooseFontFaces();
+  RecordStandInCall("FontCache::Reset");
   gFontCache.Reset();
+  RecordStandInCall("LoadIconList");
   LoadIconList();
+  RecordStandInCall("RenewGameRecords");
   gSystemState = SystemState();
   gVariableStore = VariableStore();
   gVariableStore.systemState = &gSystemState;
   gPlayer = Game_Player();
+  RecordStandInCall("PictureManager::Clear(all)");
   gPictureManager.Clear(true);
   gVariableDb = Database();
   // The frame-skip mode in force stays; the saved one is not taken.
@@ -142,40 +157,55 @@ void TakeDownRunningGame() {
   gFrameSkipMode = level;
   gSystemState.drawFactor = kDrawFactors[level];
   // Queued SEs are dropped; what sounds plays out.
+  RecordStandInCall("ClearSeQueue");
   gSoundManager.seHandles.clear();
   gSoundManager.seDelays.clear();
   gSoundManager.seTags.clear();
+  RecordStandInCall("LoadAllDatabases");
   LoadAllDatabases(false);
+  RecordStandInCall("LinkDatabases");
   LinkDatabases();
 }
 
-// The running game's own readers, then what the load sets up after them.
+// The running game's own readers, then what the load sets up after them,
+// each named in the call log.
 void ReadIntoRunningGame() {
+  RecordStandInCall("MapState::ReadSaveData");
   SeekPart(kMapPart);
   MapState::ReadSaveData(gMapState, true);
+  RecordStandInCall("ReadSystemState");
   SeekPart(kSystemPart);
   ReadSystemState(gSystemState);
+  RecordStandInCall("VariableStore::ReadVariableStore");
   SeekPart(kVariablesPart);
   gVariableStore.ReadVariableStore(true);
   gVariableStore.systemState = &gSystemState;
+  RecordStandInCall("Game_Player::ReadSaveData");
   SeekPart(kPlayerPart);
   Game_Player::ReadSaveData(gPlayer);
+  RecordStandInCall("PictureManager::ReadAllPictures");
   SeekPart(kPicturesPart);
   gPictureManager.ReadAllPictures(true);
+  RecordStandInCall("Database::ReadSaveData");
   SeekPart(kDatabasePart);
   gVariableDb.ReadSaveData();
   SeekPart(kReplayPart);
+  RecordStandInCall("ApplyInputPermissions");
   ApplyInputPermissions(gSystemState);
   gMapState.refreshRequested = 1;
+  RecordStandInCall("ApplyShadow");
   if (kShadowOption < gPlayer.options.size()) {
     gPlayer.options[kShadowOption] = static_cast<uint8_t>(gSystemState.systemValue36);
   }
+  RecordStandInCall("LoadTransitionRule");
   gRuntimeState.LoadTransitionRule(gSystemState.transitionRule, gSystemState.transitionFrames,
                                    gSystemState.transitionFlag);
   for (size_t i = 0; i < gSystemState.fontSlotNames.size(); ++i) {
+    RecordStandInCall("SetFontSlotName");
     SetFontSlotName(static_cast<int>(i), gSystemState.fontSlotNames[i]);
   }
   if (gTestPlay == 0) gRuntimeState.infoMode = kInfoModePending;
+  RecordStandInCall("ReplayRecorder::ReadFromSave");
   gReplayRecorder.ReadFromSave();
 }
 
