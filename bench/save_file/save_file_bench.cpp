@@ -189,6 +189,9 @@ void Summary(const CounterSummaryReporter& report) {
     std::printf("%-14s%.2f ms (target %.0f ms or less)\n", name, report.Value(name) * 1000.0, kFileTargetMs);
   }
   std::printf("FileWrite:  %.2f ms (the N bytes alone)\n", report.Value("FileWrite") * 1000.0);
+  // The atomic replacement syncs the file and its folder to the disk: its
+  // time is the disk's, the rest of SaveGame the runtime's.
+  std::printf("SaveGame less FileWrite: %.2f ms\n", (report.Value("SaveGame") - report.Value("FileWrite")) * 1000.0);
   std::printf("LiveLoad:   %.2f ms (context)\n", report.Value("LiveLoad") * 1000.0);
 }
 
