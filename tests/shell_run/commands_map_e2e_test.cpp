@@ -1,8 +1,8 @@
-// The map and input commands in the player (its own code in a forked
-// child on the headless backend), on a two-map
-// game: an auto-run common event injects key code 130 and reads it back,
-// switches the code off and on while the input script holds A, clicks the
-// injected left button, moves the player to a registered place on the
+// The map and input commands in the player, on a two-map game: the real
+// vesk-player in test play, then its own code in a forked child on the
+// headless backend for the probes of the map state. An auto-run common
+// event injects key code 130 and reads it back, switches the code off and
+// on while the input script holds A, clicks the injected left button, moves the player to a registered place on the
 // second map, paints a base chip and reads it back, reads a point outside
 // the map twice (one test-play warning), then paints the empty chip into an
 // autotile field, changes the party and scrolls the view.
@@ -20,6 +20,7 @@
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "support/player_child.h"
+#include "support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
 #include "vesk_dump/variables_dump.h"
 
@@ -107,6 +108,8 @@ void BuildGame(const TempGameFolder& folder) {
   AddVariableSetTypes(system, {200, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   BuildGameFolder(folder, content, GameFolderForm::kPlain);
   InputScriptWriter input;
+  // A for the key reads; Z then closes the test-play warning's error box,
+  // which waits for a confirm key.
   input.Hold(20, "A", 20).Hold(30, "Z", 20);
   folder.WriteFile("input.txt", input.Script());
 }
@@ -116,26 +119,14 @@ int32_t ValueOf(const std::map<int32_t, int32_t>& values, int32_t index) {
   return found != values.end() ? found->second : 0;
 }
 
-size_t CountOccurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 TEST(e2e_commands_map, InputPlaceMoveChipsAndTheOneWarningInTestPlay) {
   TempGameFolder folder("vesk-e2e-commands-map");
   BuildGame(folder);
-  PlayerChildOptions options;
-  options.arguments = {"Test_Of_Main"};
-  options.environment = {{"VESK_FRAMES", "120"},
-                         {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
-                         {"VESK_DUMP_VARIABLES", kDumpName},
-                         {"LANG", "ja_JP.UTF-8"},
-                         {"LC_ALL", ""},
-                         {"LC_MESSAGES", ""}};
-  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  const SubprocessResult run =
+      RunSubprocess(VESK_PLAYER, {"Test_Of_Main"}, folder.Path(),
+                    HeadlessPlayerEnvironment(120, folder.PathOf("input.txt"), kDumpName), 120);
   ASSERT_TRUE(run.exited) << run.standardError;
-  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
   std::string out;
   std::string err;
   ASSERT_EQ(RunVeskDump({"--variables", folder.PathOf(kDumpName), folder.Path()}, out, err), 0) << err;

@@ -18,6 +18,7 @@ SubprocessResult RunSubprocess(const std::string& program, const std::vector<std
                                const std::vector<std::pair<std::string, std::string>>& environment,
                                unsigned timeoutSeconds);
 
+// Reads a whole file; empty when missing.
 std::string ReadWholeFile(const std::string& path);
 
 // The environment of a headless run of the player in Japanese for the given

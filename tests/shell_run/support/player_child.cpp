@@ -104,13 +104,6 @@ bool PlayerChildResult::SanitizerReported() const {
          standardError.find("runtime error:") != std::string::npos;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string PixelHex(int x, int y) {
   const uint8_t* p = KitBackBuffer().At(x, y);
   char text[8];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "support/subprocess_run.h"
 
 using ChildFacts = std::map<std::string, std::string>;
 
@@ -41,9 +42,6 @@ struct PlayerChildResult {
 };
 
 PlayerChildResult RunPlayerInChild(const std::string& gameFolder, const PlayerChildOptions& options);
-
-// Reads a whole file; empty when missing.
-std::string ReadWholeFile(const std::string& path);
 
 // The back buffer's pixel at (x, y) as "rrggbb" in lower-case hex, for a
 // fact the child sends.
