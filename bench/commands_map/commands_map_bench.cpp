@@ -59,11 +59,13 @@ void PlusPlayerX(benchmark::State& state) {
   PrepareGame();
   EventScript script;
   script.LoopTimes(kReadsPerRound).VariablePlus(kTarget, 1 << 12, -2, 2).EndLoop();
-  const std::vector<EventLine> lines = script.Lines();
+  // Prepared as the game prepares its common events when it loads them.
+  gCommonEvents[0].lines = script.Lines();
+  SpeedUpCommonEvents();
   int64_t reads = 0;
   for (auto _ : state) {
     for (int32_t round = 0; round < kRounds; ++round) {
-      RunLinesToEnd(lines);
+      RunCommonEventToEnd(0);
       reads += kReadsPerRound;
     }
   }

@@ -23,6 +23,8 @@ enum : int32_t {
   // Among the most frequent lines of every game: run without the handler
   // table, as it never changes lists.
   kVariableOperation = 121,
+  // Reads a figure of the game into a variable, often in a loop's body.
+  kVariableOperationPlus = 124,
   kSpeechSynthesis = 141,
   kTransitionSettings = 160,
   kPrepareTransition = 161,
@@ -104,6 +106,11 @@ bool EventInterpreter::RunLines(EventInterpreter& interpreter) {
       case kBranchOnNumbers: BranchOnNumbers(interpreter, line); break;
       case kBranchOnStrings: BranchOnStrings(interpreter, line); break;
       case kVariableOperation: interpreter.OperateVariable(line); break;
+      case kVariableOperationPlus:
+        interpreter.OperateVariablePlus(line);
+        // Reading an event's page may refresh it: the list is found again.
+        list = interpreter.Lines();
+        break;
       case kSpeechSynthesis: ReportSpeechSynthesis(); break;
       case kTransitionSettings: SetTransition(interpreter, line); return true;
       case kPrepareTransition: return PrepareTransition();

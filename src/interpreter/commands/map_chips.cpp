@@ -52,9 +52,15 @@ class Layer {
     std::vector<int32_t>& column = cells_[static_cast<size_t>(x)];
     return static_cast<size_t>(y) < column.size() ? &column[static_cast<size_t>(y)] : nullptr;
   }
-  int32_t Value(int64_t x, int64_t y) {
-    const int32_t* cell = Cell(x, y);
-    return cell != nullptr ? *cell : 0;
+
+  // Writes value into column x from row y for count rows, inside the map
+  // and the stored column.
+  void FillColumn(int64_t x, int64_t y, int64_t count, int32_t value) {
+    if (x < 0 || x >= width_ || static_cast<size_t>(x) >= cells_.size() || count <= 0) return;
+    std::vector<int32_t>& column = cells_[static_cast<size_t>(x)];
+    const int64_t first = std::max<int64_t>(y, 0);
+    const int64_t end = std::min<int64_t>({y + count, height_, static_cast<int64_t>(column.size())});
+    if (first < end) std::fill(column.begin() + first, column.begin() + end, value);
   }
 
   // The cell's autotile code again from its neighbours; base chips and the
@@ -64,16 +70,30 @@ class Layer {
     if (cell == nullptr || *cell < kFirstRealAutotile) return;
     const int32_t slot = *cell / kAutotileUnit;
     std::array<uint8_t, 9> same{};
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int64_t nx = x + dx;
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int64_t nx = x + dx;
+      // Outside the map counts as the same; looping is not considered.
+      const bool columnInside = nx >= 0 && nx < width_;
+      const std::vector<int32_t>* column =
+          columnInside && static_cast<size_t>(nx) < cells_.size() ? &cells_[static_cast<size_t>(nx)] : nullptr;
+      for (int dy = -1; dy <= 1; ++dy) {
         const int64_t ny = y + dy;
-        // Outside the map counts as the same; looping is not considered.
-        const bool isSame = !Inside(nx, ny) || Value(nx, ny) / kAutotileUnit == slot;
+        bool isSame = true;
+        if (columnInside && ny >= 0 && ny < height_) {
+          // A cell the stored column lacks reads 0.
+          const int32_t value =
+              column != nullptr && static_cast<size_t>(ny) < column->size() ? (*column)[static_cast<size_t>(ny)] : 0;
+          isSame = value / kAutotileUnit == slot;
+        }
         same[static_cast<size_t>((dy + 1) * 3 + dx + 1)] = isSame ? 1 : 0;
       }
     }
     *cell = slot * kAutotileUnit + ComputeAutotileCode(same);
+  }
+
+  // Recomputes rows first to end - 1 of column x.
+  void RecomputeRows(int64_t x, int64_t first, int64_t end) {
+    for (int64_t y = first; y < end; ++y) Recompute(x, y);
   }
 
  private:
@@ -120,19 +140,22 @@ bool EventInterpreter::RewriteMapChips(EventLine& line) {
   Layer layer(gMapState.mapDef.layers[static_cast<size_t>(layerIndex)], mapWidth, mapHeight);
   const auto stored = static_cast<int32_t>(chip >= kAutotileSlotCount ? chip - kAutotileSlotCount
                                                                        : (chip + 1) * kAutotileUnit + kInnerCode);
-  for (int64_t cx = x; cx < x + width; ++cx) {
-    for (int64_t cy = y; cy < y + height; ++cy) {
-      if (int32_t* cell = layer.Cell(cx, cy)) *cell = stored;
-    }
-  }
+  for (int64_t cx = x; cx < x + width; ++cx) layer.FillColumn(cx, y, height, stored);
   // The border of the rectangle and the ring around it; the cells strictly
-  // inside keep the inner code just written.
+  // inside keep the inner code just written. A code depends only on the
+  // neighbours' slots, which recomputing leaves, so the order is free.
+  const int64_t firstX = std::max<int64_t>(0, x - 1);
+  const int64_t firstY = std::max<int64_t>(0, y - 1);
   const int64_t lastX = std::min<int64_t>(mapWidth, x + width + 1);
   const int64_t lastY = std::min<int64_t>(mapHeight, y + height + 1);
-  for (int64_t cx = std::max<int64_t>(0, x - 1); cx < lastX; ++cx) {
-    for (int64_t cy = std::max<int64_t>(0, y - 1); cy < lastY; ++cy) {
-      const bool interior = cx > x && cx < x + width - 1 && cy > y && cy < y + height - 1;
-      if (!interior) layer.Recompute(cx, cy);
+  // Rows from here on are the bottom border and ring in the middle columns.
+  const int64_t bottomY = std::max<int64_t>(std::max<int64_t>(firstY, y + 1), y + height - 1);
+  for (int64_t cx = firstX; cx < lastX; ++cx) {
+    if (cx <= x || cx >= x + width - 1) {
+      layer.RecomputeRows(cx, firstY, lastY);
+    } else {
+      layer.RecomputeRows(cx, firstY, std::min<int64_t>(lastY, y + 1));
+      layer.RecomputeRows(cx, bottomY, lastY);
     }
   }
   if (gSystemState.systemValue121 == kPictureTileMode) gRuntimeState.gLayerCacheDirty = 1;

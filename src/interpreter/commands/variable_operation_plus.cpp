@@ -108,8 +108,15 @@ int32_t AttributeCode(int32_t index) {
   return ((f >> 4) & 1) | (((f >> 8) & 3) << 1) | (((f >> 6) & 3) << 3);
 }
 
-// (value + span) mod span, the value itself on an axis without cells.
-int64_t WrapFigure(int64_t value, int64_t span) { return span == 0 ? value : (value + span) % span; }
+// (value + span) mod span, the value itself on an axis without cells. A
+// value within one span of the axis needs no division.
+int64_t WrapFigure(int64_t value, int64_t span) {
+  if (span == 0) return value;
+  const int64_t shifted = value + span;
+  if (shifted >= 0 && shifted < span) return shifted;
+  if (value >= 0 && value < span) return value;
+  return shifted % span;
+}
 
 int32_t CharacterFigure(Game_Character& c, int32_t item) {
   Game_Event* event = AsMapEvent(c);
@@ -383,8 +390,12 @@ int32_t GameFigure(const EventInterpreter& interpreter, int32_t item) {
 
 bool EventInterpreter::OperateVariablePlus(EventLine& line) {
   const int32_t word = ArgAt(line, kWordArg);
+  const int32_t assignment = (word >> kAssignmentShift) & 0xF;
   int32_t target = ArgAt(line, kTargetArg);
-  int32_t before = ResolveNumber(target);
+  // A plain assignment to a normal variable needs not its old value, whose
+  // reading has no effect there.
+  const bool plainStore = assignment == kAssign && (word & kIndirectBit) == 0 && NormalVariableIds.Contains(target);
+  int32_t before = plainStore ? 0 : ResolveNumber(target);
   if ((word & kIndirectBit) != 0) {
     target = before < kFirstVariableId ? before + kNormalVariableBase : before;
     before = ResolveNumber(target);
@@ -420,9 +431,8 @@ bool EventInterpreter::OperateVariablePlus(EventLine& line) {
     default: return true;
   }
   gMapState.refreshRequested = 1;
-  const int32_t assignment = (word >> kAssignmentShift) & 0xF;
   int32_t result = figure;
-  if (assignment <= kAssignAbsolute) AssignInteger(before, figure, assignment, result);
+  if (assignment != kAssign && assignment <= kAssignAbsolute) AssignInteger(before, figure, assignment, result);
   if ((word & kClampBit) != 0) result = std::clamp(result, -kSixDigitBound, kSixDigitBound);
   StoreNumber(target, result);
   return true;
