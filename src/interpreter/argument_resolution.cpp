@@ -68,9 +68,13 @@ bool IsWatched(int32_t id) {
   return gDebugWindowOpen > 0 && !gWatchedVariables.empty() && gWatchedVariables.count(id) != 0;
 }
 
-void LogNumberStore(int32_t id, int32_t value) {
-  if (!IsWatched(id)) return;
+void AppendNumberWatchLine(int32_t id, int32_t value) {
   AppendWatchLine(FormatDatabaseMessage(LocalizeMessage(kWatchHeader), {std::to_string(id), std::to_string(value)}));
+}
+
+// Runs with every store: the test stays small enough to be inlined.
+void LogNumberStore(int32_t id, int32_t value) {
+  if (IsWatched(id)) AppendNumberWatchLine(id, value);
 }
 
 // The text goes after the header as it is: the format part of the header

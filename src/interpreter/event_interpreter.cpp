@@ -7,6 +7,7 @@
 
 #include "data/records/common_event_def.h"
 #include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "kit/text/kit_text_input.h"
 #include "map/map_state.h"
@@ -303,7 +304,8 @@ void EventInterpreter::StartOwnLines(std::vector<EventLine> list) {
 Game_Character* EventInterpreter::FindCharacter(int32_t argument) {
   constexpr int32_t kPlayerId = -2;
   constexpr int32_t kThisEventId = -1;
-  const int32_t id = ResolveNumber(argument);
+  // Most lines name the character by a literal, which needs no resolving.
+  const int32_t id = argument < kFirstVariableId ? argument : ResolveNumber(argument);
   if (id == kPlayerId) return &gPlayer;
   if (id < kPlayerId) {
     const int32_t follower = kFirstFollowerId - id;

@@ -108,8 +108,9 @@ bool EventInterpreter::RunLines(EventInterpreter& interpreter) {
       case kVariableOperation: interpreter.OperateVariable(line); break;
       case kVariableOperationPlus:
         interpreter.OperateVariablePlus(line);
-        // Reading an event's page may refresh it: the list is found again.
-        list = interpreter.Lines();
+        // Reading a map event's page may refresh the page whose list runs:
+        // that list is found again.
+        if (interpreter.lines.kind == LineSource::Kind::kHolder) list = interpreter.Lines();
         break;
       case kSpeechSynthesis: ReportSpeechSynthesis(); break;
       case kTransitionSettings: SetTransition(interpreter, line); return true;
