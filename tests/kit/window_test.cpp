@@ -561,4 +561,17 @@ TEST_F(kit_window, StartUpSwitchesAreRecordedOrIgnored) {
   EXPECT_EQ(KitHeadlessWindow().iconId, 100);
 }
 
+TEST_F(kit_window, AWaitThatNeverPresentsIsClosedAfterThePollLimit) {
+  Open();
+  KitPresent();
+  // A frame's polls, then a present: the count starts again.
+  for (int i = 0; i < kKitHeadlessPollsWithoutPresentLimit - 1; ++i) ASSERT_EQ(KitPumpMessages(), 0) << i;
+  KitPresent();
+  for (int i = 0; i < kKitHeadlessPollsWithoutPresentLimit - 1; ++i) ASSERT_EQ(KitPumpMessages(), 0) << i;
+  EXPECT_EQ(KitIsEnding(), 0);
+  // One more poll with nothing presented: the window closes.
+  EXPECT_NE(KitPumpMessages(), 0);
+  EXPECT_EQ(KitIsEnding(), 1);
+}
+
 }  // namespace

@@ -34,6 +34,13 @@ KitBorders KitHeadlessBorders(bool frameless);
 // maximised, title, cursor shown, cursor clip, active.
 const KitWindowRecord& KitHeadlessWindow();
 int64_t KitHeadlessPresentCount();
+// A wait that polls without presenting (an error report, a notice, a debug
+// panel) never sees scripted input, which is keyed to presents, and no
+// person is there to answer it: after this many polls without a present the
+// window is closed, as a person facing a screen that no longer moves would
+// close it. A frame polls a few times at most, so only such a wait gets
+// there (at 16 ms a poll, some 10 s of virtual time).
+inline constexpr int kKitHeadlessPollsWithoutPresentLimit = 600;
 int64_t KitHeadlessPumpCount();
 int64_t KitHeadlessHoldCount();  // pumps that held the game while inactive
 // Where the last present showed the back buffer in the client area.

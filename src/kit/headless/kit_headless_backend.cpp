@@ -22,7 +22,12 @@ struct HeadlessState {
   int nextPadId = 1;
   std::vector<KitWindow> tools;  // creation order
   KitRect shownBox;
+  // Polls since the present count last changed (see
+  // kKitHeadlessPollsWithoutPresentLimit).
+  int64_t polledPresents = -1;
+  int pollsWithoutPresent = 0;
 };
+
 
 // Never destroyed, like the kit's own state (see KitCore()).
 HeadlessState& H() {
@@ -104,6 +109,15 @@ class HeadlessBackend final : public KitBackend {
   void PollEvents() override {
     HeadlessState& h = H();
     int64_t presents = KitCounters().presents;
+    if (presents != h.polledPresents) {
+      h.polledPresents = presents;
+      h.pollsWithoutPresent = 0;
+    }
+    if (++h.pollsWithoutPresent == kKitHeadlessPollsWithoutPresentLimit && KitIsOpen()) {
+      std::fprintf(stderr, "vesk: headless: %d polls without a frame; closing the window\n",
+                   kKitHeadlessPollsWithoutPresentLimit);
+      KitCoreOnCloseRequest();
+    }
     while (h.next < h.script.size() && h.script[h.next].atPresent <= presents) {
       // Copy: delivering may load another script.
       KitScriptEvent e = h.script[h.next++];

@@ -1,0 +1,129 @@
+// The demo game with one file damaged at a time, as a player whose copy of
+// the game went bad meets it: the real player, headless, must end by
+// itself with its own report naming what broke (a message box on standard
+// error or a report in Game_ErrorLog.txt), never a crash, a hang or a
+// sanitizer finding. Each case is its own test so they run side by side.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "builder/temp_game_folder.h"
+#include "support/subprocess_run.h"
+
+namespace {
+
+enum class Damage { kTruncated, kRandom };
+
+// What the player makes of it.
+enum class Outcome {
+  kNamed,     // a report names the file (or its data, where the message does not name files)
+  kReported,  // the damage passes the reader; a report of what then fails follows
+  kSilent,    // the reader gives up without a message: a sound that cannot be decoded plays
+              // nothing, common events of an unknown version end start-up
+};
+
+struct DamagedFile {
+  const char* name;  // the test's name
+  const char* path;  // in the game folder
+  Damage damage;
+  Outcome outcome;
+  // What the report must hold: the file's name, or where the runtime's own
+  // message does not name it, the words that tell which data it is.
+  const char* named = "";
+  int exitCode = 0;
+};
+
+void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.path; }
+
+constexpr int kFrames = 60;
+constexpr unsigned kTimeoutSeconds = 90;
+
+// The demo game as scripts/demo.sh writes it, damaged as the case says:
+// truncated to half its size, or the same size of random bytes from a fixed
+// seed (so a failure can be repeated).
+void WriteDamagedDemo(const TempGameFolder& folder, const DamagedFile& file) {
+  const SubprocessResult written = RunSubprocess(VESK_DEMO_GAME, {folder.Path()}, folder.Path(), {}, 60);
+  ASSERT_EQ(written.exitCode, 0) << written.standardError;
+  std::vector<uint8_t> bytes = folder.ReadFile(file.path);
+  ASSERT_FALSE(bytes.empty()) << file.path;
+  if (file.damage == Damage::kTruncated) {
+    bytes.resize(bytes.size() / 2);
+  } else {
+    std::mt19937 random(static_cast<uint32_t>(bytes.size()));
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  }
+  folder.WriteFile(file.path, bytes);
+}
+
+bool SanitizerFinding(const std::string& text) {
+  return text.find("ERROR: AddressSanitizer") != std::string::npos ||
+         text.find("ERROR: LeakSanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
+}
+
+class e2e_demo_damaged : public testing::TestWithParam<DamagedFile> {};
+
+TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
+  const DamagedFile& file = GetParam();
+  TempGameFolder folder("vesk-e2e-damaged");
+  WriteDamagedDemo(folder, file);
+  const SubprocessResult run = RunSubprocess(VESK_PLAYER, {}, folder.Path(),
+                                             HeadlessPlayerEnvironment(kFrames, "", ""), kTimeoutSeconds);
+  const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
+  const std::string report = run.standardError + log;
+  ASSERT_TRUE(run.exited) << "killed after " << kTimeoutSeconds << " s or by a signal\n" << run.standardError;
+  EXPECT_FALSE(SanitizerFinding(run.standardError)) << run.standardError;
+  // 0: the game ended (its last frame, or the report closed); 1: a data
+  // file that start-up cannot do without.
+  EXPECT_EQ(run.exitCode, file.exitCode) << run.standardError;
+  switch (file.outcome) {
+    case Outcome::kNamed:
+      EXPECT_NE(report.find(file.named), std::string::npos) << "no report names " << file.named << ":\n" << report;
+      break;
+    case Outcome::kReported:
+      EXPECT_NE(log, "") << run.standardError;
+      break;
+    case Outcome::kSilent:
+      EXPECT_EQ(log, "");
+      break;
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, e2e_demo_damaged,
+    testing::Values(
+        // Start-up's own files: a box naming the file, and the program ends.
+        DamagedFile{"GameDatTruncated", "Data/BasicData/Game.dat", Damage::kTruncated, Outcome::kNamed, "Game.dat"},
+        DamagedFile{"GameDatRandom", "Data/BasicData/Game.dat", Damage::kRandom, Outcome::kNamed, "Game.dat"},
+        DamagedFile{"CommonEventsTruncated", "Data/BasicData/CommonEvent.dat", Damage::kTruncated, Outcome::kNamed,
+                    "CommonEvent.dat", 1},
+        DamagedFile{"CommonEventsRandom", "Data/BasicData/CommonEvent.dat", Damage::kRandom, Outcome::kSilent, "",
+                    1},
+        DamagedFile{"UserDbTruncated", "Data/BasicData/DataBase.dat", Damage::kTruncated, Outcome::kNamed,
+                    "BasicData/DataBase"},
+        DamagedFile{"VariableDbTruncated", "Data/BasicData/CDataBase.dat", Damage::kTruncated, Outcome::kNamed,
+                    "BasicData/CDataBase"},
+        DamagedFile{"VariableDbRandom", "Data/BasicData/CDataBase.dat", Damage::kRandom, Outcome::kReported},
+        DamagedFile{"SystemDbTruncated", "Data/BasicData/SysDataBase.dat", Damage::kTruncated, Outcome::kNamed,
+                    "BasicData/SysDataBase"},
+        DamagedFile{"SystemDbRandom", "Data/BasicData/SysDataBase.dat", Damage::kRandom, Outcome::kNamed,
+                    "システムDB"},
+        DamagedFile{"TilesetsTruncated", "Data/BasicData/TileSetData.dat", Damage::kTruncated, Outcome::kNamed,
+                    "タイルセットデータ"},
+        // The map: the map-move error names it and the game ends.
+        DamagedFile{"MapTruncated", "Data/MapData/Map000.mps", Damage::kTruncated, Outcome::kNamed, "Map000.mps"},
+        DamagedFile{"MapRandom", "Data/MapData/Map000.mps", Damage::kRandom, Outcome::kNamed, "Map000.mps"},
+        // Media: the error report names the file; the report is closed.
+        DamagedFile{"PictureTruncated", "Data/Picture/title.png", Damage::kTruncated, Outcome::kNamed, "title.png"},
+        DamagedFile{"CharacterSheetRandom", "Data/CharaChip/Hero.png", Damage::kRandom, Outcome::kNamed,
+                    "Hero.png"},
+        DamagedFile{"TuneTruncated", "Data/Sound/tune.ogg", Damage::kTruncated, Outcome::kSilent},
+        DamagedFile{"BlipRandom", "Data/Sound/blip.wav", Damage::kRandom, Outcome::kSilent}),
+    CaseName);
+
+}  // namespace
