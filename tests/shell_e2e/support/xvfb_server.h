@@ -33,7 +33,9 @@ inline std::string FindXvfb() {
 // opens its window), so a later one would find no display.
 class XvfbServer {
  public:
-  bool Start(const std::string& program) {
+  // With fbdir, Xvfb keeps its screen in an XWD file there (Xvfb_screen0)
+  // that shows what is on the screen now.
+  bool Start(const std::string& program, const std::string& fbdir = "", const std::string& screen = "1024x768x24") {
     // Xvfb's own messages go to a file: while it looks for a free number it
     // reports each taken one as "server already running", which is no fault.
     const char* tmp = std::getenv("TMPDIR");
@@ -52,8 +54,12 @@ class XvfbServer {
         dup2(log, STDERR_FILENO);
       }
       const std::string fd = std::to_string(fds[1]);
-      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", "-noreset", static_cast<char*>(nullptr));
+      std::vector<std::string> args = {program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+      if (!fbdir.empty()) args.insert(args.end(), {"-fbdir", fbdir});
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     if (log >= 0) close(log);
