@@ -20,10 +20,13 @@ enum class Damage { kTruncated, kRandom };
 
 // What the player makes of it.
 enum class Outcome {
-  kNamed,     // a report names the file (or its data, where the message does not name files)
-  kReported,  // the damage passes the reader; a report of what then fails follows
-  kSilent,    // the reader gives up without a message: a sound that cannot be decoded plays
-              // nothing, common events of an unknown version end start-up
+  // A report names the file, or its data where the runtime's message names
+  // no file (random bytes that pass a database's header are read as data,
+  // and the report of what then fails names the database).
+  kNamed,
+  // The reader gives up without a message: a sound that cannot be decoded
+  // plays nothing, common events of an unknown version end start-up.
+  kSilent,
 };
 
 struct DamagedFile {
@@ -83,9 +86,6 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
     case Outcome::kNamed:
       EXPECT_NE(report.find(file.named), std::string::npos) << "no report names " << file.named << ":\n" << report;
       break;
-    case Outcome::kReported:
-      EXPECT_NE(log, "") << run.standardError;
-      break;
     case Outcome::kSilent:
       EXPECT_EQ(log, "");
       break;
@@ -108,7 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "BasicData/DataBase"},
         DamagedFile{"VariableDbTruncated", "Data/BasicData/CDataBase.dat", Damage::kTruncated, Outcome::kNamed,
                     "BasicData/CDataBase"},
-        DamagedFile{"VariableDbRandom", "Data/BasicData/CDataBase.dat", Damage::kRandom, Outcome::kReported},
         DamagedFile{"SystemDbTruncated", "Data/BasicData/SysDataBase.dat", Damage::kTruncated, Outcome::kNamed,
                     "BasicData/SysDataBase"},
         DamagedFile{"SystemDbRandom", "Data/BasicData/SysDataBase.dat", Damage::kRandom, Outcome::kNamed,

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -202,13 +203,18 @@ class e2e_demo_window : public testing::Test {
   // The window stopped `afterShown` into the game must show what the
   // headless run draws at one of its frames.
   void Compare(const TempGameFolder& game, std::chrono::milliseconds afterShown) {
+    // The headless run gets the game as it was before the window played
+    // it (which may write saves the game reads at start).
+    TempGameFolder copy("vesk-e2e-window-copy");
+    std::filesystem::copy(game.Path(), copy.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const WindowShot shot = ShootWindow(game.Path(), folder_.PathOf("fb"), server_.Display(), afterShown);
     ASSERT_EQ(shot.image.width, kWidth);
     ASSERT_EQ(shot.image.height, kHeight);
     // The window cannot have run more frames than the real time allows;
     // a second more for the frames before the screen first lit.
     const int frames = static_cast<int>((shot.seconds + 1.0) * kFramesPerSecond);
-    const ClosestFrame closest = FindInHeadlessRun(game.Path(), shot.image, frames);
+    const ClosestFrame closest = FindInHeadlessRun(copy.Path(), shot.image, frames);
     ASSERT_GT(closest.frame, 0);
     EXPECT_LE(closest.differing, kTolerance) << "closest headless frame " << closest.frame;
     std::printf("the window's picture is headless frame %d but for %ld pixels\n", closest.frame, closest.differing);
@@ -218,7 +224,7 @@ class e2e_demo_window : public testing::Test {
   XvfbServer server_;
 };
 
-TEST_F(e2e_demo_window, TheFirstFramesOfTheMapAreTheHeadlessFrames) {
+TEST_F(e2e_demo_window, TheFirstFramesAreTheHeadlessFrames) {
   TempGameFolder game("vesk-e2e-window-game");
   WriteDemo(game);
   Compare(game, std::chrono::milliseconds(1500));
