@@ -86,7 +86,17 @@ class HeadlessBackend final : public KitBackend {
     }
     return true;
   }
-  void Close() override {}
+  // VESK_FRAME_COUNT_FILE names a file that receives the number of frames
+  // presented when the window closes: a long scripted run (the soak run)
+  // learns from it whether the game ended before its frame limit.
+  void Close() override {
+    const char* path = std::getenv("VESK_FRAME_COUNT_FILE");
+    if (path == nullptr || *path == '\0') return;
+    if (std::FILE* file = std::fopen(path, "w")) {
+      std::fprintf(file, "%lld\n", static_cast<long long>(KitCounters().presents));
+      std::fclose(file);
+    }
+  }
   void SetClientSize(int, int) override {}
   void SetClientPosition(int, int) override {}
   void SetBordered(bool) override {}

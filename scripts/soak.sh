@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# scripts/soak.sh [MINUTES]: plays the demo game headless on the virtual
+# clock for MINUTES of game time (default 20; 60 frames a second) under
+# seeded random input, then reports the frames run, the error reports, and
+# the peak and final resident memory. It fails on a crash (a non-zero exit
+# or a sanitizer report), on an error report in Game_ErrorLog.txt, on a run
+# that stops advancing, and on resident memory that grows by more than 5 %
+# from the second quarter of the run to the last (the medians of the
+# samples of /proc/<pid>/status taken through the run).
+#
+# The random input comes from vesk-soak-input: it picks the title's New
+# game first, then walks, confirms, cancels and types names. When the game
+# ends itself before its frame limit (the title's Quit, an end-game
+# command), the player starts again with new input for the frames left.
+#
+# Environment:
+#   SOAK_BUILD=dir     the build whose binaries run (default build/release,
+#                      configured as scripts/demo.sh does when missing)
+#   SOAK_NO_BUILD=1    use the binaries as they are (the test run's entry)
+#   SOAK_SEED=n        the input's seed (default: from the clock; printed)
+#   SOAK_TIMEOUT=s     wall-clock seconds a run may take (default 7200)
+#   SOAK_SAMPLES=file  keeps the memory samples (run, kB; one a line)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+minutes=${1:-20}
+if ! [[ "$minutes" =~ ^[0-9]+$ ]] || (( minutes < 1 )); then
+  echo "usage: scripts/soak.sh [MINUTES]" >&2
+  exit 2
+fi
+build=${SOAK_BUILD:-build/release}
+targets=(vesk-player vesk_demo_game vesk_soak_input)
+if [[ "${SOAK_NO_BUILD:-0}" != "1" ]]; then
+  if [[ ! -f "$build/build.ninja" ]]; then
+    bash scripts/setup.sh
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF
+  fi
+  cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+fi
+player=$(realpath "$build/app/vesk-player")
+demo=$(realpath "$build/tools/demo_game/vesk-demo-game")
+input=$(realpath "$build/tools/soak_input/vesk-soak-input")
+for tool in "$player" "$demo" "$input"; do
+  [[ -x "$tool" ]] || { echo "soak: FAIL: $tool is missing" >&2; exit 1; }
+done
+
+seed=${SOAK_SEED:-$(date +%s)}
+frames=$(( minutes * 60 * 60 ))
+timeout_s=${SOAK_TIMEOUT:-7200}
+max_runs=50
+# A small allocator quarantine under AddressSanitizer: the default one fills
+# over hundreds of megabytes and would read as growth.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-soak-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+game="$work/game"
+"$demo" "$game" >"$work/demo.log" 2>&1 || { cat "$work/demo.log" >&2; echo "soak: FAIL: vesk-demo-game" >&2; exit 1; }
+
+echo "soak: $minutes minutes of game time ($frames frames), seed $seed, player $player"
+start_wall=$(date +%s)
+done_frames=0
+runs=0
+peak_kb=0
+final_kb=0
+failures=()
+errors=0
+
+# The median of the numbers on stdin.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print 0 }'; }
+
+# Checks one run's resident-memory samples (one a line, in order): the
+# median of its last quarter against that of its second.
+check_growth() {
+  local samples=$1 n q second last
+  n=$(wc -l < "$samples")
+  if (( n < 8 )); then
+    echo "soak: run $runs: $n memory samples, too few to judge growth"
+    return 0
+  fi
+  q=$(( n / 4 ))
+  second=$(sed -n "$(( q + 1 )),$(( 2 * q ))p" "$samples" | median)
+  last=$(sed -n "$(( n - q + 1 )),${n}p" "$samples" | median)
+  echo "soak: run $runs: resident memory, median of the second quarter ${second} kB, of the last ${last} kB ($n samples)"
+  if (( last * 100 > second * 105 )); then
+    failures+=("run $runs: resident memory grew from ${second} kB to ${last} kB (more than 5 %)")
+  fi
+}
+
+while (( done_frames < frames )); do
+  runs=$(( runs + 1 ))
+  if (( runs > max_runs )); then
+    failures+=("the game ended itself $max_runs times before $frames frames")
+    break
+  fi
+  left=$(( frames - done_frames ))
+  run_seed=$(( seed + runs - 1 ))
+  "$input" "$left" "$run_seed" "$work/input.txt" >/dev/null
+  rm -f "$work/frames.txt" "$work/rss.txt"
+  : > "$work/rss.txt"
+  (cd "$game" && exec env -u DISPLAY -u WAYLAND_DISPLAY VESK_HEADLESS=1 VESK_SOUNDFONT= \
+    VESK_FRAMES="$left" VESK_INPUT_SCRIPT="$work/input.txt" VESK_FRAME_COUNT_FILE="$work/frames.txt" \
+    "$player" </dev/null >"$work/player.log" 2>&1) &
+  pid=$!
+  run_start=$(date +%s)
+  hwm=0
+  while kill -0 "$pid" 2>/dev/null; do
+    if status_text=$(cat "/proc/$pid/status" 2>/dev/null); then
+      rss=$(awk '/^VmRSS:/ { print $2 }' <<<"$status_text")
+      h=$(awk '/^VmHWM:/ { print $2 }' <<<"$status_text")
+      [[ -n "$rss" ]] && echo "$rss" >> "$work/rss.txt" && final_kb=$rss
+      [[ -n "$h" ]] && (( h > hwm )) && hwm=$h
+    fi
+    if (( $(date +%s) - run_start > timeout_s )); then
+      kill "$pid" 2>/dev/null || true
+      failures+=("run $runs: still running after $timeout_s s (a hang?)")
+      break
+    fi
+    sleep 0.2
+  done
+  status=0
+  wait "$pid" || status=$?
+  (( hwm > peak_kb )) && peak_kb=$hwm
+  ran=0
+  [[ -s "$work/frames.txt" ]] && ran=$(head -n 1 "$work/frames.txt")
+  done_frames=$(( done_frames + ran ))
+  if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: UndefinedBehaviorSanitizer" "$work/player.log"; then
+    failures+=("run $runs: a sanitizer report (below)")
+    (( status != 0 )) || status=1
+  fi
+  if [[ -s "$game/Game_ErrorLog.txt" ]]; then
+    errors=$(( errors + $(grep -c -- "--------------------" "$game/Game_ErrorLog.txt" || true) ))
+    failures+=("run $runs: the game reported an error (Game_ErrorLog.txt below)")
+    cp "$game/Game_ErrorLog.txt" "$work/errors_$runs.txt"
+  fi
+  check_growth "$work/rss.txt"
+  [[ -n "${SOAK_SAMPLES:-}" ]] && sed "s/^/$runs /" "$work/rss.txt" >> "$SOAK_SAMPLES"
+  if (( status != 0 )); then
+    failures+=("run $runs: vesk-player exited with $status after $ran frames")
+    echo "== vesk-player's output (last 60 lines) ==" >&2
+    tail -n 60 "$work/player.log" >&2
+  fi
+  (( ${#failures[@]} > 0 )) && break
+  if (( ran < left )); then
+    echo "soak: run $runs: the game ended itself after $ran frames; starting it again"
+    if (( ran == 0 )); then
+      failures+=("run $runs: the game ended before its first frame")
+      break
+    fi
+  fi
+done
+
+wall=$(( $(date +%s) - start_wall ))
+echo "== soak report =="
+echo "seed:                  $seed"
+echo "game time:             $minutes min ($frames frames)"
+echo "frames run:            $done_frames in $runs run(s), $wall s of wall time"
+echo "error reports:         $errors"
+echo "peak resident memory:  $(( peak_kb / 1024 )) MiB ($peak_kb kB)"
+echo "final resident memory: $(( final_kb / 1024 )) MiB ($final_kb kB)"
+for f in "$work"/errors_*.txt; do
+  [[ -f "$f" ]] || continue
+  echo "== $(basename "$f") ==" >&2
+  iconv -f CP932 -t UTF-8 "$f" >&2 2>/dev/null || cat "$f" >&2
+done
+if (( ${#failures[@]} > 0 )); then
+  for f in "${failures[@]}"; do echo "soak: FAIL: $f" >&2; done
+  exit 1
+fi
+echo "soak: passed"
