@@ -6,7 +6,8 @@
 # or a sanitizer report), on an error report in Game_ErrorLog.txt, on a run
 # that stops advancing, and on resident memory that grows by more than 5 %
 # from the second quarter of the run to the last (the medians of the
-# samples of /proc/<pid>/status taken through the run).
+# VmRSS samples of /proc/<pid>/status taken through the run, every 0.2 s
+# of wall time until the player's window closes).
 #
 # The random input comes from vesk-soak-input: it picks the title's New
 # game first, then walks, confirms, cancels and types names. When the game
@@ -49,9 +50,13 @@ seed=${SOAK_SEED:-$(date +%s)}
 frames=$(( minutes * 60 * 60 ))
 timeout_s=${SOAK_TIMEOUT:-7200}
 max_runs=50
-# A small allocator quarantine under AddressSanitizer: the default one fills
-# over hundreds of megabytes and would read as growth.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
+# Under AddressSanitizer, no quarantine of freed blocks: a quarantine keeps
+# them resident and scatters reuse, so resident memory climbs by megabytes
+# a minute that the program never holds (a release build stays flat over
+# the same input). Overflows, leaks and undefined behaviour are still
+# caught; a use after free only until the block is handed out again.
+[[ "${ASAN_OPTIONS:-}" == *quarantine_size_mb* ]] ||
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-soak-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -97,20 +102,21 @@ while (( done_frames < frames )); do
   left=$(( frames - done_frames ))
   run_seed=$(( seed + runs - 1 ))
   "$input" "$left" "$run_seed" "$work/input.txt" >/dev/null
-  rm -f "$work/frames.txt" "$work/rss.txt"
+  rm -f "$work/frames.txt"
   : > "$work/rss.txt"
   (cd "$game" && exec env -u DISPLAY -u WAYLAND_DISPLAY VESK_HEADLESS=1 VESK_SOUNDFONT= \
     VESK_FRAMES="$left" VESK_INPUT_SCRIPT="$work/input.txt" VESK_FRAME_COUNT_FILE="$work/frames.txt" \
     "$player" </dev/null >"$work/player.log" 2>&1) &
   pid=$!
   run_start=$(date +%s)
-  hwm=0
-  while kill -0 "$pid" 2>/dev/null; do
-    if status_text=$(cat "/proc/$pid/status" 2>/dev/null); then
-      rss=$(awk '/^VmRSS:/ { print $2 }' <<<"$status_text")
-      h=$(awk '/^VmHWM:/ { print $2 }' <<<"$status_text")
-      [[ -n "$rss" ]] && echo "$rss" >> "$work/rss.txt" && final_kb=$rss
-      [[ -n "$h" ]] && (( h > hwm )) && hwm=$h
+  run_peak=0
+  # Samples stop once the frame count is written: the window has closed
+  # and the shutdown (under the sanitizers, the leak check) has begun.
+  while kill -0 "$pid" 2>/dev/null && [[ ! -e "$work/frames.txt" ]]; do
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+    if [[ -n "$rss" ]]; then
+      echo "$rss" >> "$work/rss.txt"
+      (( rss > run_peak )) && run_peak=$rss
     fi
     if (( $(date +%s) - run_start > timeout_s )); then
       kill "$pid" 2>/dev/null || true
@@ -121,7 +127,11 @@ while (( done_frames < frames )); do
   done
   status=0
   wait "$pid" || status=$?
-  (( hwm > peak_kb )) && peak_kb=$hwm
+  (( run_peak > peak_kb )) && peak_kb=$run_peak
+  # The final figure is the last sample but one: the last may fall into the
+  # shutdown, which frees the sound and the images before the window closes.
+  final_kb=$(tail -n 2 "$work/rss.txt" | head -n 1)
+  final_kb=${final_kb:-0}
   ran=0
   [[ -s "$work/frames.txt" ]] && ran=$(head -n 1 "$work/frames.txt")
   done_frames=$(( done_frames + ran ))
@@ -157,8 +167,8 @@ echo "seed:                  $seed"
 echo "game time:             $minutes min ($frames frames)"
 echo "frames run:            $done_frames in $runs run(s), $wall s of wall time"
 echo "error reports:         $errors"
-echo "peak resident memory:  $(( peak_kb / 1024 )) MiB ($peak_kb kB)"
-echo "final resident memory: $(( final_kb / 1024 )) MiB ($final_kb kB)"
+echo "peak resident memory:  $(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }') MiB ($peak_kb kB)"
+echo "final resident memory: $(awk -v k="$final_kb" 'BEGIN { printf "%.1f", k / 1024 }') MiB ($final_kb kB)"
 for f in "$work"/errors_*.txt; do
   [[ -f "$f" ]] || continue
   echo "== $(basename "$f") ==" >&2

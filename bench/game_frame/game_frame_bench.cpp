@@ -1,7 +1,7 @@
 // One frame of the demo's busiest scene, as the real player runs it on the
 // headless kit: the demo's town map with its villager wandering and its
 // guard on its route, fifty pictures of which ten are turned, a clock text
-// picture that a parallel common event rewrites every second, an open
+// picture that a parallel common event rewrites twice a second, an open
 // message window, a screen tone, and a looping Vorbis BGM and a WAV BGS
 // mixed by the virtual clock. A start common event sets the scene up; the
 // message then waits for a key that never comes, with the characters kept
@@ -105,14 +105,16 @@ std::vector<EventLine> SceneLines(int w, int h) {
     }
     script.Picture(p);
   }
-  script.OperateVariable(kSceneReadyVariable, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB))
-      .ShowMessage("The square is busy today: \\c[2]fifty pictures\\c[0], a clock,\n"
-                   "music and wind, and people walking about.");
+  script.ShowMessage("The square is busy today: \\c[2]fifty pictures\\c[0], a clock,\n"
+                     "music and wind, and people walking about.")
+      .OperateVariable(kSceneReadyVariable, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB));
   return script.Body();
 }
 
-// The clock: the seconds as a text picture, rewritten once a second.
+// The clock: the play time's seconds as a text picture, rewritten twice a
+// second.
 std::vector<EventLine> ClockLines() {
+  constexpr int32_t kPlaySecondsValue = 9'000'029;
   EventScript script;
   PictureLine text;
   text.number = kClockPicture;
@@ -120,9 +122,9 @@ std::vector<EventLine> ClockLines() {
   text.text = "Time \\v[51] s";
   text.x = 8;
   text.y = 8;
-  script.Picture(text)
-      .Wait(60)
-      .OperateVariable(kClockSecondsVariable, 1, 0, VariableWord(1, 0, kVarLiteralA | kVarLiteralB));
+  script.OperateVariable(kClockSecondsVariable, kPlaySecondsValue, 0, VariableWord(0, 0, kVarLiteralB))
+      .Picture(text)
+      .Wait(30);
   return script.Body();
 }
 

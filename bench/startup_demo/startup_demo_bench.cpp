@@ -93,7 +93,7 @@ FigureReport gFigures;
 
 void BM_StartupDemoFirstMapFrame(benchmark::State& state) {
   TempGameFolder folder("vesk-bench-startup-demo");
-  const std::string command = std::string(VESK_DEMO_GAME_TOOL) + " '" + folder.Path() + "' >/dev/null";
+  const std::string command = std::string(VESK_DEMO_GAME_TOOL) + " '" + folder.Path() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     state.SkipWithError("vesk-demo-game failed");
     return;
@@ -127,7 +127,7 @@ void BM_StartupDemoFirstMapFrame(benchmark::State& state) {
 
 BENCHMARK(BM_StartupDemoPlain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartupDemoArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartupDemoFirstMapFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupDemoFirstMapFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
