@@ -129,15 +129,9 @@ std::vector<EventLine> ClockLines() {
 }
 
 GameFolderContent SceneContent(int w, int h) {
-  StartupGameOptions options = DemoGameOptions();
+  StartupGameOptions options = DemoTownOnlyOptions();
   options.screenWidth = w;
   options.screenHeight = h;
-  options.openingEvent = false;
-  options.openingPictures = false;
-  options.openingMedia = false;
-  options.startUpCommonEvents = false;
-  options.shop = false;
-  options.greeting = false;
   options.useMidi = 0;
   options.soundTypeRows = {{{{"Sound/Tune.ogg", 80}}, {{"Sound/Wind.wav", 60}}, {{"Sound/Wind.wav"}}}};
   GameFolderContent content = DemoGameContent(options);

@@ -264,13 +264,7 @@ TEST(map_draw_e2e, TilesAutotilesPanoramaAndThePlayerBeforeAndAfterAWalk) {
 // the sky behind the open top row, each from the pictures the demo maker
 // writes.
 TEST(map_draw_e2e, TheDemoMapAndItsHero) {
-  StartupGameOptions options = DemoGameOptions();
-  options.openingEvent = false;
-  options.openingPictures = false;
-  options.openingMedia = false;
-  options.startUpCommonEvents = false;
-  options.shop = false;
-  options.greeting = false;
+  const StartupGameOptions options = DemoTownOnlyOptions();
   TempGameFolder folder("vesk-map-draw-demo");
   BuildGameFolder(folder, DemoGameContent(options), GameFolderForm::kPlain);
   const std::vector<Frame> frames = RunAndRead(folder, {kFirstFrame}, kFirstFrame + 5);

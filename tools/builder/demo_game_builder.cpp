@@ -310,3 +310,14 @@ StartupGameOptions DemoGameOptions() {
   demo.variableSetSizes = {kNormalVariables, kSpareVariables};
   return demo;
 }
+
+StartupGameOptions DemoTownOnlyOptions() {
+  StartupGameOptions town = DemoGameOptions();
+  town.openingEvent = false;
+  town.openingPictures = false;
+  town.openingMedia = false;
+  town.startUpCommonEvents = false;
+  town.shop = false;
+  town.greeting = false;
+  return town;
+}

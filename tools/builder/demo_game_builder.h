@@ -41,3 +41,7 @@ GameFolderContent DemoGameContent(const StartupGameOptions& options);
 // the greeting with its choice, the start-up common events with the shop (whose CSV file the demo tool
 // writes beside the game) and 100 normal variables with a spare set of 20.
 StartupGameOptions DemoGameOptions();
+
+// The demo's options with only the town map: no opening event, opening
+// pictures or media, start-up common events, shop or greeting.
+StartupGameOptions DemoTownOnlyOptions();
