@@ -25,6 +25,10 @@
 namespace {
 
 constexpr int kFrames = 1000;
+// The cave's show has ended by this frame; the way out has brought the
+// player back to the town by the second.
+constexpr int kShowOverFrame = 760;
+constexpr int kBackInTownFrame = 900;
 constexpr const char* kDoorSound = "Sound/door.wav";
 constexpr const char* kSong = "Sound/song.mid";
 constexpr int kRate = 48000;
@@ -37,7 +41,10 @@ std::string Cell(int x, int y) {
   return std::to_string(layer[static_cast<size_t>(x)][static_cast<size_t>(y)]);
 }
 
-TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
+// The demo game with the door's sound and the cave's MIDI song (BGM row
+// 1), as the demo's own rows have them, and the cave's movie; played with
+// the input script for frames; the facts of the end.
+PlayerChildResult PlayDemo(const InputScriptWriter& script, int frames) {
   TempGameFolder folder("vesk-demo-second-map-e2e");
   StartupGameOptions demo = DemoGameOptions();
   demo.startUpCommonEvents = false;
@@ -45,26 +52,18 @@ TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
   demo.openingPictures = false;
   demo.shop = false;
   demo.greeting = false;
-  // The door's sound and the cave's MIDI song (BGM row 1), as the demo's
-  // own rows have them.
   demo.soundTypeRows = {{{{kDoorSound}, {kSong}}, {{kDoorSound}}, {{kDoorSound}, {kDoorSound}}}};
   GameFolderContent content = DemoGameContent(demo);
   content.extraFiles.emplace_back(
       kDoorSound, WavWriter(1, kRate, WavSampleFormat::kSigned16).Write(MakeSineWave(kRate / 10, 1, kRate, 700.0, 8000)));
   content.extraFiles.emplace_back(kSong, MakeBenchmarkSong());
   std::string error;
-  ASSERT_TRUE(WriteGameContent(folder.Path(), content, GameFolderForm::kPlain, &error)) << error;
-  ASSERT_TRUE(WriteDemoSecondMapMedia(folder.Path(), &error)) << error;
-  InputScriptWriter script;
-  // From the start tile (9, 7) five tiles right, then up to the doorway at
-  // (14, 3), into the door; Z at the prompt.
-  script.Hold(300, "RIGHT", 80);
-  script.Hold(390, "UP", 70);
-  script.Hold(480, "Z", 2);
+  EXPECT_TRUE(WriteGameContent(folder.Path(), content, GameFolderForm::kPlain, &error)) << error;
+  EXPECT_TRUE(WriteDemoSecondMapMedia(folder.Path(), &error)) << error;
   folder.WriteFile("input.txt", script.Script());
 
   PlayerChildOptions options;
-  options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
+  options.environment = {{"VESK_FRAMES", std::to_string(frames)},
                          {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
   options.beforeRun = [](ChildFacts&) { SetGameRandomTickSource([]() -> uint32_t { return 4242; }); };
   options.atEnd = [](ChildFacts& facts) {
@@ -89,7 +88,18 @@ TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
     facts["bgm"] = gSystemState.bgmFileName + (gSoundManager.bgmIsMidi != 0 ? " midi" : "");
     facts["errors"] = ReadWholeFile("Game_ErrorLog.txt");
   };
-  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  return RunPlayerInChild(folder.Path(), options);
+}
+
+// From the start tile (9, 7) five tiles right, then up to the doorway at
+// (14, 3), into the door; Z at the prompt.
+InputScriptWriter& IntoTheCave(InputScriptWriter& script) {
+  return script.Hold(300, "RIGHT", 80).Hold(390, "UP", 70).Hold(480, "Z", 2);
+}
+
+TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
+  InputScriptWriter script;
+  const PlayerChildResult run = PlayDemo(IntoTheCave(script), kFrames);
   ASSERT_TRUE(run.exited) << run.standardError;
   EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
   EXPECT_TRUE(run.boxes.empty());
@@ -111,6 +121,39 @@ TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
   EXPECT_EQ(run.facts.at("scroll"), "0,384");
   EXPECT_EQ(run.facts.at("movie"), "movie 1 loop 1");
   EXPECT_EQ(run.facts.at("bgm"), std::string(kSong) + " midi");
+}
+
+// Left from the entry into the way out: back in the town below the door,
+// the movie put away and the town's tune (BGM row 0) playing; up into the
+// door and Z again: the cave once more, where the show's second page
+// paints the path and starts the movie again (the followers stay).
+TEST(demo_second_map_e2e, TheWayOutAndBackIn) {
+  const auto out = [](InputScriptWriter& script) -> InputScriptWriter& {
+    return IntoTheCave(script).Hold(kShowOverFrame, "LEFT", 30);
+  };
+  InputScriptWriter toTown;
+  const PlayerChildResult town = PlayDemo(out(toTown), kBackInTownFrame);
+  ASSERT_TRUE(town.exited) << town.standardError;
+  EXPECT_FALSE(town.SanitizerReported()) << town.standardError;
+  EXPECT_EQ(town.facts.at("errors"), "");
+  EXPECT_EQ(town.facts.at("map"), "0");
+  EXPECT_EQ(town.facts.at("player"), std::to_string(kDemoDoorX * 2) + "," + std::to_string((kDemoDoorY + 1) * 2));
+  EXPECT_EQ(town.facts.count("movie"), 0U);
+  EXPECT_EQ(town.facts.at("bgm"), kDoorSound);
+
+  InputScriptWriter again;
+  out(again).Hold(kBackInTownFrame, "UP", 20).Hold(kBackInTownFrame + 40, "Z", 2);
+  const PlayerChildResult cave = PlayDemo(again, kBackInTownFrame + 200);
+  ASSERT_TRUE(cave.exited) << cave.standardError;
+  EXPECT_FALSE(cave.SanitizerReported()) << cave.standardError;
+  EXPECT_EQ(cave.facts.at("errors"), "");
+  ASSERT_EQ(cave.facts.at("map"), std::to_string(kDemoSecondMapId));
+  const auto code = [](int32_t shape) { return std::to_string(kPathUnit + shape); };
+  EXPECT_EQ(cave.facts.at("path"), code(202) + " " + code(2222) + " " + code(3120) + " " + code(1111) + " " +
+                                       code(11) + " " + std::to_string(kEmptyCell));
+  EXPECT_EQ(cave.facts.at("party"), std::string(kDemoCaveFollowerA) + "," + kDemoCaveFollowerB + ",,,,");
+  EXPECT_EQ(cave.facts.at("movie"), "movie 1 loop 1");
+  EXPECT_EQ(cave.facts.at("bgm"), std::string(kSong) + " midi");
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ const std::vector<std::string> kCaveRows = {
     "##############################",
     "##############################",
     "##############################",
-    "#####..............##########",
+    "##############################",
+    "##############################",
     "###.....cc.................###",
     "##........................c.##",
-    "#............................#",
     "#..........................c.#",
     "#............................#",
     "#............................#",
@@ -190,10 +190,18 @@ MapGameTileSet CaveTileSet() {
   return t;
 }
 
+// The view's top-left corner (pixels) along one axis when the player
+// arrives at tile `at`: the player's tile centred, within the map.
+int ArrivalView(int at, int chip, int screen, int tiles) {
+  return std::clamp(at * chip - (screen - chip) / 2, 0, std::max(0, tiles * chip - screen));
+}
+
 // What the cave shows whenever it is entered: the glowing path, and the
 // looping movie on the wall, tied to the map so that it stays in its place
-// while the view moves.
-EventScript& DressCave(EventScript& s, int chip) {
+// while the view moves. A picture tied to the map is placed on the screen
+// as the view stands when it is shown, which is at the player's arrival.
+EventScript& DressCave(EventScript& s, const MapGameSettings& settings) {
+  const int chip = settings.chipSize;
   const int pathLength = kDemoCavePathLastX - kDemoCavePathFirstX + 1;
   s.MapChips(kDemoCavePathLayer, kDemoCavePathFirstX, kDemoCavePathY, pathLength, 1, kDemoCavePathSlot);
   s.MapChips(kDemoCavePathLayer, kDemoCavePathLastX, kDemoCavePathTopY, 1, kDemoCavePathY - kDemoCavePathTopY,
@@ -203,8 +211,10 @@ EventScript& DressCave(EventScript& s, int chip) {
   movie.number = kDemoCaveMoviePicture;
   movie.scrollLinked = true;
   movie.text = std::string(kDemoCaveMoviePath).substr(kDataFolderPrefixLength);
-  movie.x = kDemoCaveMovieTileX * chip;
-  movie.y = kDemoCaveMovieTileY * chip;
+  movie.x = kDemoCaveMovieTileX * chip -
+            ArrivalView(kDemoSecondMapEntryX, chip, settings.screenWidth, kDemoSecondMapWidth);
+  movie.y = kDemoCaveMovieTileY * chip -
+            ArrivalView(kDemoSecondMapEntryY, chip, settings.screenHeight, kDemoSecondMapHeight);
   return s.Picture(movie);
 }
 
@@ -220,10 +230,10 @@ EventScript& ErasePicture(EventScript& s, int32_t number) {
 // join, the view pans three tiles east and comes back to the player; its
 // self variable 0 then keeps it from running again, and on a later visit
 // the second page only dresses the cave again.
-MapEventDef CaveShowEvent(int32_t id, int chip) {
+MapEventDef CaveShowEvent(int32_t id, const MapGameSettings& settings) {
   EventScript show;
   show.Wait(kSettleTicks);
-  DressCave(show, chip);
+  DressCave(show, settings);
   show.Party(kReplaceMember, 2, kDemoCaveFollowerA).Party(kReplaceMember, 3, kDemoCaveFollowerB);
   show.Scroll(kScrollByTiles | kScrollSpeed | kScrollWait, kDemoCavePanTiles, 0).Wait(kPanRestTicks);
   show.Scroll(kScrollToPlayer | kScrollSpeed | kScrollWait);
@@ -233,7 +243,7 @@ MapEventDef CaveShowEvent(int32_t id, int chip) {
   first.trigger = kTriggerAuto;
   first.lines = show.Lines();
   EventScript again;
-  DressCave(again, chip).EraseEvent(-1);
+  DressCave(again, settings).EraseEvent(-1);
   PageOptions later;
   later.trigger = kTriggerParallel;
   later.conditions = {{kOwnSelf0, 1}};
@@ -287,7 +297,7 @@ MapEventDef CaveExitEvent(int32_t id) {
   return DoorEvent(id, "WayOut", kDemoCaveExitX, kDemoCaveExitY, s.Lines());
 }
 
-MapGameMap CaveMap(int chip) {
+MapGameMap CaveMap(const MapGameSettings& settings) {
   MapGameMap m;
   m.name = "Cave";
   m.file = kDemoSecondMapPath;
@@ -300,7 +310,7 @@ MapGameMap CaveMap(int chip) {
       {'c', {BaseChipCell(kFloor), BaseChipCell(kCrystal), empty}},
       {'w', {AutotileCell(kPool), empty, empty}},
   };
-  m.events = {CaveShowEvent(0, chip), CaveExitEvent(1)};
+  m.events = {CaveShowEvent(0, settings), CaveExitEvent(1)};
   m.bgm = kDemoCaveBgmRow;
   m.bgs = kLeaveChannel;
   m.panorama = kNoPanorama;
@@ -326,8 +336,8 @@ void AddDemoSecondMap(MapGame& game) {
   MapGameMap& town = game.maps.front();
   town.events.push_back(TownDoorEvent(static_cast<int32_t>(town.events.size()) + 1));
   game.tileSets.push_back(CaveTileSet());
+  game.maps.push_back(CaveMap(game.settings));
   const int chip = game.settings.chipSize;
-  game.maps.push_back(CaveMap(chip));
   const MapGameTileSet& cave = game.tileSets.back();
   game.images.emplace_back(cave.imageNames[0], CaveBaseImage(chip));
   game.images.emplace_back(cave.imageNames[kPool], CaveAutotileImage(chip, true));

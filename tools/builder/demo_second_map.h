@@ -41,7 +41,7 @@ inline constexpr int kDemoCavePathSlot = 2;
 inline constexpr int kDemoCavePathY = kDemoSecondMapEntryY;
 inline constexpr int kDemoCavePathFirstX = 3;
 inline constexpr int kDemoCavePathLastX = 16;
-inline constexpr int kDemoCavePathTopY = 5;
+inline constexpr int kDemoCavePathTopY = 6;
 // The followers who join in the cave (party members 2 and 3).
 inline constexpr const char* kDemoCaveFollowerA = "CharaChip/Miner.png";
 inline constexpr const char* kDemoCaveFollowerB = "CharaChip/Lamplighter.png";
@@ -49,11 +49,12 @@ inline constexpr const char* kDemoCaveFollowerB = "CharaChip/Lamplighter.png";
 inline constexpr int kDemoCavePanTiles = 3;
 // The looping movie on the cave wall: its picture number, its file below
 // the game folder (the "_loop" mark makes the picture play it again and
-// again) and the map tile of its top-left corner.
+// again) and the map tile of its top-left corner, just above the path's
+// north end.
 inline constexpr int32_t kDemoCaveMoviePicture = 90;
 inline constexpr const char* kDemoCaveMoviePath = "Data/Movie/lantern_loop.mp4";
 inline constexpr int kDemoCaveMovieTileX = 15;
-inline constexpr int kDemoCaveMovieTileY = 2;
+inline constexpr int kDemoCaveMovieTileY = 4;
 // The door's prompt, a text picture while the door waits for a key.
 inline constexpr int32_t kDemoDoorPromptPicture = 91;
 inline constexpr const char* kDemoDoorPrompt = "A cave door. Press Z to enter, X to stay.";
