@@ -41,6 +41,16 @@ std::string Cell(int x, int y) {
   return std::to_string(layer[static_cast<size_t>(x)][static_cast<size_t>(y)]);
 }
 
+// The path's cells as the "path" fact lists them: east from the entry (its
+// west end open, its middle joined both ways), the corner where the path
+// turns north, the northward part and its top end; past the corner
+// nothing was painted.
+std::string PaintedPath() {
+  const auto code = [](int32_t shape) { return std::to_string(kPathUnit + shape); };
+  return code(202) + " " + code(2222) + " " + code(3120) + " " + code(1111) + " " + code(11) + " " +
+         std::to_string(kEmptyCell);
+}
+
 // The demo game with the door's sound and the cave's MIDI song (BGM row
 // 1), as the demo's own rows have them, and the cave's movie; played with
 // the input script for frames; the facts of the end.
@@ -108,12 +118,7 @@ TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
   // At the registered place, in half tiles.
   EXPECT_EQ(run.facts.at("player"),
             std::to_string(kDemoSecondMapEntryX * 2) + "," + std::to_string(kDemoSecondMapEntryY * 2));
-  // East from the entry (its west end open, its middle joined both ways),
-  // the corner where the path turns north, the northward part and its top
-  // end; past the corner nothing was painted.
-  const auto code = [](int32_t shape) { return std::to_string(kPathUnit + shape); };
-  EXPECT_EQ(run.facts.at("path"), code(202) + " " + code(2222) + " " + code(3120) + " " + code(1111) + " " +
-                                      code(11) + " " + std::to_string(kEmptyCell));
+  EXPECT_EQ(run.facts.at("path"), PaintedPath());
   EXPECT_EQ(run.facts.at("party"), std::string(kDemoCaveFollowerA) + "," + kDemoCaveFollowerB + ",,,,");
   // Back at the player: the map's left edge across (the player stands two
   // tiles in) and, down, the player's row centred: (10 x 32 - (480 - 32)
@@ -148,9 +153,7 @@ TEST(demo_second_map_e2e, TheWayOutAndBackIn) {
   EXPECT_FALSE(cave.SanitizerReported()) << cave.standardError;
   EXPECT_EQ(cave.facts.at("errors"), "");
   ASSERT_EQ(cave.facts.at("map"), std::to_string(kDemoSecondMapId));
-  const auto code = [](int32_t shape) { return std::to_string(kPathUnit + shape); };
-  EXPECT_EQ(cave.facts.at("path"), code(202) + " " + code(2222) + " " + code(3120) + " " + code(1111) + " " +
-                                       code(11) + " " + std::to_string(kEmptyCell));
+  EXPECT_EQ(cave.facts.at("path"), PaintedPath());
   EXPECT_EQ(cave.facts.at("party"), std::string(kDemoCaveFollowerA) + "," + kDemoCaveFollowerB + ",,,,");
   EXPECT_EQ(cave.facts.at("movie"), "movie 1 loop 1");
   EXPECT_EQ(cave.facts.at("bgm"), std::string(kSong) + " midi");
