@@ -145,6 +145,8 @@ void BuildMap() {
   }
   gMapState = MapState();
   gMapState.mapDef = BuildMapDef(map);
+  // A map is current: without one no character is drawn.
+  gMapState.mapNumber = 0;
   gMapState.tileFlags.assign(32 + kBaseChips, 0);
   gMapState.tileFlags[32 + kByRowChip] = 0x100;
   gMapState.tileFlags[32 + kAboveChip] = 0x10;
