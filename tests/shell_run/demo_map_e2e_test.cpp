@@ -13,6 +13,7 @@
 #include "builder/demo_game_builder.h"
 #include "builder/input_script_writer.h"
 #include "builder/temp_game_folder.h"
+#include "interpreter/stand_in_call_log.h"
 #include "map/map_state.h"
 #include "shell/game_random.h"
 #include "support/player_child.h"
@@ -49,13 +50,24 @@ TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
                          {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
-  // The villager's random walk draws from a seed fixed here.
-  options.beforeRun = [](ChildFacts&) { SetGameRandomTickSource([]() -> uint32_t { return 4242; }); };
+  // The villager's random walk draws from a seed fixed here. A random
+  // route may stand still for a while and may come back to where it began,
+  // and how many steps run before the last present depends on the frames
+  // the pacing skips under load: the walk is watched every frame, and the
+  // villager must have left its start at some frame.
+  options.beforeRun = [](ChildFacts& facts) {
+    SetGameRandomTickSource([]() -> uint32_t { return 4242; });
+    SetStandInHook("HandleFunctionKeys", [&facts] {
+      const Game_Event* villager = EventById(kDemoVillagerId);
+      if (villager != nullptr && (villager->x != kDemoVillagerX * 2 || villager->y != kDemoVillagerY * 2)) {
+        facts["villagerMoved"] = "yes";
+      }
+    });
+  };
   options.atEnd = [](ChildFacts& facts) {
     facts["map"] = std::to_string(MapState::Width(gMapState)) + "x" + std::to_string(MapState::Height(gMapState));
     facts["player"] = At(gPlayer) + " facing " + std::to_string(gPlayer.facing);
     facts["scroll"] = std::to_string(gMapState.scrollX) + "," + std::to_string(gMapState.scrollY);
-    if (const Game_Event* villager = EventById(kDemoVillagerId)) facts["villager"] = At(*villager);
     if (const Game_Event* guard = EventById(kDemoGuardId)) {
       facts["guard"] = At(*guard) + " page " + std::to_string(guard->pageIndex) + " " + guard->graphicName;
     }
@@ -82,7 +94,7 @@ TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
   EXPECT_EQ(run.facts.at("scroll"), "0,1600");
   EXPECT_EQ(run.facts.at("guard"),
             std::to_string(kDemoGuardX * 2) + "," + std::to_string(kDemoGuardY * 2) + " page 1 CharaChip/GuardOnDuty.png");
-  EXPECT_NE(run.facts.at("villager"), std::to_string(kDemoVillagerX * 2) + "," + std::to_string(kDemoVillagerY * 2));
+  EXPECT_EQ(run.facts.count("villagerMoved"), 1u) << "the villager never moved";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The map drawn by the running player on the headless kit, read from the
 // back buffer: a builder game with known tiles (a base chip, an autotile
-// cell, a tree top above the player's path, a column of empty cells over a
-// panorama whose every column has its own colour) and a script that holds
-// Right, and the demo game's own map. Every expected colour comes from the
+// cell, a tree top above the player's path, a bush where the walk ends, a
+// column of empty cells over a panorama whose every column has its own
+// colour) and a script that holds Right, and the demo game's own map. Every expected colour comes from the
 // generated pictures, at the place the game's state puts it.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@ constexpr int kAutotileX = 2;
 constexpr int kAutotileY = 3;
 constexpr int kTreeChip = 2;
 constexpr int kWallChip = 1;
+constexpr int kBushChip = 4;
 constexpr int kWallColumn = 9;
 constexpr int kStartX = 4;
 constexpr int kStartY = 7;
@@ -105,6 +106,7 @@ MapGame DrawingGame() {
   tiles.flags.assign(32 + 8, 0);
   tiles.flags[32 + kWallChip] = 0xF;
   tiles.flags[32 + kTreeChip] = 0x10;
+  tiles.flags[32 + kBushChip] = 0x40;
   MapGameMap map;
   for (int y = 0; y < kRows; ++y) {
     std::string row(kColumns, '.');
@@ -115,11 +117,13 @@ MapGame DrawingGame() {
   map.rows[kMarkedY][kMarkedX] = 'm';
   map.rows[kAutotileY][kAutotileX] = '~';
   map.rows[kStartY - 1][kWallColumn - 1] = 'T';
+  map.rows[kStartY][kWallColumn - 1] = 'b';
   map.legend = {{'.', {BaseChipCell(0), kEmptyCell, kEmptyCell}},
                 {'#', {BaseChipCell(kWallChip), kEmptyCell, kEmptyCell}},
                 {'m', {BaseChipCell(kMarkedChip), kEmptyCell, kEmptyCell}},
                 {'~', {AutotileCell(1), kEmptyCell, kEmptyCell}},
-                {'T', {BaseChipCell(0), kEmptyCell, BaseChipCell(kTreeChip)}}};
+                {'T', {BaseChipCell(0), kEmptyCell, BaseChipCell(kTreeChip)}},
+                {'b', {BaseChipCell(0), BaseChipCell(kBushChip), kEmptyCell}}};
   map.panorama = 0;
   game.maps = {map};
   game.scrollImages = {{"Picture/Pan.png", kPanoramaSpeed, 0, 0}};
@@ -194,12 +198,22 @@ int SheetCell(const Frame& f) {
   return row * kSheetColumns + f.pattern;
 }
 
+// One of the pictures a game's files name, as the builder writes it.
+ImageRgba GameImage(const MapGame& game, const std::string& path) {
+  for (const auto& [name, picture] : MapGameImages(game)) {
+    if (name == path) return picture;
+  }
+  ADD_FAILURE() << path << " is not one of the game's pictures";
+  return MakeSolidImage(1, 1, {});
+}
+
 // The body pixel just above the player's feet.
 ColourRgba BodyPixel(const Frame& f) { return f.At(f.FeetX(), f.FeetY() - 8); }
 
 TEST(map_draw_e2e, TilesAutotilesPanoramaAndThePlayerBeforeAndAfterAWalk) {
   TempGameFolder folder("vesk-map-draw");
-  BuildGameFolder(folder, MapGameContent(DrawingGame()), GameFolderForm::kPlain);
+  const MapGame game = DrawingGame();
+  BuildGameFolder(folder, MapGameContent(game), GameFolderForm::kPlain);
   InputScriptWriter script;
   script.Hold(kWalkStart, "RIGHT", kWalkFrames);
   folder.WriteFile("input.txt", script.Script());
@@ -249,11 +263,22 @@ TEST(map_draw_e2e, TilesAutotilesPanoramaAndThePlayerBeforeAndAfterAWalk) {
   EXPECT_EQ(Rgb(BodyPixel(first)), Rgb(TileColour(SheetCell(first))));
   EXPECT_EQ(Rgb(first.At(first.FeetX(), kStartY * kChip - 2)), Rgb(TileColour(SheetCell(first))));
 
-  // After the walk it stands by the wall facing right, drawn from that
-  // row, and the tree top above it hides its head.
+  // After the walk it stands in the bush by the wall facing right, drawn
+  // from that row, and the tree top above it hides its head. The bush
+  // lets the lower half chip of the body through at a third of its
+  // opacity, blended with the bush's own pixel; above that the body is
+  // plain.
   EXPECT_EQ(last.FeetX(), (kWallColumn - 1) * kChip + kChip / 2);
   EXPECT_EQ(last.facing, 6);
-  EXPECT_EQ(Rgb(BodyPixel(last)), Rgb(TileColour(SheetCell(last))));
+  const ColourRgba body = TileColour(SheetCell(last));
+  const ColourRgba bush = PixelAt(GameImage(game, "MapChip/base.png"), kBushChip * kChip + kChip / 2, kChip - 8);
+  const ColourRgba lower = BodyPixel(last);
+  const auto blended = [](uint8_t over, uint8_t under) { return under + (over - under) * 85 / 255; };
+  EXPECT_NEAR(lower.r, blended(body.r, bush.r), 2) << Rgb(lower) << " body " << Rgb(body) << " bush " << Rgb(bush);
+  EXPECT_NEAR(lower.g, blended(body.g, bush.g), 2) << Rgb(lower);
+  EXPECT_NEAR(lower.b, blended(body.b, bush.b), 2) << Rgb(lower);
+  EXPECT_NE(Rgb(lower), Rgb(body));
+  EXPECT_EQ(Rgb(last.At(last.FeetX(), last.FeetY() - kChip / 2 - 4)), Rgb(body));
   EXPECT_EQ(Rgb(last.At(last.FeetX(), kStartY * kChip - 2)), Rgb(TileColour(kTreeChip)));
   // Where the player stood, the grass shows again.
   EXPECT_EQ(Rgb(last.At(kStartX * kChip + kChip / 2, kStartY * kChip + 24)), Rgb(TileColour(0)));
@@ -273,13 +298,7 @@ TEST(map_draw_e2e, TheDemoMapAndItsHero) {
   ASSERT_EQ(f.width, 640);
 
   const MapGame demo = DemoMapGame(options);
-  const auto image = [&](const std::string& path) {
-    for (const auto& [name, picture] : MapGameImages(demo)) {
-      if (name == path) return picture;
-    }
-    ADD_FAILURE() << path << " is not one of the demo's pictures";
-    return ImageRgba{};
-  };
+  const auto image = [&](const std::string& path) { return GameImage(demo, path); };
   const MapGameTileSet& tiles = demo.tileSets.front();
   const MapGameMap& map = demo.maps.front();
   // Every cell of the map whose layers hold one base chip and nothing
