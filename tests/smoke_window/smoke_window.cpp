@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "smoke_process.h"
 #include "test_scene.h"
 #include "xwd_reader.h"
 
@@ -29,80 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using smoke::Clock;
+using smoke::ReadLine;
+
 constexpr int kSkip = 77;
-using Clock = std::chrono::steady_clock;
-
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
-// Reads one line from fd within the deadline; false on end of file or
-// time-out.
-bool ReadLine(int fd, std::string* buffer, std::string* line, Clock::time_point deadline) {
-  for (;;) {
-    size_t nl = buffer->find('\n');
-    if (nl != std::string::npos) {
-      *line = buffer->substr(0, nl);
-      buffer->erase(0, nl + 1);
-      return true;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    int r = poll(&p, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    char chunk[4096];
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buffer->append(chunk, static_cast<size_t>(n));
-  }
-}
-
-struct Child {
-  pid_t pid = -1;
-  ~Child() { Stop(); }
-  void Stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) {
-        pid = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-};
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vesk-smoke-XXXXXX";
-    std::vector<char> b(pattern.begin(), pattern.end());
-    b.push_back('\0');
-    if (mkdtemp(b.data())) path = b.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
 
 int Fail(const std::string& why) {
   std::fprintf(stderr, "smoke_window: FAILED: %s\n", why.c_str());
@@ -157,52 +88,28 @@ int main(int argc, char** argv) {
   const std::string player = argv[1];
   const char* require = std::getenv("VESK_REQUIRE_XVFB");
   bool required = require && std::string(require) == "1";
-  std::string xvfb = FindInPath("Xvfb");
+  std::string xvfb = smoke::FindInPath("Xvfb");
   if (xvfb.empty()) {
     if (required) return Fail("Xvfb is not installed (Debian package xvfb) and VESK_REQUIRE_XVFB=1 requires it");
     std::printf("smoke_window: SKIPPED: Xvfb is not installed (Debian package xvfb)\n");
     return kSkip;
   }
-  TempDir temp;
+  smoke::TempDir temp;
   if (temp.path.empty()) return Fail("cannot make a temporary folder");
   std::string fbdir = temp.path + "/fb";
   fs::create_directories(fbdir);
 
-  // Xvfb writes its display number to the pipe once it accepts clients.
-  // -noreset: without it the server resets whenever its last client leaves
-  // and drops a client that connects meanwhile, and the player connects
-  // more than once (it reads the desktop before it opens its window).
-  int displayPipe[2];
-  if (pipe(displayPipe) != 0) return Fail("pipe failed");
-  fcntl(displayPipe[0], F_SETFD, FD_CLOEXEC);
-  Child server;
-  server.pid = fork();
-  if (server.pid == 0) {
-    int log = open((temp.path + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (log >= 0) {
-      dup2(log, 1);
-      dup2(log, 2);
-    }
-    std::string fd = std::to_string(displayPipe[1]);
-    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-fbdir", fbdir.c_str(), "-screen", "0", "800x600x24",
-          "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(displayPipe[1]);
-  if (server.pid < 0) return Fail("cannot start Xvfb");
-  std::string buffer, line;
-  if (!ReadLine(displayPipe[0], &buffer, &line, Clock::now() + std::chrono::seconds(30)) || line.empty()) {
-    close(displayPipe[0]);
-    return Fail("Xvfb did not report a display within 30 s (see " + temp.path + "/xvfb.log)");
-  }
-  close(displayPipe[0]);
-  std::string display = ":" + line;
+  smoke::Child server;
+  std::string why;
+  const std::string display =
+      smoke::StartXvfb(xvfb, fbdir, "800x600x24", temp.path + "/xvfb.log", &server, &why);
+  if (display.empty()) return Fail(why);
   std::printf("smoke_window: Xvfb on display %s\n", display.c_str());
 
   int out[2];
   if (pipe(out) != 0) return Fail("pipe failed");
   fcntl(out[0], F_SETFD, FD_CLOEXEC);
-  Child app;
+  smoke::Child app;
   app.pid = fork();
   if (app.pid == 0) {
     dup2(out[1], 1);
@@ -219,7 +126,7 @@ int main(int argc, char** argv) {
   if (app.pid < 0) return Fail("cannot start " + player);
 
   // "window shown", then the client area.
-  buffer.clear();
+  std::string buffer, line;
   ClientArea client;
   bool shown = false, haveClient = false;
   auto deadline = Clock::now() + std::chrono::seconds(60);

@@ -63,6 +63,14 @@ void KitHeadlessSchedule(const KitScriptEvent& event);
 void KitHeadlessDeliver(const KitScriptEvent& event);
 size_t KitHeadlessPendingEvents();
 void KitHeadlessClearScript();
+// The file VESK_INPUT_SCRIPT names, queued when a backend opens its window
+// (a bad file is reported on stderr and skipped), and the queued events
+// whose present has come, delivered by each pump. The SDL backend plays
+// them too, after the system's own events, so a real window (under Xvfb)
+// can be driven by the same scripts; there the keys, the mouse and the
+// pads are what a script may use.
+void KitLoadInputScriptFromEnvironment();
+void KitDeliverDueScriptEvents();
 
 // Shorthands for KitHeadlessDeliver.
 void KitHeadlessKeyDown(int scancode);

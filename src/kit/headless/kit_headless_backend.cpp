@@ -77,13 +77,7 @@ class HeadlessBackend final : public KitBackend {
 
   bool Open(KitWindowRecord& window, const KitPixelStore&) override {
     window.active = true;
-    const char* path = std::getenv("VESK_INPUT_SCRIPT");
-    if (path && *path) {
-      std::string error;
-      if (!KitHeadlessLoadScriptFile(path, &error)) {
-        std::fprintf(stderr, "vesk: input script: %s\n", error.c_str());
-      }
-    }
+    KitLoadInputScriptFromEnvironment();
     return true;
   }
   // VESK_FRAME_COUNT_FILE names a file that receives the number of frames
@@ -118,7 +112,7 @@ class HeadlessBackend final : public KitBackend {
 
   void PollEvents() override {
     HeadlessState& h = H();
-    int64_t presents = KitCounters().presents;
+    const int64_t presents = KitCounters().presents;
     if (presents != h.polledPresents) {
       h.polledPresents = presents;
       h.pollsWithoutPresent = 0;
@@ -128,15 +122,7 @@ class HeadlessBackend final : public KitBackend {
                    kKitHeadlessPollsWithoutPresentLimit);
       KitCoreOnCloseRequest();
     }
-    while (h.next < h.script.size() && h.script[h.next].atPresent <= presents) {
-      // Copy: delivering may load another script.
-      KitScriptEvent e = h.script[h.next++];
-      KitHeadlessDeliver(e);
-    }
-    if (h.next >= h.script.size() && !h.script.empty()) {
-      h.script.clear();
-      h.next = 0;
-    }
+    KitDeliverDueScriptEvents();
   }
 
   bool WaitForEvents() override { return false; }
@@ -253,6 +239,27 @@ bool KitHeadlessLoadScriptFile(const std::string& path, std::string* error) {
     return false;
   }
   return KitHeadlessLoadScript(text, path, error);
+}
+
+void KitLoadInputScriptFromEnvironment() {
+  const char* path = std::getenv("VESK_INPUT_SCRIPT");
+  if (path == nullptr || *path == '\0') return;
+  std::string error;
+  if (!KitHeadlessLoadScriptFile(path, &error)) std::fprintf(stderr, "vesk: input script: %s\n", error.c_str());
+}
+
+void KitDeliverDueScriptEvents() {
+  HeadlessState& h = H();
+  const int64_t presents = KitCounters().presents;
+  while (h.next < h.script.size() && h.script[h.next].atPresent <= presents) {
+    // Copy: delivering may load another script.
+    KitScriptEvent e = h.script[h.next++];
+    KitHeadlessDeliver(e);
+  }
+  if (h.next >= h.script.size() && !h.script.empty()) {
+    h.script.clear();
+    h.next = 0;
+  }
 }
 
 void KitHeadlessSchedule(const KitScriptEvent& event) {

@@ -15,6 +15,7 @@
 #include "kit/input/kit_pads.h"
 #include "kit/input/scancode_table.h"
 #include "kit/kit_core.h"
+#include "kit/headless/kit_headless.h"
 #include "kit/kit_input.h"
 
 // Our scancode and controller numbering is SDL's (USB usage ids).
@@ -210,6 +211,7 @@ class SdlBackend final : public KitBackend {
     }
     CheckLayout();
     if (w.clipOn) SetCursorClip(true, w.clip);
+    KitLoadInputScriptFromEnvironment();
     return true;
   }
 
@@ -356,6 +358,7 @@ class SdlBackend final : public KitBackend {
   void PollEvents() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    KitDeliverDueScriptEvents();
   }
 
   bool WaitForEvents() override {
