@@ -7,8 +7,9 @@
 //
 // Environment controls (never command-line tokens, which the game
 // examines): VESK_HEADLESS=1, VESK_FRAMES=N (quit after N presents),
-// VESK_INPUT_SCRIPT=path (headless scripted input), VESK_AUDIO_CAPTURE=path
-// (headless: the mix into a WAV file), VESK_SOUNDFONT=path (empty: no MIDI).
+// VESK_INPUT_SCRIPT=path (scripted input, headless or in the window),
+// VESK_AUDIO_CAPTURE=path (headless: the mix into a WAV file),
+// VESK_SOUNDFONT=path (empty: no MIDI).
 //
 // Prints "window shown" after the first present, then the client area
 // ("client area X,Y WxH", desktop pixels), and at the end the marker's

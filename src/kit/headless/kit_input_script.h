@@ -1,5 +1,6 @@
 // Scripted input for the headless backend: the events of VESK_INPUT_SCRIPT
-// files and of the C++ test API.
+// files and of the C++ test API. The SDL backend plays VESK_INPUT_SCRIPT
+// files too (kit_headless.h), so tests can drive a real window.
 //
 // Script format, one event per line (`#` starts a comment outside quotes):
 //
