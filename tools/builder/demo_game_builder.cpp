@@ -7,7 +7,9 @@
 
 #include "builder/demo_second_map.h"
 #include "builder/event_script.h"
+#include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
+#include "builder/opening_pictures.h"
 
 namespace {
 
@@ -202,7 +204,207 @@ std::vector<MapEventDef> DemoMapEvents() {
   return events;
 }
 
-MapGameMap DemoMap() {
+
+// The played demo's own ids and values.
+constexpr int32_t kThisEventSelf = 1'100'000;
+constexpr int32_t kSaveExistsValue = 9'000'024;
+constexpr int32_t kPlaySecondsValue = 9'000'029;
+constexpr int32_t kClockSecondsVariable = 2'000'074;
+constexpr int32_t kClockOnesVariable = 2'000'075;
+constexpr int32_t kSaveOperation = 0;
+constexpr int32_t kLoadOperation = 1;
+constexpr int32_t kSoundSe = 2;
+constexpr int32_t kConfirmSeRow = 0;
+constexpr int32_t kSaveSeRow = 1;
+constexpr int32_t kTitleBgmRow = 0;
+constexpr int32_t kNewGameCase = 2;
+constexpr int32_t kContinueCase = 3;
+constexpr int32_t kQuitCase = 4;
+constexpr int32_t kTakeCase = 2;
+constexpr int32_t kLeaveCase = 3;
+constexpr int32_t kCancelCase = 0;
+constexpr int32_t kTextSource = 2;
+constexpr int32_t kAnchorTopLeft = 0;
+constexpr int32_t kAnchorTopCentre = 5;
+constexpr int32_t kEraseOperation = 2;
+constexpr int32_t kCharacterFigure = 1 << 12;
+constexpr int32_t kGameFigure = 3 << 12;
+constexpr int32_t kPlayer = -2;
+constexpr uint8_t kTriggerConfirm = 0;
+constexpr uint8_t kTriggerPlayerTouch = 3;
+constexpr uint8_t kRepeatAndSkip = 3;
+constexpr uint8_t kRandomWalk = 2;
+constexpr uint8_t kRouteWalk = 1;
+// The party command: followers shown, and member 2 set.
+constexpr int32_t kPartyFollowersOn = 4 | (9 << 4);
+constexpr int32_t kPartyReplace = 2;
+constexpr int32_t kFirstFollower = 2;
+
+EventScript& Set(EventScript& script, int32_t variable, int32_t value) {
+  return script.OperateVariable(variable, value, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB));
+}
+
+EventScript& PlaySe(EventScript& script, int32_t row) { return script.PlaySound(kSoundSe, row); }
+
+// Vesk, who greets the player and asks about the sword, then tells what
+// the shop sells.
+MapEventDef Talker() {
+  constexpr ChoiceWord kCancelAllowed{0, 0};
+  constexpr int32_t kCarried = 3;
+  EventScript ask;
+  PlaySe(ask, kConfirmSeRow);
+  Set(ask, kDemoCarriedVariable, kCarried)
+      .ShowMessage(std::string(kDemoGreeting) + "\n" + kDemoSwordQuestion)
+      .ShowChoice({kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed)
+      .ChoiceCase(kTakeCase);
+  Set(ask, kDemoSwordVariable, 1);
+  Set(ask, kThisEventSelf + kDemoTalkerSelfSlot, 1)
+      .ScreenFlash(100, 100, 60, 20)
+      .ShakeScreen(1, 2, 3, 30)
+      .ShowMessage("\\c[2]Vesk\\c[0]: It is yours. Travel well!")
+      .ChoiceCase(kLeaveCase);
+  Set(ask, kDemoSwordVariable, 2);
+  Set(ask, kThisEventSelf + kDemoTalkerSelfSlot, 1)
+      .ShowMessage("\\c[2]Vesk\\c[0]: Then it waits here for you.")
+      .CancelCase(kCancelCase);
+  Set(ask, kDemoSwordVariable, 3).ShowMessage("\\c[2]Vesk\\c[0]: Maybe another time.").EndBranch();
+  EventScript shop;
+  PlaySe(shop, kConfirmSeRow);
+  shop.OperateDatabase(DatabaseCell(kDbVariable, kDemoShopType, kDemoShopRow, 1), kDemoShopPriceVariable, 0, true)
+      .OperateDatabase(DatabaseCell(kDbVariable, kDemoShopType, kDemoShopRow, 2), kDemoShopStockVariable, 0, true)
+      .ShowMessage("\\c[2]Vesk\\c[0]: The shop sells \\cdb[" + std::to_string(kDemoShopType) + ":" +
+                   std::to_string(kDemoShopRow) + ":0] for \\v[78] gold, \\v[79] in stock.");
+  PageOptions first;
+  first.graphic = "CharaChip/Vesk.png";
+  first.trigger = kTriggerConfirm;
+  first.lines = ask.Lines();
+  PageOptions second = first;
+  second.conditions = {{kThisEventSelf + kDemoTalkerSelfSlot, 1}};
+  second.lines = shop.Lines();
+  MapEventDef event = MakeMapEvent(kDemoTalkerId, "Vesk", kDemoTalkerX, kDemoTalkerY);
+  event.pages = {MakePage(first), MakePage(second)};
+  return event;
+}
+
+MapEventDef SavePoint() {
+  EventScript save;
+  PlaySe(save, kSaveSeRow);
+  save.ScreenFlash(60, 60, 100, 30)
+      .SaveOrLoad(kSaveOperation, kDemoGameSlot)
+      .ShowMessage("The crystal glows: the game is saved.");
+  PageOptions page;
+  page.graphic = "CharaChip/Crystal.png";
+  page.trigger = kTriggerPlayerTouch;
+  page.lines = save.Lines();
+  MapEventDef event = MakeMapEvent(kDemoSavePointId, "Save crystal", kDemoSavePointX, kDemoSavePointY);
+  event.pages = {MakePage(page)};
+  return event;
+}
+
+// Three more walkers, away from the start: a child and a farmer pacing to
+// and fro, a cat wandering.
+std::vector<MapEventDef> Walkers() {
+  const auto pacing = [](const std::string& graphic, uint8_t there, uint8_t back) {
+    PageOptions page;
+    page.graphic = graphic;
+    page.movementType = kRouteWalk;
+    page.routeFlags = kRepeatAndSkip;
+    page.frequency = 4;
+    page.route = {RouteCommand(there), RouteCommand(there), RouteCommand(there),
+                  RouteCommand(back),  RouteCommand(back),  RouteCommand(back)};
+    return page;
+  };
+  PageOptions cat;
+  cat.graphic = "CharaChip/Cat.png";
+  cat.movementType = kRandomWalk;
+  cat.moveSpeed = 4;
+  cat.frequency = 5;
+  std::vector<MapEventDef> events = {MakeMapEvent(kDemoSavePointId + 1, "Child", 20, 17),
+                                     MakeMapEvent(kDemoSavePointId + 2, "Farmer", 30, 26),
+                                     MakeMapEvent(kDemoSavePointId + 3, "Cat", 25, 8)};
+  events[0].pages = {MakePage(pacing("CharaChip/Child.png", 2, 1))};
+  events[1].pages = {MakePage(pacing("CharaChip/Farmer.png", 0, 3))};
+  events[2].pages = {MakePage(cat)};
+  return events;
+}
+
+// The title, an auto-run common event while the phase is the title: it
+// counts the start in slot 1's save, asks slot 2 whether it holds a save,
+// plays the tune, shows the opening pictures and the start count and asks.
+CommonEventEntry TitleEvent() {
+  constexpr ChoiceWord kNoCancel{1, 0};
+  constexpr int32_t kStartsY = 34;
+  constexpr int32_t kLastTitlePicture = kDemoStartsPictureNumber;
+  EventScript title;
+  title.ReadSavedVariable(kDemoStartsVariable, kDemoCounterSlot, kDemoStartsVariable)
+      .OperateVariable(kDemoStartsVariable, 1, 0, VariableWord(1, 0, kVarLiteralA | kVarLiteralB))
+      .WriteSavedVariable(kDemoStartsVariable, kDemoCounterSlot, kDemoStartsVariable)
+      .ReadSavedVariable(kDemoHasSaveVariable, kDemoGameSlot, kSaveExistsValue)
+      .PlaySound(0, kTitleBgmRow);
+  for (const EventLine& line : OpeningPictureLines()) {
+    title.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
+  }
+  PictureLine starts;
+  starts.number = kDemoStartsPictureNumber;
+  starts.source = kTextSource;
+  starts.anchor = kAnchorTopCentre;
+  starts.x = kOpeningTitleX;
+  starts.y = kStartsY;
+  starts.text = "\\c[2]Vesk Demo\\c[0]: started \\v[91] times";
+  title.Picture(starts).Loop().ShowChoice({kDemoNewGame, kDemoContinue, kDemoQuit}, kNoCancel);
+  title.ChoiceCase(kNewGameCase);
+  PlaySe(title, kConfirmSeRow);
+  Set(title, kDemoTitleChoiceVariable, 1);
+  PictureLine erase;
+  erase.operation = kEraseOperation;
+  erase.number = kOpeningTitleNumber;
+  erase.range = true;
+  erase.pattern = kLastTitlePicture;
+  erase.divisionsX = 0;
+  title.Picture(erase).Party(kPartyFollowersOn).Party(kPartyReplace, kFirstFollower, kDemoFollowerGraphic);
+  Set(title, kDemoPhaseVariable, kDemoPhaseStarting).Break();
+  title.ChoiceCase(kContinueCase);
+  PlaySe(title, kConfirmSeRow);
+  Set(title, kDemoTitleChoiceVariable, 2)
+      .BranchOnNumbers({{kDemoHasSaveVariable, 1, kCompareEqual}})
+      .Case(1)
+      .SaveOrLoad(kLoadOperation, kDemoGameSlot)
+      .Else()
+      .ShowMessage("There is no saved game yet.")
+      .EndBranch();
+  title.ChoiceCase(kQuitCase);
+  Set(title, kDemoTitleChoiceVariable, 3).EndGame().EndBranch().EndLoop();
+  return MakeCommonEvent("Title", 1, title.Lines(), kDemoPhaseVariable, kCompareEqual, kDemoPhaseTitle);
+}
+
+// The clock: the play time as m:ss in a text picture at the top left, and
+// the player's tile, every half second while the game is played.
+CommonEventEntry ClockEvent() {
+  constexpr int32_t kDivide = 3;
+  constexpr int32_t kModulo = 4;
+  constexpr int32_t kClockX = 8;
+  constexpr int32_t kClockY = 36;
+  EventScript clock;
+  clock.OperateVariable(kDemoClockMinutesVariable, kPlaySecondsValue, 60, VariableWord(0, kDivide, kVarLiteralB))
+      .OperateVariable(kClockSecondsVariable, kPlaySecondsValue, 60, VariableWord(0, kModulo, kVarLiteralB))
+      .OperateVariable(kClockOnesVariable, kClockSecondsVariable, 10, VariableWord(0, kModulo, kVarLiteralB))
+      .OperateVariable(kClockSecondsVariable, kClockSecondsVariable, 10, VariableWord(0, kDivide, kVarLiteralB));
+  PictureLine text;
+  text.number = kDemoClockPictureNumber;
+  text.source = kTextSource;
+  text.anchor = kAnchorTopLeft;
+  text.x = kClockX;
+  text.y = kClockY;
+  text.text = "\\i[3] \\v[73]:\\v[74]\\v[75]";
+  clock.Picture(text)
+      .VariablePlus(kDemoPlayerXVariable, kCharacterFigure, kPlayer, 0)
+      .VariablePlus(kDemoPlayerYVariable, kCharacterFigure, kPlayer, 1)
+      .VariablePlus(kDemoMapVariable, kGameFigure, 0)
+      .Wait(kDemoClockTicks);
+  return MakeCommonEvent("Clock", 2, clock.Lines(), kDemoPhaseVariable, kCompareEqual, kDemoPhasePlaying);
+}
+
+MapGameMap DemoMap(const StartupGameOptions& options) {
   MapGameMap m;
   m.rows = kDemoRows;
   const int32_t empty = kEmptyCell;
@@ -219,8 +421,22 @@ MapGameMap DemoMap() {
       {'b', {BaseChipCell(kGrass), BaseChipCell(kBush), empty}},
   };
   m.events = DemoMapEvents();
+  if (options.titleGame) {
+    m.events.push_back(Talker());
+    m.events.push_back(SavePoint());
+    for (MapEventDef& walker : Walkers()) m.events.push_back(std::move(walker));
+  }
   m.panorama = kSkyRow;
   return m;
+}
+
+// The title and the clock after the game's other common events.
+void AddTitleGameEvents(GameFolderContent& content) {
+  std::vector<CommonEventEntry>& events = content.commonEvents->events;
+  for (CommonEventEntry entry : {TitleEvent(), ClockEvent()}) {
+    entry.record.id = static_cast<int32_t>(events.size());
+    events.push_back(std::move(entry));
+  }
 }
 
 }  // namespace
@@ -239,7 +455,8 @@ MapGame DemoMapGame(const StartupGameOptions& options) {
   s.playerGraphic = "CharaChip/Hero.png";
   s.dataVersion = options.dataVersion;
   game.tileSets = {DemoTileSet()};
-  game.maps = {DemoMap()};
+  game.maps = {DemoMap(options)};
+  if (options.titleGame) game.characterGraphics = {s.playerGraphic, kDemoFollowerGraphic};
   game.maps.front().file = kStartupGameMapPath;
   game.startX = options.startX;
   game.startY = options.startY;
@@ -293,6 +510,7 @@ GameFolderContent DemoGameContent(const StartupGameOptions& options) {
   content.tileSets->tileSets = {TileSetRecordOf(DemoTileSet())};
   AddDemoSecondMapContent(content, game);
   AddMapGameGraphics(content, game);
+  if (options.titleGame) AddTitleGameEvents(content);
   return content;
 }
 
@@ -320,4 +538,57 @@ StartupGameOptions DemoTownOnlyOptions() {
   town.shop = false;
   town.greeting = false;
   return town;
+}
+
+StartupGameOptions DemoPlayOptions() {
+  StartupGameOptions demo = DemoGameOptions();
+  demo.titleGame = true;
+  demo.saveCounter = true;
+  // Vesk on the map greets the player in place of the greeting event.
+  demo.greeting = false;
+  return demo;
+}
+
+namespace {
+
+// How long an arrow key is held for this many steps in one direction: a
+// step takes kDemoStepFrames once under way.
+int Steps(int count) { return kDemoStepPresents + (count - 1) * kDemoStepFrames; }
+
+}  // namespace
+
+std::string DemoPlaythroughInput(const DemoPlaythroughPlan& plan) {
+  // A key pressed for a few presents: long enough for the frame that
+  // reads it, short enough not to repeat.
+  constexpr int kTap = 3;
+  constexpr int kChoiceMove = 20;
+  InputScriptWriter input;
+  if (plan.continueGame) {
+    input.Comment("title: Continue");
+    input.Hold(kDemoPlayContinuePresent - kChoiceMove, "DOWN", kTap).Hold(kDemoPlayContinuePresent, "Z", kTap);
+    return input.Script();
+  }
+  input.Comment("title: New game");
+  input.Hold(kDemoPlayNewGamePresent, "Z", kTap);
+  input.Comment("the name, then Return");
+  input.Text(kDemoPlayNamePresent, plan.name).Hold(kDemoPlayNamePresent + 10, "RETURN", kTap);
+  input.Comment("one step east faces Vesk; Z talks");
+  input.Hold(kDemoPlayStepEastPresent, "RIGHT", kDemoStepPresents).Hold(kDemoPlayTalkPresent, "Z", kTap);
+  input.Comment("past the key wait, then the answer and its reply");
+  input.Hold(kDemoPlayKeyWaitPresent, "Z", kTap);
+  if (plan.answer == 1) input.Hold(kDemoPlayAnswerPresent - kChoiceMove, "DOWN", kTap);
+  input.Hold(kDemoPlayAnswerPresent, "Z", kTap).Hold(kDemoPlayReplyClosedPresent, "Z", kTap);
+  input.Comment("two steps north: onto the crystal, which saves");
+  input.Hold(kDemoPlayStepNorthPresent, "UP", kDemoStepPresents).Hold(kDemoPlaySavePresent, "UP", kDemoStepPresents);
+  input.Hold(kDemoPlaySavedClosedPresent, "Z", kTap);
+  input.Comment("east along the row, north and on against the door; Z enters the cave");
+  input.Hold(kDemoPlayToDoorPresent, "RIGHT", Steps(kDemoDoorX - kDemoSavePointX))
+      .Hold(kDemoPlayDoorPresent, "UP", Steps(kDemoSavePointY - kDemoDoorY) + kDemoStepFrames)
+      .Hold(kDemoPlayEnterPresent, "Z", kTap);
+  input.Comment("F12: the title again; Down, Down and Z quit");
+  input.Hold(kDemoPlayTitleAgainPresent, "F12", kTap)
+      .Hold(kDemoPlayQuitPresent - 2 * kChoiceMove, "DOWN", kTap)
+      .Hold(kDemoPlayQuitPresent - kChoiceMove, "DOWN", kTap)
+      .Hold(kDemoPlayQuitPresent, "Z", kTap);
+  return input.Script();
 }

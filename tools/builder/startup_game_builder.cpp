@@ -273,16 +273,18 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
     }
   }
-  if (options.openingPictures) {
+  // With a title, the title shows the opening pictures.
+  if (options.openingPictures && !options.titleGame) {
     for (const EventLine& line : OpeningPictureLines()) {
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
     }
   }
   // The music changes before the name is asked for: a cross-fade to BGM
   // row 1 once the opening's BGM has played a while.
-  if (options.openingMedia) startUp.Wait(kMusicChangeTicks).PlaySound(0, 1, kMusicCrossFadeTicks);
-  // The start counter of slot 1's save, one more at every start.
-  if (options.saveCounter) {
+  if (options.openingMedia && !options.titleGame) startUp.Wait(kMusicChangeTicks).PlaySound(0, 1, kMusicCrossFadeTicks);
+  // The start counter of slot 1's save, one more at every start (with a
+  // title, the title counts).
+  if (options.saveCounter && !options.titleGame) {
     startUp.ReadSavedVariable(kStarts, kCounterSlot, kStarts)
         .OperateVariable(kStarts, 1, 0, VariableWord(1, 0))
         .WriteSavedVariable(kStarts, kCounterSlot, kStarts);
@@ -309,7 +311,8 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       .LoopTimes(3)
       .Wait(10)
       .EndLoop();
-  if (options.saveCounter) startUp.SaveOrLoad(kSaveOperation, kGameSlot);
+  // With a title, a save point saves the game instead.
+  if (options.saveCounter && !options.titleGame) startUp.SaveOrLoad(kSaveOperation, kGameSlot);
   startUp
       .BranchOnNumbers({{kDoneVariable, 0, kCompareEqual}})
       .Case(1)
@@ -324,12 +327,15 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       // Normal variable 99 = 1 + 0: the auto-run condition no longer holds.
       .Command(kVariableOperation, {kDoneVariable, 1, 0, 0})
       .RequestCommonEvent(1);
+  // After the title's New game: the game is under way once the start-up
+  // ends.
+  if (options.titleGame) startUp.Command(kVariableOperation, {kDemoPhaseVariable, kDemoPhasePlaying, 0, 0});
   CommonEventEntry first = common.events.front();
   first.record.name = "Start-up";
   first.record.lines = startUp.Lines();
   first.record.startCondition = (kCompareEqual << 4) | 1;
-  first.record.conditionVariable = kDoneVariable;
-  first.record.conditionValue = 0;
+  first.record.conditionVariable = options.titleGame ? kDemoPhaseVariable : kDoneVariable;
+  first.record.conditionValue = options.titleGame ? kDemoPhaseStarting : 0;
   CommonEventEntry second = common.events.front();
   second.record.id = 1;
   second.record.name = "Requested";

@@ -37,6 +37,12 @@ inline constexpr const char* kDemoLeaveIt = "Leave it";
 inline constexpr int32_t kDemoCarriedVariable = 2'000'001;
 inline constexpr int32_t kDemoSwordVariable = 2'000'002;
 inline constexpr int32_t kDemoGreetingDoneVariable = 2'000'097;
+// The demo's phase with a title: 0 at the title, 1 while the start-up
+// after New game runs, 2 while the game is played.
+inline constexpr int32_t kDemoPhaseVariable = 2'000'070;
+inline constexpr int32_t kDemoPhaseTitle = 0;
+inline constexpr int32_t kDemoPhaseStarting = 1;
+inline constexpr int32_t kDemoPhasePlaying = 2;
 // The face sheet of the greeting: 96 x 96, four solid 48 x 48 cells.
 inline constexpr const char* kDemoFaceSheetPath = "Face/demo_faces.png";
 inline constexpr int kDemoFaceCell = 48;
@@ -134,6 +140,12 @@ struct StartupGameOptions {
   // puts "Starts: N" into DemoNotes.txt and saves the whole game to slot 2.
   // Needs normal variable 91.
   bool saveCounter = false;
+  // The game opens at a title (the demo's, built by DemoGameContent): the
+  // start-up common event then runs while kDemoPhaseVariable is
+  // kDemoPhaseStarting (after New game) and sets it to kDemoPhasePlaying
+  // at its end; the title shows the opening pictures and counts the
+  // starts, and the start-up neither changes the music nor saves.
+  bool titleGame = false;
 };
 
 // The shop of the start-up event: the CSV file it imports (the demo maker

@@ -1,30 +1,37 @@
-// vesk-demo-game <folder> [--archive] [--web-port N]: writes the demo game
-// into folder: a 640 x 480 game at 60 frames a second with a 40 x 30 town
-// map and the start position on it, a cave behind the town's door (and
-// the cave's looping movie), a wandering villager, a guard on a square
+// vesk-demo-game <folder> [--archive] [--web-port N] [--playthrough-input
+// FILE] [--continue-input FILE]: writes the demo game into folder: a 640 x
+// 480 game at 60 frames a second that opens at a title over its 40 x 30
+// town map (a fade in from black, a white flash and a rule transition, a
+// title banner that fades in with the start count kept in slot 1's save,
+// a star that travels across the screen and back turning as it goes, two
+// copies of the star made by the effect command, one inverted by a filter
+// and one beating under a red blink, a text picture, the looping Vorbis
+// tune, and the choice New game / Continue / Quit, Continue loading slot
+// 2). New game joins a follower and runs a start-up common event that
+// imports the shop's CSV, plays the BGS and an SE after a delay, flashes
+// red, saves the screen as Shots/start.jpg, with --web-port downloads a
+// greeting text and a picture from the loopback server on that port of
+// this machine (whose files it writes into <folder>/web) and shows them,
+// asks for a name, writes DemoNotes.txt, greets the player through a
+// common event called by name (a system message box) and requests a
+// second one. The town: Vesk, who talks with a face, colours, ruby and an
+// icon, asks a question whose answer turns Vesk's page and then looks up
+// the shop's data; a save crystal that saves to slot 2; a wandering
+// villager and cat, a child and a farmer pacing, a guard on a square
 // route that switches to its second page, a chest that erases itself when
-// touched and a sign that faces the player on Confirm, a grey transition
-// rule, an opening event on
-// the start map (a fade in from black, a white flash and a rule transition),
-// a start-up common event that plays its BGM and BGS and an SE after a
-// delay, flashes red, saves the screen as Shots/start.jpg, with --web-port
-// downloads a greeting text and a picture from the loopback server on that
-// port of this machine (whose files it writes into <folder>/web) and shows
-// them, shows a title banner that fades in, a star that travels across
-// the screen and back turning as it goes, two copies of the star made by
-// the effect command (one inverted by a filter, one beating under a red
-// blink) and a text picture, twenty seconds in cross-fades to the MIDI
-// tune, then waits, loops, branches, greets the player once
-// through a common event called by name (a system message box) and
-// requests a second one, 100 normal variables and a spare set of 20 with
-// named rows, a parallel event that writes a heartbeat line into the debug
-// text every two seconds, the
-// icons, face sheet, window images and text colours the text and the
-// windows draw with, System DB sound rows (a looping Vorbis tune and a MIDI
-// tune as BGM, an Opus wind as BGS, two WAV blips as SE) with MIDI on, as
-// the data folder Data/ or, with --archive, as Data.vesk; and, as plain
-// files under Data/, those sounds and the movie the test scene plays on
-// keys 1 to 4. The folder is created when missing; files of an earlier demo
+// touched, a sign that faces the player on Confirm, a play-time clock kept
+// by a parallel common event, and a door to a cave behind the house (with
+// the cave's looping movie). Also 100 normal variables and a spare set of
+// 20 with named rows, a parallel event that writes a heartbeat line into
+// the debug text every two seconds, the icons, face sheet, window images
+// and text colours the text and the windows draw with, System DB sound
+// rows (a looping Vorbis tune and a MIDI tune as BGM, an Opus wind as BGS,
+// two WAV blips as SE) with MIDI on, as the data folder Data/ or, with
+// --archive, as Data.vesk; and, as plain files under Data/, those sounds
+// and the movie the test scene plays on keys 1 to 4. With
+// --playthrough-input and --continue-input it writes the scripted input of
+// a playthrough (title, New game, talk, answer, save, cave, quit) and of a
+// Continue. The folder is created when missing; files of an earlier demo
 // there are overwritten (and a plain demo removes an earlier Data.vesk,
 // which would otherwise be read first).
 #include <cstdio>
@@ -48,8 +55,17 @@ constexpr int32_t kDemoHeartbeatTicks = 120;
 constexpr int kDemoStringNames = 5;
 
 int Usage() {
-  std::fprintf(stderr, "usage: vesk-demo-game <folder> [--archive] [--web-port N]\n");
+  std::fprintf(stderr,
+               "usage: vesk-demo-game <folder> [--archive] [--web-port N] [--playthrough-input FILE]"
+               " [--continue-input FILE]\n");
   return kUsageError;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -58,10 +74,16 @@ int main(int argc, char** argv) {
   std::string folder;
   bool archive = false;
   int webPort = 0;
+  std::string playthroughInput;
+  std::string continueInput;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--archive") {
       archive = true;
+    } else if (arg == "--playthrough-input" && i + 1 < argc) {
+      playthroughInput = argv[++i];
+    } else if (arg == "--continue-input" && i + 1 < argc) {
+      continueInput = argv[++i];
     } else if (arg == "--web-port" && i + 1 < argc) {
       webPort = std::atoi(argv[++i]);
       if (webPort <= 0 || webPort > kHighestPort) return Usage();
@@ -81,9 +103,9 @@ int main(int argc, char** argv) {
   // An archive left by an earlier run would be read before the new folder.
   if (!archive) std::filesystem::remove(std::filesystem::path(folder) / "Data.vesk", ec);
   std::string error;
-  StartupGameOptions demo = DemoGameOptions();
-  // The start counter in slot 1's save and the whole game saved to slot 2.
-  demo.saveCounter = true;
+  // The title, the start counter in slot 1's save, the town with Vesk,
+  // the walkers, the follower, the clock and the save point (slot 2).
+  StartupGameOptions demo = DemoPlayOptions();
   // Only the server on this machine: the demo talks to nothing else.
   if (webPort != 0) {
     demo.downloadBase = "http://localhost:" + std::to_string(webPort);
@@ -121,6 +143,17 @@ int main(int argc, char** argv) {
     const std::string shop = DemoShopCsvText();
     std::fwrite(shop.data(), 1, shop.size(), file);
     std::fclose(file);
+  }
+  // The scripted input of a playthrough, for VESK_INPUT_SCRIPT.
+  DemoPlaythroughPlan plan;
+  if (!playthroughInput.empty() && !WriteText(playthroughInput, DemoPlaythroughInput(plan))) {
+    std::fprintf(stderr, "vesk-demo-game: cannot write %s\n", playthroughInput.c_str());
+    return 1;
+  }
+  plan.continueGame = true;
+  if (!continueInput.empty() && !WriteText(continueInput, DemoPlaythroughInput(plan))) {
+    std::fprintf(stderr, "vesk-demo-game: cannot write %s\n", continueInput.c_str());
+    return 1;
   }
   std::printf("vesk-demo-game: wrote the demo game into %s (%s)\n", folder.c_str(),
               archive ? "Data.vesk" : "Data/");
