@@ -3,9 +3,14 @@
 // itself with its own report naming what broke (a message box on standard
 // error or a report in Game_ErrorLog.txt), never a crash, a hang or a
 // sanitizer finding. Each case is its own test so they run side by side.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
@@ -45,12 +50,38 @@ void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.path; }
 constexpr int kFrames = 60;
 constexpr unsigned kTimeoutSeconds = 90;
 
+// The demo as the tool writes it, written once for all the cases (which
+// run side by side): the first to come writes it into the build's folder
+// under a lock, and every case copies it. A newer tool writes it anew.
+std::string PristineDemo() {
+  const std::string folder = VESK_DAMAGED_DEMO_FOLDER;
+  const int lock = open((folder + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+  EXPECT_GE(lock, 0);
+  flock(lock, LOCK_EX);
+  std::error_code ec;
+  const std::string stamp =
+      std::to_string(std::filesystem::last_write_time(VESK_DEMO_GAME, ec).time_since_epoch().count());
+  if (ReadWholeFile(folder + "/.written") != stamp) {
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    const SubprocessResult written = RunSubprocess(VESK_DEMO_GAME, {folder}, folder, {}, 60);
+    EXPECT_EQ(written.exitCode, 0) << written.standardError;
+    if (written.exitCode == 0) std::ofstream(folder + "/.written") << stamp;
+  }
+  flock(lock, LOCK_UN);
+  close(lock);
+  return folder;
+}
+
 // The demo game as scripts/demo.sh writes it, damaged as the case says:
 // truncated to half its size, or the same size of random bytes from a fixed
 // seed (so a failure can be repeated).
 void WriteDamagedDemo(const TempGameFolder& folder, const DamagedFile& file) {
-  const SubprocessResult written = RunSubprocess(VESK_DEMO_GAME, {folder.Path()}, folder.Path(), {}, 60);
-  ASSERT_EQ(written.exitCode, 0) << written.standardError;
+  std::error_code ec;
+  std::filesystem::copy(PristineDemo(), folder.Path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        ec);
+  ASSERT_FALSE(ec) << ec.message();
   std::vector<uint8_t> bytes = folder.ReadFile(file.path);
   ASSERT_FALSE(bytes.empty()) << file.path;
   if (file.damage == Damage::kTruncated) {
@@ -60,11 +91,6 @@ void WriteDamagedDemo(const TempGameFolder& folder, const DamagedFile& file) {
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
   }
   folder.WriteFile(file.path, bytes);
-}
-
-bool SanitizerFinding(const std::string& text) {
-  return text.find("ERROR: AddressSanitizer") != std::string::npos ||
-         text.find("ERROR: LeakSanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
 }
 
 class e2e_demo_damaged : public testing::TestWithParam<DamagedFile> {};
@@ -78,7 +104,7 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
   const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
   const std::string report = run.standardError + log;
   ASSERT_TRUE(run.exited) << "killed after " << kTimeoutSeconds << " s or by a signal\n" << run.standardError;
-  EXPECT_FALSE(SanitizerFinding(run.standardError)) << run.standardError;
+  EXPECT_FALSE(SanitizerReported(run.standardError)) << run.standardError;
   // 0: the game ended (its last frame, or the report closed); 1: a data
   // file that start-up cannot do without.
   EXPECT_EQ(run.exitCode, file.exitCode) << run.standardError;

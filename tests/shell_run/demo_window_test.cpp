@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "builder/demo_game_builder.h"
+#include "builder/game_folder_builder.h"
 #include "builder/temp_game_folder.h"
 #include "interpreter/stand_in_call_log.h"
 #include "kit/kit_surface.h"
@@ -53,21 +55,7 @@ pid_t Start(const std::string& program, const std::vector<std::string>& argument
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
   }
-  if (chdir(folder.c_str()) != 0) _exit(126);
-  for (const auto& [key, value] : environment) {
-    if (value.empty()) {
-      unsetenv(key.c_str());
-    } else {
-      setenv(key.c_str(), value.c_str(), 1);
-    }
-  }
-  std::vector<std::string> args = {program};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
+  ExecInFolder(program, arguments, folder, environment);
 }
 
 int WaitFor(pid_t pid) {
@@ -183,8 +171,8 @@ ClosestFrame FindInHeadlessRun(const std::string& folder, const XwdImage& window
 }
 
 void WriteDemo(const TempGameFolder& folder) {
-  const pid_t tool = Start(VESK_DEMO_GAME, {folder.Path()}, folder.Path(), {});
-  ASSERT_EQ(WaitFor(tool), 0) << ReadWholeFile(folder.PathOf(".window-output"));
+  const SubprocessResult written = RunSubprocess(VESK_DEMO_GAME, {folder.Path()}, folder.Path(), {}, 60);
+  ASSERT_EQ(written.exitCode, 0) << written.standardError;
 }
 
 class e2e_demo_window : public testing::Test {
@@ -224,10 +212,22 @@ class e2e_demo_window : public testing::Test {
   XvfbServer server_;
 };
 
-TEST_F(e2e_demo_window, TheFirstFramesAreTheHeadlessFrames) {
+// The demo as the tool writes it opens at its title.
+TEST_F(e2e_demo_window, TheTitle) {
   TempGameFolder game("vesk-e2e-window-game");
   WriteDemo(game);
   Compare(game, std::chrono::milliseconds(1500));
+}
+
+// The demo's town without the title (and without the opening, the
+// start-up events and their sounds, which the title run covers): the
+// first frames are the map's.
+TEST_F(e2e_demo_window, TheMap) {
+  TempGameFolder game("vesk-e2e-window-map");
+  const StartupGameOptions demo = DemoTownOnlyOptions();
+  std::string error;
+  ASSERT_TRUE(WriteGameContent(game.Path(), DemoGameContent(demo), GameFolderForm::kPlain, &error)) << error;
+  Compare(game, std::chrono::milliseconds(1000));
 }
 
 }  // namespace

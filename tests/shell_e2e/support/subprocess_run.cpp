@@ -24,22 +24,8 @@ SubprocessResult RunSubprocess(const std::string& program, const std::vector<std
   if (pid == 0) {
     const int fd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, STDERR_FILENO);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    for (const auto& [key, value] : environment) {
-      if (value.empty()) {
-        unsetenv(key.c_str());
-      } else {
-        setenv(key.c_str(), value.c_str(), 1);
-      }
-    }
     alarm(timeoutSeconds);
-    std::vector<std::string> args = {program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecInFolder(program, arguments, folder, environment);
   }
   SubprocessResult result;
   int status = 0;
@@ -69,4 +55,10 @@ size_t CountOccurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+bool SanitizerReported(const std::string& standardError) {
+  return standardError.find("ERROR: AddressSanitizer") != std::string::npos ||
+         standardError.find("ERROR: LeakSanitizer") != std::string::npos ||
+         standardError.find("runtime error:") != std::string::npos;
 }
