@@ -1,4 +1,4 @@
-// vesk-demo-game <folder> [--archive] [--web-port N] [--playthrough-input
+// vesk-demo-game <folder> [--archive | --scrambled] [--web-port N] [--playthrough-input
 // FILE] [--continue-input FILE]: writes the demo game into folder: a 640 x
 // 480 game at 60 frames a second that opens at a title over its 40 x 30
 // town map (a fade in from black, a white flash and a rule transition, a
@@ -26,7 +26,8 @@
 // the debug text every two seconds, the icons, face sheet, window images
 // and text colours the text and the windows draw with, System DB sound
 // rows (a looping Vorbis tune and a MIDI tune as BGM, an Opus wind as BGS,
-// two WAV blips as SE) with MIDI on, as the data folder Data/ or, with
+// two WAV blips as SE) with MIDI on, as the data folder Data/ (with
+// --scrambled, its files scrambled and checked) or, with
 // --archive, as Data.vesk; and, as plain files under Data/, those sounds
 // and the movie the test scene plays on keys 1 to 4. With
 // --playthrough-input and --continue-input it writes the scripted input of
@@ -56,7 +57,7 @@ constexpr int kDemoStringNames = 5;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: vesk-demo-game <folder> [--archive] [--web-port N] [--playthrough-input FILE]"
+               "usage: vesk-demo-game <folder> [--archive | --scrambled] [--web-port N] [--playthrough-input FILE]"
                " [--continue-input FILE]\n");
   return kUsageError;
 }
@@ -73,6 +74,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
   std::string folder;
   bool archive = false;
+  bool scrambled = false;
   int webPort = 0;
   std::string playthroughInput;
   std::string continueInput;
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--archive") {
       archive = true;
+    } else if (arg == "--scrambled") {
+      scrambled = true;
     } else if (arg == "--playthrough-input" && i + 1 < argc) {
       playthroughInput = argv[++i];
     } else if (arg == "--continue-input" && i + 1 < argc) {
@@ -121,7 +125,10 @@ int main(int argc, char** argv) {
   // For a test play (scripts/demo.sh --test-play): named variables for the
   // F9 panel and a heartbeat line in the debug window every two seconds.
   AddTestPlayNotes(content, kDemoHeartbeatVariable, kDemoHeartbeatTicks, kDemoStringNames);
-  if (!WriteGameContent(folder, content, archive ? GameFolderForm::kArchive : GameFolderForm::kPlain, &error)) {
+  GameFolderForm form = GameFolderForm::kPlain;
+  if (archive) form = GameFolderForm::kArchive;
+  if (scrambled) form = GameFolderForm::kScrambled;
+  if (!WriteGameContent(folder, content, form, &error)) {
     std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
     return 1;
   }

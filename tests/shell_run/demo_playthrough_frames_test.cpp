@@ -1,0 +1,244 @@
+// The demo's playthrough frame by frame: the player's own code in a child
+// process plays the scripted input the demo tool writes, and at named
+// presents records where the player stands, the variables the playthrough
+// changes, and what the back buffer shows (the title banner's pixels on
+// the title, the message window's while Vesk talks). The same playthrough
+// from the plain data, the scrambled data and Data.vesk gives the same
+// facts at every named present (through the door into the cave, back to
+// the title and Quit); Continue then finds the player, the variables, the
+// pictures and the BGM row as the save left them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "builder/demo_game_builder.h"
+#include "builder/demo_second_map.h"
+#include "builder/opening_pictures.h"
+#include "builder/startup_game_builder.h"
+#include "builder/temp_game_folder.h"
+#include "interpreter/stand_in_call_log.h"
+#include "interpreter/variable_store.h"
+#include "kit/headless/kit_headless.h"
+#include "kit/kit_surface.h"
+#include "map/map_state.h"
+#include "presentation/pictures/picture_manager.h"
+#include "presentation/system_state.h"
+#include "shell/runtime_state.h"
+#include "support/player_child.h"
+
+namespace {
+
+struct NamedPresent {
+  const char* name;
+  int present;
+};
+
+// The presents just before each key of the playthrough goes in.
+const NamedPresent kNamedPresents[] = {
+    {"title", kDemoPlayNewGamePresent - 1},     {"named", kDemoPlayStepEastPresent - 1},
+    {"talking", kDemoPlayKeyWaitPresent - 1},   {"answered", kDemoPlayReplyClosedPresent - 1},
+    {"walked", kDemoPlayStepNorthPresent - 1},  {"saved", kDemoPlaySavedClosedPresent - 1},
+    {"atDoor", kDemoPlayDoorPresent - 1},       {"prompt", kDemoPlayEnterPresent - 1},
+    {"cave", kDemoPlayTitleAgainPresent - 1},   {"titleAgain", kDemoPlayQuitPresent - 1},
+};
+
+// The message's place on the 640 x 480 screen: the face cell at its left
+// and the first line beside it.
+constexpr int kMessageLeft = 16;
+constexpr int kMessageTop = 304;
+constexpr int kFaceSize = 48;
+constexpr int kMessageRight = 624;
+
+std::string Where() {
+  return std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y) + " facing " + std::to_string(gPlayer.facing);
+}
+
+std::string Variables() {
+  std::string text;
+  for (int32_t id : {kDemoTitleChoiceVariable, kDemoSwordVariable, kDemoMapVariable, kDemoPlayerXVariable,
+                     kDemoPlayerYVariable, kDemoStartsVariable}) {
+    text += std::to_string(gVariableStore.GetVariable(id)) + " ";
+  }
+  const auto& self = gVariableStore.selfVariables;
+  const size_t map = 0;
+  const size_t talker = static_cast<size_t>(kDemoTalkerId);
+  if (map < self.size() && talker < self[map].size() && !self[map][talker].empty()) {
+    text += "self " + std::to_string(self[map][talker][kDemoTalkerSelfSlot]);
+  }
+  return text;
+}
+
+// The game's own pictures (the clock and up; the title's leftovers are not
+// the game's).
+std::string Pictures() {
+  std::string text;
+  for (const Picture& p : gPictureManager.pictures) {
+    if (p.number >= kDemoClockPictureNumber) text += std::to_string(p.number) + ":" + p.fileName + " ";
+  }
+  return text;
+}
+
+// Pixels of the opaque banner that the back buffer shows as the image has
+// them, of all its opaque pixels.
+std::string BannerPixels() {
+  static const ImageRgba banner = MakeOpeningTitleImage();
+  const KitPixelStore& back = KitBackBuffer();
+  const int left = kOpeningTitleX - banner.width / 2;
+  const int top = kOpeningTitleY;
+  int opaque = 0;
+  int same = 0;
+  for (int y = 0; y < banner.height; ++y) {
+    for (int x = 0; x < banner.width; ++x) {
+      const uint8_t* i = &banner.pixels[(static_cast<size_t>(y) * banner.width + x) * 4];
+      if (i[3] != 255) continue;
+      ++opaque;
+      const uint8_t* b = back.At(left + x, top + y);
+      if (b[0] == i[0] && b[1] == i[1] && b[2] == i[2]) ++same;
+    }
+  }
+  return std::to_string(same) + "/" + std::to_string(opaque);
+}
+
+// The back buffer's pixels in [x0, x1) x [y0, y1), to compare two frames.
+std::vector<uint8_t> Area(int x0, int y0, int x1, int y1) {
+  std::vector<uint8_t> area;
+  const KitPixelStore& back = KitBackBuffer();
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = back.At(x, y);
+      area.insert(area.end(), p, p + 3);
+    }
+  }
+  return area;
+}
+
+// The share of pixels (in percent) that differ between two areas.
+std::string ChangedPercent(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  if (before.size() != after.size() || before.empty()) return "-1";
+  size_t changed = 0;
+  for (size_t i = 0; i + 2 < after.size(); i += 3) {
+    changed += (after[i] != before[i] || after[i + 1] != before[i + 1] || after[i + 2] != before[i + 2]) ? 1 : 0;
+  }
+  return std::to_string(changed * 100 / (after.size() / 3));
+}
+
+std::vector<uint8_t> FaceCell() {
+  return Area(kMessageLeft, kMessageTop, kMessageLeft + kFaceSize, kMessageTop + kFaceSize);
+}
+std::vector<uint8_t> FirstLine() {
+  return Area(kMessageLeft + kFaceSize, kMessageTop, kMessageRight, kMessageTop + kFaceSize);
+}
+
+// The tool's folder for the form ("" plain, "--scrambled", "--archive")
+// with the playthrough's input files beside it.
+void WriteDemo(const TempGameFolder& folder, const std::string& form) {
+  const std::string command = std::string(VESK_DEMO_GAME) + " '" + folder.Path() + "' " + form +
+                              " --playthrough-input '" + folder.PathOf("new.txt") + "' --continue-input '" +
+                              folder.PathOf("continue.txt") + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Plays one input and records the facts at the named presents (and at
+// the end).
+ChildFacts PlayInChild(const TempGameFolder& folder, const std::string& input, int frames) {
+  PlayerChildOptions options;
+  options.environment = {{"VESK_FRAMES", std::to_string(frames)},
+                         {"VESK_INPUT_SCRIPT", folder.PathOf(input)},
+                         {"VESK_SOUNDFONT", ""}};
+  options.timeoutSeconds = 120;
+  options.beforeRun = [](ChildFacts& facts) {
+    SetStandInHook("HandleFunctionKeys", [&facts] {
+      static std::vector<uint8_t> faceBeforeTalk;
+      static std::vector<uint8_t> lineBeforeTalk;
+      const int64_t present = KitHeadlessPresentCount();
+      if (present == kDemoPlayTalkPresent - 1) {
+        faceBeforeTalk = FaceCell();
+        lineBeforeTalk = FirstLine();
+      }
+      for (const NamedPresent& named : kNamedPresents) {
+        if (present != named.present || facts.count(std::string(named.name) + ".at") != 0) continue;
+        const std::string name = named.name;
+        facts[name + ".at"] = Where();
+        facts[name + ".variables"] = Variables();
+        facts[name + ".message"] = gRuntimeState.messageRequest.text.empty() ? "closed" : "open";
+        facts[name + ".pictures"] = Pictures();
+        facts[name + ".bgm"] = std::to_string(gSystemState.bgmEntry);
+        if (name == "title") facts["banner"] = BannerPixels();
+        if (name == "talking") {
+          facts["face.changed"] = ChangedPercent(faceBeforeTalk, FaceCell());
+          facts["line.changed"] = ChangedPercent(lineBeforeTalk, FirstLine());
+        }
+      }
+    });
+  };
+  options.atEnd = [](ChildFacts& facts) {
+    facts["final.at"] = Where();
+    facts["final.variables"] = Variables();
+    facts["final.pictures"] = Pictures();
+    facts["final.bgm"] = std::to_string(gSystemState.bgmEntry);
+    facts["errors"] = ReadWholeFile("Game_ErrorLog.txt");
+  };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  EXPECT_TRUE(run.exited) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  return run.facts;
+}
+
+TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
+  std::vector<ChildFacts> newGames;
+  ChildFacts continued;
+  for (const std::string form : {"", "--scrambled", "--archive"}) {
+    SCOPED_TRACE("form " + form);
+    TempGameFolder folder("vesk-e2e-playthrough-frames");
+    WriteDemo(folder, form);
+    newGames.push_back(PlayInChild(folder, "new.txt", kDemoPlayFrames));
+    if (form.empty()) continued = PlayInChild(folder, "continue.txt", kDemoPlayContinueFrames);
+  }
+  const ChildFacts& plain = newGames[0];
+  EXPECT_EQ(plain.at("errors"), "");
+  // The banner stands on the title as its image has it, but for the start
+  // count written over it.
+  const std::string banner = plain.at("banner");
+  const int same = std::stoi(banner.substr(0, banner.find('/')));
+  const int opaque = std::stoi(banner.substr(banner.find('/') + 1));
+  EXPECT_GT(opaque, 0);
+  EXPECT_GE(same * 10, opaque * 9) << banner;
+  // Vesk's words: the face fills its cell and the text stands beside it
+  // (the window frame is clear: the map shows through between the
+  // letters).
+  EXPECT_GE(std::stoi(plain.at("face.changed")), 90);
+  EXPECT_GE(std::stoi(plain.at("line.changed")), 3);
+  EXPECT_EQ(plain.at("talking.message"), "open");
+  EXPECT_EQ(plain.at("walked.message"), "closed");
+  // The talk turned Vesk to its second page; the player stands where the
+  // crystal saved, in the town, its tune playing.
+  const std::string saved = "1 1 0 " + std::to_string(kDemoSavePointX) + " " + std::to_string(kDemoSavePointY);
+  EXPECT_EQ(plain.at("saved.variables"), saved + " 1 self 1");
+  EXPECT_EQ(plain.at("saved.bgm"), std::to_string(kDemoTownBgmRow));
+  // Through the door: the cave, its entry, its music.
+  EXPECT_EQ(plain.at("prompt.variables").substr(0, 6), "1 1 0 ") << "still in the town at the prompt";
+  EXPECT_EQ(plain.at("cave.variables").substr(0, 6), "1 1 " + std::to_string(kDemoSecondMapId) + " ");
+  EXPECT_EQ(plain.at("cave.bgm"), std::to_string(kDemoCaveBgmRow));
+  // F12: the title again, the game's variables fresh.
+  EXPECT_EQ(plain.at("titleAgain.variables").substr(0, 4), "0 0 ");
+  for (size_t form = 1; form < newGames.size(); ++form) {
+    for (const NamedPresent& named : kNamedPresents) {
+      const std::string name = named.name;
+      EXPECT_EQ(newGames[form].at(name + ".at"), plain.at(name + ".at")) << name << " form " << form;
+      EXPECT_EQ(newGames[form].at(name + ".variables"), plain.at(name + ".variables")) << name << " form " << form;
+    }
+    EXPECT_EQ(newGames[form].at("exitCodes"), plain.at("exitCodes")) << form;
+  }
+  // Continue: as the save left it.
+  EXPECT_EQ(continued.at("errors"), "");
+  EXPECT_EQ(continued.at("final.at"), plain.at("saved.at"));
+  EXPECT_EQ(continued.at("final.variables"), plain.at("saved.variables"));
+  EXPECT_EQ(continued.at("final.pictures"), plain.at("saved.pictures"));
+  EXPECT_NE(plain.at("saved.pictures"), "") << "the clock";
+  EXPECT_EQ(continued.at("final.bgm"), plain.at("saved.bgm"));
+}
+
+}  // namespace
