@@ -33,12 +33,10 @@ const Game_Event* EventById(int32_t id) {
 
 TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
   TempGameFolder folder("vesk-demo-map-e2e");
-  StartupGameOptions demo = DemoGameOptions();
-  demo.startUpCommonEvents = false;
-  demo.openingMedia = false;
-  demo.openingPictures = false;
-  demo.shop = false;
-  demo.greeting = false;
+  // The town alone, but for the opening event that holds the player for
+  // its fades.
+  StartupGameOptions demo = DemoTownOnlyOptions();
+  demo.openingEvent = true;
   std::string error;
   ASSERT_TRUE(WriteGameContent(folder.Path(), DemoGameContent(demo), GameFolderForm::kPlain, &error)) << error;
   InputScriptWriter script;

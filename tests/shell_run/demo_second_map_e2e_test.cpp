@@ -56,12 +56,10 @@ std::string PaintedPath() {
 // the input script for frames; the facts of the end.
 PlayerChildResult PlayDemo(const InputScriptWriter& script, int frames) {
   TempGameFolder folder("vesk-demo-second-map-e2e");
-  StartupGameOptions demo = DemoGameOptions();
-  demo.startUpCommonEvents = false;
-  demo.openingMedia = false;
-  demo.openingPictures = false;
-  demo.shop = false;
-  demo.greeting = false;
+  // The town alone, but for the opening event that holds the player for
+  // its fades.
+  StartupGameOptions demo = DemoTownOnlyOptions();
+  demo.openingEvent = true;
   demo.soundTypeRows = {{{{kDoorSound}, {kSong}}, {{kDoorSound}}, {{kDoorSound}, {kDoorSound}}}};
   GameFolderContent content = DemoGameContent(demo);
   content.extraFiles.emplace_back(
