@@ -27,18 +27,7 @@ constexpr int kDown = 2;
 // The bounding box of the pixels that are neither black nor text colour 0:
 // what the cursor drew when no frame is loaded.
 PixelBox CursorPixels() {
-  const KitPixelStore& bb = KitBackBuffer();
-  PixelBox box{1 << 30, 1 << 30, -1, -1, 0};
-  for (int y = 0; y < bb.height; ++y) {
-    for (int x = 0; x < bb.width; ++x) {
-      const uint8_t* p = bb.At(x, y);
-      const unsigned int rgb = (static_cast<unsigned int>(p[0]) << 16) | (static_cast<unsigned int>(p[1]) << 8) | p[2];
-      if (rgb == 0 || rgb == TextColour(0)) continue;
-      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1),
-             box.count + 1};
-    }
-  }
-  return box.count == 0 ? PixelBox{} : box;
+  return BoxWhere([](unsigned int rgb) { return rgb != 0 && rgb != TextColour(0); });
 }
 
 // One case: the items, cancel setting, options, the initial cursor, the

@@ -39,19 +39,23 @@ unsigned int TextColour(int n) {
          static_cast<unsigned int>(100 + n);
 }
 
-PixelBox BoxOf(unsigned int colour) {
+PixelBox BoxWhere(const std::function<bool(unsigned int)>& accepts) {
   const KitPixelStore& bb = KitBackBuffer();
   PixelBox box{1 << 30, 1 << 30, -1, -1, 0};
   for (int y = 0; y < bb.height; ++y) {
     for (int x = 0; x < bb.width; ++x) {
       const uint8_t* p = bb.At(x, y);
       const unsigned int rgb = (static_cast<unsigned int>(p[0]) << 16) | (static_cast<unsigned int>(p[1]) << 8) | p[2];
-      if (rgb != colour) continue;
+      if (!accepts(rgb)) continue;
       box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1),
              box.count + 1};
     }
   }
   return box.count == 0 ? PixelBox{} : box;
+}
+
+PixelBox BoxOf(unsigned int colour) {
+  return BoxWhere([colour](unsigned int rgb) { return rgb == colour; });
 }
 
 std::string Expand(std::string_view written) { return ExpandTextCodes(std::string(written), -1, -1, 0, false); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 PixelBox BoxOf(unsigned int colour);
+// The same for the pixels whose 0xRRGGBB the test accepts.
+PixelBox BoxWhere(const std::function<bool(unsigned int)>& accepts);
 
 // Written text codes turned into the text commands the renderer reads.
 std::string Expand(std::string_view written);
