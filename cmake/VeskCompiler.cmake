@@ -1,9 +1,15 @@
 # Compiler settings shared by every target of the project.
 
+# ccache keys its objects on paths relative to the source tree and ignores
+# the build folder's own path, so a clean clone in another folder (CI's, a
+# second work tree) finds the objects that an earlier build left.
 find_program(VESK_CCACHE ccache)
 if(VESK_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${VESK_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${VESK_CCACHE}")
+  set(_vesk_launcher env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      "${VESK_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${_vesk_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_vesk_launcher})
 endif()
 
 # mold links the many sanitizer-built test programs several times faster
