@@ -27,20 +27,18 @@ endfunction()
 # The settings every test source compiles with, the sanitizers' included: a
 # header's inline function compiled in a test and in the runtime is linked
 # once, from either, so both must carry the same checks. Test sources share
-# one precompiled header of GoogleTest and the standard library.
+# one precompiled header of GoogleTest and the standard library. No path of
+# this build is compiled into them: the few tests that need one (the source
+# tree's golden files, the player program) include "vesk_test_paths.h", so
+# the compiler cache serves every other test object to a build of the same
+# tree in another folder.
 function(_vesk_test_compile_settings target)
   target_compile_options(${target} PRIVATE ${VESK_WARNINGS})
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}"
-                             "${PROJECT_SOURCE_DIR}/tests")
-  target_compile_definitions(${target} PRIVATE
-    VESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VESK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+                             "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_BINARY_DIR}/test_paths")
   if(NOT TARGET vesk_test_pch)
     add_library(vesk_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/test_pch.cpp")
     target_compile_options(vesk_test_pch PRIVATE ${VESK_WARNINGS})
-    target_compile_definitions(vesk_test_pch PRIVATE
-      VESK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      VESK_BINARY_DIR="${PROJECT_BINARY_DIR}")
     target_link_libraries(vesk_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(vesk_test_pch PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>
@@ -50,25 +48,27 @@ function(_vesk_test_compile_settings target)
   target_precompile_headers(${target} REUSE_FROM vesk_test_pch)
 endfunction()
 
-# vesk_add_tests(<area> LIBS <libs>...)
-# One test program per tests/<area>/<topic>_test.cpp, named test_<area>_<topic>.
-# Test suites are named <area>_<topic> so that `ctest -R <area>_<topic>`
-# selects one topic. One program per file keeps unrelated work from breaking
-# each other's tests while it is being written. The folder's support/*.cpp
-# files are compiled once, as the object library vesk_test_support_<folder>,
-# and linked into each of its programs; SUPPORT_FROM names other test folders
-# whose support these programs use too (their headers are then found as
-# "support/<name>.h" as well).
+# vesk_add_tests(<area> LIBS <libs>... [SUPPORT_FROM <folders>...])
+# One test program for the folder, test_<folder>, built from every
+# tests/<folder>/*_test.cpp: a folder's topics share one link, and ctest
+# still runs each test on its own (discovered by name), so a failure names
+# its test as before. Test suites are named <area>_<topic> so that
+# `ctest -R <area>_<topic>` selects one topic. The folder's support/*.cpp
+# files are compiled once, as the object library vesk_test_support_<folder>;
+# SUPPORT_FROM names other test folders whose support the program uses too
+# (their headers are then found as "support/<name>.h" as well). The
+# program's name is left in VESK_TEST_PROGRAM for the folder's own
+# settings (a dependency on the player it starts, say).
 function(vesk_add_tests area)
   cmake_parse_arguments(ARG "" "" "LIBS;SUPPORT_FROM" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
+  get_filename_component(_folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   set(_support_objects)
   foreach(_from ${ARG_SUPPORT_FROM})
     list(APPEND _support_objects vesk_test_support_${_from})
   endforeach()
   if(_support)
-    get_filename_component(_folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
     set(_own vesk_test_support_${_folder})
     add_library(${_own} OBJECT ${_support})
     _vesk_test_compile_settings(${_own})
@@ -77,21 +77,22 @@ function(vesk_add_tests area)
                           GTest::gmock Threads::Threads)
     list(PREPEND _support_objects ${_own})
   endif()
-  foreach(_test ${_tests})
-    get_filename_component(_topic "${_test}" NAME_WE)
-    string(REGEX REPLACE "_test$" "" _topic "${_topic}")
-    set(_target "test_${area}_${_topic}")
-    add_executable(${_target} "${_test}")
-    _vesk_test_compile_settings(${_target})
-    target_link_libraries(${_target} PRIVATE ${_support_objects} ${ARG_LIBS} GTest::gtest
-                          GTest::gmock GTest::gtest_main Threads::Threads)
-    gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp"
-      # A property of its own: the discovery script splits a list value
-      # into separate arguments, and the second would be dropped.
-      ENVIRONMENT_MODIFICATION "VESK_HEADLESS=set:1")
-  endforeach()
+  set(VESK_TEST_PROGRAM "" PARENT_SCOPE)
+  if(NOT _tests)
+    return()
+  endif()
+  set(_target "test_${_folder}")
+  add_executable(${_target} ${_tests})
+  _vesk_test_compile_settings(${_target})
+  target_link_libraries(${_target} PRIVATE ${_support_objects} ${ARG_LIBS} GTest::gtest
+                        GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp"
+    # A property of its own: the discovery script splits a list value
+    # into separate arguments, and the second would be dropped.
+    ENVIRONMENT_MODIFICATION "VESK_HEADLESS=set:1")
+  set(VESK_TEST_PROGRAM ${_target} PARENT_SCOPE)
 endfunction()
 
 # vesk_add_bench(<name> SOURCES <files>... [LIBS <libs>...])
@@ -109,27 +110,26 @@ endfunction()
 
 # vesk_add_fuzzer(<name> SOURCES <files>... [LIBS <libs>...])
 # The sources define LLVMFuzzerTestOneInput and VeskWriteSeedCorpus(dir),
-# which writes the seed corpus with the game builder. Every build gets a
-# replay program, registered as the test fuzz_replay.<name>, that writes the
-# corpus and runs each seed through the entry point (so the corpus runs under
-# the sanitizer build with any compiler); with clang a libFuzzer binary
-# fuzz_<name> is built too.
+# which writes the seed corpus with the game builder. Every build replays
+# the corpus through the entry point, as the test fuzz_replay.<name>, so the
+# corpus runs under the sanitizer build with any compiler: the targets'
+# sources are compiled with their two functions renamed after the target
+# and linked into one program, fuzz_replay (see vesk_add_fuzz_replay), which
+# answers to fuzz_<name>_replay too. With clang a libFuzzer binary fuzz_<name>
+# is built as well.
 function(vesk_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  set(_replay fuzz_${name}_replay)
-  if(NOT TARGET vesk_fuzz_replay_main)
-    add_library(vesk_fuzz_replay_main OBJECT "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
-    target_compile_options(vesk_fuzz_replay_main PRIVATE ${VESK_WARNINGS})
-    target_include_directories(vesk_fuzz_replay_main PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
-  endif()
-  add_executable(${_replay} ${ARG_SOURCES})
-  target_compile_options(${_replay} PRIVATE ${VESK_WARNINGS})
-  target_include_directories(${_replay} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
-  target_link_libraries(${_replay} PRIVATE vesk_fuzz_replay_main ${ARG_LIBS} Threads::Threads)
-  set(_corpus "${CMAKE_CURRENT_BINARY_DIR}/corpus/${name}")
-  add_test(NAME fuzz_replay.${name} COMMAND ${_replay} --seed-and-replay "${_corpus}")
-  set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
+  set(_entry vesk_fuzz_entry_${name})
+  add_library(${_entry} OBJECT ${ARG_SOURCES})
+  target_compile_options(${_entry} PRIVATE ${VESK_WARNINGS})
+  target_include_directories(${_entry} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
+  target_compile_definitions(${_entry} PRIVATE
+    LLVMFuzzerTestOneInput=VeskFuzzEntry_${name} VeskWriteSeedCorpus=VeskFuzzSeeds_${name}
+    # A target's own leak suppressions stand once, in the replay program.
+    __lsan_default_suppressions=VeskFuzzLeakSuppressions_${name})
+  target_link_libraries(${_entry} PUBLIC ${ARG_LIBS} Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY VESK_FUZZ_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY VESK_FUZZ_TARGET_DIRS "${CMAKE_CURRENT_BINARY_DIR}")
   if(VESK_FUZZ_BUILD)
     add_executable(fuzz_${name} ${ARG_SOURCES})
     target_include_directories(fuzz_${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
@@ -137,6 +137,53 @@ function(vesk_add_fuzzer name)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} Threads::Threads)
   endif()
+endfunction()
+
+# vesk_add_fuzz_replay()
+# Called once, after every vesk_add_fuzzer: the replay program fuzz_replay
+# with a table of every target's two functions, a link fuzz_<name>_replay to
+# it in each target's build folder (the program reads the target from the
+# name it was started by, or from --target NAME), and the tests
+# fuzz_replay.<name>.
+function(vesk_add_fuzz_replay)
+  get_property(_names GLOBAL PROPERTY VESK_FUZZ_TARGETS)
+  get_property(_dirs GLOBAL PROPERTY VESK_FUZZ_TARGET_DIRS)
+  set(_declarations "")
+  set(_rows "")
+  set(_entries "")
+  foreach(_name ${_names})
+    string(APPEND _declarations
+      "extern \"C\" int VeskFuzzEntry_${_name}(const uint8_t* data, size_t size);\n"
+      "void VeskFuzzSeeds_${_name}(const std::string& dir);\n")
+    string(APPEND _rows "    {\"${_name}\", VeskFuzzEntry_${_name}, VeskFuzzSeeds_${_name}},\n")
+    list(APPEND _entries vesk_fuzz_entry_${_name})
+  endforeach()
+  set(_table "${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay_targets.cpp")
+  file(CONFIGURE OUTPUT "${_table}" CONTENT
+"// Written by the build: every fuzz target's entry point and seed writer.
+#include \"fuzz_replay_targets.h\"
+
+${_declarations}
+std::span<const FuzzReplayTarget> FuzzReplayTargets() {
+  static const FuzzReplayTarget kTargets[] = {
+${_rows}  };
+  return kTargets;
+}
+")
+  add_executable(fuzz_replay "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp" "${_table}")
+  target_compile_options(fuzz_replay PRIVATE ${VESK_WARNINGS})
+  target_include_directories(fuzz_replay PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
+  target_link_libraries(fuzz_replay PRIVATE ${_entries} Threads::Threads)
+  foreach(_name _dir IN ZIP_LISTS _names _dirs)
+    add_custom_command(TARGET fuzz_replay POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:fuzz_replay>
+              "${_dir}/fuzz_${_name}_replay"
+      VERBATIM)
+    add_test(NAME fuzz_replay.${_name}
+             COMMAND fuzz_replay --target ${_name} --seed-and-replay "${_dir}/corpus/${_name}")
+    set_tests_properties(fuzz_replay.${_name} PROPERTIES ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
+  endforeach()
 endfunction()
 
 # vesk_add_child_folders()

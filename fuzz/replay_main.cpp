@@ -1,10 +1,13 @@
 // Replays fuzz inputs through a target's entry point without libFuzzer, so
-// the seed corpus runs under the sanitizer build with any compiler.
+// the seed corpus runs under the sanitizer build with any compiler. One
+// program serves every target: started as fuzz_<name>_replay (a link to it),
+// or with --target NAME first.
 //
 //   fuzz_<name>_replay --seed-and-replay DIR   writes the seed corpus into DIR
 //                                              (emptied first), then replays it
 //   fuzz_<name>_replay --write-corpus DIR      writes the seed corpus only
 //   fuzz_<name>_replay FILE|DIR...             replays the given inputs
+//   fuzz_replay --target NAME ...              the same for target NAME
 
 #include <algorithm>
 #include <cstdio>
@@ -14,24 +17,29 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_entry.h"
+#include "fuzz_replay_targets.h"
 
 namespace fs = std::filesystem;
 
+// Fontconfig keeps its configuration until the process ends, and the font
+// targets start it; the leak checker is told so even when run without the
+// project's suppression file, as each of those targets tells it on its own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
-bool ReplayFile(const fs::path& path) {
+bool ReplayFile(const FuzzReplayTarget& target, const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
     return false;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  target.run(bytes.data(), bytes.size());
   return true;
 }
 
-int Replay(const std::vector<fs::path>& roots) {
+int Replay(const FuzzReplayTarget& target, const std::vector<fs::path>& roots) {
   std::vector<fs::path> files;
   for (const fs::path& root : roots) {
     std::error_code ec;
@@ -46,7 +54,7 @@ int Replay(const std::vector<fs::path>& roots) {
   std::sort(files.begin(), files.end());
   size_t ok = 0;
   for (const fs::path& file : files) {
-    if (ReplayFile(file)) ++ok;
+    if (ReplayFile(target, file)) ++ok;
   }
   std::printf("replayed %zu inputs\n", ok);
   if (files.empty()) {
@@ -56,7 +64,7 @@ int Replay(const std::vector<fs::path>& roots) {
   return ok == files.size() ? 0 : 1;
 }
 
-bool WriteCorpus(const fs::path& dir) {
+bool WriteCorpus(const FuzzReplayTarget& target, const fs::path& dir) {
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
@@ -64,22 +72,48 @@ bool WriteCorpus(const fs::path& dir) {
     std::fprintf(stderr, "replay: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
     return false;
   }
-  VeskWriteSeedCorpus(dir.string());
+  target.writeSeeds(dir.string());
   return true;
+}
+
+// The target named by --target NAME (taken off the arguments), or by the
+// name the program was started by, fuzz_<name>_replay.
+const FuzzReplayTarget* FindTarget(const char* program, std::vector<std::string>& args) {
+  std::string name;
+  if (args.size() >= 2 && args[0] == "--target") {
+    name = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  } else {
+    const std::string base = fs::path(program).filename().string();
+    const std::string prefix = "fuzz_", suffix = "_replay";
+    if (base.size() > prefix.size() + suffix.size() && base.starts_with(prefix) && base.ends_with(suffix)) {
+      name = base.substr(prefix.size(), base.size() - prefix.size() - suffix.size());
+    }
+  }
+  for (const FuzzReplayTarget& target : FuzzReplayTargets()) {
+    if (name == target.name) return &target;
+  }
+  std::fprintf(stderr, "replay: %s: no such fuzz target; the targets are:", name.empty() ? "(none named)" : name.c_str());
+  for (const FuzzReplayTarget& target : FuzzReplayTargets()) std::fprintf(stderr, " %s", target.name);
+  std::fprintf(stderr, "\n");
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  const FuzzReplayTarget* target = FindTarget(argv[0], args);
+  if (target == nullptr) return 2;
   if (args.size() == 2 && (args[0] == "--seed-and-replay" || args[0] == "--write-corpus")) {
-    if (!WriteCorpus(args[1])) return 1;
+    if (!WriteCorpus(*target, args[1])) return 1;
     if (args[0] == "--write-corpus") return 0;
-    return Replay({args[1]});
+    return Replay(*target, {args[1]});
   }
   if (args.empty()) {
-    std::fprintf(stderr, "usage: %s --seed-and-replay DIR | --write-corpus DIR | FILE|DIR...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--target NAME] --seed-and-replay DIR | --write-corpus DIR | FILE|DIR...\n",
+                 argv[0]);
     return 2;
   }
-  return Replay(std::vector<fs::path>(args.begin(), args.end()));
+  return Replay(*target, std::vector<fs::path>(args.begin(), args.end()));
 }

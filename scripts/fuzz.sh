@@ -88,7 +88,7 @@ run_target() {
   rm -rf "$seeds"
   mkdir -p "$seeds"
   local replay
-  replay=$(find "$(dirname "$program")" "$bin_dir" -maxdepth 3 -type f -name "fuzz_${name}_replay" 2>/dev/null | head -n1)
+  replay=$(find "$(dirname "$program")" "$bin_dir" -maxdepth 3 -xtype f -name "fuzz_${name}_replay" 2>/dev/null | head -n1)
   if [[ -n "$replay" ]]; then "$replay" --write-corpus "$seeds" >/dev/null 2>&1; fi
   exec "$program" -max_total_time="$seconds" -rss_limit_mb="$rss_limit_mb" -timeout="$input_timeout" \
     -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$seeds"

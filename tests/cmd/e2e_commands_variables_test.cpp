@@ -24,6 +24,7 @@
 #include "shell_e2e/support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
 #include "vesk_dump/variables_dump.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "data/save_stream.h"
 #include "interpreter/variable_store.h"
 #include "shell_e2e/support/subprocess_run.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

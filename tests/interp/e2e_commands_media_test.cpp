@@ -17,6 +17,7 @@
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "shell_e2e/support/subprocess_run.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

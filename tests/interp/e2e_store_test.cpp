@@ -20,6 +20,7 @@
 #include "shell/run/variables_dump_hook.h"
 #include "shell_e2e/support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "builder/temp_game_folder.h"
 #include "shell_e2e/support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

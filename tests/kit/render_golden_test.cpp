@@ -19,6 +19,7 @@
 #include "kit/render/kit_blend.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

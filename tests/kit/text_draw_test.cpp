@@ -21,6 +21,7 @@
 #include "kit/text/glyph_blend.h"
 #include "kit/text/kit_text_probe.h"
 #include "kit/text/utf8_reader.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

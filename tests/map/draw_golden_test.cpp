@@ -25,6 +25,7 @@
 #include "shell/run/scene_manager.h"
 #include "shell/start_globals.h"
 #include "support/map_draw_fixture.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "platform/platform_log.h"
 #include "platform/process_launch.h"
 #include "platform/runtime_version.h"
+#include "vesk_test_paths.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

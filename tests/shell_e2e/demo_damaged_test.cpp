@@ -18,6 +18,7 @@
 
 #include "builder/temp_game_folder.h"
 #include "support/subprocess_run.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

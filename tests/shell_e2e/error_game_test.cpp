@@ -12,6 +12,7 @@
 #include "builder/temp_game_folder.h"
 #include "catalogue/message_catalogue.h"
 #include "support/subprocess_run.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

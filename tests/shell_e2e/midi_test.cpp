@@ -10,6 +10,7 @@
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "support/subprocess_run.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

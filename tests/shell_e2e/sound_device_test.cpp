@@ -11,6 +11,7 @@
 #include "builder/temp_game_folder.h"
 #include "support/subprocess_run.h"
 #include "support/xvfb_server.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

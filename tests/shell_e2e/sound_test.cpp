@@ -23,6 +23,7 @@
 #include "builder/temp_game_folder.h"
 #include "builder/wav_writer.h"
 #include "support/subprocess_run.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "builder/testplay_game_builder.h"
 #include "support/subprocess_run.h"
 #include "support/xvfb_server.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "presentation/system_state.h"
 #include "shell/runtime_state.h"
 #include "support/player_child.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "support/player_child.h"
 #include "support/xvfb_server.h"
 #include "xwd_reader.h"
+#include "vesk_test_paths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
 #include "support/sound_play_fixture.h"
+#include "vesk_test_paths.h"
 
 namespace {
 
