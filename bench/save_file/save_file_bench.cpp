@@ -10,6 +10,8 @@
 //   FrameWrite   the save part of a frame in which an event writes 10
 //                saved variables into that save: the writes and the
 //                end-of-frame flush that writes the file once
+//   FrameWriteSmall the same into a save of its own that holds only what
+//                is written into it (a "system save" kept by the game)
 //   FrameNoWrite the same frame without writes: a read of a saved variable
 //                and the flush with nothing pending
 // The reference is DescrambleDataFile over the same N bytes in the same
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,9 @@ constexpr double kFileTargetMs = 10.0;
 constexpr double kFlushTargetMs = 1.0;
 constexpr int32_t kVariablesWrittenPerFrame = 10;
 constexpr int32_t kFirstNormalVariable = 2'000'000;
+// The slot of the small save: no file before the benchmark writes it.
+constexpr int32_t kSmallSlot = 2;
+size_t gSmallSaveBytes = 0;
 constexpr uint8_t kSeeds[3] = {0x21, 0x42, 0x63};
 
 struct LargeGame {
@@ -167,16 +173,29 @@ void FileWrite(benchmark::State& state) {
   CountSeconds(state, game.file.size());
 }
 
-void FrameWrite(benchmark::State& state) {
-  LargeGame& game = Game();
+// Frames that write kVariablesWrittenPerFrame variables into slot.
+void WriteFrames(benchmark::State& state, int32_t slot) {
   int32_t value = 0;
   for (auto _ : state) {
     for (int32_t i = 0; i < kVariablesWrittenPerFrame; ++i) {
-      WriteSaveVariable(kSlot, kFirstNormalVariable + i, ++value, kPrefix);
+      WriteSaveVariable(slot, kFirstNormalVariable + i, ++value, kPrefix);
     }
     FlushPendingSaves();
   }
-  CountSeconds(state, game.file.size());
+}
+
+void FrameWrite(benchmark::State& state) {
+  WriteFrames(state, kSlot);
+  CountSeconds(state, Game().file.size());
+}
+
+void FrameWriteSmall(benchmark::State& state) {
+  Game();
+  WriteFrames(state, kSmallSlot);
+  std::error_code error;
+  const std::string path = MakeSavePath(kSmallSlot, kPrefix).path;
+  gSmallSaveBytes = static_cast<size_t>(std::filesystem::file_size(path, error));
+  CountSeconds(state, gSmallSaveBytes);
 }
 
 void FrameNoWrite(benchmark::State& state) {
@@ -205,6 +224,7 @@ BENCHMARK(SaveGameToFolder)->Name("SaveGame")->Unit(benchmark::kMicrosecond)->Us
 BENCHMARK(LoadSaveFileFromFolder)->Name("LoadSaveFile")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FileWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameWriteSmall)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameNoWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // Last: it replaces the running game the others save.
 BENCHMARK(LiveLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -228,8 +248,11 @@ void Summary(const CounterSummaryReporter& report) {
   std::printf("LiveLoad:   %.2f ms (context)\n", report.Value("LiveLoad") * 1000.0);
   const double frameWrite = report.Value("FrameWrite") * 1000.0;
   const double frameNoWrite = report.Value("FrameNoWrite") * 1000.0;
+  const double frameWriteSmall = report.Value("FrameWriteSmall") * 1000.0;
   std::printf("FrameWrite: %.3f ms beside FrameNoWrite %.3f ms: %.3f ms more (target %.0f ms or less)\n", frameWrite,
               frameNoWrite, frameWrite - frameNoWrite, kFlushTargetMs);
+  std::printf("FrameWriteSmall (%zu bytes): %.3f ms beside FrameNoWrite %.3f ms: %.3f ms more (target %.0f ms or less)\n",
+              gSmallSaveBytes, frameWriteSmall, frameNoWrite, frameWriteSmall - frameNoWrite, kFlushTargetMs);
 }
 
 }  // namespace
