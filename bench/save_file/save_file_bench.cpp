@@ -7,13 +7,21 @@
 //   LoadSaveFile the record load of that file (cache emptied each time)
 //   FileWrite    the atomic replacement of the N bytes alone (context)
 //   LiveLoad     the load of that file into the running game (context)
+//   FrameWrite   the save part of a frame in which an event writes 10
+//                saved variables into that save: the writes and the
+//                end-of-frame flush that writes the file once
+//   FrameWriteSmall the same into a save of its own that holds only what
+//                is written into it (a "system save" kept by the game)
+//   FrameNoWrite the same frame without writes: a read of a saved variable
+//                and the flush with nothing pending
 // The reference is DescrambleDataFile over the same N bytes in the same
 // run. The summary gives the ratios against the targets: Write within 2x
 // the reference, RecordLoad within 3x, SaveGame and LoadSaveFile within
-// 10 ms each.
+// 10 ms each, and FrameWrite at most 1 ms more than FrameNoWrite.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +53,12 @@ constexpr int32_t kSlot = 1;
 constexpr double kWriteTarget = 2.0;
 constexpr double kRecordLoadTarget = 3.0;
 constexpr double kFileTargetMs = 10.0;
+constexpr double kFlushTargetMs = 1.0;
+constexpr int32_t kVariablesWrittenPerFrame = 10;
+constexpr int32_t kFirstNormalVariable = 2'000'000;
+// The slot of the small save: no file before the benchmark writes it.
+constexpr int32_t kSmallSlot = 2;
+size_t gSmallSaveBytes = 0;
 constexpr uint8_t kSeeds[3] = {0x21, 0x42, 0x63};
 
 struct LargeGame {
@@ -159,6 +173,42 @@ void FileWrite(benchmark::State& state) {
   CountSeconds(state, game.file.size());
 }
 
+// Frames that write kVariablesWrittenPerFrame variables into slot.
+void WriteFrames(benchmark::State& state, int32_t slot) {
+  int32_t value = 0;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kVariablesWrittenPerFrame; ++i) {
+      WriteSaveVariable(slot, kFirstNormalVariable + i, ++value, kPrefix);
+    }
+    FlushPendingSaves();
+  }
+}
+
+void FrameWrite(benchmark::State& state) {
+  WriteFrames(state, kSlot);
+  CountSeconds(state, Game().file.size());
+}
+
+void FrameWriteSmall(benchmark::State& state) {
+  Game();
+  WriteFrames(state, kSmallSlot);
+  std::error_code error;
+  const std::string path = MakeSavePath(kSmallSlot, kPrefix).path;
+  gSmallSaveBytes = static_cast<size_t>(std::filesystem::file_size(path, error));
+  CountSeconds(state, gSmallSaveBytes);
+}
+
+void FrameNoWrite(benchmark::State& state) {
+  LargeGame& game = Game();
+  int32_t sum = 0;
+  for (auto _ : state) {
+    sum += ReadSaveVariable(kSlot, kFirstNormalVariable, kPrefix);
+    FlushPendingSaves();
+  }
+  benchmark::DoNotOptimize(sum);
+  CountSeconds(state, game.file.size());
+}
+
 void LiveLoad(benchmark::State& state) {
   LargeGame& game = Game();
   for (auto _ : state) {
@@ -173,6 +223,9 @@ BENCHMARK(RecordLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveGameToFolder)->Name("SaveGame")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(LoadSaveFileFromFolder)->Name("LoadSaveFile")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FileWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameWriteSmall)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameNoWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // Last: it replaces the running game the others save.
 BENCHMARK(LiveLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -193,6 +246,13 @@ void Summary(const CounterSummaryReporter& report) {
   // time is the disk's, the rest of SaveGame the runtime's.
   std::printf("SaveGame less FileWrite: %.2f ms\n", (report.Value("SaveGame") - report.Value("FileWrite")) * 1000.0);
   std::printf("LiveLoad:   %.2f ms (context)\n", report.Value("LiveLoad") * 1000.0);
+  const double frameWrite = report.Value("FrameWrite") * 1000.0;
+  const double frameNoWrite = report.Value("FrameNoWrite") * 1000.0;
+  const double frameWriteSmall = report.Value("FrameWriteSmall") * 1000.0;
+  std::printf("FrameWrite: %.3f ms beside FrameNoWrite %.3f ms: %.3f ms more (target %.0f ms or less)\n", frameWrite,
+              frameNoWrite, frameWrite - frameNoWrite, kFlushTargetMs);
+  std::printf("FrameWriteSmall (%zu bytes): %.3f ms beside FrameNoWrite %.3f ms: %.3f ms more (target %.0f ms or less)\n",
+              gSmallSaveBytes, frameWriteSmall, frameNoWrite, frameWriteSmall - frameNoWrite, kFlushTargetMs);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "builder/reader_capture.h"
 #include "builder/seed_corpus_writer.h"
 #include "data/database/database.h"
+#include "data/files/archive_layer.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/common_event_index.h"
@@ -203,6 +205,18 @@ void WriteSeedList(const std::string& dir, const std::string& name, const EventS
   WriteSeed(dir, name, EncodeLines(script.Lines()));
 }
 
+// Found by fuzzing: a loop that loads a transition rule image whose file
+// is missing, run up to the frame guard every frame.
+constexpr uint8_t kMissingRuleImageLoop[] = {
+      0x46, 0x00, 0x0C, 0xFF, 0x21, 0xA1, 0x07, 0x00, 0x4D, 0x69, 0x6E, 0x67,
+      0x28, 0x66, 0x6F, 0x72, 0x20, 0x49, 0x53, 0x4F, 0x31, 0x30, 0x36, 0x34,
+      0x36, 0x29, 0xFF, 0x02, 0x00, 0x00, 0x2F, 0x24, 0x00, 0x00, 0x40, 0x50,
+      0x00, 0x00, 0xFF, 0xFF, 0xF4, 0x00, 0x46, 0x00, 0x0A, 0xFF, 0x83, 0xA1,
+      0x3D, 0x07, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46, 0x00, 0x0A,
+      0xFF, 0xC1, 0x27, 0x09, 0xFF, 0xFF, 0xFF, 0x26, 0xFF, 0xFF, 0x00, 0x00,
+      0x00, 0x00, 0x48, 0x15,
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -227,8 +241,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       interpreter.lines = LineSource::CommonEvent(0);
       interpreter.lineIndex = 0;
     }
+    // As the frame loop does: a file found missing is not searched for
+    // again within the frame.
+    ArchiveBeginFrame();
     EventInterpreter::RunFrame(interpreter);
     EventInterpreter::RunFrame(gMainInterpreter);
+    ArchiveEndFrame();
     // The windows answer every other frame: messages close, choices take
     // their first item.
     gInput.confirmPressed = static_cast<uint8_t>(frame & 1);
@@ -330,4 +348,6 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   route.commands.push_back({1, {}, ""});
   WriteSeedList(dir, "routes", EventScript().SetMoveRoute(-2, route, true).SetMoveRoute(0, route).SetMoveRoute(-9, route));
   WriteSeed(dir, "empty", {});
+  WriteSeed(dir, "missing-rule-image-loop",
+            std::vector<uint8_t>(std::begin(kMissingRuleImageLoop), std::end(kMissingRuleImageLoop)));
 }

@@ -32,6 +32,12 @@ constexpr int kDrawRangeStartRow = 1;
 // map events.
 constexpr int kPartySpeedTable = 0;
 constexpr int kEventSpeedTable = 1;
+// The jump's frames and peak come from saves and commands: the squares of
+// their sum pass 64 bits.
+__extension__ typedef __int128 Int128;
+// The arc is kept this far inside 64 bits, so that the screen position
+// added to it cannot overflow; such an arc is far off every screen.
+constexpr int64_t kArcLimit = int64_t{1} << 60;
 
 // A 5-pattern game walks through more columns: the first character frame
 // step of the run shortens its animation thresholds, once.
@@ -222,9 +228,10 @@ int64_t MapPixelHeight() { return std::max<int64_t>(1, static_cast<int64_t>(MapS
 int32_t Game_Character::ScreenY(const Game_Character& c, bool wrap) {
   const MapState& map = gMapState;
   const int64_t chip = gChipSize;
-  const int64_t a = std::llabs(static_cast<int64_t>(c.jumpFrames) - c.jumpPeak);
-  const int64_t peak = c.jumpPeak;
-  const int64_t arc = (a * a - peak * peak) * kArcScale / std::max<int64_t>(1, kArcChipDivisor / chip);
+  const Int128 a = std::llabs(static_cast<int64_t>(c.jumpFrames) - c.jumpPeak);
+  const Int128 peak = c.jumpPeak;
+  const Int128 exactArc = (a * a - peak * peak) * kArcScale / std::max<int64_t>(1, kArcChipDivisor / chip);
+  const int64_t arc = static_cast<int64_t>(std::clamp<Int128>(exactArc, -kArcLimit, kArcLimit));
   int64_t sy = arc + CeilQuarter(static_cast<int64_t>(c.drawY) - map.scrollY) - c.heightOffset + chip;
   const int64_t low = LowestRow();
   const int64_t h = MapPixelHeight();

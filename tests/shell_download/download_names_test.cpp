@@ -26,7 +26,20 @@ TEST(shell_download_names, FileNameFromUrl) {
       {"", "index.htm"},
       {"abc", std::nullopt},
       {"/abc", std::nullopt},
-      {"http://h/a\\b.png", "b.png"},
+      // Only "/" separates; a "\" stays in the name.
+      {"http://h/a\\b.png", "a\\b.png"},
+      {"http://h\\a", "h\\a"},
+      {"a\\b", std::nullopt},
+      // The one-byte rule looks at the whole URL, the query included.
+      {"?q", std::nullopt},
+      {"a?", std::nullopt},
+      {"/?x", std::nullopt},
+      {"?", "index.htm"},
+      // Parts between "\" that would leave the target's folder.
+      {"http://h/..\\..\\x", std::nullopt},
+      {"http://h/a\\..", std::nullopt},
+      {"http://h/.\\b", std::nullopt},
+      {"http://h/a\\..b", "a\\..b"},
       {"http://h/a/b.png?x=1/y.png", "b.png"},
       {"http://h", "h"},
       {"http://h/..", std::nullopt},

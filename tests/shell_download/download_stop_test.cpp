@@ -101,7 +101,9 @@ TEST_F(shell_download_stop, AWriteThatBeganIsFinished) {
   state_.Stop();
   const std::vector<uint8_t> bytes = folder_.ReadFile("t.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "small");
-  EXPECT_EQ(state_.published.status, kDownloadStatusFailed);
+  // The target holds the whole body: the request ends as written.
+  EXPECT_EQ(state_.published.status, kDownloadStatusDone);
+  EXPECT_FALSE(state_.running);
   EXPECT_TRUE(host_.reports.empty());
 }
 

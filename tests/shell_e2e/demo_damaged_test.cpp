@@ -1,8 +1,10 @@
 // The demo game with one file damaged at a time, as a player whose copy of
 // the game went bad meets it: the real player, headless, must end by
 // itself with its own report naming what broke (a message box on standard
-// error or a report in Game_ErrorLog.txt), never a crash, a hang or a
-// sanitizer finding. Each case is its own test so they run side by side.
+// error or a report in Game_ErrorLog.txt), or, where the game goes on
+// without a report (a sound it cannot decode), with a line in the kit's
+// log naming the file; never a crash, a hang, a sanitizer finding or an
+// end without a word. Each case is its own test so they run side by side.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -30,9 +32,9 @@ enum class Outcome {
   // no file (random bytes that pass a database's header are read as data,
   // and the report of what then fails names the database).
   kNamed,
-  // The reader gives up without a message: a sound that cannot be decoded
-  // plays nothing, common events of an unknown version end start-up.
-  kSilent,
+  // The game goes on without a report (a sound that cannot be decoded
+  // plays nothing) and the kit's log, on in test play, names the file.
+  kKitLog,
 };
 
 struct DamagedFile {
@@ -49,6 +51,8 @@ struct DamagedFile {
 void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.path; }
 
 constexpr int kFrames = 60;
+constexpr const char* kTestPlayToken = "Test_Of_Main";
+constexpr const char* kKitLogName = "vesk-log.txt";
 constexpr unsigned kTimeoutSeconds = 90;
 
 // The demo as the tool writes it, written once for all the cases (which
@@ -100,7 +104,10 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
   const DamagedFile& file = GetParam();
   TempGameFolder folder("vesk-e2e-damaged");
   WriteDamagedDemo(folder, file);
-  const SubprocessResult run = RunSubprocess(VESK_PLAYER, {}, folder.Path(),
+  // The kit keeps its log in test play only.
+  const std::vector<std::string> arguments =
+      file.outcome == Outcome::kKitLog ? std::vector<std::string>{kTestPlayToken} : std::vector<std::string>{};
+  const SubprocessResult run = RunSubprocess(VESK_PLAYER, arguments, folder.Path(),
                                              HeadlessPlayerEnvironment(kFrames, "", ""), kTimeoutSeconds);
   const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
   const std::string report = run.standardError + log;
@@ -113,9 +120,13 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
     case Outcome::kNamed:
       EXPECT_NE(report.find(file.named), std::string::npos) << "no report names " << file.named << ":\n" << report;
       break;
-    case Outcome::kSilent:
+    case Outcome::kKitLog: {
       EXPECT_EQ(log, "");
+      const std::string kitLog = ReadWholeFile(folder.PathOf(kKitLogName));
+      const std::string name = std::filesystem::path(file.path).filename().string();
+      EXPECT_NE(kitLog.find(name), std::string::npos) << "the kit's log does not name " << name << ":\n" << kitLog;
       break;
+    }
   }
 }
 
@@ -129,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"GameDatRandom", "Data/BasicData/Game.dat", Damage::kRandom, Outcome::kNamed, "Game.dat"},
         DamagedFile{"CommonEventsTruncated", "Data/BasicData/CommonEvent.dat", Damage::kTruncated, Outcome::kNamed,
                     "CommonEvent.dat", 1},
-        DamagedFile{"CommonEventsRandom", "Data/BasicData/CommonEvent.dat", Damage::kRandom, Outcome::kSilent, "",
-                    1},
+        DamagedFile{"CommonEventsRandom", "Data/BasicData/CommonEvent.dat", Damage::kRandom, Outcome::kNamed,
+                    "CommonEvent.dat", 1},
         DamagedFile{"UserDbTruncated", "Data/BasicData/DataBase.dat", Damage::kTruncated, Outcome::kNamed,
                     "BasicData/DataBase"},
         DamagedFile{"VariableDbTruncated", "Data/BasicData/CDataBase.dat", Damage::kTruncated, Outcome::kNamed,
@@ -148,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"PictureTruncated", "Data/Picture/title.png", Damage::kTruncated, Outcome::kNamed, "title.png"},
         DamagedFile{"CharacterSheetRandom", "Data/CharaChip/Hero.png", Damage::kRandom, Outcome::kNamed,
                     "Hero.png"},
-        DamagedFile{"TuneTruncated", "Data/Sound/tune.ogg", Damage::kTruncated, Outcome::kSilent},
-        DamagedFile{"BlipRandom", "Data/Sound/blip.wav", Damage::kRandom, Outcome::kSilent}),
+        // Sounds: the game plays on; the kit's log names the file.
+        DamagedFile{"TuneTruncated", "Data/Sound/tune.ogg", Damage::kTruncated, Outcome::kKitLog},
+        DamagedFile{"BlipRandom", "Data/Sound/blip.wav", Damage::kRandom, Outcome::kKitLog}),
     CaseName);
 
 }  // namespace

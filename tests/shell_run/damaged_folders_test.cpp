@@ -73,12 +73,11 @@ void Apply(const TempGameFolder& folder, const std::string& file, Damage damage)
 
 // A clean end: exit 0 or 1, nothing from the sanitizers, and a stop comes
 // with a box or a report in the error log.
-void ExpectCleanEnd(const PlayerChildResult& run, const TempGameFolder& folder, const std::string& what,
-                    bool silentStopKnown = false) {
+void ExpectCleanEnd(const PlayerChildResult& run, const TempGameFolder& folder, const std::string& what) {
   ASSERT_TRUE(run.exited) << what << " signal " << run.signal << "\n" << run.standardError;
   EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << what << " exit " << run.exitCode;
   EXPECT_FALSE(run.SanitizerReported()) << what << "\n" << run.standardError;
-  if (run.exitCode == 1 && !silentStopKnown) {
+  if (run.exitCode == 1) {
     EXPECT_TRUE(!run.boxes.empty() || fs::exists(folder.PathOf("Game_ErrorLog.txt")) ||
                 !run.standardError.empty())
         << what << ": stopped without saying why";
@@ -108,12 +107,15 @@ TEST(shell_damaged_folders, EveryDataFileDamagedEveryWay) {
       Apply(folder, file, damage);
       const std::string what = file + " damage " + std::to_string(static_cast<int>(damage));
       const PlayerChildResult run = RunPlayerInChild(folder.Path(), ShortRun(folder));
-      // A CommonEvent.dat with a wrong end byte is refused by its reader
-      // without a message (as the original does), and the reset ends the
-      // program: the one stop that names nothing.
-      const bool silentStop = file == "BasicData/CommonEvent.dat" &&
-                              (damage == Damage::kLastByteGone || damage == Damage::kRandom);
-      ExpectCleanEnd(run, folder, what, silentStop);
+      ExpectCleanEnd(run, folder, what);
+      // A CommonEvent.dat whose version or end byte its reader does not
+      // know ends the program with a box naming it.
+      if (file == "BasicData/CommonEvent.dat" && (damage == Damage::kLastByteGone || damage == Damage::kRandom)) {
+        EXPECT_EQ(run.exitCode, 1) << what;
+        ASSERT_FALSE(run.boxes.empty()) << what;
+        EXPECT_NE(run.boxes.back().text.find("CommonEvent.dat"), std::string::npos)
+            << what << ": " << run.boxes.back().text;
+      }
       // A database file that cannot be read names itself in its box.
       if ((damage == Damage::kMissing || damage == Damage::kFolder) && file.find("DataBase") != std::string::npos) {
         ASSERT_FALSE(run.boxes.empty()) << what;

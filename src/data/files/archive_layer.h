@@ -53,7 +53,14 @@ int ArchiveOpenByPath(std::string_view archivePath, const uint8_t* image = nullp
 int ArchivePathResolve(std::string_view path, int& archiveIndex, std::string& innerPath);
 
 // A file through the layer; 0 when it exists nowhere or a table is full.
+// Within a frame (between ArchiveBeginFrame and ArchiveEndFrame), a path
+// that failed to open fails again at once, unless a file or folder was made
+// or removed through the platform layer since: an event that loads a
+// missing file in a loop does not search the folders every time.
 ArchivePathHandle ArchivePathOpen(std::string_view path);
+// A frame of the game begins and ends; outside frames every open searches.
+void ArchiveBeginFrame();
+void ArchiveEndFrame();
 // 0; -1 for a bad handle.
 int ArchivePathClose(ArchivePathHandle handle);
 // Items of itemSize read.

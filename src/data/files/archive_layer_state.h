@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/archive/archive_reader.h"
@@ -60,6 +61,11 @@ struct ArchiveLayerState {
   KitSearchHandle nextSearch = 1;
   ArchiveRouteCache route;
   ArchiveLayerCounters counters;
+  // Within a frame: the paths (absolute) that failed to open in it, and the
+  // platform's folder change count they were found at.
+  bool inFrame = false;
+  std::unordered_set<std::string> missedThisFrame;
+  uint64_t missedAtFolderChange = 0;
 };
 
 ArchiveLayerState& LayerState();

@@ -9,11 +9,15 @@
 #include "kit/file/kit_file_time.h"
 #include "kit/file/kit_raw_file.h"
 #include "kit/kit_log.h"
+#include "platform/fs/path_resolver.h"
 
 namespace {
 
 constexpr KitStreamHandle kHandleMark = 0xF0000000u;
 constexpr KitStreamHandle kHandleIndexMask = 0x0FFFFFFFu;
+// Past this many missing paths in one frame the rest are searched each time,
+// which bounds the memory a game's loop can take.
+constexpr size_t kMostMissesRemembered = 4096;
 
 ArchiveOpenFile* FindFile(ArchiveLayerState& state, ArchivePathHandle handle) {
   if ((handle & ~kHandleIndexMask) != kHandleMark) return nullptr;
@@ -75,6 +79,14 @@ ArchivePathHandle ArchivePathOpen(std::string_view path) {
   ArchiveLayerLock lock;
   ArchiveLayerState& state = LayerState();
   InitialiseLayerLocked(state);
+  if (state.inFrame) {
+    const uint64_t folderChange = PlatformFolderChangeCount();
+    if (folderChange != state.missedAtFolderChange) {
+      state.missedThisFrame.clear();
+      state.missedAtFolderChange = folderChange;
+    }
+    if (state.missedThisFrame.count(absolute) != 0) return kKitNoStream;
+  }
   if (state.openCount >= kArchiveOpenFileLimit) {
     KitLogLineWide(u"同時に開けるファイルの数が限界を超えました\n");
     return kKitNoStream;
@@ -102,11 +114,29 @@ ArchivePathHandle ArchivePathOpen(std::string_view path) {
   if (!opened) {
     file = ArchiveOpenFile{};
     state.freeFiles.insert(index);
+    if (state.inFrame && state.missedThisFrame.size() < kMostMissesRemembered) {
+      state.missedThisFrame.insert(std::move(absolute));
+    }
     return kKitNoStream;
   }
   file.used = true;
   ++state.openCount;
   return kHandleMark | static_cast<KitStreamHandle>(index);
+}
+
+void ArchiveBeginFrame() {
+  ArchiveLayerLock lock;
+  ArchiveLayerState& state = LayerState();
+  state.inFrame = true;
+  state.missedThisFrame.clear();
+  state.missedAtFolderChange = PlatformFolderChangeCount();
+}
+
+void ArchiveEndFrame() {
+  ArchiveLayerLock lock;
+  ArchiveLayerState& state = LayerState();
+  state.inFrame = false;
+  state.missedThisFrame.clear();
 }
 
 int ArchivePathClose(ArchivePathHandle handle) {

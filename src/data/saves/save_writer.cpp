@@ -153,8 +153,14 @@ bool WriteSaveFile(int mode, const std::string& path) {
   bool written = false;
   if (!diskFull) {
     errno = 0;
+    // A save the player made is synced to the disk. The end-of-frame flush
+    // of saved variables may run every frame: it keeps the atomic rename
+    // (a killed process never leaves half a save) without the syncs, which
+    // would take most of a frame.
+    const PlatformReplaceSync sync =
+        mode == kSaveWriteByFlush ? PlatformReplaceSync::kRenameOnly : PlatformReplaceSync::kToDisk;
     const PlatformReplaceResult result = PlatformReplaceFileChecked(
-        path, std::string_view(reinterpret_cast<const char*>(stream.buffer.data()), static_cast<size_t>(size)));
+        path, std::string_view(reinterpret_cast<const char*>(stream.buffer.data()), static_cast<size_t>(size)), sync);
     written = result == PlatformReplaceResult::kReplaced;
     diskFull = result == PlatformReplaceResult::kWriteFailed && (errno == ENOSPC || errno == EDQUOT);
   }

@@ -52,6 +52,7 @@ ResolverCache& Cache() {
 }
 
 std::atomic<long> gFolderReads{0};
+std::atomic<uint64_t> gFolderChanges{0};
 
 bool StatPath(const std::string& path, struct stat& info) {
   return ::stat(path.c_str(), &info) == 0;
@@ -196,6 +197,7 @@ void PlatformForgetFolder(std::string_view folder) {
   ResolverCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
   cache.folders.erase(key);
+  ++gFolderChanges;
 }
 
 void PlatformForgetParentFolder(std::string_view path) {
@@ -213,6 +215,9 @@ void PlatformForgetAllFolders() {
   ResolverCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
   cache.folders.clear();
+  ++gFolderChanges;
 }
+
+uint64_t PlatformFolderChangeCount() { return gFolderChanges.load(); }
 
 long PlatformFolderReadCountForTest() { return gFolderReads.load(); }

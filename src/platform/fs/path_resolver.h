@@ -13,6 +13,7 @@
 // Safe to call from any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ void PlatformForgetFolder(std::string_view folder);
 void PlatformForgetParentFolder(std::string_view path);
 // Drops every cached listing.
 void PlatformForgetAllFolders();
+
+// How many times a folder was forgotten (by any of the three above): a
+// cache of names found missing is stale once this has changed, since
+// whoever makes a name forgets its folder.
+uint64_t PlatformFolderChangeCount();
 
 // For tests: how many times a folder was read from the file system.
 long PlatformFolderReadCountForTest();

@@ -22,6 +22,12 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
 std::atomic<PlatformFileWriteFunction> gWriteFunction{nullptr};
+std::atomic<PlatformFileSyncFunction> gSyncFunction{nullptr};
+
+int SyncFile(int fd) {
+  const PlatformFileSyncFunction function = gSyncFunction.load();
+  return function != nullptr ? function(fd) : ::fsync(fd);
+}
 
 ssize_t WriteBytes(int fd, const void* data, size_t size) {
   const PlatformFileWriteFunction function = gWriteFunction.load();
@@ -68,7 +74,7 @@ std::string TemporaryNameBeside(const std::string& real) {
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);  // the rename is done; a failure here loses nothing
+  SyncFile(fd);  // the rename is done; a failure here loses nothing
   ::close(fd);
 }
 
@@ -100,7 +106,8 @@ bool PlatformReplaceFile(std::string_view path, std::string_view bytes) {
   return PlatformReplaceFileChecked(path, bytes) == PlatformReplaceResult::kReplaced;
 }
 
-PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::string_view bytes) {
+PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::string_view bytes,
+                                                 PlatformReplaceSync sync) {
   std::string real = PlatformResolvePath(path);
   struct stat old {};
   bool exists = ::lstat(real.c_str(), &old) == 0;
@@ -126,7 +133,8 @@ PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::str
   if (fd < 0) return PlatformReplaceResult::kNoTemporaryFile;
   bool ok = ::fchmod(fd, NewFileMode(exists, old)) == 0;
   ok = ok && WriteAll(fd, bytes);
-  ok = ok && ::fsync(fd) == 0;
+  const bool toDisk = sync == PlatformReplaceSync::kToDisk;
+  ok = ok && (!toDisk || SyncFile(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(name.data(), real.c_str()) == 0;
   if (!ok) {
@@ -135,8 +143,10 @@ PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::str
   }
   const std::string folder = FolderOf(real);
   if (!exists) PlatformForgetFolder(folder);
-  SyncFolder(folder);
+  if (toDisk) SyncFolder(folder);
   return PlatformReplaceResult::kReplaced;
 }
 
 void PlatformSetFileWriteFunction(PlatformFileWriteFunction function) { gWriteFunction = function; }
+
+void PlatformSetFileSyncFunction(PlatformFileSyncFunction function) { gSyncFunction = function; }

@@ -19,21 +19,24 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 std::optional<std::string> DownloadFileNameFromUrl(std::string_view url) {
+  if (url.size() <= 1) return std::string(kDefaultDownloadFileName);
   const std::string_view cut = url.substr(0, url.find('?'));
-  if (cut.size() <= 1) return std::string(kDefaultDownloadFileName);
-  size_t separator = std::string_view::npos;
-  for (size_t i = cut.size() - 1; i >= 1; --i) {
-    if (IsSeparator(cut[i])) {
-      separator = i;
-      break;
-    }
-  }
-  if (separator == std::string_view::npos) return std::nullopt;
-  if (separator == cut.size() - 1) return std::string(kDefaultDownloadFileName);
-  const std::string_view name = cut.substr(separator + 1);
-  if (name == "." || name == ".." || name.size() > kLongestDownloadFileName) return std::nullopt;
+  const size_t slash = cut.rfind('/');
+  if (slash == std::string_view::npos || slash == 0) return std::nullopt;
+  if (slash == cut.size() - 1) return std::string(kDefaultDownloadFileName);
+  const std::string_view name = cut.substr(slash + 1);
+  if (name.size() > kLongestDownloadFileName) return std::nullopt;
   for (const char c : name) {
     if (c == ':' || static_cast<unsigned char>(c) < kFirstPrintable) return std::nullopt;
+  }
+  // A "\" is part of the name, but the game folder's paths read it as a
+  // separator: no part between them may lead out of the target's folder.
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('\\', start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "." || part == "..") return std::nullopt;
+    start = end + 1;
   }
   return std::string(name);
 }

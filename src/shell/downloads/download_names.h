@@ -19,11 +19,12 @@ inline constexpr std::string_view kPostContentStart = "<<CONTENT>>";
 inline constexpr std::string_view kPostContentEnd = "<<CONTENT_END>>";
 
 // The name the body is saved under when the target is a folder: the URL cut
-// at its first "?", then the text after its last "/" or "\" (one at index 0
-// does not count). "index.htm" when the cut URL has at most one byte or ends
-// with that separator. None when there is no separator, or when the name is
-// ".", "..", longer than 255 bytes, or holds ":" or a control byte: such a
-// name would leave its folder or could not be a file name.
+// at its first "?", then the text after its last "/" (one at index 0 does
+// not count; a "\" is part of the name). "index.htm" when the whole URL has
+// at most one byte or the cut URL ends with that "/". None when there is no
+// such "/", or when the name is longer than 255 bytes, holds ":" or a
+// control byte, or has "." or ".." between its "\" separators: such a name
+// would leave its folder or could not be a file name.
 std::optional<std::string> DownloadFileNameFromUrl(std::string_view url);
 
 // The file the body is written to: the game folder (ending in "/") followed

@@ -80,6 +80,9 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
   resultVariable = givenResultVariable;
   figures = DownloadFigures{};
 
+  // The request's clock starts now: the throttle's waits below count
+  // toward its elapsed seconds.
+  const int64_t startMs = DownloadClockMs(settings.seams);
   const int finishWaitMs = localhost ? 0 : Throttle();
   figures.status = kDownloadStatusRunning;
   httpStatus_ = -1;
@@ -87,7 +90,7 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
   reportDetail.clear();
   reportLocation.clear();
   PlatformHttpGlobalInit();
-  worker_ = std::make_unique<DownloadWorker>(MakeJob(finishWaitMs));
+  worker_ = std::make_unique<DownloadWorker>(MakeJob(startMs, finishWaitMs));
   return true;
 }
 
@@ -104,7 +107,7 @@ int DownloadState::Throttle() {
   return pauseAfterMs;
 }
 
-DownloadJob DownloadState::MakeJob(int finishWaitMs) const {
+DownloadJob DownloadState::MakeJob(int64_t startMs, int finishWaitMs) const {
   DownloadJob job;
   PlatformHttpRequest& request = job.request;
   request.url = url;
@@ -141,7 +144,7 @@ DownloadJob DownloadState::MakeJob(int finishWaitMs) const {
   job.fileName = fileName;
   job.textOnly = textOnly;
   job.wantsText = resultVariable > 0;
-  job.startMs = DownloadClockMs(settings.seams);
+  job.startMs = startMs;
   job.finishWaitMs = finishWaitMs;
   job.seams = settings.seams;
   return job;
@@ -149,7 +152,7 @@ DownloadJob DownloadState::MakeJob(int finishWaitMs) const {
 
 bool DownloadState::WaitHolds(int32_t ticket) const { return running && ticket != 0 && ticket == waitTicket; }
 
-void DownloadState::Poll() {
+bool DownloadState::Publish() {
   bool finished = false;
   if (worker_) {
     const DownloadWorkerView view = worker_->View();
@@ -160,6 +163,13 @@ void DownloadState::Poll() {
   }
   published = figures;
   if (published.total == kDownloadUnknownTotal) published.total = -1;
+  return finished;
+}
+
+bool DownloadState::WorkerFinished() const { return worker_ && worker_->View().finished; }
+
+void DownloadState::Poll() {
+  const bool finished = Publish();
   if (!running || !worker_ || !finished) return;
   DownloadOutcome outcome = worker_->TakeOutcome();
   worker_.reset();
@@ -215,6 +225,18 @@ void DownloadState::Finish(std::string_view message, std::string_view detail, st
 
 void DownloadState::Stop() {
   if (!worker_) return;
+  worker_->Stop();
+  // A request whose worker ended before the stop reached it (after this
+  // frame's poll, or while it finished writing the target) ends with its
+  // own result, as the next poll would have delivered it: the file it
+  // wrote is reported as written.
+  Publish();
+  DownloadOutcome outcome = worker_->TakeOutcome();
+  if (running && outcome.error != PlatformHttpError::kCancelled) {
+    worker_.reset();
+    Deliver(std::move(outcome));
+    return;
+  }
   Release();
   published.status = kDownloadStatusFailed;
 }

@@ -54,7 +54,12 @@ class DownloadState {
   // Once a frame.
   void Poll();
   // Cancels a request whose worker exists and waits for the worker to end.
+  // A worker that had ended before it (or that finishes a write of the
+  // target it had begun) keeps its own result, delivered or reported here.
   void Stop();
+  // True once the running request's worker has ended and its result waits
+  // for the next poll.
+  bool WorkerFinished() const;
   // Reports (when any text is not empty) and releases the request.
   void Finish(std::string_view message, std::string_view detail, std::string_view location);
 
@@ -91,7 +96,10 @@ class DownloadState {
   // Shifts the history and waits as the recent requests ask; the pause the
   // worker makes after the body.
   int Throttle();
-  DownloadJob MakeJob(int finishWaitMs) const;
+  DownloadJob MakeJob(int64_t startMs, int finishWaitMs) const;
+  // Takes the worker's figures into the record and publishes them; true
+  // when the worker has ended.
+  bool Publish();
   void Release();
   void Deliver(DownloadOutcome outcome);
 

@@ -9,6 +9,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
+#include "data/records/record_messages.h"
 #include "data/records/tileset_def.h"
 #include "data/saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
@@ -126,7 +127,15 @@ bool LoadCommonEventList() {
   gCommonEventIndexByName.clear();
   gCommonEvents = InitCommonEventList();
   Log("LoadCommonEvents");
+  const size_t boxesBefore = ReaderMessageBoxCount();
   if (!LoadCommonEvents(kCommonEventFileName)) {
+    // The reader passes over a version or end byte it does not know in
+    // silence; the program does not end without naming the file.
+    if (ReaderMessageBoxCount() == boxesBefore) {
+      ShowReaderMessageBox(FormatMessageText(LocalizeMessage("コモンイベントファイル \"%s\"が破損しています。"),
+                                             {gPathPrefix + std::string(kCommonEventFileName)}),
+                           "Error");
+    }
     Shutdown(kExitStartupFailed);
     return false;
   }

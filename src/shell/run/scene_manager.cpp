@@ -7,6 +7,7 @@
 
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
+#include "data/files/archive_layer.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
@@ -271,7 +272,10 @@ void SceneManager::RunFrameLoop() {
     int64_t* starts = gRuntimeState.frameStartUs;
     std::copy_backward(starts, starts + kFrameStartSlots - 1, starts + kFrameStartSlots);
     starts[0] = KitGetMicroseconds();
+    // A file found missing is not searched for again within the frame.
+    ArchiveBeginFrame();
     UpdateFrame();
+    ArchiveEndFrame();
     // What a load in this frame replaced is no longer running.
     DestroyRetiredState();
     if (gRuntimeState.scene == -1) return;
