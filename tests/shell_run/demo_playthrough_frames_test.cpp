@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -414,13 +415,22 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   // The downloads take the server's time, not the game's: the notice is
   // watched for from New game on, and looked at again ten seconds (600
   // frames) after it came.
+  // The download's pauses run on the clock while the headless frames run
+  // as fast as they can, so the run is long; the input stops after New
+  // game, and the game waits at the name entry.
   constexpr int kTenSeconds = 600;
-  constexpr int kFrames = 1400;
+  constexpr int kFrames = 4000;
+  std::string newGame;
+  std::istringstream lines(ReadWholeFile(folder.PathOf("new.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < kDemoPlayNamePresent) newGame += line + "\n";
+  }
+  folder.WriteFile("newgame.txt", std::vector<uint8_t>(newGame.begin(), newGame.end()));
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
-                         {"VESK_INPUT_SCRIPT", folder.PathOf("new.txt")},
+                         {"VESK_INPUT_SCRIPT", folder.PathOf("newgame.txt")},
                          {"VESK_SOUNDFONT", ""}};
-  options.timeoutSeconds = 120;
+  options.timeoutSeconds = 240;
   options.beforeRun = [](ChildFacts& facts) {
     SetStandInHook("HandleFunctionKeys", [&facts] {
       static int64_t cameAt = -1;
@@ -445,7 +455,11 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   EXPECT_NE(shown.find(std::to_string(kStartupNoticePanelPicture) + ":" + kStartupNoticeImage), std::string::npos)
       << shown;
   EXPECT_NE(shown.find(std::to_string(kStartupNoticeWebPicture) + ":Picture/Web.png"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Downloaded: greeting and picture"), std::string::npos) << shown;
+  // The text says what happened and shows the greeting (its colour codes
+  // are kept in the text as the layout's own commands).
+  EXPECT_NE(shown.find("Downloaded"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(": greeting and picture"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Hello from the server on this machine!"), std::string::npos) << shown;
   EXPECT_EQ(run.facts.at("later"), "") << "the notice stays";
 }
 

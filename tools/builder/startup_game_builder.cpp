@@ -172,7 +172,9 @@ std::vector<EventLine> OpeningMediaLines() {
 // says in words what happened (system value 51, the server's HTTP status
 // of the last request: 200 both came, -1 no answer), in a framed panel with
 // the greeting and the picture, and goes again after a few seconds.
-std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
+// The lines go straight into the caller's script, which keeps their
+// branches' indents.
+void AddOpeningDownloadLines(EventScript& script, const std::string& base) {
   constexpr int32_t kGreetingVariable = 3'000'000;
   constexpr int32_t kStatusVariable = 2'000'001;
   constexpr int32_t kHttpStatusVariable = 2'000'067;
@@ -204,7 +206,6 @@ std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
   erase.number = kStartupNoticePanelPicture;
   erase.pattern = kStartupNoticeTextPicture;
   erase.divisionsX = kStartupNoticeFrames;
-  EventScript script;
   script.Download(greeting)
       .Download(picture)
       .OperateVariable(kStatusVariable, kDownloadStatusValue, 0, VariableWord(0, 0, kVarLiteralB))
@@ -222,7 +223,6 @@ std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
   script.Picture(text).Else();
   text.text = "\\c[1]Download failed\\c[0]:\nthe server answered \\v[67]";
   script.Picture(text).EndBranch().EndBranch().Picture(erase);
-  return script.Body();
 }
 
 // Runs once when the map is entered: black at once, a fade in over 60
@@ -296,11 +296,7 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
     }
   }
-  if (!options.downloadBase.empty()) {
-    for (const EventLine& line : OpeningDownloadLines(options.downloadBase)) {
-      startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
-    }
-  }
+  if (!options.downloadBase.empty()) AddOpeningDownloadLines(startUp, options.downloadBase);
   // With a title, the title shows the opening pictures.
   if (options.openingPictures && !options.titleGame) {
     for (const EventLine& line : OpeningPictureLines()) {
