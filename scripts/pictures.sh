@@ -28,14 +28,16 @@ player="$(realpath "$build/app/vesk-player")"
 maker="$(realpath "$build/tools/demo_game/vesk-demo-game")"
 mkdir -p docs
 
-# shot <present> <output>: a fresh demo, the playthrough's input up to the
-# present, Scroll Lock there and Escape to close the notice.
+# shot <present> <output> [extra input lines]: a fresh demo, the
+# playthrough's input up to the present (and the extra lines), Scroll Lock
+# there and Escape to close the notice.
 shot() {
-  local present="$1" output="$2"
+  local present="$1" output="$2" extra="${3:-}"
   local game
   game="$(mktemp -d)"
   "$maker" "$game" --playthrough-input "$game/full.txt" > /dev/null
   awk -v at="$present" '$1 ~ /^#/ || $1 + 0 < at' "$game/full.txt" > "$game/input.txt"
+  [[ -n "$extra" ]] && printf '%s\n' "$extra" >> "$game/input.txt"
   printf '%d key-down SCROLLLOCK\n%d key-up SCROLLLOCK\n%d key-down ESCAPE\n%d key-up ESCAPE\n' \
     "$present" "$((present + 2))" "$((present + 6))" "$((present + 8))" >> "$game/input.txt"
   (cd "$game" && VESK_HEADLESS=1 VESK_SOUNDFONT= VESK_FRAMES=$((present + 20)) \
@@ -53,4 +55,7 @@ shot() {
 }
 
 shot "$town_present" docs/demo.png
-shot "$cave_present" docs/demo-cave.png
+# In the cave the player walks four tiles east along the glowing path
+# first, so the followers trail behind.
+shot "$cave_present" docs/demo-cave.png "1060 key-down RIGHT
+1120 key-up RIGHT"
