@@ -4,9 +4,9 @@
 // tops and roofs, an open top row where a drifting sky panorama shows),
 // the player's sheet with a shadow, and the people and things on the map
 // in their sheets: a wandering villager, a guard on a square route that
-// switches to its second page at its end, a chest that erases itself when
-// touched and a sign that faces the player while it is read; and
-// eight-direction movement.
+// switches to its second page at its end, a chest that opens and fades
+// away when touched and a sign that faces the player and shows its text;
+// each drawn in its own sheet; and eight-direction movement.
 #pragma once
 
 #include <string>
