@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "builder/demo_game_builder.h"
+#include "builder/demo_music.h"
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "interpreter/variable_ids.h"
@@ -33,12 +34,12 @@ constexpr const char* kGameSave = "Save/SaveData02.sav";
 constexpr const char* kCounterSave = "Save/SaveData01.sav";
 constexpr const char* kBrokenSave = "Save/SaveData02.sav.broken";
 
-// The demo tune (its tones are the demo tool's): an intro of 300 Hz
-// sounds once, the loop body of 600 Hz repeats, the tail of 1200 Hz after
-// the loop's end never sounds.
-constexpr double kIntroHz = 300.0;
-constexpr double kBodyHz = 600.0;
-constexpr double kTailHz = 1200.0;
+// The title and town tune: each part carries its own pedal tone, so the
+// intro's sounds once, the loop body's repeats and the tail's after the
+// loop's end never sounds.
+constexpr double kIntroHz = kDemoTownIntroPedalHz;
+constexpr double kBodyHz = kDemoTownBodyPedalHz;
+constexpr double kTailHz = kDemoTownTailPedalHz;
 constexpr int kCaptureRate = 48000;
 constexpr int kWavHeader = 44;
 
@@ -68,18 +69,22 @@ int32_t Normal(const PlayedRun& played, int32_t id) {
   return it == played.variables.end() ? 0 : it->second;
 }
 
-// The amplitude of one frequency in a stretch of samples (Goertzel).
+// The amplitude of one frequency in a stretch of samples (Goertzel over
+// a Hann window, so the music's other notes do not leak into it).
 double Amplitude(const std::vector<int16_t>& samples, size_t from, size_t count, double hz) {
   const double w = 2.0 * M_PI * hz / kCaptureRate;
   const double c = 2.0 * std::cos(w);
   double s1 = 0;
   double s2 = 0;
+  double weights = 0;
   for (size_t i = from; i < from + count; ++i) {
-    const double s0 = samples[i] + c * s1 - s2;
+    const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i - from) / static_cast<double>(count));
+    weights += hann;
+    const double s0 = samples[i] * hann + c * s1 - s2;
     s2 = s1;
     s1 = s0;
   }
-  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / static_cast<double>(count);
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / weights;
 }
 
 // The left channel of a 16-bit stereo capture.
@@ -112,10 +117,21 @@ TEST(e2e_demo_playthrough, NewGameSavesAndContinueStandsWhereTheSaveLeftIt) {
   const std::vector<uint8_t> save = folder.ReadFile(kGameSave);
   ASSERT_FALSE(save.empty()) << "the crystal saved to slot " << kDemoGameSlot;
 
+  // The title's tune plays at a normal level: its RMS over the second
+  // before New game lies between -16 and -12 dBFS.
+  const std::vector<int16_t> left = LeftChannel(ReadWholeFile(folder.PathOf("new.wav")));
+  const size_t titleFrom = static_cast<size_t>(kDemoPlayNewGamePresent - 60) * kCaptureRate / 60;
+  const size_t titleTo = static_cast<size_t>(kDemoPlayNewGamePresent) * kCaptureRate / 60;
+  ASSERT_GT(left.size(), titleTo) << "the capture is too short";
+  double titleEnergy = 0;
+  for (size_t i = titleFrom; i < titleTo; ++i) titleEnergy += static_cast<double>(left[i]) * left[i];
+  const double titleDb = 20.0 * std::log10(std::sqrt(titleEnergy / static_cast<double>(titleTo - titleFrom)) / 32768.0);
+  EXPECT_GE(titleDb, -16.0);
+  EXPECT_LE(titleDb, -12.0);
+
   // The mix over the town (from New game to the door, in half seconds):
   // never silent; the loop body sounds, the intro is over and the tail
   // after the loop's end never comes.
-  const std::vector<int16_t> left = LeftChannel(ReadWholeFile(folder.PathOf("new.wav")));
   const size_t half = kCaptureRate / 2;
   const size_t mapStart = static_cast<size_t>(kDemoPlayNewGamePresent) * kCaptureRate / 60;
   const size_t mapEnd = static_cast<size_t>(kDemoPlayDoorPresent) * kCaptureRate / 60;
@@ -141,7 +157,7 @@ TEST(e2e_demo_playthrough, NewGameSavesAndContinueStandsWhereTheSaveLeftIt) {
   EXPECT_EQ(Normal(continued, kDemoSwordVariable), 1) << "the answer: take it";
   EXPECT_EQ(Normal(continued, kDemoMapVariable), 0) << "the town";
   EXPECT_EQ(Normal(continued, kDemoPlayerXVariable), kDemoSavePointX);
-  EXPECT_EQ(Normal(continued, kDemoPlayerYVariable), kDemoSavePointY);
+  EXPECT_EQ(Normal(continued, kDemoPlayerYVariable), kDemoSavePointY + 1) << "in front of the crystal";
   EXPECT_NE(continued.dump.find("self map=0 event=" + std::to_string(kDemoTalkerId) + " slots=[1"),
             std::string::npos)
       << "the talker on its second page\n"

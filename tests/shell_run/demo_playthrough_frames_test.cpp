@@ -9,19 +9,26 @@
 // pictures and the BGM row as the save left them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "builder/demo_art.h"
 #include "builder/demo_game_builder.h"
 #include "builder/demo_second_map.h"
 #include "builder/opening_pictures.h"
 #include "builder/startup_game_builder.h"
+#include "builder/loopback_http_server.h"
+#include "builder/map_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_surface.h"
+#include "map/game_player.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
@@ -132,6 +139,99 @@ std::vector<uint8_t> FirstLine() {
   return Area(kMessageLeft + kFaceSize, kMessageTop, kMessageRight, kMessageTop + kFaceSize);
 }
 
+// The message window's panel as the demo draws it, and where it stands.
+const ImageRgba& Panel() {
+  static const ImageRgba panel = DemoPanel(kDemoMessageWindowWidth, kDemoMessageWindowHeight);
+  return panel;
+}
+
+// The panel's frame (its opaque pixels) on the back buffer: "same/all".
+std::string WindowFramePixels() {
+  const ImageRgba& panel = Panel();
+  const KitPixelStore& back = KitBackBuffer();
+  int opaque = 0;
+  int same = 0;
+  for (int y = 0; y < panel.height; ++y) {
+    for (int x = 0; x < panel.width; ++x) {
+      const ColourRgba p = PixelAt(panel, x, y);
+      if (p.a != 255) continue;
+      ++opaque;
+      const uint8_t* b = back.At(kDemoMessageWindowX + x, kDemoMessageWindowY + y);
+      if (b[0] == p.r && b[1] == p.g && b[2] == p.b) ++same;
+    }
+  }
+  return std::to_string(same) + "/" + std::to_string(opaque);
+}
+
+// The box round the bright pixels (the text, the face, the arrow) inside
+// the panel's frame, and their count: "left top right bottom count".
+std::string WindowContents() {
+  constexpr int kInset = 5;
+  const KitPixelStore& back = KitBackBuffer();
+  int left = 1 << 20;
+  int top = 1 << 20;
+  int right = -1;
+  int bottom = -1;
+  int count = 0;
+  for (int y = kDemoMessageWindowY + kInset; y < kDemoMessageWindowY + kDemoMessageWindowHeight - kInset; ++y) {
+    for (int x = kDemoMessageWindowX + kInset; x < kDemoMessageWindowX + kDemoMessageWindowWidth - kInset; ++x) {
+      const uint8_t* b = back.At(x, y);
+      if (std::max({b[0], b[1], b[2]}) < 170) continue;
+      ++count;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+         std::to_string(bottom) + " " + std::to_string(count);
+}
+
+// Every demo character on the screen: its sheet, facing and pattern, and
+// what the back buffer shows in its cell (32 x 48 over its feet).
+constexpr int kCellWidth = 32;
+constexpr int kCellHeight = 48;
+void RecordCharacters(ChildFacts& facts) {
+  std::vector<const Game_Character*> shown = {&gPlayer};
+  for (const Game_Character& f : gPlayer.followers) shown.push_back(&f);
+  for (const Game_Event& e : gMapState.events) shown.push_back(&e);
+  const std::vector<std::string> names = DemoCharacterNames();
+  const KitPixelStore& back = KitBackBuffer();
+  int n = 0;
+  for (const Game_Character* c : shown) {
+    if (c->erased != 0 || std::find(names.begin(), names.end(), c->graphicName) == names.end()) continue;
+    const int left = Game_Character::ScreenX(*c, true) - kCellWidth / 2;
+    const int top = Game_Character::ScreenY(*c, true) - kCellHeight;
+    if (left < 0 || top < 0 || left + kCellWidth > 640 || top + kCellHeight > 480) continue;
+    std::string pixels;
+    for (int y = top; y < top + kCellHeight; ++y) {
+      for (int x = left; x < left + kCellWidth; ++x) pixels.append(reinterpret_cast<const char*>(back.At(x, y)), 3);
+    }
+    const std::string key = "char" + std::to_string(n++);
+    facts[key] = c->graphicName + " " + std::to_string(c->facing) + " " + std::to_string(c->pattern);
+    facts[key + ".pixels"] = pixels;
+  }
+  facts["chars"] = std::to_string(n);
+}
+
+// The sheet cell an 8-direction character of 3 patterns shows.
+std::vector<uint8_t> ExpectedCell(const std::string& name, int facing, int pattern) {
+  static const int rows[10] = {0, 0, 0, 1, 1, 0, 2, 2, 3, 3};
+  const bool diagonal = facing % 2 == 1;
+  const int row = rows[std::clamp(facing, 0, 9)];
+  const int column = (diagonal ? 3 : 0) + pattern;
+  const ImageRgba sheet = DemoCharacterSheet(name, kCellWidth, kCellHeight);
+  std::vector<uint8_t> cell;
+  for (int y = row * kCellHeight; y < (row + 1) * kCellHeight; ++y) {
+    for (int x = column * kCellWidth; x < (column + 1) * kCellWidth; ++x) {
+      const ColourRgba c = PixelAt(sheet, x, y);
+      cell.insert(cell.end(), {c.r, c.g, c.b, c.a});
+    }
+  }
+  return cell;
+}
+
 // The tool's folder for the form ("" plain, "--scrambled", "--archive")
 // with the playthrough's input files beside it.
 void WriteDemo(const TempGameFolder& folder, const std::string& form) {
@@ -170,7 +270,10 @@ ChildFacts PlayInChild(const TempGameFolder& folder, const std::string& input, i
         if (name == "talking") {
           facts["face.changed"] = ChangedPercent(faceBeforeTalk, FaceCell());
           facts["line.changed"] = ChangedPercent(lineBeforeTalk, FirstLine());
+          facts["window.frame"] = WindowFramePixels();
+          facts["window.contents"] = WindowContents();
         }
+        if (name == "walked") RecordCharacters(facts);
       }
     });
   };
@@ -214,9 +317,56 @@ TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
   EXPECT_GE(std::stoi(plain.at("line.changed")), 3);
   EXPECT_EQ(plain.at("talking.message"), "open");
   EXPECT_EQ(plain.at("walked.message"), "closed");
+  // The talk sits in the message window: the panel's frame stands whole
+  // round it, and the text, the face and the arrow lie inside, from the
+  // face at the left of the first line to well across.
+  const std::string frame = plain.at("window.frame");
+  const int frameSame = std::stoi(frame.substr(0, frame.find('/')));
+  const int frameAll = std::stoi(frame.substr(frame.find('/') + 1));
+  EXPECT_GT(frameAll, 1000);
+  EXPECT_EQ(frameSame, frameAll) << frame;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int bright = 0;
+  ASSERT_EQ(std::sscanf(plain.at("window.contents").c_str(), "%d %d %d %d %d", &left, &top, &right, &bottom, &bright), 5);
+  EXPECT_GT(bright, 300) << plain.at("window.contents");
+  EXPECT_LE(left, kMessageLeft + 4);
+  EXPECT_LE(top, kMessageTop + 16);
+  EXPECT_GE(right, kMessageLeft + 300);
+  // Every demo character on the screen draws its own sheet cell, and no
+  // two of them draw the same pixels.
+  const int characters = std::stoi(plain.at("chars"));
+  EXPECT_GE(characters, 4) << "the player, the companion, Vesk and the crystal at least";
+  std::vector<std::string> drawn;
+  for (int i = 0; i < characters; ++i) {
+    const std::string key = "char" + std::to_string(i);
+    char name[128] = {};
+    int facing = 0;
+    int pattern = 0;
+    ASSERT_EQ(std::sscanf(plain.at(key).c_str(), "%127s %d %d", name, &facing, &pattern), 3);
+    const std::vector<uint8_t> cell = ExpectedCell(name, facing, pattern);
+    const std::string& pixels = plain.at(key + ".pixels");
+    ASSERT_EQ(pixels.size() * 4, cell.size() * 3);
+    int solid = 0;
+    int matching = 0;
+    for (size_t p = 0; p < cell.size() / 4; ++p) {
+      if (cell[p * 4 + 3] != 255) continue;
+      ++solid;
+      matching += static_cast<uint8_t>(pixels[p * 3]) == cell[p * 4] &&
+              static_cast<uint8_t>(pixels[p * 3 + 1]) == cell[p * 4 + 1] &&
+              static_cast<uint8_t>(pixels[p * 3 + 2]) == cell[p * 4 + 2];
+    }
+    EXPECT_GE(matching * 10, solid * 9) << plain.at(key) << ": " << matching << " of " << solid;
+    for (const std::string& other : drawn) EXPECT_NE(other, pixels) << plain.at(key);
+    drawn.push_back(pixels);
+  }
   // The talk turned Vesk to its second page; the player stands where the
   // crystal saved, in the town, its tune playing.
-  const std::string saved = "1 1 0 " + std::to_string(kDemoSavePointX) + " " + std::to_string(kDemoSavePointY);
+  // The crystal stops a whole step: the player saved standing in front of
+  // it, a tile below.
+  const std::string saved = "1 1 0 " + std::to_string(kDemoSavePointX) + " " + std::to_string(kDemoSavePointY + 1);
   EXPECT_EQ(plain.at("saved.variables"), saved + " 1 self 1");
   EXPECT_EQ(plain.at("saved.bgm"), std::to_string(kDemoTownBgmRow));
   // Through the door: the cave, its entry, its music.
@@ -240,6 +390,78 @@ TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
   EXPECT_EQ(continued.at("final.pictures"), plain.at("saved.pictures"));
   EXPECT_NE(plain.at("saved.pictures"), "") << "the clock";
   EXPECT_EQ(continued.at("final.bgm"), plain.at("saved.bgm"));
+}
+
+// The pictures of the download notice (numbers 1 to 3), with their files
+// or texts.
+std::string NoticePictures() {
+  std::string text;
+  for (const Picture& p : gPictureManager.pictures) {
+    if (p.number >= kStartupNoticePanelPicture && p.number <= kStartupNoticeTextPicture) {
+      text += std::to_string(p.number) + ":" + (p.isText != 0 ? p.layout.sourceText : p.fileName) + " ";
+    }
+  }
+  return text;
+}
+
+TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
+  TempGameFolder folder("vesk-e2e-download-notice");
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0);
+  server.ServeFolder(folder.PathOf("web"));
+  const std::string command = std::string(VESK_DEMO_GAME) + " '" + folder.Path() + "' --web-port " +
+                              std::to_string(server.Port()) + " --playthrough-input '" + folder.PathOf("new.txt") +
+                              "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // The downloads take the server's time, not the game's: the notice is
+  // watched for from New game on, and looked at again ten seconds (600
+  // frames) after it came.
+  // The download's pauses run on the clock while the headless frames run
+  // as fast as they can, so the run is long; the input stops after New
+  // game, and the game waits at the name entry.
+  constexpr int kTenSeconds = 600;
+  constexpr int kFrames = 4000;
+  std::string newGame;
+  std::istringstream lines(ReadWholeFile(folder.PathOf("new.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < kDemoPlayNamePresent) newGame += line + "\n";
+  }
+  folder.WriteFile("newgame.txt", std::vector<uint8_t>(newGame.begin(), newGame.end()));
+  PlayerChildOptions options;
+  options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
+                         {"VESK_INPUT_SCRIPT", folder.PathOf("newgame.txt")},
+                         {"VESK_SOUNDFONT", ""}};
+  options.timeoutSeconds = 240;
+  options.beforeRun = [](ChildFacts& facts) {
+    SetStandInHook("HandleFunctionKeys", [&facts] {
+      static int64_t cameAt = -1;
+      const int64_t present = KitHeadlessPresentCount();
+      const std::string now = NoticePictures();
+      if (cameAt < 0 && !now.empty()) {
+        cameAt = present;
+        facts["cameAt"] = std::to_string(present);
+        facts["shown"] = now;
+      }
+      if (cameAt >= 0 && present == cameAt + kTenSeconds) facts["later"] = now;
+    });
+  };
+  options.atEnd = [](ChildFacts& facts) { facts["errors"] = ReadWholeFile("Game_ErrorLog.txt"); };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  EXPECT_EQ(run.facts.at("errors"), "");
+  ASSERT_EQ(run.facts.count("shown"), 1u) << "no notice came";
+  ASSERT_EQ(run.facts.count("later"), 1u) << "the run ended before ten seconds passed after " << run.facts.at("cameAt");
+  const std::string shown = run.facts.at("shown");
+  EXPECT_NE(shown.find(std::to_string(kStartupNoticePanelPicture) + ":" + kStartupNoticeImage), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(std::to_string(kStartupNoticeWebPicture) + ":Picture/Web.png"), std::string::npos) << shown;
+  // The text says what happened and shows the greeting (its colour codes
+  // are kept in the text as the layout's own commands).
+  EXPECT_NE(shown.find("Downloaded"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(": greeting and picture"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Hello from the server on this machine!"), std::string::npos) << shown;
+  EXPECT_EQ(run.facts.at("later"), "") << "the notice stays";
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "builder/demo_art.h"
 #include "builder/demo_second_map.h"
 #include "builder/event_script.h"
 #include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
 #include "builder/opening_pictures.h"
+#include "builder/png_writer.h"
+#include "builder/presentation_assets.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ constexpr size_t kMovementModeByte = 2;
 constexpr size_t kShadowsByte = 5;
 constexpr size_t kPatternCountByte = 7;
 constexpr size_t kPlayerGraphicString = 7;
+constexpr size_t kStepSizeByte = 8;
 
 // The top row is open: empty cells, where the sky panorama shows through.
 const std::vector<std::string> kDemoRows = {
@@ -159,6 +163,10 @@ MapGameTileSet DemoTileSet() {
   return t;
 }
 
+// The inline face of a message: cell n (1 Vesk, 2 the villager, 3 the
+// guard, 4 the farmer) of the demo's face sheet.
+std::string DemoFace(int cell) { return "\\img[<DIV/X2/Y2/" + std::to_string(cell) + ">" + kDemoFaceSheetPath + "]"; }
+
 // The demo map's people and things, in the order their ids follow the
 // start map's own event. The villager wanders. The guard walks a square of
 // two steps a side once and then sets its own self variable 0, which
@@ -169,12 +177,14 @@ std::vector<MapEventDef> DemoMapEvents() {
   constexpr int32_t kOwnSelf0 = 1'100'000;
   constexpr uint8_t kOptionDirectionFix = 0x04;
   constexpr int kEraseFrames = 10;
-  constexpr int kSignReadTicks = 240;
+  constexpr int kChestOpenTicks = 20;
+  constexpr uint8_t kFaceUp = 11;
   PageOptions villager;
   villager.graphic = "CharaChip/Villager.png";
   villager.movementType = 2;
   villager.moveSpeed = 2;
   villager.frequency = 4;
+  villager.lines = EventScript().ShowMessage(DemoFace(2) + "\\c[4]Mira\\c[0]: Lovely day! The river is high this spring.").Lines();
   PageOptions walking;
   walking.graphic = "CharaChip/Guard.png";
   walking.movementType = 1;
@@ -182,17 +192,27 @@ std::vector<MapEventDef> DemoMapEvents() {
   walking.routeFlags = 0;
   walking.route = {RouteCommand(2), RouteCommand(2), RouteCommand(0), RouteCommand(0), RouteCommand(1),
                    RouteCommand(1), RouteCommand(3), RouteCommand(3), RouteCommand(28, {kOwnSelf0, 1})};
+  walking.lines = EventScript().ShowMessage(DemoFace(3) + "\\c[6]Guard\\c[0]: One more round, then I stand my post.").Lines();
   PageOptions onDuty;
   onDuty.graphic = "CharaChip/GuardOnDuty.png";
   onDuty.conditions = {{kOwnSelf0, 1}};
   onDuty.options = kOptionDirectionFix;
+  onDuty.lines = EventScript().ShowMessage(DemoFace(3) + "\\c[6]Guard\\c[0]: Halt! ...Oh, it is you. Carry on.").Lines();
+  // Walked into, the chest turns its open side up, shows its gold a
+  // moment and fades away.
   PageOptions chest;
   chest.graphic = "CharaChip/Chest.png";
   chest.trigger = 3;
-  chest.lines = EventScript().EraseEvent(-1, kEraseFrames).Lines();
+  MoveRoute open;
+  open.commands = {RouteCommand(kFaceUp)};
+  chest.lines = EventScript().SetMoveRoute(-1, open, true).Wait(kChestOpenTicks).EraseEvent(-1, kEraseFrames).Lines();
   PageOptions sign;
   sign.graphic = "CharaChip/Sign.png";
-  sign.lines = EventScript().DebugText("The sign reads: Bridge to the river town.").Wait(kSignReadTicks).Lines();
+  sign.lines = EventScript()
+                   .DebugText("The sign reads: Bridge to the river town.")
+                   .ShowMessage("\\c[3]The sign\\c[0] reads:\n North: over the bridge to the river town.\n"
+                                " East: the farm.")
+                   .Lines();
   std::vector<MapEventDef> events = {MakeMapEvent(kDemoVillagerId, "Villager", kDemoVillagerX, kDemoVillagerY),
                                      MakeMapEvent(kDemoGuardId, "Guard", kDemoGuardX, kDemoGuardY),
                                      MakeMapEvent(kDemoChestId, "Chest", kDemoChestX, kDemoChestY),
@@ -235,6 +255,16 @@ constexpr uint8_t kTriggerPlayerTouch = 3;
 constexpr uint8_t kRepeatAndSkip = 3;
 constexpr uint8_t kRandomWalk = 2;
 constexpr uint8_t kRouteWalk = 1;
+constexpr uint8_t kOptionIdleAnimation = 0x01;
+constexpr uint8_t kOptionDirectionFixed = 0x04;
+constexpr uint8_t kCrystalGlowSpeed = 4;
+// System values 3 and 4, the choice window's place (-1 the default), and
+// the place beside the message window's question.
+constexpr int32_t kChoiceXValue = 9'000'003;
+constexpr int32_t kChoiceYValue = 9'000'004;
+constexpr int32_t kDefaultPlace = -1;
+constexpr int32_t kDemoChoiceX = 560;
+constexpr int32_t kDemoChoiceY = 214;
 // The party command: followers shown, and member 2 set.
 constexpr int32_t kPartyFollowersOn = 4 | (9 << 4);
 constexpr int32_t kPartyReplace = 2;
@@ -253,26 +283,31 @@ MapEventDef Talker() {
   constexpr int32_t kCarried = 3;
   EventScript ask;
   PlaySe(ask, kConfirmSeRow);
-  Set(ask, kDemoCarriedVariable, kCarried)
+  Set(ask, kDemoCarriedVariable, kCarried);
+  // The choice opens at the message window's top right, beside the
+  // question, and the place goes back to the default after it.
+  Set(ask, kChoiceXValue, kDemoChoiceX);
+  Set(ask, kChoiceYValue, kDemoChoiceY)
       .ShowMessage(std::string(kDemoGreeting) + "\n" + kDemoSwordQuestion)
-      .ShowChoice({kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed)
-      .ChoiceCase(kTakeCase);
+      .ShowChoice({kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed);
+  Set(ask, kChoiceXValue, kDefaultPlace);
+  Set(ask, kChoiceYValue, kDefaultPlace).ChoiceCase(kTakeCase);
   Set(ask, kDemoSwordVariable, 1);
   Set(ask, kThisEventSelf + kDemoTalkerSelfSlot, 1)
       .ScreenFlash(100, 100, 60, 20)
       .ShakeScreen(1, 2, 3, 30)
-      .ShowMessage("\\c[2]Vesk\\c[0]: It is yours. Travel well!")
+      .ShowMessage(DemoFace(1) + "\\c[2]Vesk\\c[0]: It is yours. Travel well!")
       .ChoiceCase(kLeaveCase);
   Set(ask, kDemoSwordVariable, 2);
   Set(ask, kThisEventSelf + kDemoTalkerSelfSlot, 1)
-      .ShowMessage("\\c[2]Vesk\\c[0]: Then it waits here for you.")
+      .ShowMessage(DemoFace(1) + "\\c[2]Vesk\\c[0]: Then it waits here for you.")
       .CancelCase(kCancelCase);
-  Set(ask, kDemoSwordVariable, 3).ShowMessage("\\c[2]Vesk\\c[0]: Maybe another time.").EndBranch();
+  Set(ask, kDemoSwordVariable, 3).ShowMessage(DemoFace(1) + "\\c[2]Vesk\\c[0]: Maybe another time.").EndBranch();
   EventScript shop;
   PlaySe(shop, kConfirmSeRow);
   shop.OperateDatabase(DatabaseCell(kDbVariable, kDemoShopType, kDemoShopRow, 1), kDemoShopPriceVariable, 0, true)
       .OperateDatabase(DatabaseCell(kDbVariable, kDemoShopType, kDemoShopRow, 2), kDemoShopStockVariable, 0, true)
-      .ShowMessage("\\c[2]Vesk\\c[0]: The shop sells \\cdb[" + std::to_string(kDemoShopType) + ":" +
+      .ShowMessage(DemoFace(1) + "\\c[2]Vesk\\c[0]: The shop sells \\cdb[" + std::to_string(kDemoShopType) + ":" +
                    std::to_string(kDemoShopRow) + ":0] for \\v[78] gold, \\v[79] in stock.");
   PageOptions first;
   first.graphic = "CharaChip/Vesk.png";
@@ -295,6 +330,9 @@ MapEventDef SavePoint() {
   PageOptions page;
   page.graphic = "CharaChip/Crystal.png";
   page.trigger = kTriggerPlayerTouch;
+  // It glows: the pattern cycles while it stands.
+  page.options = kOptionIdleAnimation | kOptionDirectionFixed;
+  page.animSpeed = kCrystalGlowSpeed;
   page.lines = save.Lines();
   MapEventDef event = MakeMapEvent(kDemoSavePointId, "Save crystal", kDemoSavePointX, kDemoSavePointY);
   event.pages = {MakePage(page)};
@@ -315,6 +353,7 @@ std::vector<MapEventDef> Walkers() {
     return page;
   };
   PageOptions cat;
+  cat.lines = EventScript().ShowMessage("\\c[3]Cat\\c[0]: Mrrow? (It rubs against your boots.)").Lines();
   cat.graphic = "CharaChip/Cat.png";
   cat.movementType = kRandomWalk;
   cat.moveSpeed = 4;
@@ -322,8 +361,12 @@ std::vector<MapEventDef> Walkers() {
   std::vector<MapEventDef> events = {MakeMapEvent(kDemoSavePointId + 1, "Child", 20, 17),
                                      MakeMapEvent(kDemoSavePointId + 2, "Farmer", 30, 26),
                                      MakeMapEvent(kDemoSavePointId + 3, "Cat", 25, 8)};
-  events[0].pages = {MakePage(pacing("CharaChip/Child.png", 2, 1))};
-  events[1].pages = {MakePage(pacing("CharaChip/Farmer.png", 0, 3))};
+  PageOptions child = pacing("CharaChip/Child.png", 2, 1);
+  child.lines = EventScript().ShowMessage("\\img[Face/Child.png]\\c[10]Pip\\c[0]: Race you to the bridge! ...You are slow.").Lines();
+  PageOptions farmer = pacing("CharaChip/Farmer.png", 0, 3);
+  farmer.lines = EventScript().ShowMessage(DemoFace(4) + "\\c[8]Farmer Jo\\c[0]: The carrots came up fine this year.").Lines();
+  events[0].pages = {MakePage(child)};
+  events[1].pages = {MakePage(farmer)};
   events[2].pages = {MakePage(cat)};
   return events;
 }
@@ -350,8 +393,11 @@ CommonEventEntry TitleEvent() {
   starts.anchor = kAnchorTopCentre;
   starts.x = kOpeningTitleX;
   starts.y = kStartsY;
+  title.BranchOnNumbers({{kDemoStartsVariable, 1, kCompareEqual}}).Case(1);
+  starts.text = "\\c[2]Vesk Demo\\c[0]: started once";
+  title.Picture(starts).Else();
   starts.text = "\\c[2]Vesk Demo\\c[0]: started \\v[91] times";
-  title.Picture(starts).Loop().ShowChoice({kDemoNewGame, kDemoContinue, kDemoQuit}, kNoCancel);
+  title.Picture(starts).EndBranch().Loop().ShowChoice({kDemoNewGame, kDemoContinue, kDemoQuit}, kNoCancel);
   title.ChoiceCase(kNewGameCase);
   PlaySe(title, kConfirmSeRow);
   Set(title, kDemoTitleChoiceVariable, 1);
@@ -430,13 +476,82 @@ MapGameMap DemoMap(const StartupGameOptions& options) {
   return m;
 }
 
-// The title and the clock after the game's other common events.
+// The message window: the runtime draws a message's text and its "next"
+// arrow only, so a parallel common event that always runs lays the
+// window's panel (picture kDemoMessageWindowPicture) under the text while a
+// message is open (system value 12) and takes it away when it closes.
+CommonEventEntry MessageWindowEvent() {
+  constexpr int32_t kMessageOpenValue = 9'000'012;
+  constexpr int32_t kFadeFrames = 6;
+  PictureLine panel;
+  panel.number = kDemoMessageWindowPicture;
+  panel.x = kDemoMessageWindowX;
+  panel.y = kDemoMessageWindowY;
+  panel.duration = kFadeFrames;
+  panel.intCount = 15;
+  panel.text = kDemoMessageWindowImage;
+  PictureLine erase;
+  erase.operation = kEraseOperation;
+  erase.number = kDemoMessageWindowPicture;
+  erase.divisionsX = 0;
+  EventScript window;
+  window.BranchOnNumbers({{kMessageOpenValue, 1, kCompareEqual}})
+      .Case(1)
+      .BranchOnNumbers({{kDemoMessageWindowShownVariable, 0, kCompareEqual}})
+      .Case(1);
+  Set(window, kDemoMessageWindowShownVariable, 1).Picture(panel).EndBranch().Else();
+  window.BranchOnNumbers({{kDemoMessageWindowShownVariable, 1, kCompareEqual}}).Case(1);
+  Set(window, kDemoMessageWindowShownVariable, 0).Picture(erase).EndBranch().EndBranch();
+  constexpr uint8_t kAlwaysParallel = 3;
+  return MakeCommonEvent("Message window", kAlwaysParallel, window.Lines());
+}
+
+// The title, the clock and the message window after the game's other
+// common events.
 void AddTitleGameEvents(GameFolderContent& content) {
   std::vector<CommonEventEntry>& events = content.commonEvents->events;
-  for (CommonEventEntry entry : {TitleEvent(), ClockEvent()}) {
+  for (CommonEventEntry entry : {TitleEvent(), ClockEvent(), MessageWindowEvent()}) {
     entry.record.id = static_cast<int32_t>(events.size());
     events.push_back(std::move(entry));
   }
+}
+
+// Puts a file into the game's extra files, in place of one of that path.
+void PutFile(GameFolderContent& content, const std::string& path, std::vector<uint8_t> bytes) {
+  for (auto& [listed, data] : content.extraFiles) {
+    if (listed == path) {
+      data = std::move(bytes);
+      return;
+    }
+  }
+  content.extraFiles.emplace_back(path, std::move(bytes));
+}
+
+// The demo's drawn faces, icons and window skin in place of the plain
+// presentation pictures, and the panels its events show.
+void AddDemoArt(GameFolderContent& content) {
+  constexpr int kMessageArrowSize = 16;
+  constexpr int kMessageArrowFrames = 4;
+  constexpr int kFramePiece = 16;
+  constexpr int kCursorPiece = 8;
+  constexpr int kCursorFrames = 2;
+  const PngWriter png;
+  PutFile(content, kDemoFaceSheetPath, png.Write(DemoFaceSheet()));
+  PutFile(content, kDemoChildFacePath, png.Write(DemoChildFace()));
+  for (int icon = 1; icon <= kStartupIconCount; ++icon) {
+    PutFile(content, "BasicData/icon00" + std::to_string(icon) + ".png", png.Write(DemoIcon(icon, kStartupIconSize)));
+  }
+  PutFile(content, kStartupMessageCursorPath, png.Write(DemoNextArrow(kMessageArrowSize, kMessageArrowFrames)));
+  PutFile(content, kStartupChoiceFramePath, png.Write(DemoWindowFrame(kFramePiece)));
+  PutFile(content, kStartupChoiceCursorPath, png.Write(DemoChoiceCursor(kCursorPiece, kCursorFrames)));
+  // The ruby's colour (text colour 13) light, to read on the window's blue.
+  constexpr size_t kRubyColour = 13;
+  std::vector<ColourRgba> colours = DefaultTextColours();
+  colours[kRubyColour] = {170, 220, 255, 255};
+  SetTextColours(content.databases->systemDb, colours);
+  PutFile(content, kDemoMessageWindowImage, png.Write(DemoPanel(kDemoMessageWindowWidth, kDemoMessageWindowHeight)));
+  PutFile(content, kStartupNameBoxImage, png.Write(DemoPanel(kStartupNameBoxWidth, kStartupNameBoxHeight)));
+  PutFile(content, kStartupNoticeImage, png.Write(DemoPanel(kStartupNoticeWidth, kStartupNoticeHeight)));
 }
 
 }  // namespace
@@ -466,6 +581,11 @@ MapGame DemoMapGame(const StartupGameOptions& options) {
                  {tiles.imageNames[kRiver], DemoAutotileImage(chip, {30, 70, 200, 255}, true)},
                  {tiles.imageNames[kShallow], DemoAutotileImage(chip, {70, 130, 210, 255}, true)},
                  {tiles.imageNames[kPath], DemoAutotileImage(chip, {200, 170, 110, 255}, false)}};
+  // The people and things in their own drawn sheets.
+  for (const std::string& name : DemoCharacterNames()) {
+    game.images.emplace_back(name, DemoCharacterSheet(name, GeneratedCharacterCellWidth(chip),
+                                                      GeneratedCharacterCellHeight(chip)));
+  }
   game.shadowImages = {"CharaChip/Shadow.png"};
   game.scrollImages = {{"Picture/Sky.png", kSkyDriftX, 0, 0}};
   AddDemoSecondMap(game);
@@ -510,7 +630,12 @@ GameFolderContent DemoGameContent(const StartupGameOptions& options) {
   content.tileSets->tileSets = {TileSetRecordOf(DemoTileSet())};
   AddDemoSecondMapContent(content, game);
   AddMapGameGraphics(content, game);
-  if (options.titleGame) AddTitleGameEvents(content);
+  if (options.titleGame) {
+    AddTitleGameEvents(content);
+    // Whole-tile steps: an arrow key moves the player a tile at a time.
+    content.gameDat.settingBytes[kStepSizeByte] = 1;
+  }
+  if (options.presentationAssets) AddDemoArt(content);
   return content;
 }
 
@@ -578,12 +703,12 @@ std::string DemoPlaythroughInput(const DemoPlaythroughPlan& plan) {
   input.Hold(kDemoPlayKeyWaitPresent, "Z", kTap);
   if (plan.answer == 1) input.Hold(kDemoPlayAnswerPresent - kChoiceMove, "DOWN", kTap);
   input.Hold(kDemoPlayAnswerPresent, "Z", kTap).Hold(kDemoPlayReplyClosedPresent, "Z", kTap);
-  input.Comment("two steps north: onto the crystal, which saves");
+  input.Comment("two steps north: into the crystal, which saves");
   input.Hold(kDemoPlayStepNorthPresent, "UP", kDemoStepPresents).Hold(kDemoPlaySavePresent, "UP", kDemoStepPresents);
   input.Hold(kDemoPlaySavedClosedPresent, "Z", kTap);
-  input.Comment("east along the row, north and on against the door; Z enters the cave");
+  input.Comment("east along the row, north and into the door; Z enters the cave");
   input.Hold(kDemoPlayToDoorPresent, "RIGHT", Steps(kDemoDoorX - kDemoSavePointX))
-      .Hold(kDemoPlayDoorPresent, "UP", Steps(kDemoSavePointY - kDemoDoorY) + kDemoStepFrames)
+      .Hold(kDemoPlayDoorPresent, "UP", Steps(kDemoSavePointY + 1 - kDemoDoorY))
       .Hold(kDemoPlayEnterPresent, "Z", kTap);
   input.Comment("F12: the title again; Down, Down and Z quit");
   input.Hold(kDemoPlayTitleAgainPresent, "F12", kTap)

@@ -4,9 +4,9 @@
 // tops and roofs, an open top row where a drifting sky panorama shows),
 // the player's sheet with a shadow, and the people and things on the map
 // in their sheets: a wandering villager, a guard on a square route that
-// switches to its second page at its end, a chest that erases itself when
-// touched and a sign that faces the player while it is read; and
-// eight-direction movement.
+// switches to its second page at its end, a chest that opens and fades
+// away when touched and a sign that faces the player and shows its text;
+// each drawn in its own sheet; and eight-direction movement.
 #pragma once
 
 #include <string>
@@ -114,6 +114,19 @@ StartupGameOptions DemoPlayOptions();
 inline constexpr int kDemoTalkerId = 5;
 inline constexpr int kDemoSavePointId = 6;
 
+// The message window: a panel picture the demo lays under every message
+// while it is open (the runtime draws only the text and its "next" arrow),
+// a Picture file of kDemoMessageWindowWidth x kDemoMessageWindowHeight at
+// (kDemoMessageWindowX, kDemoMessageWindowY); normal variable 68 says
+// whether it is shown.
+inline constexpr int32_t kDemoMessageWindowPicture = 9;
+inline constexpr const char* kDemoMessageWindowImage = "Picture/MessageWindow.png";
+inline constexpr int kDemoMessageWindowX = 6;
+inline constexpr int kDemoMessageWindowY = 290;
+inline constexpr int kDemoMessageWindowWidth = 628;
+inline constexpr int kDemoMessageWindowHeight = 184;
+inline constexpr int32_t kDemoMessageWindowShownVariable = 2'000'068;
+
 // What the playthrough does and at which present, for DemoPlaythroughInput.
 struct DemoPlaythroughPlan {
   // true: title -> Continue; false: title -> New game, the name typed, the
@@ -127,10 +140,10 @@ struct DemoPlaythroughPlan {
 // Presents of the playthrough of a new game: New game picked once the
 // screen and the banner have faded in; the name typed and entered; one
 // step east (faces Vesk) and Z; Z past the greeting's key wait; the answer
-// picked; Z closes the reply; one step north, and one more onto the
-// crystal, which saves; Z closes its message; four steps east and two
-// north, on against the door (kDemoDoorX, kDemoDoorY), whose prompt Z
-// answers;
+// picked; Z closes the reply; one step north, and one more into the
+// crystal, which saves (the player stands a tile below it); Z closes its
+// message; four steps east and three north, the last into the door
+// (kDemoDoorX, kDemoDoorY), whose prompt Z answers;
 // the cave reached; F12 back at the title, where Down, Down and Z quit.
 inline constexpr int kDemoPlayNewGamePresent = 90;
 inline constexpr int kDemoPlayNamePresent = 180;
@@ -154,7 +167,7 @@ inline constexpr int kDemoPlayFrames = 1400;
 inline constexpr int kDemoPlayContinuePresent = 90;
 inline constexpr int kDemoPlayContinueFrames = 240;
 // A step: an arrow key held this many presents moves the player one tile
-// (a shorter tap may only turn it).
+// (the played demo steps a whole tile at a time).
 inline constexpr int kDemoStepPresents = 12;
 inline constexpr int kDemoStepFrames = 16;
 // The scripted input (the headless input-script format) of the plan.

@@ -147,26 +147,27 @@ int GeneratedCharacterCellHeight(int chip) { return chip * 3 / 2; }
 
 namespace {
 
-bool EndsWith(const std::string& name, const std::string& lower) {
-  if (name.size() < lower.size()) return false;
-  for (size_t i = 0; i < lower.size(); ++i) {
-    char c = name[name.size() - lower.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
+// Whether a file name carries a sheet mark the way the runtime looks for
+// it: anywhere in the name, in this spelling or in capitals ("T.png" or
+// "T.PNG"), never in lower case, so "Cat.png" and "Chest.png" carry none.
+bool HasSheetMark(const std::string& name, const std::string& mark) {
+  std::string upper = mark;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return true;
+  return name.find(mark) != std::string::npos || name.find(upper) != std::string::npos;
 }
 
-// A character sheet in the layout its name marks: "$.png" one cell,
-// "TX.png" 4P columns, "T.png" 2P + 2, else 2P; halved for a game of four
-// directions.
+// A character sheet in the layout its name marks, tested in the runtime's
+// order with a later mark winning: "T.png" 2P + 2 columns, "TX.png" 4P,
+// "$.png" one cell, else 2P; halved for a game of four directions.
 ImageRgba GeneratedCharacterSheet(const MapGameSettings& s, const std::string& name) {
   const int chip = s.chipSize;
   const int cellWidth = GeneratedCharacterCellWidth(chip);
   const int cellHeight = GeneratedCharacterCellHeight(chip);
-  if (EndsWith(name, "$.png")) return MakeCharacterSheet(cellWidth, cellHeight, 1, 1);
+  if (HasSheetMark(name, "$.png")) return MakeCharacterSheet(cellWidth, cellHeight, 1, 1);
   const int p = s.patternCount < 1 ? kFallbackPatterns : s.patternCount;
-  int columns = EndsWith(name, "tx.png") ? 4 * p : EndsWith(name, "t.png") ? 2 * p + 2 : 2 * p;
+  int columns = HasSheetMark(name, "TX.png") ? 4 * p : HasSheetMark(name, "T.png") ? 2 * p + 2 : 2 * p;
   if (s.directions != kEightDirections) columns /= 2;
   return MakeCharacterSheet(cellWidth, cellHeight, columns, kSheetRows);
 }

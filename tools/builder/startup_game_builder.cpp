@@ -168,12 +168,23 @@ std::vector<EventLine> OpeningMediaLines() {
 }
 
 // The downloads: a greeting into string variable 0, a picture into the
-// data folder, each waited for; then the greeting and the picture are
-// shown, with the status of the last request (system value 48).
-std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
+// data folder, each waited for; then a notice at the top of the screen
+// says in words what happened (system value 51, the server's HTTP status
+// of the last request: 200 both came, -1 no answer), in a framed panel with
+// the greeting and the picture, and goes again after a few seconds.
+// The lines go straight into the caller's script, which keeps their
+// branches' indents.
+void AddOpeningDownloadLines(EventScript& script, const std::string& base) {
   constexpr int32_t kGreetingVariable = 3'000'000;
   constexpr int32_t kStatusVariable = 2'000'001;
+  constexpr int32_t kHttpStatusVariable = 2'000'067;
   constexpr int32_t kDownloadStatusValue = 9'000'048;
+  constexpr int32_t kHttpStatusValue = 9'000'051;
+  constexpr int32_t kHttpOk = 200;
+  constexpr int32_t kNoticeX = 100;
+  constexpr int32_t kNoticeY = 48;
+  constexpr int32_t kMargin = 12;
+  constexpr int32_t kWebSize = 96;
   DownloadLine greeting;
   greeting.url = base + "/greeting.txt";
   greeting.textOnly = true;
@@ -183,21 +194,35 @@ std::vector<EventLine> OpeningDownloadLines(const std::string& base) {
   picture.url = base + "/web.png";
   picture.target = kStartupWebPicturePath;
   picture.wait = true;
-  // Below the star's path, beside each other.
   PictureLine text;
-  text.number = 4;
+  text.number = kStartupNoticeTextPicture;
   text.source = 2;
-  text.x = 40;
-  text.y = 310;
-  text.text = "\\s[0]\n(download status \\v[1])";
+  text.x = kNoticeX + kMargin + kWebSize + kMargin;
+  text.y = kNoticeY + kMargin + 4;
   text.intCount = 15;
-  EventScript script;
+  PictureLine erase;
+  erase.operation = 2;
+  erase.range = true;
+  erase.number = kStartupNoticePanelPicture;
+  erase.pattern = kStartupNoticeTextPicture;
+  erase.divisionsX = kStartupNoticeFrames;
   script.Download(greeting)
       .Download(picture)
       .OperateVariable(kStatusVariable, kDownloadStatusValue, 0, VariableWord(0, 0, kVarLiteralB))
-      .Picture(text)
-      .ShowPicture(5, "Picture/Web.png", 440, 310);
-  return script.Body();
+      .OperateVariable(kHttpStatusVariable, kHttpStatusValue, 0, VariableWord(0, 0, kVarLiteralB))
+      .ShowPicture(kStartupNoticePanelPicture, kStartupNoticeImage, kNoticeX, kNoticeY)
+      .BranchOnNumbers({{kHttpStatusVariable, kHttpOk, kCompareEqual}})
+      .Case(1)
+      .ShowPicture(kStartupNoticeWebPicture, "Picture/Web.png", kNoticeX + kMargin, kNoticeY + kMargin);
+  text.text = "\\c[5]Downloaded\\c[0]: greeting and picture\n\\s[0]";
+  script.Picture(text)
+      .Else()
+      .BranchOnNumbers({{kHttpStatusVariable, -1, kCompareEqual}})
+      .Case(1);
+  text.text = "\\c[1]Download failed\\c[0]:\nthe server did not answer";
+  script.Picture(text).Else();
+  text.text = "\\c[1]Download failed\\c[0]:\nthe server answered \\v[67]";
+  script.Picture(text).EndBranch().EndBranch().Picture(erase);
 }
 
 // Runs once when the map is entered: black at once, a fade in over 60
@@ -238,6 +263,9 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
   // The first number slot of the running common event's own variables.
   constexpr int32_t kOwnSlot = 1'600'000;
   constexpr int32_t kVariableOperation = 121;
+  // System values 40 and 41: where the text-entry box is drawn.
+  constexpr int32_t kEntryXValue = 9'000'040;
+  constexpr int32_t kEntryYValue = 9'000'041;
   // The Variable DB's shop type (after the counters) and its fields.
   constexpr int32_t kShop = 1;
   constexpr int32_t kItem = 0;
@@ -268,11 +296,7 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
       startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
     }
   }
-  if (!options.downloadBase.empty()) {
-    for (const EventLine& line : OpeningDownloadLines(options.downloadBase)) {
-      startUp.Command(line.args[0], {line.args.begin() + 1, line.args.end()}, line.strings);
-    }
-  }
+  if (!options.downloadBase.empty()) AddOpeningDownloadLines(startUp, options.downloadBase);
   // With a title, the title shows the opening pictures.
   if (options.openingPictures && !options.titleGame) {
     for (const EventLine& line : OpeningPictureLines()) {
@@ -289,10 +313,34 @@ void AddStartUpCommonEvents(CommonEventFileContent& common, const StartupGameOpt
         .OperateVariable(kStarts, 1, 0, VariableWord(1, 0))
         .WriteSavedVariable(kStarts, kCounterSlot, kStarts);
   }
-  startUp.Wait(30)
-      // The player's name, typed into the text-entry box (Escape keeps it
-      // empty).
-      .OperateString(kName, StringWord(3, 0x000, kStrCancelAllowed), 12)
+  startUp.Wait(30);
+  // With the demo's pictures, a framed box with a prompt round the entry:
+  // system values 40 and 41 place the entry inside it.
+  const bool nameBox = options.titleGame && options.presentationAssets;
+  PictureLine prompt;
+  prompt.number = kStartupNamePromptPicture;
+  prompt.source = 2;
+  prompt.x = kStartupNameBoxX + 14;
+  prompt.y = kStartupNameBoxY + 10;
+  prompt.text = "Your name:";
+  prompt.intCount = 15;
+  PictureLine eraseBox;
+  eraseBox.operation = 2;
+  eraseBox.range = true;
+  eraseBox.number = kStartupNameBoxPicture;
+  eraseBox.pattern = kStartupNamePromptPicture;
+  eraseBox.divisionsX = 0;
+  if (nameBox) {
+    startUp.ShowPicture(kStartupNameBoxPicture, kStartupNameBoxImage, kStartupNameBoxX, kStartupNameBoxY)
+        .Picture(prompt)
+        .OperateVariable(kEntryXValue, kStartupNameBoxX + 16, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB))
+        .OperateVariable(kEntryYValue, kStartupNameBoxY + 40, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB));
+  }
+  // The player's name, typed into the text-entry box (Escape keeps it
+  // empty).
+  startUp.OperateString(kName, StringWord(3, 0x000, kStrCancelAllowed), 12);
+  if (nameBox) startUp.Picture(eraseBox);
+  startUp
       // A small score: 6 x 7 = 42, += 100 / 3 gives 75, x= 2 gives 150.
       .OperateVariable(kScore, 6, 7, VariableWord(0, 2, kVarLiteralA | kVarLiteralB))
       .OperateVariable(kScore, 100, 3, VariableWord(1, 3))

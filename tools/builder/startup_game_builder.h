@@ -43,6 +43,28 @@ inline constexpr int32_t kDemoPhaseVariable = 2'000'070;
 inline constexpr int32_t kDemoPhaseTitle = 0;
 inline constexpr int32_t kDemoPhaseStarting = 1;
 inline constexpr int32_t kDemoPhasePlaying = 2;
+// The pictures the demo draws round its name entry and its download
+// notice (below the data folder), and the child's face.
+inline constexpr const char* kStartupNameBoxImage = "Picture/NameBox.png";
+inline constexpr int kStartupNameBoxWidth = 300;
+inline constexpr int kStartupNameBoxHeight = 76;
+inline constexpr const char* kStartupNoticeImage = "Picture/Notice.png";
+inline constexpr int kStartupNoticeWidth = 440;
+inline constexpr int kStartupNoticeHeight = 120;
+inline constexpr const char* kDemoChildFacePath = "Face/Child.png";
+// The name entry's box (picture 7, a NameBox panel at its place) and its
+// prompt (text picture 8 over it), erased once the name is entered.
+inline constexpr int32_t kStartupNameBoxPicture = 7;
+inline constexpr int32_t kStartupNamePromptPicture = 8;
+inline constexpr int kStartupNameBoxX = 170;
+inline constexpr int kStartupNameBoxY = 150;
+// The download notice: the panel (11), the downloaded picture (12) and
+// the text (13) over it, erased together kStartupNoticeFrames after they
+// were shown.
+inline constexpr int32_t kStartupNoticePanelPicture = 11;
+inline constexpr int32_t kStartupNoticeWebPicture = 12;
+inline constexpr int32_t kStartupNoticeTextPicture = 13;
+inline constexpr int32_t kStartupNoticeFrames = 300;
 // The face sheet of the greeting: 96 x 96, four solid 48 x 48 cells.
 inline constexpr const char* kDemoFaceSheetPath = "Face/demo_faces.png";
 inline constexpr int kDemoFaceCell = 48;

@@ -1,5 +1,6 @@
 #include "demo_media.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/demo_music.h"
 #include "builder/movie_writer.h"
 #include "builder/ogg_sound_writer.h"
 #include "builder/smf_writer.h"
@@ -23,11 +25,9 @@ constexpr int kWindSeconds = 2;
 constexpr double kWindHz = 110.0;
 constexpr double kBlopHz = 700.0;
 constexpr int kBlopMs = 80;
-// The row volumes of the Vorbis tune and the wind: the synthesizer plays
-// the MIDI tune far softer than the full-scale sampled tune, so the tune
-// plays lower for the cross-fade between them to keep the loudness, and the
-// wind stays quiet under both.
-constexpr int32_t kDemoTuneVolume = 40;
+// The row volumes: the title and town tune is mastered to its level and
+// plays at full row volume; the wind stays quiet under it.
+constexpr int32_t kDemoTownTuneVolume = 100;
 constexpr int32_t kDemoWindVolume = 40;
 // The data folder's part of a path relative to the game folder.
 constexpr std::string_view kDataFolderPrefix = "Data/";
@@ -45,6 +45,18 @@ bool Save(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, 
 }
 
 std::vector<int16_t> Tone(int frames, int rate, double hz) { return MakeSineWave(frames, 1, rate, hz, kToneLevel); }
+
+// A short tone that fades in and out over 5 ms, so it starts and ends
+// without a click.
+std::vector<int16_t> Blip(int frames, int rate, double hz) {
+  std::vector<int16_t> tone = Tone(frames, rate, hz);
+  const size_t fade = static_cast<size_t>(rate / 200);
+  for (size_t i = 0; i < tone.size(); ++i) {
+    const size_t edge = std::min(i, tone.size() - 1 - i);
+    if (edge < fade) tone[i] = static_cast<int16_t>(tone[i] * static_cast<double>(edge) / static_cast<double>(fade));
+  }
+  return tone;
+}
 
 // A short melody over two channels, looping from its second bar (control
 // change 111).
@@ -77,7 +89,7 @@ std::string InDataFolder(std::string_view path) { return std::string(path.substr
 }  // namespace
 
 std::array<std::vector<SoundRowEntry>, 3> DemoSoundRows() {
-  return {{{{InDataFolder(kDemoTunePath), kDemoTuneVolume}, {InDataFolder(kDemoMidiPath)}},
+  return {{{{InDataFolder(kDemoTownTunePath), kDemoTownTuneVolume}, {InDataFolder(kDemoMidiPath)}},
            {{InDataFolder(kDemoWindPath), kDemoWindVolume}},
            {{InDataFolder(kDemoBlipPath)}, {InDataFolder(kDemoBlopPath)}}}};
 }
@@ -91,14 +103,18 @@ bool WriteDemoMedia(const std::string& folder, std::string* error) {
   }
   const std::vector<std::string> loop = {"LOOPSTART=" + std::to_string(kDemoTuneIntroFrames),
                                          "LOOPLENGTH=" + std::to_string(kDemoTuneBodyFrames)};
+  const DemoTune town = MakeDemoTownTune();
+  const std::vector<std::string> townLoop = {"LOOPSTART=" + std::to_string(town.introFrames),
+                                             "LOOPLENGTH=" + std::to_string(town.bodyFrames)};
   if (!Save(root / kDemoBlipPath,
-            WavWriter(1, 48000, WavSampleFormat::kSigned16).Write(Tone(48000 * kDemoBlipMs / 1000, 48000, kDemoBlipHz)),
+            WavWriter(1, 48000, WavSampleFormat::kSigned16).Write(Blip(48000 * kDemoBlipMs / 1000, 48000, kDemoBlipHz)),
             error) ||
       !Save(root / kDemoTunePath, WriteOggVorbis(tune, 1, kDemoTuneRate, loop), error) ||
+      !Save(root / kDemoTownTunePath, WriteOggVorbis(town.samples, 1, kDemoTownTuneRate, townLoop), error) ||
       !Save(root / kDemoMidiPath, DemoSong(), error) ||
       !Save(root / kDemoWindPath, WriteOggOpus(Wind(), 1, kWindRate, {}), error) ||
       !Save(root / kDemoBlopPath,
-            WavWriter(1, 48000, WavSampleFormat::kSigned16).Write(Tone(48000 * kBlopMs / 1000, 48000, kBlopHz)),
+            WavWriter(1, 48000, WavSampleFormat::kSigned16).Write(Blip(48000 * kBlopMs / 1000, 48000, kBlopHz)),
             error)) {
     return false;
   }

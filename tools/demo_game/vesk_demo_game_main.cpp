@@ -41,8 +41,10 @@
 #include <string>
 #include <string_view>
 
+#include "builder/demo_art.h"
 #include "builder/demo_game_builder.h"
 #include "builder/demo_second_map.h"
+#include "builder/png_writer.h"
 #include "builder/startup_game_builder.h"
 #include "builder/testplay_game_builder.h"
 #include "demo_media.h"
@@ -112,9 +114,17 @@ int main(int argc, char** argv) {
   StartupGameOptions demo = DemoPlayOptions();
   // Only the server on this machine: the demo talks to nothing else.
   if (webPort != 0) {
-    demo.downloadBase = "http://localhost:" + std::to_string(webPort);
+    demo.downloadBase = "http://127.0.0.1:" + std::to_string(webPort);
     if (!WriteStartupWebFiles((std::filesystem::path(folder) / "web").string(), &error)) {
       std::fprintf(stderr, "vesk-demo-game: %s\n", error.c_str());
+      return 1;
+    }
+    // The picture it serves is a small drawn landscape.
+    constexpr int kWebPictureSize = 96;
+    const std::vector<uint8_t> web = PngWriter().Write(DemoWebPicture(kWebPictureSize));
+    const std::string webPath = (std::filesystem::path(folder) / "web" / "web.png").string();
+    if (!WriteText(webPath, std::string(web.begin(), web.end()))) {
+      std::fprintf(stderr, "vesk-demo-game: cannot write %s\n", webPath.c_str());
       return 1;
     }
   }
