@@ -298,8 +298,8 @@ TEST_P(shell_e2e_sound_forms, TheBgmLoopsAtItsTagsAndTheSesStartWhenTheirDelaysS
 
 INSTANTIATE_TEST_SUITE_P(Forms, shell_e2e_sound_forms,
                          ::testing::Values(SoundForm::kOggAndPcm, SoundForm::kMp3AndAdpcm),
-                         [](const ::testing::TestParamInfo<SoundForm>& info) {
-                           return info.param == SoundForm::kOggAndPcm ? "OggBgmPcmSe" : "Mp3BgmAdpcmSe";
+                         [](const ::testing::TestParamInfo<SoundForm>& form) {
+                           return form.param == SoundForm::kOggAndPcm ? "OggBgmPcmSe" : "Mp3BgmAdpcmSe";
                          });
 
 // The MIDI song plays until the first burst; without a SoundFont the same

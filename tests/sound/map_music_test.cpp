@@ -26,8 +26,8 @@ TEST_F(sound_map_music, AMapNamingThePlayingSoundKeepsItPlaying) {
     bool bgs;
   };
   const Case cases[] = {
-      {"BGS", {"Map000.mps", -2, -3, 0, -2, "", "BGS/rain.ogg"}, {"Map001.mps", -2, -3, 0, -2, "", "BGS/rain.ogg"}, true},
-      {"BGM", {"Map000.mps", -3, -2, 0, -2, "BGM/town.ogg"}, {"Map001.mps", -3, -2, 0, -2, "BGM/town.ogg"}, false},
+      {"BGS", {"Map000.mps", -2, -3, 0, -2, "", "BGS/rain.ogg", ""}, {"Map001.mps", -2, -3, 0, -2, "", "BGS/rain.ogg", ""}, true},
+      {"BGM", {"Map000.mps", -3, -2, 0, -2, "BGM/town.ogg", "", ""}, {"Map001.mps", -3, -2, 0, -2, "BGM/town.ogg", "", ""}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -53,7 +53,7 @@ TEST_F(sound_map_music, AMapNamingThePlayingSoundKeepsItPlaying) {
     Step(10);
     EXPECT_EQ(c.bgs ? m.bgsHandle : m.bgmHandle, handle);
     EXPECT_EQ(KitIsSoundPlaying(handle), 1);
-    EXPECT_NE(c.bgs ? gSystemState.currentBgs : gSystemState.currentBgm, -1);
+    EXPECT_NE(c.bgs ? gSystemState.bgsEntry : gSystemState.bgmEntry, -1);
     EXPECT_GT(c.bgs ? m.bgsVolume : m.bgmVolume, 0);
     // Not restarted: the position went on.
     EXPECT_GE(KitGetSoundPositionMs(handle), before);

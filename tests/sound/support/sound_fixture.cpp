@@ -93,7 +93,7 @@ void SoundFixture::BuildGame(const std::array<std::vector<SoundRowEntry>, 3>& ro
   options.soundTypeRows = rows;
   options.soundRows = 0;
   GameFolderContent content = StartupGameContent(options);
-  if (!maps.empty()) SetMapListType(content.systemDb, maps);
+  if (!maps.empty() && content.databases) SetMapListType(content.databases->systemDb, maps);
   BuildGameFolder(folder, content, GameFolderForm::kPlain);
   LoadAllDatabases(true);
   SetSoundSpareRows();
