@@ -25,7 +25,9 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
     void* module = nullptr;
     const char* name = kLibraryNames[0];
     for (const char* candidate : kLibraryNames) {
-      module = dlopen(candidate, RTLD_NOW | RTLD_LOCAL);
+      // Lazy binding: the library's own symbols resolve at first use, which
+      // keeps the load short on the start-up path.
+      module = dlopen(candidate, RTLD_LAZY | RTLD_LOCAL);
       if (module) {
         name = candidate;
         break;

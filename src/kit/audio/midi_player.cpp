@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "kit/audio/audio_output.h"
@@ -34,6 +35,7 @@ constexpr const char* kSoundFonts[] = {"default-GM.sf2", "default-GM.sf3", "defa
                                        "FluidR3_GM.sf3", "MuseScore_General.sf3", "GeneralUser GS.sf2",
                                        "TimGM6mb.sf2"};
 constexpr int kPercussionChannel = 9;  // MIDI channel 10
+constexpr int kLoaderNice = 19;
 constexpr int kNoteOff = 0x80;
 constexpr int kNoteOn = 0x90;
 constexpr int kKeyPressure = 0xA0;
@@ -194,6 +196,9 @@ std::string FindSoundFont(bool* off) {
 // loader thread, which touches the player's state only under the mixer's
 // lock.
 void LoadSynth(MidiState* m, const FluidLibrary* fl, std::string font) {
+  // The lowest priority: on a busy machine the load takes the cycles the
+  // main thread leaves, so start-up does not wait for it.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNice);
   fluid_settings_t* settings = fl->newSettings();
   fl->setNum(settings, "synth.sample-rate", kKitMixRate);
   fl->setStr(settings, "player.timing-source", "sample");
