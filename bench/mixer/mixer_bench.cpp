@@ -7,7 +7,12 @@
 //   libsoxr side by side, each with its passband (18 kHz) and image
 //   rejection (a 21 kHz tone's image at 23.1 kHz) printed once;
 // - the builder's benchmark song through the MIDI player into the mixer,
-//   against bare fluid_synth_write_float of the same song.
+//   against bare fluid_synth_write_float of the same song;
+// - decoding speed of every decoder (ten seconds of 44.1 kHz stereo read
+//   through a cursor): our own WAV, Vorbis and Opus readers beside FFmpeg
+//   decoding the same files, and FFmpeg alone for MP3, ADPCM, mu-law,
+//   A-law and FLAC; and the quality of the resampling at load (passband
+//   and image, as for the libraries above).
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
 #include <speex/speex_resampler.h>
@@ -26,11 +31,15 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "builder/encoded_sound_writer.h"
+#include "builder/ogg_sound_writer.h"
 #include "builder/smf_writer.h"
 #include "builder/wav_writer.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/audio/mixer.h"
+#include "kit/audio/sound_data.h"
+#include "kit/audio/sound_decode_internal.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 
@@ -303,6 +312,144 @@ void BM_ReferenceBareFluidSynth(benchmark::State& state) {
   state.counters["realtime"] = benchmark::Counter(static_cast<double>(frames) / kMixRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReferenceBareFluidSynth)->Unit(benchmark::kMicrosecond);
+
+// --- Decoders: seconds of sound decoded per second of one core. ---
+
+constexpr int kDecodeSeconds = 10;
+
+std::vector<int16_t> DecodeTestSignal() {
+  std::vector<int16_t> tone = MakeSineWave(kDecodeSeconds * kSourceRate, 2, kSourceRate, 440.0, 8000);
+  const std::vector<int16_t> noise = MakeNoise(kDecodeSeconds * kSourceRate, 2, 3000, 3);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(tone[i] + noise[i]);
+  return tone;
+}
+
+enum class Decoder { kOwn, kFfmpeg };
+
+std::shared_ptr<KitSoundData> StreamedData(const std::vector<uint8_t>& file, Decoder decoder) {
+  std::string reason;
+  if (decoder == Decoder::kOwn) return KitMakeSoundData(file.data(), file.size(), false, false, &reason);
+  auto data = std::make_shared<KitSoundData>();
+  data->codec = KitSoundCodec::kFfmpeg;
+  data->image = file;
+  if (!KitProbeFfmpeg(data.get(), false, &reason)) return nullptr;
+  data->storeRate = data->rate;
+  return data;
+}
+
+void DecodeSeconds(benchmark::State& state, const std::vector<uint8_t>& file, Decoder decoder) {
+  const std::shared_ptr<KitSoundData> data = StreamedData(file, decoder);
+  if (!data || file.empty()) {
+    state.SkipWithError("cannot decode");
+    return;
+  }
+  std::vector<float> block(static_cast<size_t>(KitSourceCursor::kMaxReadFrames) * 2);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    std::unique_ptr<KitSourceCursor> cursor = KitOpenSoundCursor(data);
+    for (int got; (got = cursor->ReadStereo(block.data(), KitSourceCursor::kMaxReadFrames)) > 0;) frames += got;
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(frames) / data->rate, benchmark::Counter::kIsRate);
+}
+
+const std::vector<uint8_t>& PcmWavFile() {
+  static const std::vector<uint8_t> file = WavWriter(2, kSourceRate, WavSampleFormat::kSigned16).Write(DecodeTestSignal());
+  return file;
+}
+const std::vector<uint8_t>& VorbisFile() {
+  static const std::vector<uint8_t> file = WriteOggVorbis(DecodeTestSignal(), 2, kSourceRate, {});
+  return file;
+}
+const std::vector<uint8_t>& OpusFile() {
+  static const std::vector<uint8_t> file = WriteOggOpus(DecodeTestSignal(), 2, kSourceRate, {});
+  return file;
+}
+const std::vector<uint8_t>& EncodedFile(EncodedSoundKind kind) {
+  static std::vector<std::vector<uint8_t>> files(8);
+  std::vector<uint8_t>& file = files[static_cast<size_t>(kind)];
+  if (file.empty()) {
+    EncodedSoundOptions options;
+    options.kind = kind;
+    file = WriteEncodedSound(DecodeTestSignal(), 2, kSourceRate, options);
+  }
+  return file;
+}
+
+void BM_DecodeWavPcmOwnReader(benchmark::State& state) { DecodeSeconds(state, PcmWavFile(), Decoder::kOwn); }
+BENCHMARK(BM_DecodeWavPcmOwnReader)->Unit(benchmark::kMillisecond);
+void BM_DecodeWavPcmFfmpeg(benchmark::State& state) { DecodeSeconds(state, PcmWavFile(), Decoder::kFfmpeg); }
+BENCHMARK(BM_DecodeWavPcmFfmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeVorbisLibvorbisfile(benchmark::State& state) { DecodeSeconds(state, VorbisFile(), Decoder::kOwn); }
+BENCHMARK(BM_DecodeVorbisLibvorbisfile)->Unit(benchmark::kMillisecond);
+void BM_DecodeVorbisFfmpeg(benchmark::State& state) { DecodeSeconds(state, VorbisFile(), Decoder::kFfmpeg); }
+BENCHMARK(BM_DecodeVorbisFfmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeOpusOpusfile(benchmark::State& state) { DecodeSeconds(state, OpusFile(), Decoder::kOwn); }
+BENCHMARK(BM_DecodeOpusOpusfile)->Unit(benchmark::kMillisecond);
+void BM_DecodeOpusFfmpeg(benchmark::State& state) { DecodeSeconds(state, OpusFile(), Decoder::kFfmpeg); }
+BENCHMARK(BM_DecodeOpusFfmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeMp3Ffmpeg(benchmark::State& state) {
+  DecodeSeconds(state, EncodedFile(EncodedSoundKind::kMp3), Decoder::kFfmpeg);
+}
+BENCHMARK(BM_DecodeMp3Ffmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeAdpcmMsFfmpeg(benchmark::State& state) {
+  DecodeSeconds(state, EncodedFile(EncodedSoundKind::kWavAdpcmMs), Decoder::kFfmpeg);
+}
+BENCHMARK(BM_DecodeAdpcmMsFfmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeAdpcmImaFfmpeg(benchmark::State& state) {
+  DecodeSeconds(state, EncodedFile(EncodedSoundKind::kWavAdpcmIma), Decoder::kFfmpeg);
+}
+BENCHMARK(BM_DecodeAdpcmImaFfmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeMuLawFfmpeg(benchmark::State& state) {
+  DecodeSeconds(state, EncodedFile(EncodedSoundKind::kWavMuLaw), Decoder::kFfmpeg);
+}
+BENCHMARK(BM_DecodeMuLawFfmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeALawFfmpeg(benchmark::State& state) {
+  DecodeSeconds(state, EncodedFile(EncodedSoundKind::kWavALaw), Decoder::kFfmpeg);
+}
+BENCHMARK(BM_DecodeALawFfmpeg)->Unit(benchmark::kMillisecond);
+void BM_DecodeFlacFfmpeg(benchmark::State& state) {
+  DecodeSeconds(state, EncodedFile(EncodedSoundKind::kFlac), Decoder::kFfmpeg);
+}
+BENCHMARK(BM_DecodeFlacFfmpeg)->Unit(benchmark::kMillisecond);
+
+// The quality of an SE resampled once at load, measured as the libraries'
+// above: a 44.1 kHz tone loaded with load type 0, read from its data.
+std::vector<float> LoadTimeResampledTone(double hz) {
+  std::vector<int16_t> tone = MakeSineWave(kSourceRate, 2, kSourceRate, hz, 16384);
+  const std::vector<uint8_t> file = WavWriter(2, kSourceRate, WavSampleFormat::kSigned16).Write(tone);
+  std::string reason;
+  auto data = KitMakeSoundData(file.data(), file.size(), true, false, &reason);
+  std::vector<float> left;
+  if (!data) return left;
+  KitResampleForMix(data.get());
+  for (size_t i = 0; i < data->pcm.size() / 2; ++i) left.push_back(data->pcm[2 * i]);
+  return left;
+}
+
+void BM_ResampledAtLoadQuality(benchmark::State& state) {
+  static bool printed = false;
+  if (!printed) {
+    printed = true;
+    std::fprintf(stderr, "mixer, SE resampled at load (libsoxr SOXR_MQ): passband at 18 kHz %.2f dB, "
+                         "image of 21 kHz at 23.1 kHz %.1f dB\n",
+                 LevelDb(LoadTimeResampledTone(18000.0), 18000.0), LevelDb(LoadTimeResampledTone(21000.0), 23100.0));
+  }
+  // The cost of the load itself: a quarter second SE decoded and resampled.
+  const std::vector<uint8_t> file =
+      WavWriter(2, kSourceRate, WavSampleFormat::kSigned16).Write(MakeSineWave(kSourceRate / 4, 2, kSourceRate, 440.0, 3000));
+  int64_t frames = 0;
+  for (auto _ : state) {
+    std::string reason;
+    auto data = KitMakeSoundData(file.data(), file.size(), true, false, &reason);
+    KitResampleForMix(data.get());
+    benchmark::DoNotOptimize(data.get());
+    frames += kSourceRate / 4;
+  }
+  state.counters["realtime"] = benchmark::Counter(static_cast<double>(frames) / kSourceRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ResampledAtLoadQuality)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -74,10 +74,12 @@ void PlayChannel(int32_t mapNumber, const ChannelFields& channel) {
     const std::string name = gSystemDb.ReadString(kMapListType, mapNumber, channel.nameField);
     RecordStandInCall("PlaySoundByName");
     const int row = PlaySoundByName(sound, channel.kind, kMapMusicFadeFrames, 0, kNamedVolume, kNamedFrequency, 0, name);
-    // A BGM request handled whole (-10) plays nothing more; a BGS row goes
-    // on to be played unless a BGS played by name is on.
-    const bool play = channel.kind == kSoundBgm ? row != kSoundRequestHandled
-                                                : gSystemState.bgsEntry != kEntryPlayedByName;
+    // A request handled whole (-10: the named sound is the one playing,
+    // changed in place) plays nothing more, for the BGS as for the BGM:
+    // handing -10 on would stop the sound just kept. A BGS row goes on to
+    // be played unless a BGS played by name is on.
+    const bool play = row != kSoundRequestHandled &&
+                      (channel.kind == kSoundBgm || gSystemState.bgsEntry != kEntryPlayedByName);
     if (play) PlayEntry(sound, channel.kind, row);
     // The volume the name's own lines gave (100 without them) is the map's.
     EntryVolume(channel.kind) = gRuntimeState.byNameVolume;

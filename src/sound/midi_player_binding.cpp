@@ -1,5 +1,6 @@
 #include "sound/midi_player_binding.h"
 
+#include "catalogue/message_catalogue.h"
 #include "kit/audio/kit_midi.h"
 
 MidiOpenDeviceEntry GGS4OpenDevice = nullptr;
@@ -56,6 +57,15 @@ int LoadMidiPlayerLibrary(std::string* reason) {
   GGS4ClearList = KitMidiClearList;
   GGS4GetSmfInformation = KitMidiGetSmfInformation;
   return 0;
+}
+
+std::string MidiOffMessage(const std::string& reason) {
+  // The runtime's own words: the player is our synthesizer, not a library
+  // the player would put next to the game.
+  if (gMessageLanguage == 0) {
+    return "MIDIシンセサイザーを開始できませんでした。\r\n理由: " + reason + "\r\nMIDI再生なしで起動します。";
+  }
+  return "The MIDI synthesizer could not be started.\r\nReason: " + reason + "\r\nStarting without MIDI playback.";
 }
 
 int OpenMidiDevice(int device) {

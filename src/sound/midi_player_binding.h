@@ -88,6 +88,10 @@ inline void MidiSetMasterTempo(int percent) {
 // before), 1 when it cannot start (the pointers stay null), with what is
 // missing in *reason.
 int LoadMidiPlayerLibrary(std::string* reason = nullptr);
+// The text of the start-up box when the player cannot start, in the
+// message language: MIDI is off, the reason on one line, and that the game
+// runs on without MIDI. Lines end in CR LF.
+std::string MidiOffMessage(const std::string& reason);
 // Opens the player's device: GGS4OpenDevice(device, 0), 15 without it.
 int OpenMidiDevice(int device);
 // Empties the player's list of songs (nothing without the entry point).

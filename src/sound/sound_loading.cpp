@@ -39,7 +39,9 @@ void SetLoadSettings(SoundKind kind) {
   KitSetSoundLoadType(se ? kSeLoadType : kMusicLoadType);
 }
 
-int LoadImage(const std::vector<uint8_t>& image) {
+// The path names the file in the kit's log line when it cannot be decoded.
+int LoadImage(const std::vector<uint8_t>& image, const std::string& path) {
+  KitSetSoundLoadName(path);
   return KitLoadSoundFromMemory(image.data(), image.size(), kSoundVoices, kUnusedLoadArgument);
 }
 
@@ -90,7 +92,7 @@ bool SoundManager::LoadSystemSound(SoundKind kind, int row) {
     return false;
   }
   // Bytes the kit cannot make a sound of are not reported.
-  const int handle = LoadImage(image);
+  const int handle = LoadImage(image, path);
   if (handle == -1) return false;
   entryHandles[static_cast<size_t>(kind)][row] = handle;
   baseFrequency[handle] = KitGetSoundFrequency(handle);
@@ -132,7 +134,7 @@ void SoundManager::LoadSoundFile(SoundKind kind, int row, std::string name) {
     // A MIDI file listed for this row before is dropped.
     if (GGS4DeleteListItem != nullptr) GGS4DeleteListItem(row + 1);
   }
-  const int handle = LoadImage(image);
+  const int handle = LoadImage(image, path);
   if (handle == -1) return;
   cache[path] = handle;
   baseFrequency[handle] = KitGetSoundFrequency(handle);

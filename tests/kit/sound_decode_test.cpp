@@ -1,6 +1,6 @@
-// Sound data from file images: every WAV form with its loop and a cut data
-// chunk, Ogg Vorbis and Ogg Opus with their comment loops, load types 0 and
-// 2 giving the same samples, and bytes that are no sound.
+// Sound data from file images: every WAV PCM form with its loop and a cut
+// data chunk, Ogg Vorbis and Ogg Opus with their comment loops, load types
+// 0 and 2 giving the same samples, and bytes that are no sound.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,14 +153,15 @@ TEST_F(kit_sound_decode_handles, BytesThatAreNoSoundGiveMinusOne) {
   NoiseSource noise(7);
   Bytes random(4096);
   for (uint8_t& b : random) b = static_cast<uint8_t>(noise.Next());
-  Bytes mp3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64};
-  mp3.resize(2000, 0x55);
-  // An ADPCM WAV: format tag 2 in an otherwise sound file.
-  Bytes adpcm = WavWriter(1, 22050, WavSampleFormat::kSigned16).Write(std::vector<int16_t>(100, 5));
-  adpcm[20] = 2;
+  // A WAV whose format tag no decoder knows.
+  Bytes unknownForm = WavWriter(1, 22050, WavSampleFormat::kSigned16).Write(std::vector<int16_t>(100, 5));
+  unknownForm[20] = 0x77;
+  unknownForm[21] = 0x77;
   Bytes truncatedOgg = WriteOggVorbis(MakeSineWave(4800, 1, 48000, 440.0, 8000), 1, 48000, {});
   truncatedOgg.resize(40);
-  const Bytes* cases[] = {&random, &mp3, &adpcm, &truncatedOgg};
+  // An ID3 tag and nothing after it.
+  Bytes tagOnly = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+  const Bytes* cases[] = {&random, &unknownForm, &truncatedOgg, &tagOnly};
   for (const Bytes* bytes : cases) {
     for (int type : {0, 2}) {
       KitSetSoundLoadType(type);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "builder/smf_writer.h"
+#include "builder/temp_game_folder.h"
 #include "kit/audio/kit_midi.h"
 #include "sound_test_support.h"
 
@@ -271,6 +272,40 @@ TEST(kit_sound_midi_files, DamagedFilesAreNotListed) {
   ASSERT_EQ(KitMidiGetSmfInformation(info, 36, 41), 0);
   EXPECT_EQ(info[1], 2500);
   KitMidiClearList();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(kit_sound_midi_fonts, TheSoundFontIsFoundByNameInTheUsualFolders) {
+  TempGameFolder root("vesk-soundfonts");
+  const std::string debianSf2 = root.PathOf("usr/share/sounds/sf2");
+  const std::string debianSf3 = root.PathOf("usr/share/sounds/sf3");
+  const std::string fedoraArch = root.PathOf("usr/share/soundfonts");
+  const std::string user = root.PathOf("home/.local/share/soundfonts");
+  const std::vector<std::string> folders = {debianSf2, debianSf3, fedoraArch, user};
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // below the root, created in order
+    std::string found;               // "" for none
+  };
+  const Case cases[] = {
+      {"none at all", {}, ""},
+      {"not a known name", {"home/.local/share/soundfonts/piano.sf2"}, ""},
+      {"the small font in the user's folder", {"home/.local/share/soundfonts/TimGM6mb.sf2"}, user + "/TimGM6mb.sf2"},
+      {"a larger font wins over the small one", {"usr/share/soundfonts/FluidR3_GM.sf2"}, fedoraArch + "/FluidR3_GM.sf2"},
+      {"Fedora's and Arch's chosen font", {"usr/share/soundfonts/default.sf2"}, fedoraArch + "/default.sf2"},
+      {"Debian's compressed chosen font", {"usr/share/sounds/sf3/default-GM.sf3"}, debianSf3 + "/default-GM.sf3"},
+      {"Debian's chosen font first", {"usr/share/sounds/sf2/default-GM.sf2"}, debianSf2 + "/default-GM.sf2"},
+  };
+  // Each case adds its files to those of the cases before it.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& file : c.files) root.WriteFile(file, std::vector<uint8_t>{'R', 'I', 'F', 'F'});
+    EXPECT_EQ(KitFindSoundFont(folders), c.found);
+  }
+  EXPECT_EQ(KitFindSoundFont({}), "");
 }
 
 }  // namespace

@@ -258,9 +258,9 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
        {"PlaySoundByName", "PlaySoundEntry(0,2)", "SetChannelVolume(0,35)", "SetChannelVolume(1,60)"}, 70, 60},
       // The file makes no sound (the kit is not started here): with no BGS
       // on, the sound manager takes the request as the BGS changed in place
-      // (-10), which the BGS rule still hands on.
+      // (-10), which plays nothing more.
       {-2, "", -3, "BGS/Rain.ogg\n30", -1,
-       {"SetChannelVolume(0,40)", "PlaySoundByName", "PlaySoundEntry(1,-10)", "SetChannelVolume(1,30)"}, 80, 30},
+       {"SetChannelVolume(0,40)", "PlaySoundByName", "SetChannelVolume(1,30)"}, 80, 30},
       // A BGS played by name is on: the new row is filed, not played.
       {-2, "", -3, "BGS/Rain.ogg", -3, {"SetChannelVolume(0,40)", "PlaySoundByName", "SetChannelVolume(1,100)"}, 80,
        100},

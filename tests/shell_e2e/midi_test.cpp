@@ -1,6 +1,7 @@
 // The real player without a SoundFont (VESK_SOUNDFONT set but empty) on a
 // game that asks for MIDI: one message box on standard error with the
-// catalogue's text in the game's language, the reason on the next line,
+// runtime's own text in the game's language with the reason on one line,
+// the same reason on the next line,
 // and the game runs to its last frame and writes Game.ini back.
 #include <gtest/gtest.h>
 
@@ -59,6 +60,8 @@ TEST_P(shell_e2e_midi, WithoutASoundFontOneBoxAndTheGameRuns) {
   EXPECT_EQ(CountOf(run.standardError, c.box), 1) << run.standardError;
   EXPECT_EQ(CountOf(run.standardError, kReasonLine), 1) << run.standardError;
   EXPECT_NE(run.standardError.find(c.box + kReasonLine), std::string::npos) << run.standardError;
+  // No Windows library is named.
+  EXPECT_EQ(run.standardError.find(".dll"), std::string::npos) << run.standardError;
   // No other box: a box on standard error starts a line with its caption.
   EXPECT_EQ(CountOf("\n" + run.standardError, "\n["), 1) << run.standardError;
   EXPECT_NE(ReadWholeFile(folder.PathOf("Game.ini")).find("Start=0"), std::string::npos);
@@ -68,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, shell_e2e_midi,
     ::testing::Values(
         MidiOffCase{"C", 1,
-                    "[Initialization failed]\nGuruGuruSMF4.dll was not found in the folder of the executable.\n"
-                    "Starting without MIDI playback.\n"},
+                    "[Initialization failed]\nThe MIDI synthesizer could not be started.\n"
+                    "Reason: VESK_SOUNDFONT is empty\nStarting without MIDI playback.\n"},
         MidiOffCase{"ja_JP.UTF-8", 0,
-                    "[初期化失敗]\n実行ファイルの場所に「 GuruGuruSMF4.dll "
-                    "」が見つかりませんでした。\nMIDI再生なしで起動します。\n"}),
+                    "[初期化失敗]\nMIDIシンセサイザーを開始できませんでした。\n理由: VESK_SOUNDFONT is empty\n"
+                    "MIDI再生なしで起動します。\n"}),
     [](const ::testing::TestParamInfo<MidiOffCase>& run) { return run.param.messageLanguage == 0 ? "Japanese" : "English"; });
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Games are heard: the real player, headless, runs 600 frames of a builder
 // game whose auto-run common event plays BGM row 0 with the sound command,
-// waits 60 frames, plays SE row 0 (a burst of noise) and then an SE by file
-// name with a delay of 30. The captured mix shows the BGM's loop point
-// honoured (its 1,000 Hz intro once, its 300 Hz body over and over, never
-// the 2,000 Hz tail past the loop end) and the bursts where the delays put
-// them. With BGM row 1, a MIDI song, the mix is not silent; without a
+// waits 60 frames, plays SE row 0 (a burst of noise, or of a 3 kHz tone)
+// and then an SE by file name with a delay of 30. The captured mix shows
+// the BGM's loop point honoured (its 1,000 Hz intro once, its 300 Hz body
+// over and over, never the 2,000 Hz tail past the loop end) and the bursts
+// where the delays put them, for an Ogg Vorbis BGM with a PCM WAV SE and
+// for an MP3 BGM with an ADPCM WAV SE, each at its pitch. With BGM row 1, a MIDI song, the mix is not silent; without a
 // SoundFont the song is silent and the game runs on.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/encoded_sound_writer.h"
 #include "builder/event_script.h"
 #include "builder/game_folder_builder.h"
 #include "builder/ogg_sound_writer.h"
@@ -58,15 +60,40 @@ std::vector<int16_t> Noise(int frames) {
   return samples;
 }
 
-std::vector<uint8_t> ThemeOgg() {
+std::vector<int16_t> ThemeTune() {
   std::vector<int16_t> tune = MakeSineWave(kIntroFrames, 1, kToneRate, kIntroHz, 12000);
   for (const auto& [frames, hz] : {std::pair{kBodyFrames, kBodyHz}, std::pair{kTailFrames, kTailHz}}) {
     const std::vector<int16_t> part = MakeSineWave(frames, 1, kToneRate, hz, 12000);
     tune.insert(tune.end(), part.begin(), part.end());
   }
-  return WriteOggVorbis(tune, 1, kToneRate,
+  return tune;
+}
+
+std::vector<uint8_t> ThemeOgg() {
+  return WriteOggVorbis(ThemeTune(), 1, kToneRate,
                         {"LOOPSTART=" + std::to_string(kIntroFrames), "LOOPLENGTH=" + std::to_string(kBodyFrames)});
 }
+
+// The same tune as MP3, its loop in ID3v2 tags.
+std::vector<uint8_t> ThemeMp3() {
+  EncodedSoundOptions options;
+  options.kind = EncodedSoundKind::kMp3;
+  options.tags = {{"LOOPSTART", std::to_string(kIntroFrames)}, {"LOOPLENGTH", std::to_string(kBodyFrames)}};
+  return WriteEncodedSound(ThemeTune(), 1, kToneRate, options);
+}
+
+// SE row 0 of the second form: a tenth of a second of a 3 kHz tone as
+// Microsoft ADPCM at 22,050 Hz.
+constexpr double kChimeHz = 3000.0;
+constexpr int kChimeRate = 22050;
+std::vector<uint8_t> ChimeAdpcm() {
+  EncodedSoundOptions options;
+  options.kind = EncodedSoundKind::kWavAdpcmMs;
+  return WriteEncodedSound(MakeSineWave(kChimeRate / 10, 1, kChimeRate, kChimeHz, 20000), 1, kChimeRate, options);
+}
+
+// The two forms of the game's BGM and SE row 0.
+enum class SoundForm { kOggAndPcm, kMp3AndAdpcm };
 
 std::vector<uint8_t> ThemeMidi() {
   constexpr int kDivision = 480;
@@ -76,12 +103,14 @@ std::vector<uint8_t> ThemeMidi() {
   return writer.Write();
 }
 
-void WriteSoundGame(const TempGameFolder& folder, int bgmRow) {
+void WriteSoundGame(const TempGameFolder& folder, int bgmRow, SoundForm form = SoundForm::kOggAndPcm) {
+  const bool encoded = form == SoundForm::kMp3AndAdpcm;
   StartupGameOptions options;
   // Normal variables and one spare set: the store sizes its sets only when
   // the System DB has more than 15 types.
   options.variableSetSizes = {100, 1};
-  options.soundTypeRows = {{{{"BGM/theme.ogg", 0, 0, 0}, {"BGM/theme.mid"}}, {}, {{"SE/noise.wav"}}}};
+  options.soundTypeRows = {
+      {{{encoded ? "BGM/theme.mp3" : "BGM/theme.ogg", 0, 0, 0}, {"BGM/theme.mid"}}, {}, {{"SE/noise.wav"}}}};
   GameFolderContent game = StartupGameContent(options);
   SoundLine byName;
   byName.kind = 2;
@@ -103,10 +132,14 @@ void WriteSoundGame(const TempGameFolder& folder, int bgmRow) {
                            .Lines();
   game.commonEvents->events = {event};
   BuildGameFolder(folder, game, GameFolderForm::kPlain);
-  folder.WriteFile("Data/BGM/theme.ogg", ThemeOgg());
+  if (encoded) {
+    folder.WriteFile("Data/BGM/theme.mp3", ThemeMp3());
+  } else {
+    folder.WriteFile("Data/BGM/theme.ogg", ThemeOgg());
+  }
   folder.WriteFile("Data/BGM/theme.mid", ThemeMidi());
   const WavWriter wav(1, kMixRate, WavSampleFormat::kSigned16);
-  folder.WriteFile("Data/SE/noise.wav", wav.Write(Noise(kMixRate / 10)));
+  folder.WriteFile("Data/SE/noise.wav", encoded ? ChimeAdpcm() : wav.Write(Noise(kMixRate / 10)));
   folder.WriteFile("Data/SE/burst.wav", wav.Write(Noise(kMixRate / 10)));
 }
 
@@ -206,9 +239,11 @@ std::vector<size_t> BurstOnsets(const std::vector<float>& mix) {
 
 double Seconds(size_t sample) { return static_cast<double>(sample) / kMixRate; }
 
-TEST(shell_e2e_sound, TheBgmLoopsAtItsTagsAndTheSesStartWhenTheirDelaysSay) {
+class shell_e2e_sound_forms : public ::testing::TestWithParam<SoundForm> {};
+
+TEST_P(shell_e2e_sound_forms, TheBgmLoopsAtItsTagsAndTheSesStartWhenTheirDelaysSay) {
   TempGameFolder folder("vesk-e2e-sound");
-  WriteSoundGame(folder, 0);
+  WriteSoundGame(folder, 0, GetParam());
   const std::vector<float> mix = PlayAndCapture(folder, true);
   const std::vector<Window> windows = Analyse(mix);
   ASSERT_GT(windows.size(), 400u);
@@ -251,7 +286,22 @@ TEST(shell_e2e_sound, TheBgmLoopsAtItsTagsAndTheSesStartWhenTheirDelaysSay) {
   while (bgm < mix.size() && std::fabs(mix[bgm]) < 0.01f) ++bgm;
   EXPECT_NEAR(Seconds(bursts[0] - bgm), (kWaitFrames - 1) * kFrameSeconds, kFrameSeconds);
   EXPECT_NEAR(Seconds(bursts[1] - bursts[0]), kByNameDelay * kFrameSeconds, kFrameSeconds);
+  if (GetParam() == SoundForm::kMp3AndAdpcm) {
+    // The ADPCM SE at its own pitch: 3 kHz rules its first 20 ms, not the
+    // octaves a wrong rate would give.
+    const float* x = mix.data() + bursts[0] + kMixRate / 500;
+    const double chime = Goertzel(x, kWindow, kChimeHz);
+    EXPECT_GT(chime, 10 * Goertzel(x, kWindow, kChimeHz * 2));
+    EXPECT_GT(chime, 10 * Goertzel(x, kWindow, kChimeHz / 2));
+    EXPECT_GT(chime, 0.01);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, shell_e2e_sound_forms,
+                         ::testing::Values(SoundForm::kOggAndPcm, SoundForm::kMp3AndAdpcm),
+                         [](const ::testing::TestParamInfo<SoundForm>& form) {
+                           return form.param == SoundForm::kOggAndPcm ? "OggBgmPcmSe" : "Mp3BgmAdpcmSe";
+                         });
 
 // The MIDI song plays until the first burst; without a SoundFont the same
 // stretch is silent, and the game goes on to its SEs and its last frame.

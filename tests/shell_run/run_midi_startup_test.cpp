@@ -76,8 +76,10 @@ TEST_P(MidiStartup, StartsTheSynthesizerOrRunsWithoutMidi) {
   ASSERT_EQ(static_cast<int>(run.boxes.size()), c.boxes);
   if (c.boxes == 1) {
     EXPECT_EQ(run.boxes[0].caption, "Initialization failed");
+    // The runtime's own words, the reason on its own line.
     EXPECT_EQ(run.boxes[0].text,
-              "GuruGuruSMF4.dll was not found in the folder of the executable.\r\nStarting without MIDI playback.");
+              "The MIDI synthesizer could not be started.\r\nReason: VESK_SOUNDFONT is empty\r\n"
+              "Starting without MIDI playback.");
     EXPECT_EQ(run.boxes[0].buttons, PlatformMessageButtons::kOkCancel);
   }
   ChildFacts facts = run.facts;

@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr const char* kLibraryName = "libfluidsynth.so.3";
+// FluidSynth 2.2 and later, then 2.0 and 2.1.
+constexpr const char* kLibraryNames[] = {"libfluidsynth.so.3", "libfluidsynth.so.2"};
 
 template <class F>
 bool Take(void* module, const char* name, F* out) {
@@ -21,9 +22,19 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
   static std::string failure;
   if (!tried) {
     tried = true;
-    void* module = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    void* module = nullptr;
+    const char* name = kLibraryNames[0];
+    for (const char* candidate : kLibraryNames) {
+      // Lazy binding: the library's own symbols resolve at first use, which
+      // keeps the load short on the start-up path.
+      module = dlopen(candidate, RTLD_LAZY | RTLD_LOCAL);
+      if (module) {
+        name = candidate;
+        break;
+      }
+    }
     if (!module) {
-      failure = std::string(kLibraryName) + " cannot be loaded";
+      failure = "libfluidsynth.so.3 or libfluidsynth.so.2 cannot be loaded";
     } else {
       FluidLibrary& f = library;
       loaded = Take(module, "new_fluid_settings", &f.newSettings) &&
@@ -49,7 +60,7 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
                Take(module, "fluid_midi_event_get_key", &f.eventKey) &&
                Take(module, "fluid_midi_event_set_key", &f.eventSetKey) &&
                Take(module, "fluid_set_log_function", &f.setLogFunction);
-      if (!loaded) failure = std::string(kLibraryName) + " lacks a function the player needs";
+      if (!loaded) failure = std::string(name) + " lacks a function the player needs";
     }
   }
   if (!loaded && reason) *reason = failure;

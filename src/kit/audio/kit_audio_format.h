@@ -11,6 +11,9 @@ inline constexpr int kKitMixBlockFrames = 256;
 // Every gain change and every voice start ramps linearly over this many
 // output frames (5 ms), so volume steps never click.
 inline constexpr int kKitGainRampFrames = 240;
+// A voice's change of rate fades from the old rate's sound to the new one
+// over this many output frames.
+inline constexpr int kKitRateFadeFrames = 256;
 // Playback rates are clamped into this range (Hz).
 inline constexpr int kKitMinRate = 100;
 inline constexpr int kKitMaxRate = 16 * kKitMixRate;

@@ -8,11 +8,21 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
-// Loads the synthesizer: 0 on success (and at once when it is loaded), 1
-// with the reason when the library or a SoundFont is missing.
-// VESK_SOUNDFONT names the SoundFont; set but empty, MIDI stays off.
+// Starts the synthesizer: 0 on success (and at once when it is started), 1
+// with the reason when the library (libfluidsynth.so.3 or .so.2) or a
+// SoundFont is missing. The SoundFont loads on a worker thread, off the
+// start-up path; the first play waits for it. VESK_SOUNDFONT names the
+// SoundFont; set but empty, MIDI stays off. Otherwise the first of
+// KitFindSoundFont in /usr/share/sounds/sf2, /usr/share/sounds/sf3,
+// /usr/share/soundfonts, /usr/local/share/soundfonts and
+// ~/.local/share/soundfonts.
 int KitMidiStart(std::string* reason = nullptr);
+// The General MIDI SoundFont to use from these folders: the known names in
+// order (the system's chosen font, the larger fonts, the small one), each
+// looked for in every folder; "" when there is none.
+std::string KitFindSoundFont(const std::vector<std::string>& folders);
 // -1 and -1100 both mean the synthesizer; 0.
 int KitMidiOpenDevice(int device, int unused);
 // Stops what plays and plays the song listed under key from startMs (file

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Load settings, kept until set again. Flag 0: the next load takes the loop
 // points stored in the file; 1 ignores them. Type 0: the next load decodes
@@ -18,9 +19,15 @@
 // and decodes while playing.
 void KitSetSoundLoadFlag(int flag);
 void KitSetSoundLoadType(int type);
+// The file the next load's image came from: named in the kit log line of a
+// sound that cannot be decoded. Used by the next load only.
+void KitSetSoundLoadName(std::string_view name);
 
-// A sound from a whole file image (WAV, Ogg Vorbis, Ogg Opus), copied: the
-// caller may free its buffer at once. `voices` voices (1 to 16) per handle;
+// A sound from a whole file image, copied: the caller may free its buffer at
+// once. WAV PCM, Ogg Vorbis and Ogg Opus by our own readers; every other
+// format FFmpeg decodes (MP3, ADPCM and the other WAV forms, FLAC, ...).
+// A sound that cannot be decoded writes one line to the kit log naming the
+// file and the decoder's reason. `voices` voices (1 to 16) per handle;
 // the last argument is ignored. -1 when the bytes are no sound we decode.
 int KitLoadSoundFromMemory(const void* image, size_t bytes, int voices, int unused);
 // A sound read through the kit's file source, kept compressed; -1 when the

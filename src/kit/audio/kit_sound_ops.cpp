@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kit/audio/audio_output.h"
@@ -19,6 +21,7 @@ namespace {
 struct LoadSettings {
   int flag = 0;  // 0: take the file's loop points
   int type = 0;  // 0: decode at once
+  std::string name;  // of the next load, for the log
 };
 
 LoadSettings& Settings() {
@@ -57,6 +60,8 @@ void KitSetSoundLoadFlag(int flag) {
   Settings().flag = flag;
 }
 
+void KitSetSoundLoadName(std::string_view name) { Settings().name = std::string(name); }
+
 void KitSetSoundLoadType(int type) {
   KitTraceLine("KitSetSoundLoadType").Int(type).Done();
   Settings().type = type;
@@ -67,10 +72,16 @@ int KitLoadSoundFromMemory(const void* image, size_t bytes, int voices, int unus
   trace.Bytes(bytes).Int(voices).Int(unused);
   if (!KitAudioUsable()) return trace.HandleResult(-1);
   std::string reason;
+  const std::string name = std::exchange(Settings().name, {});
   // Decoding happens outside the mixer's lock.
   std::shared_ptr<KitSoundData> data = KitMakeSoundData(static_cast<const uint8_t*>(image), bytes,
                                                         Settings().type == 0, Settings().flag == 0, &reason);
-  if (!data) return trace.HandleResult(-1);
+  if (!data) {
+    KitLogLine("kit: sound \"" + (name.empty() ? std::string("(from memory)") : name) + "\" not loaded: " + reason);
+    return trace.HandleResult(-1);
+  }
+  // A sound decoded at load is resampled there, once.
+  KitResampleForMix(data.get());
   return trace.HandleResult(AddSound(std::move(data), voices));
 }
 
@@ -84,7 +95,7 @@ int KitLoadStreamSound(const char* path) {
   std::shared_ptr<KitSoundData> data =
       KitMakeSoundData(bytes.data(), bytes.size(), false, Settings().flag == 0, &reason);
   if (!data) {
-    KitLogLine(std::string("sound \"") + path + "\" not loaded: " + reason);
+    KitLogLine(std::string("kit: sound \"") + path + "\" not loaded: " + reason);
     return trace.HandleResult(-1);
   }
   return trace.HandleResult(AddSound(std::move(data), 1));
@@ -157,7 +168,7 @@ int KitGetSoundFrequency(int h) {
 void KitSetSoundPositionMs(int64_t ms, int h) {
   KitTraceLine("KitSetSoundPositionMs").Int(ms).Handle(h).Done();
   KitAudioCall call;
-  if (KitSound* sound = call.ok() ? Find(h) : nullptr) sound->startPos = MsToFrames(ms, sound->data->rate);
+  if (KitSound* sound = call.ok() ? Find(h) : nullptr) sound->startPos = MsToFrames(ms, sound->data->storeRate);
 }
 
 int64_t KitGetSoundPositionMs(int h) {
@@ -166,7 +177,7 @@ int64_t KitGetSoundPositionMs(int h) {
   KitAudioCall call;
   const KitSound* sound = call.ok() ? Find(h) : nullptr;
   if (!sound) return trace.Result(-1);
-  return trace.Result(FramesToMs(sound->Position(), sound->data->rate));
+  return trace.Result(FramesToMs(sound->Position(), sound->data->storeRate));
 }
 
 int64_t KitGetSoundLengthMs(int h) {
@@ -175,7 +186,7 @@ int64_t KitGetSoundLengthMs(int h) {
   KitAudioCall call;
   const KitSound* sound = call.ok() ? Find(h) : nullptr;
   if (!sound) return trace.Result(-1);
-  return trace.Result(FramesToMs(sound->data->frames, sound->data->rate));
+  return trace.Result(FramesToMs(sound->data->frames, sound->data->storeRate));
 }
 
 void KitSetLoopStartMs(int64_t ms, int h) {

@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "kit/audio/audio_output.h"
 #include "kit/audio/audio_trace.h"
 #include "kit/audio/fluid_library.h"
@@ -22,10 +25,17 @@
 
 namespace {
 
-constexpr const char* kSoundFontFolder = "/usr/share/sounds/sf2/";
-// The system's chosen General MIDI SoundFont first, then the two Debian ships.
-constexpr const char* kSoundFonts[] = {"default-GM.sf2", "FluidR3_GM.sf2", "TimGM6mb.sf2"};
+// The folders where Debian, Fedora and Arch install SoundFonts, then the
+// user's own ("~" is the home folder).
+constexpr const char* kSoundFontFolders[] = {"/usr/share/sounds/sf2", "/usr/share/sounds/sf3", "/usr/share/soundfonts",
+                                             "/usr/local/share/soundfonts", "~/.local/share/soundfonts"};
+// The system's chosen General MIDI SoundFont first (Debian's alternative,
+// Fedora's and Arch's link), then the larger fonts, then the small one.
+constexpr const char* kSoundFonts[] = {"default-GM.sf2", "default-GM.sf3", "default.sf2", "FluidR3_GM.sf2",
+                                       "FluidR3_GM.sf3", "MuseScore_General.sf3", "GeneralUser GS.sf2",
+                                       "TimGM6mb.sf2"};
 constexpr int kPercussionChannel = 9;  // MIDI channel 10
+constexpr int kLoaderNice = 19;
 constexpr int kNoteOff = 0x80;
 constexpr int kNoteOn = 0x90;
 constexpr int kKeyPressure = 0xA0;
@@ -66,6 +76,10 @@ struct MidiState {
   bool seekIssued = false;
   int64_t lastTick = 0;  // the player's tick after the last render
   std::thread::id mainThread;
+  // The SoundFont loads on this worker, off the start-up path; the first
+  // play waits for it.
+  std::thread loader;
+  std::string loadFailure;
   SynthSource source;
   float left[kKitMixBlockFrames] = {};
   float right[kKitMixBlockFrames] = {};
@@ -161,29 +175,77 @@ void StopPlayer(MidiState& m) {
 
 void PutInts(void* record, const int32_t* values, int count) { std::memcpy(record, values, sizeof(int32_t) * static_cast<size_t>(count)); }
 
+std::string ExpandHome(const std::string& folder) {
+  if (folder.empty() || folder[0] != '~') return folder;
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) + folder.substr(1) : std::string();
+}
+
 std::string FindSoundFont(bool* off) {
   *off = false;
   if (const char* chosen = std::getenv("VESK_SOUNDFONT")) {
     if (!*chosen) *off = true;
     return chosen;
   }
+  std::vector<std::string> folders;
+  for (const char* folder : kSoundFontFolders) folders.push_back(ExpandHome(folder));
+  return KitFindSoundFont(folders);
+}
+
+// Makes the synthesizer and loads the SoundFont (the slow part); on the
+// loader thread, which touches the player's state only under the mixer's
+// lock.
+void LoadSynth(MidiState* m, const FluidLibrary* fl, std::string font) {
+  // The lowest priority: on a busy machine the load takes the cycles the
+  // main thread leaves, so start-up does not wait for it.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNice);
+  fluid_settings_t* settings = fl->newSettings();
+  fl->setNum(settings, "synth.sample-rate", kKitMixRate);
+  fl->setStr(settings, "player.timing-source", "sample");
+  fl->setInt(settings, "synth.cpu-cores", 1);
+  fl->setInt(settings, "synth.threadsafe-api", 0);
+  fluid_synth_t* synth = fl->newSynth(settings);
+  const bool loaded = synth && fl->sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+  if (!loaded) {
+    if (synth) fl->deleteSynth(synth);
+    fl->deleteSettings(settings);
+  }
+  std::lock_guard<std::mutex> hold(KitMixerLock());
+  if (!loaded) {
+    m->loadFailure = "the SoundFont " + font + " cannot be loaded";
+    return;
+  }
+  m->settings = settings;
+  m->synth = synth;
+  KitMixerAddSource(&m->source);
+}
+
+// Waits for the loader (never with the mixer's lock held: the loader takes
+// it to finish); a failed load is logged here, on the main thread.
+void WaitForSynth(MidiState& m) {
+  if (!m.loader.joinable() || m.loader.get_id() == std::this_thread::get_id()) return;
+  m.loader.join();
+  if (!m.loadFailure.empty()) KitLogLine("kit: MIDI is off: " + m.loadFailure);
+}
+
+}  // namespace
+
+std::string KitFindSoundFont(const std::vector<std::string>& folders) {
   for (const char* name : kSoundFonts) {
-    std::string path = std::string(kSoundFontFolder) + name;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-      return path;
+    for (const std::string& folder : folders) {
+      if (folder.empty()) continue;
+      std::string path = folder + "/" + name;
+      if (access(path.c_str(), R_OK) == 0) return path;
     }
   }
   return "";
 }
 
-}  // namespace
-
 int KitMidiStart(std::string* reason) {
   KitTraceLine trace("KitMidiStart");
   KitAudioCall call;
   MidiState& m = Midi();
-  if (m.synth) return static_cast<int>(trace.Result(0));
+  if (m.synth || m.loader.joinable()) return static_cast<int>(trace.Result(0));
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     KitLogLine("kit: MIDI is off: " + why);
@@ -196,24 +258,15 @@ int KitMidiStart(std::string* reason) {
   bool off = false;
   const std::string font = FindSoundFont(&off);
   if (off) return fail("VESK_SOUNDFONT is empty");
-  if (font.empty()) return fail(std::string("no General MIDI SoundFont in ") + kSoundFontFolder);
+  if (font.empty()) return fail("no General MIDI SoundFont in /usr/share/sounds/sf2, /usr/share/sounds/sf3, "
+                                "/usr/share/soundfonts, /usr/local/share/soundfonts or ~/.local/share/soundfonts");
+  if (access(font.c_str(), R_OK) != 0) return fail("the SoundFont " + font + " cannot be read");
   m.fl = fl;
   m.mainThread = std::this_thread::get_id();
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fl->setLogFunction(level, OnFluidLog, nullptr);
-  fluid_settings_t* settings = fl->newSettings();
-  fl->setNum(settings, "synth.sample-rate", kKitMixRate);
-  fl->setStr(settings, "player.timing-source", "sample");
-  fl->setInt(settings, "synth.cpu-cores", 1);
-  fl->setInt(settings, "synth.threadsafe-api", 0);
-  fluid_synth_t* synth = fl->newSynth(settings);
-  if (!synth || fl->sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
-    if (synth) fl->deleteSynth(synth);
-    fl->deleteSettings(settings);
-    return fail("the SoundFont " + font + " cannot be loaded");
-  }
-  m.settings = settings;
-  m.synth = synth;
-  KitMixerAddSource(&m.source);
+  // The SoundFont loads while start-up goes on; the first play waits.
+  m.loadFailure.clear();
+  m.loader = std::thread(LoadSynth, &m, fl, font);
   return static_cast<int>(trace.Result(0));
 }
 
@@ -225,6 +278,7 @@ int KitMidiOpenDevice(int device, int unused) {
 int KitMidiPlay(int loop, int key, int startMs, int unused, int pitch) {
   KitTraceLine trace("KitMidiPlay");
   trace.Int(loop).Int(key).Int(startMs).Int(unused).Int(pitch);
+  WaitForSynth(Midi());
   KitAudioCall call;
   MidiState& m = Midi();
   if (!call.ok() || !m.synth) return static_cast<int>(trace.Result(-1));
@@ -366,6 +420,7 @@ int KitMidiGetSmfInformation(void* record, int size, int key) {
 
 void KitMidiTerminate() {
   MidiState& m = Midi();
+  WaitForSynth(m);
   StopPlayer(m);
   m.list.clear();
   m.tempo = 1.0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct soxr;
 
@@ -32,8 +33,18 @@ class KitResampler {
   // frame of a sound for its end to come out, and what a voice's heard
   // position lies behind its read position.
   int InputLatency() const;
+  // The same, exact: the delay in input frames with its fraction.
+  double InputDelay() const;
+  // Ends the input: writes up to *outFrames frames of what is held back
+  // and sets *outFrames to the count; the resampler then needs a Reset.
+  void Drain(float* out, int* outFrames);
 
  private:
   soxr* state_ = nullptr;
   int rate_ = 0;
 };
+
+// A whole sound of interleaved stereo frames at inputRate, resampled once to
+// the mix rate with the mixer's quality; false (out untouched) when the
+// library refuses or the result would pass maxFrames.
+bool KitResampleWhole(const std::vector<float>& in, int inputRate, int64_t maxFrames, std::vector<float>* out);

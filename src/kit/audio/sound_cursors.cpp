@@ -148,6 +148,7 @@ std::unique_ptr<KitSourceCursor> KitOpenSoundCursor(const std::shared_ptr<const 
       if (!cursor->Open()) return nullptr;
       return cursor;
     }
+    case KitSoundCodec::kFfmpeg: return KitOpenFfmpegCursor(data);
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 // through a cursor of its own. Duplicated handles share the data.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,12 +14,19 @@
 
 #include "kit/audio/wav_reader.h"
 
-enum class KitSoundCodec { kDecoded, kWav, kVorbis, kOpus };
+// kFfmpeg: every format our own readers do not take (MP3, compressed WAV
+// forms, FLAC, ...), decoded through FFmpeg's libraries.
+enum class KitSoundCodec { kDecoded, kWav, kVorbis, kOpus, kFfmpeg };
 
 struct KitSoundData {
   KitSoundCodec codec = KitSoundCodec::kDecoded;
   int channels = 0;  // of the file: 1 or 2
   int rate = 0;      // the sound's own rate
+  // The rate of the frames as held: the own rate, or the mix rate for a
+  // sound decoded at load and resampled there once. Frame counts and
+  // positions of the data count at this rate; loop points given in
+  // samples count at the own rate.
+  int storeRate = 0;
   int64_t frames = 0;
   // Loop points the file carried, taken only when the load flag said so.
   bool hasFileLoop = false;
@@ -27,6 +35,12 @@ struct KitSoundData {
   std::vector<float> pcm;       // kDecoded: frames x 2 floats
   std::vector<uint8_t> image;   // the other codecs: the copied file image
   WavInfo wav;                  // kWav
+  // kFfmpeg: where each packet of the sound stream lies in the image and
+  // the frame it starts at, in order, so a seek knows the frame it reached
+  // exactly (containers' timestamps after a seek may be estimates). Empty
+  // when the packets do not tell their lengths.
+  std::vector<int64_t> packetBytes;
+  std::vector<int64_t> packetFrames;
 };
 
 // Reads a sound from some frame on, as interleaved stereo floats (mono
@@ -47,9 +61,24 @@ class KitSourceCursor {
 // image that passed the probe).
 std::unique_ptr<KitSourceCursor> KitOpenSoundCursor(const std::shared_ptr<const KitSoundData>& data);
 
-// Makes sound data from a file image: WAV, Ogg Vorbis or Ogg Opus, by their
-// bytes. decodeWhole: decode at once (streamed instead when the decoded
-// sound would pass the size limit); takeFileLoop: keep the loop points the
-// file carries. Null with a reason when the bytes are no sound we play.
+// Makes sound data from a file image: WAV PCM, Ogg Vorbis and Ogg Opus by
+// our own readers, any other format FFmpeg decodes. decodeWhole: decode at
+// once (streamed instead when the decoded sound would pass the size limit);
+// takeFileLoop: keep the loop points the file carries. Null with a reason
+// when the bytes are no sound we play.
 std::shared_ptr<KitSoundData> KitMakeSoundData(const uint8_t* bytes, size_t count, bool decodeWhole,
                                                bool takeFileLoop, std::string* reason);
+
+// Resamples decoded data once to the mix rate (at the mixer's quality), so
+// that playing it at its own rate costs what a sound at the mix rate costs;
+// nothing for streamed data, data at the mix rate, or a result past the
+// size limit.
+void KitResampleForMix(KitSoundData* data);
+
+// Source frames (at the own rate) as frames of the data as held.
+inline int64_t KitStoredFrames(const KitSoundData& data, int64_t sourceFrames) {
+  if (data.storeRate == data.rate || data.rate <= 0) return sourceFrames;
+  // Far past any sound's end, and small enough not to overflow.
+  constexpr int64_t kFar = int64_t{1} << 44;
+  return std::min(sourceFrames, kFar) * data.storeRate / data.rate;
+}

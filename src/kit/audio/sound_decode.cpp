@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kit/audio/kit_audio_format.h"
+#include "kit/audio/resampler.h"
 #include "kit/audio/sound_data.h"
 #include "kit/audio/sound_decode_internal.h"
 
@@ -164,8 +165,9 @@ bool ProbeOpus(KitSoundData* data, bool takeLoop, std::string* reason) {
   return ok || Fail(reason, "Opus stream of an unsupported form");
 }
 
-// Decodes the whole sound into stereo floats; false (the sound is then
-// streamed) when it would pass the size limit.
+// Decodes the whole sound into stereo floats and resamples it once to the
+// mix rate, so that playing it costs no resampling; false (the sound is
+// then streamed) when it would pass the size limit.
 bool DecodeWhole(const std::shared_ptr<KitSoundData>& data) {
   constexpr int64_t kMaxFrames = kKitMaxDecodedBytes / static_cast<int64_t>(sizeof(float) * 2);
   if (data->frames > kMaxFrames) return false;
@@ -190,6 +192,37 @@ bool DecodeWhole(const std::shared_ptr<KitSoundData>& data) {
   return true;
 }
 
+// Our own readers: WAV PCM, Ogg Vorbis and Ogg Opus. False with a reason
+// when the bytes are none of those (FFmpeg is tried then).
+bool ReadOwnFormats(const uint8_t* bytes, size_t count, bool takeFileLoop, KitSoundData* data, std::string* reason) {
+  if (LooksLikeWav(bytes, count)) {
+    if (!ReadWavInfo(bytes, count, &data->wav, reason)) return false;
+    data->codec = KitSoundCodec::kWav;
+    data->channels = data->wav.channels;
+    data->rate = data->wav.rate;
+    data->frames = data->wav.frames;
+    if (takeFileLoop && data->wav.hasLoop) {
+      data->hasFileLoop = true;
+      data->fileLoopStart = data->wav.loopStart;
+      data->fileLoopEnd = data->wav.loopEnd;
+    }
+    // Only the sample bytes are kept.
+    data->image.assign(bytes, bytes + data->wav.dataOffset +
+                                  static_cast<size_t>(data->wav.frames) * static_cast<size_t>(data->wav.bytesPerFrame));
+    return true;
+  }
+  if (IsOgg(bytes, count)) {
+    data->image.assign(bytes, bytes + count);
+    if (IsOpusStream(bytes, count)) {
+      data->codec = KitSoundCodec::kOpus;
+      return ProbeOpus(data, takeFileLoop, reason);
+    }
+    data->codec = KitSoundCodec::kVorbis;
+    return ProbeVorbis(data, takeFileLoop, reason);
+  }
+  return Fail(reason, "not a WAV, Ogg Vorbis or Ogg Opus file");
+}
+
 }  // namespace
 
 bool KitOpenVorbis(KitMemoryReader* reader, OggVorbis_File* file) {
@@ -204,33 +237,28 @@ std::shared_ptr<KitSoundData> KitMakeSoundData(const uint8_t* bytes, size_t coun
     return nullptr;
   }
   auto data = std::make_shared<KitSoundData>();
-  if (LooksLikeWav(bytes, count)) {
-    if (!ReadWavInfo(bytes, count, &data->wav, reason)) return nullptr;
-    data->codec = KitSoundCodec::kWav;
-    data->channels = data->wav.channels;
-    data->rate = data->wav.rate;
-    data->frames = data->wav.frames;
-    if (takeFileLoop && data->wav.hasLoop) {
-      data->hasFileLoop = true;
-      data->fileLoopStart = data->wav.loopStart;
-      data->fileLoopEnd = data->wav.loopEnd;
-    }
-    // Only the sample bytes are kept.
-    data->image.assign(bytes, bytes + data->wav.dataOffset +
-                                  static_cast<size_t>(data->wav.frames) * static_cast<size_t>(data->wav.bytesPerFrame));
-  } else if (IsOgg(bytes, count)) {
+  if (!ReadOwnFormats(bytes, count, takeFileLoop, data.get(), nullptr)) {
+    // Every other format, and the forms of WAV and Ogg our readers refuse.
+    data = std::make_shared<KitSoundData>();
+    data->codec = KitSoundCodec::kFfmpeg;
     data->image.assign(bytes, bytes + count);
-    if (IsOpusStream(bytes, count)) {
-      data->codec = KitSoundCodec::kOpus;
-      if (!ProbeOpus(data.get(), takeFileLoop, reason)) return nullptr;
-    } else {
-      data->codec = KitSoundCodec::kVorbis;
-      if (!ProbeVorbis(data.get(), takeFileLoop, reason)) return nullptr;
-    }
-  } else {
-    if (reason) *reason = "not a WAV, Ogg Vorbis or Ogg Opus file";
-    return nullptr;
+    if (!KitProbeFfmpeg(data.get(), takeFileLoop, reason)) return nullptr;
   }
+  data->storeRate = data->rate;
   if (decodeWhole) DecodeWhole(data);
   return data;
+}
+
+void KitResampleForMix(KitSoundData* data) {
+  constexpr int64_t kMaxFrames = kKitMaxDecodedBytes / static_cast<int64_t>(sizeof(float) * 2);
+  // Rates the mixer would clamp keep their own frames and play resampled.
+  if (data->codec != KitSoundCodec::kDecoded || data->storeRate != data->rate || data->rate == kKitMixRate ||
+      data->rate < kKitMinRate || data->rate > kKitMaxRate) {
+    return;
+  }
+  std::vector<float> resampled;
+  if (!KitResampleWhole(data->pcm, data->rate, kMaxFrames, &resampled)) return;
+  data->pcm = std::move(resampled);
+  data->frames = static_cast<int64_t>(data->pcm.size() / 2);
+  data->storeRate = kKitMixRate;
 }

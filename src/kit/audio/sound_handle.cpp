@@ -1,6 +1,8 @@
 #include "kit/audio/sound_handle.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "kit/audio/kit_audio_format.h"
 
@@ -34,13 +36,19 @@ KitSound::~KitSound() {
 }
 
 int KitSound::EffectiveRate() const {
-  return frequency > 0 ? frequency : std::clamp(data->rate, kKitMinRate, kKitMaxRate);
+  const int own = frequency > 0 ? frequency : data->rate;
+  if (data->storeRate == data->rate || data->rate <= 0) return std::clamp(own, kKitMinRate, kKitMaxRate);
+  // Frames resampled at load: the rate scales by the same ratio.
+  const double stored = static_cast<double>(own) * data->storeRate / data->rate;
+  return static_cast<int>(std::clamp<double>(std::lround(stored), kKitMinRate, kKitMaxRate));
 }
 
 void KitSound::EffectiveLoop(int64_t* start, int64_t* end) const {
   const int64_t length = data->frames;
-  *end = (loopEnd > 0 && loopEnd <= length) ? loopEnd : length;
-  *start = (loopStart >= 0 && loopStart < *end) ? loopStart : 0;
+  const int64_t storedEnd = KitStoredFrames(*data, loopEnd);
+  const int64_t storedStart = KitStoredFrames(*data, loopStart);
+  *end = (storedEnd > 0 && storedEnd <= length) ? storedEnd : length;
+  *start = (storedStart >= 0 && storedStart < *end) ? storedStart : 0;
 }
 
 bool KitSound::Play(bool loop, bool restart) {
@@ -86,6 +94,8 @@ void KitSound::StartVoice(KitSoundVoice& voice, int64_t position, bool loop) {
   voice.wrapIndex = -1;
   voice.drainLeft = 0;
   voice.idleWraps = 0;
+  voice.tailLength = voice.tailPlayed = 0;
+  voice.skipOut = 0;
   const int rate = EffectiveRate();
   if (rate != kKitMixRate && voice.resampler.SetRate(rate)) voice.resampler.Reset();
   voice.gain = 0.0f;
@@ -124,24 +134,79 @@ void KitSound::SetVolume(int v, bool gentle) {
 }
 
 void KitSound::SetFrequency(int hz) {
-  // Each playing voice goes on from the frame it has reached: what the old
-  // rate's resampler held is read again at the new one.
-  std::vector<int64_t> reached;
-  for (auto& voice : voices_) reached.push_back(voice->playing && !voice->inputEnded ? HeardPosition(*voice) : -1);
+  const int before = EffectiveRate();
   frequency = hz > 0 ? std::clamp(hz, kKitMinRate, kKitMaxRate) : 0;
   const int rate = EffectiveRate();
-  for (size_t i = 0; i < voices_.size(); ++i) {
-    KitSoundVoice& voice = *voices_[i];
-    if (reached[i] < 0) continue;
-    // Rates are set here, on the main thread, so rendering never allocates.
-    if (rate != kKitMixRate && voice.resampler.Rate() != rate) voice.resampler.SetRate(rate);
-    voice.resampler.Reset();
-    voice.readPos = reached[i];
-    if (!voice.cursor->Seek(reached[i])) voice.readPos = data->frames;
-    voice.inCount = voice.inOffset = 0;
-    voice.inFirstPos = voice.readPos;
-    voice.wrapIndex = -1;
+  // The rate the sound has: nothing changes (no seek, no reset).
+  if (rate == before) return;
+  for (auto& voice : voices_) {
+    if (voice->playing && !voice->inputEnded) ChangeVoiceRate(*voice, before, rate);
   }
+}
+
+double KitSound::ExactHeardPosition(const KitSoundVoice& voice, bool resampling) const {
+  if (voice.skipOut > 0) return voice.primedAt;
+  const int offset = voice.inOffset;
+  const int64_t next = voice.wrapIndex >= 0 && offset >= voice.wrapIndex ? voice.wrapPos + (offset - voice.wrapIndex)
+                                                                         : voice.inFirstPos + offset;
+  const double delay = resampling ? voice.resampler.InputDelay() : 0.0;
+  return std::max(0.0, static_cast<double>(next) - delay);
+}
+
+void KitSound::ChangeVoiceRate(KitSoundVoice& voice, int oldRate, int newRate) {
+  // Rates are set here, on the main thread, so rendering never allocates.
+  const bool wasResampling =
+      oldRate != kKitMixRate && voice.resampler.Ready() && voice.resampler.Rate() == oldRate && voice.skipOut == 0;
+  // The exact position, taken while the old rate's state still holds it.
+  const double heard = ExactHeardPosition(voice, wasResampling);
+
+  // What the old rate would play next: the frames waiting in the voice and
+  // those after them, through the old resampler to its end.
+  const int tailInput = kKitRateFadeFrames * std::max(1, oldRate / kKitMixRate + 1) + 256;
+  std::vector<float> input(static_cast<size_t>(tailInput) * 2);
+  int have = std::min(voice.inCount - voice.inOffset, tailInput);
+  std::copy_n(voice.in.begin() + 2 * voice.inOffset, 2 * have, input.begin());
+  while (have < tailInput) {
+    const int got = voice.cursor->ReadStereo(input.data() + 2 * have,
+                                             std::min(tailInput - have, KitSourceCursor::kMaxReadFrames));
+    if (got <= 0) break;
+    have += got;
+  }
+  int made = 0;
+  if (voice.skipOut > 0) {
+    made = 0;  // a change still settling: nothing reliable to fade from
+  } else if (wasResampling) {
+    int used = have;
+    made = kKitRateFadeFrames;
+    voice.resampler.Process(input.data(), &used, voice.tail.data(), &made);
+    if (made < kKitRateFadeFrames) {
+      int more = kKitRateFadeFrames - made;
+      voice.resampler.Drain(voice.tail.data() + 2 * made, &more);
+      made += more;
+    }
+  } else {
+    made = std::min(have, kKitRateFadeFrames);
+    std::copy_n(input.begin(), 2 * made, voice.tail.begin());
+  }
+  voice.tailLength = made;
+  voice.tailPlayed = 0;
+
+  // The new rate goes on from the position reached; a resampler starts a
+  // little before it, and what it makes of those frames is dropped.
+  int64_t start = std::llround(heard);
+  voice.skipOut = 0;
+  if (newRate != kKitMixRate && voice.resampler.SetRate(newRate)) {
+    voice.resampler.Reset();
+    const int64_t history = int64_t{256} * std::max(1, newRate / kKitMixRate + 1);
+    start = std::max<int64_t>(0, static_cast<int64_t>(std::floor(heard)) - history);
+    voice.skipOut = static_cast<int>(std::llround((heard - static_cast<double>(start)) * kKitMixRate / newRate));
+    voice.primedAt = heard;
+  }
+  voice.readPos = start;
+  if (start >= data->frames || !voice.cursor->Seek(start)) voice.readPos = data->frames;
+  voice.inCount = voice.inOffset = 0;
+  voice.inFirstPos = voice.readPos;
+  voice.wrapIndex = -1;
 }
 
 void KitSound::CopySettingsFrom(const KitSound& other) {
@@ -155,6 +220,7 @@ void KitSound::CopySettingsFrom(const KitSound& other) {
 
 int64_t KitSound::HeardPosition(const KitSoundVoice& voice) const {
   if (voice.inputEnded) return std::min(voice.readPos, data->frames);
+  if (voice.skipOut > 0) return std::llround(voice.primedAt);
   // Frames the resampler took in are heard a little later.
   const bool resampling = EffectiveRate() != kKitMixRate && voice.resampler.Ready();
   const int offset = voice.inOffset - (resampling ? std::min(voice.resampler.InputLatency(), voice.inOffset) : 0);
@@ -240,6 +306,21 @@ void AddGained(KitSoundVoice& voice, const float* src, float* dst, int n) {
 
 }  // namespace
 
+namespace {
+
+// Fades the old rate's tail out under the n frames of block.
+void FadeFromTail(KitSoundVoice& voice, float* block, int n) {
+  const int length = voice.tailLength;
+  for (int i = 0; i < n && voice.tailPlayed < length; ++i, ++voice.tailPlayed) {
+    const float w = static_cast<float>(voice.tailPlayed + 1) / static_cast<float>(length + 1);
+    const float* t = voice.tail.data() + 2 * voice.tailPlayed;
+    block[2 * i] = t[0] + (block[2 * i] - t[0]) * w;
+    block[2 * i + 1] = t[1] + (block[2 * i + 1] - t[1]) * w;
+  }
+}
+
+}  // namespace
+
 void KitSound::MixVoice(KitSoundVoice& voice, float* out, int frames) {
   const int rate = EffectiveRate();
   const bool resample = rate != kKitMixRate && voice.resampler.Ready() && voice.resampler.Rate() == rate;
@@ -258,16 +339,30 @@ void KitSound::MixVoice(KitSoundVoice& voice, float* out, int frames) {
     if (!resample) {
       // At the mix rate the source frames go straight into the mix.
       const int n = std::min(available, frames - produced);
-      AddGained(voice, src, out + 2 * produced, n);
+      if (voice.tailPlayed < voice.tailLength) {
+        std::copy_n(src, 2 * n, block);
+        FadeFromTail(voice, block, n);
+        AddGained(voice, block, out + 2 * produced, n);
+      } else {
+        AddGained(voice, src, out + 2 * produced, n);
+      }
       voice.inOffset += n;
       produced += n;
     } else {
       int inFrames = available;
       int outFrames = frames - produced;
       voice.resampler.Process(src, &inFrames, block, &outFrames);
-      AddGained(voice, block, out + 2 * produced, outFrames);
       voice.inOffset += inFrames;
-      produced += outFrames;
+      int first = 0;
+      if (voice.skipOut > 0) {
+        // The new rate's lead-in: its frames come before the position.
+        first = std::min(voice.skipOut, outFrames);
+        voice.skipOut -= first;
+      }
+      const int kept = outFrames - first;
+      if (voice.tailPlayed < voice.tailLength) FadeFromTail(voice, block + 2 * first, kept);
+      AddGained(voice, block + 2 * first, out + 2 * produced, kept);
+      produced += kept;
       if (inFrames == 0 && outFrames == 0) break;
     }
   }

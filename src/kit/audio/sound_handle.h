@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/audio/kit_audio_format.h"
 #include "kit/audio/mixer.h"
 #include "kit/audio/resampler.h"
 #include "kit/audio/sound_data.h"
@@ -38,6 +39,15 @@ struct KitSoundVoice {
   float targetGain = 0.0f;
   float gainStep = 0.0f;
   int rampLeft = 0;
+  // After a rate change: what the old rate would have played next, faded
+  // out under the new rate's first frames, so the change never clicks.
+  std::array<float, kKitRateFadeFrames * 2> tail{};
+  int tailLength = 0;
+  int tailPlayed = 0;
+  // Resampled frames still to drop: the new rate's resampler is started a
+  // little before the position reached, so that its filter has history.
+  int skipOut = 0;
+  double primedAt = 0.0;  // the source position the dropping leads to
 };
 
 class KitSound final : public KitObject, public KitMixSource {
@@ -54,8 +64,10 @@ class KitSound final : public KitObject, public KitMixSource {
   void Stop();
   bool IsPlaying() const;
   void SetVolume(int volume, bool gentle);
-  // 0: the sound's own rate.
+  // 0: the sound's own rate. Setting the rate the sound has changes
+  // nothing; a real change goes on from the frame each voice has reached.
   void SetFrequency(int hz);
+  // The rate at which the data's frames (as held) are played.
   int EffectiveRate() const;
   // The newest voice's position, or the start position when none plays.
   int64_t Position() const;
@@ -71,6 +83,11 @@ class KitSound final : public KitObject, public KitMixSource {
 
  private:
   void StartVoice(KitSoundVoice& voice, int64_t position, bool loop);
+  // Moves a playing voice from one rate to another at the frame it has
+  // reached, to the fraction of a frame.
+  void ChangeVoiceRate(KitSoundVoice& voice, int oldRate, int newRate);
+  // The source position of the voice's next heard frame, with its fraction.
+  double ExactHeardPosition(const KitSoundVoice& voice, bool resampling) const;
   void MixVoice(KitSoundVoice& voice, float* out, int frames);
   void FillInput(KitSoundVoice& voice);
   int64_t HeardPosition(const KitSoundVoice& voice) const;

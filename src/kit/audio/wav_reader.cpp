@@ -140,6 +140,26 @@ bool ReadWavInfo(const uint8_t* bytes, size_t count, WavInfo* info, std::string*
   return true;
 }
 
+bool ReadWavLoop(const uint8_t* bytes, size_t count, int64_t* loopStart, int64_t* loopEnd) {
+  if (!LooksLikeWav(bytes, count)) return false;
+  WavInfo info;
+  size_t at = 12;
+  while (count - at >= 8) {
+    const uint8_t* header = bytes + at;
+    const uint32_t size = U32(header + 4);
+    const size_t left = count - at - 8;
+    if (std::memcmp(header, "smpl", 4) == 0 && size <= left) {
+      ReadSmpl(header + 8, size, &info);
+      if (info.hasLoop) break;
+    }
+    if (size >= left) break;
+    at += 8 + size + (size & 1);
+  }
+  *loopStart = info.loopStart;
+  *loopEnd = info.loopEnd;
+  return info.hasLoop;
+}
+
 void ConvertWavFrames(const WavInfo& info, const uint8_t* image, int64_t first, int frames, float* out) {
   const uint8_t* p = image + info.dataOffset + static_cast<size_t>(first) * static_cast<size_t>(info.bytesPerFrame);
   const int samples = frames * info.channels;

@@ -250,11 +250,9 @@ bool ApplySettingsAndOpenWindow(int desktopDepth) {
 void StartMidiPlayer() {
   std::string reason;
   if (LoadMidiPlayerLibrary(&reason) != 0) {
-    // The box keeps the catalogue's text; what is really missing here (the
-    // synthesizer library or a SoundFont) follows on standard error.
-    ShowStartupBox(LocalizeMessage("実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起"
-                                   "動します。"),
-                   LocalizeMessage("初期化失敗"), true);
+    // The box names what is missing (the synthesizer library or a
+    // SoundFont); the same reason follows on standard error.
+    ShowStartupBox(MidiOffMessage(reason), LocalizeMessage("初期化失敗"), true);
     PlatformLogNote("MIDI is off: " + reason);
     gMidiEnabled = 0;
     return;

@@ -87,11 +87,14 @@ void SoundFixture::TearDown() {
   KitHeadlessResetAll();
 }
 
-void SoundFixture::BuildGame(const std::array<std::vector<SoundRowEntry>, 3>& rows) {
+void SoundFixture::BuildGame(const std::array<std::vector<SoundRowEntry>, 3>& rows,
+                             const std::vector<MapListRow>& maps) {
   StartupGameOptions options;
   options.soundTypeRows = rows;
   options.soundRows = 0;
-  BuildGameFolder(folder, StartupGameContent(options), GameFolderForm::kPlain);
+  GameFolderContent content = StartupGameContent(options);
+  if (!maps.empty() && content.databases) SetMapListType(content.databases->systemDb, maps);
+  BuildGameFolder(folder, content, GameFolderForm::kPlain);
   LoadAllDatabases(true);
   SetSoundSpareRows();
   reports.clear();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "builder/game_folder_builder.h"
+#include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 
 struct SoundReport {
@@ -32,8 +33,9 @@ class SoundFixture : public ::testing::Test {
 
   // Writes the game with these rows of System DB types 1-3 (the last ten
   // of each type are the spare rows the database load adds), loads its
-  // System DB and sets the spare rows.
-  void BuildGame(const std::array<std::vector<SoundRowEntry>, 3>& rows);
+  // System DB and sets the spare rows. Maps, when given, replace System DB
+  // type 0 (the map list with its music settings).
+  void BuildGame(const std::array<std::vector<SoundRowEntry>, 3>& rows, const std::vector<MapListRow>& maps = {});
   void WriteDataFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
 
   // The trace since the last take, starting it when it is off.

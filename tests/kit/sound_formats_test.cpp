@@ -1,0 +1,227 @@
+// Sounds in the compressed forms games carry, written by the builder with
+// the encoders FFmpeg links: MP3, ADPCM WAV of both common kinds, mu-law and
+// A-law WAV and FLAC play at their pitch whether decoded at load or while
+// playing, carry their loop tags and WAV loops, seek to the sample for a
+// loop, and a file that cannot be decoded leaves one line in the kit log.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/encoded_sound_writer.h"
+#include "builder/temp_game_folder.h"
+#include "kit/audio/kit_audio_format.h"
+#include "kit/audio/sound_data.h"
+#include "kit/kit_log.h"
+#include "sound_test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kRate = 44100;
+constexpr double kTone = 441.0;  // 100 frames a period at 44.1 kHz
+
+std::vector<float> ReadAll(const std::shared_ptr<const KitSoundData>& data) {
+  std::vector<float> out;
+  std::unique_ptr<KitSourceCursor> cursor = KitOpenSoundCursor(data);
+  if (!cursor) return out;
+  float block[KitSourceCursor::kMaxReadFrames * 2];
+  for (int got; (got = cursor->ReadStereo(block, KitSourceCursor::kMaxReadFrames)) > 0;) {
+    out.insert(out.end(), block, block + 2 * got);
+  }
+  return out;
+}
+
+// Upward zero crossings of the left channel per second, between two frames.
+double Pitch(const std::vector<float>& frames, size_t from, size_t to, int rate) {
+  int crossings = 0;
+  size_t first = 0, last = 0;
+  for (size_t i = from + 1; i < to && i < frames.size() / 2; ++i) {
+    if (frames[2 * (i - 1)] < 0.0f && frames[2 * i] >= 0.0f) {
+      if (crossings == 0) first = i;
+      last = i;
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0.0;
+  return static_cast<double>(crossings - 1) * rate / static_cast<double>(last - first);
+}
+
+struct FormatCase {
+  const char* name;
+  EncodedSoundKind kind;
+  int channels;
+  double tolerance;  // of the decoded samples against the tone, full scale 1
+};
+
+const FormatCase kFormats[] = {
+    {"MP3", EncodedSoundKind::kMp3, 2, 0.1},
+    {"MS ADPCM WAV", EncodedSoundKind::kWavAdpcmMs, 1, 0.05},
+    {"IMA ADPCM WAV", EncodedSoundKind::kWavAdpcmIma, 2, 0.05},
+    {"mu-law WAV", EncodedSoundKind::kWavMuLaw, 1, 0.01},
+    {"A-law WAV", EncodedSoundKind::kWavALaw, 2, 0.01},
+    {"FLAC", EncodedSoundKind::kFlac, 2, 0.0},
+};
+
+Bytes Encode(const FormatCase& c, int frames, const EncodedSoundOptions& extra = {}) {
+  EncodedSoundOptions options = extra;
+  options.kind = c.kind;
+  std::string error;
+  Bytes file = WriteEncodedSound(MakeSineWave(frames, c.channels, kRate, kTone, 16000), c.channels, kRate, options, &error);
+  EXPECT_FALSE(file.empty()) << error;
+  return file;
+}
+
+TEST(kit_sound_formats, EveryFormDecodesAtItsPitchWholeAndStreamed) {
+  const int frames = kRate / 2;
+  for (const FormatCase& c : kFormats) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = Encode(c, frames);
+    std::string reason;
+    auto streamed = KitMakeSoundData(file.data(), file.size(), false, true, &reason);
+    ASSERT_TRUE(streamed) << reason;
+    EXPECT_EQ(streamed->codec, KitSoundCodec::kFfmpeg);
+    EXPECT_EQ(streamed->rate, kRate);
+    EXPECT_EQ(streamed->channels, c.channels);
+    EXPECT_NEAR(static_cast<double>(streamed->frames), frames, 2048.0);
+    const std::vector<float> pcm = ReadAll(streamed);
+    ASSERT_GT(pcm.size(), static_cast<size_t>(frames));
+    EXPECT_NEAR(Pitch(pcm, 2000, pcm.size() / 2 - 2000, kRate), kTone, 1.0);
+    // Sample by sample against the tone, past the MP3 decoder's first frames.
+    double worst = 0.0;
+    for (size_t i = 4000; i + 4000 < pcm.size() / 2; ++i) {
+      const double tone = 16000.0 / 32768.0 * std::sin(2 * 3.14159265358979 * kTone * static_cast<double>(i) / kRate);
+      worst = std::max(worst, std::fabs(static_cast<double>(pcm[2 * i]) - tone));
+      if (c.channels == 1) {
+        ASSERT_EQ(pcm[2 * i], pcm[2 * i + 1]);  // mono feeds both at full gain
+      }
+    }
+    EXPECT_LE(worst, c.tolerance + 1e-4);
+
+    // Decoded at load: resampled once to the mix rate, at the same pitch.
+    auto whole = KitMakeSoundData(file.data(), file.size(), true, false, &reason);
+    ASSERT_TRUE(whole);
+    KitResampleForMix(whole.get());
+    EXPECT_EQ(whole->codec, KitSoundCodec::kDecoded);
+    EXPECT_EQ(whole->rate, kRate);
+    EXPECT_EQ(whole->storeRate, kKitMixRate);
+    const std::vector<float> mixRate = ReadAll(whole);
+    EXPECT_NEAR(Pitch(mixRate, 2000, mixRate.size() / 2 - 2000, kKitMixRate), kTone, 1.0);
+    EXPECT_NEAR(static_cast<double>(whole->frames), static_cast<double>(pcm.size() / 2) * kKitMixRate / kRate, 4.0);
+  }
+}
+
+TEST(kit_sound_formats, LoopTagsAndWavLoopsAreTaken) {
+  EncodedSoundOptions tagged;
+  tagged.tags = {{"LOOPSTART", "4410"}, {"LOOPLENGTH", "8820"}};
+  EncodedSoundOptions wavLoop;
+  wavLoop.wavLoop = std::make_pair(uint32_t{1000}, uint32_t{9000});
+  struct Case {
+    const FormatCase& format;
+    const EncodedSoundOptions& options;
+    int64_t start;
+    int64_t end;
+  };
+  const Case cases[] = {
+      {kFormats[0], tagged, 4410, 13230},
+      {kFormats[5], tagged, 4410, 13230},
+      {kFormats[1], wavLoop, 1000, 9000},
+      {kFormats[2], wavLoop, 1000, 9000},
+      {kFormats[3], wavLoop, 1000, 9000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.name);
+    const Bytes file = Encode(c.format, kRate, c.options);
+    std::string reason;
+    auto data = KitMakeSoundData(file.data(), file.size(), false, true, &reason);
+    ASSERT_TRUE(data) << reason;
+    EXPECT_TRUE(data->hasFileLoop);
+    EXPECT_EQ(data->fileLoopStart, c.start);
+    EXPECT_EQ(data->fileLoopEnd, c.end);
+    // The load flag 1 ignores them.
+    auto ignored = KitMakeSoundData(file.data(), file.size(), false, false, &reason);
+    ASSERT_TRUE(ignored);
+    EXPECT_FALSE(ignored->hasFileLoop);
+  }
+}
+
+TEST(kit_sound_formats, ASeekLandsOnTheSample) {
+  // A ramp of distinct values: a seek lands where the whole decode has them.
+  for (const FormatCase& c : {kFormats[1], kFormats[2], kFormats[3], kFormats[5]}) {
+    SCOPED_TRACE(c.name);
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < kRate; ++i) {
+      for (int ch = 0; ch < c.channels; ++ch) ramp.push_back(static_cast<int16_t>((i * 7) % 20000 - 10000));
+    }
+    EncodedSoundOptions options;
+    options.kind = c.kind;
+    const Bytes file = WriteEncodedSound(ramp, c.channels, kRate, options);
+    std::string reason;
+    auto data = KitMakeSoundData(file.data(), file.size(), false, true, &reason);
+    ASSERT_TRUE(data) << reason;
+    const std::vector<float> all = ReadAll(data);
+    auto cursor = KitOpenSoundCursor(data);
+    ASSERT_TRUE(cursor);
+    for (int64_t target : {int64_t{30000}, int64_t{777}, int64_t{12345}, int64_t{0}}) {
+      ASSERT_TRUE(cursor->Seek(target));
+      float block[64 * 2];
+      ASSERT_EQ(cursor->ReadStereo(block, 64), 64);
+      for (int i = 0; i < 64 * 2; ++i) ASSERT_EQ(block[i], all[static_cast<size_t>(target) * 2 + i]) << target;
+    }
+  }
+}
+
+class kit_sound_formats_handles : public SoundKitTest {};
+
+TEST_F(kit_sound_formats_handles, AStreamedMp3LoopsAtItsTagsAtItsPitch) {
+  EncodedSoundOptions options;
+  options.kind = EncodedSoundKind::kMp3;
+  // A second of the tone; the loop holds its second quarter.
+  options.tags = {{"LOOPSTART", "11025"}, {"LOOPLENGTH", "11025"}};
+  const Bytes file = WriteEncodedSound(MakeSineWave(kRate, 2, kRate, kTone, 16000), 2, kRate, options);
+  KitSetSoundLoadFlag(0);
+  KitSetSoundLoadType(2);
+  const int h = KitLoadSoundFromMemory(file.data(), file.size(), 3, -1);
+  ASSERT_GT(h, 0);
+  KitPlaySoundHandle(h, 3, 1);
+  const std::vector<float> out = Render(2000);  // past the file's end: looping
+  EXPECT_NEAR(Pitch(out, 1000, out.size() / 2, kKitMixRate), kTone, 2.0);
+  EXPECT_GT(MaxAbs(out, 90000), 0.4f);
+  EXPECT_EQ(KitIsSoundPlaying(h), 1);
+  // Inside the loop: between its start and its end (0.25 s to 0.5 s).
+  const int64_t at = KitGetSoundPositionMs(h);
+  EXPECT_GE(at, 240);
+  EXPECT_LE(at, 510);
+}
+
+TEST_F(kit_sound_formats_handles, AnUndecodableFileLeavesOneLineInTheKitLog) {
+  TempGameFolder folder("vesk-sound-log");
+  KitSetLogFilePath(folder.PathOf("vesk-log.txt"));
+  KitSetLogEnabled(1);
+  NoiseSource noise(11);
+  Bytes random(4096);
+  for (uint8_t& b : random) b = static_cast<uint8_t>(noise.Next());
+  KitSetSoundLoadName("Data/SE/broken.wav");
+  EXPECT_EQ(KitLoadSoundFromMemory(random.data(), random.size(), 3, -1), -1);
+  // A sound that loads writes nothing.
+  const Bytes good = Encode(kFormats[3], 1000);
+  KitSetSoundLoadName("Data/SE/good.wav");
+  EXPECT_GT(KitLoadSoundFromMemory(good.data(), good.size(), 3, -1), 0);
+  KitSetLogEnabled(0);
+  KitSetLogFilePath("");
+  std::ifstream log(folder.PathOf("vesk-log.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("sound") != std::string::npos) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"Data/SE/broken.wav\" not loaded: "), std::string::npos) << lines[0];
+  // FFmpeg's reason follows.
+  EXPECT_GT(lines[0].size(), lines[0].find("not loaded: ") + 12) << lines[0];
+}
+
+}  // namespace
