@@ -143,7 +143,17 @@ TEST_F(presentation_picture_filter, TheCopyKeepsTheCellsAndTheAlphaOfTheSharedIm
 // pattern shows the same rectangle of its own cell after a filter, with
 // only the filter's change.
 TEST_F(presentation_picture_filter, ACutOutShowsTheSameRectangleOfEachCellAfterAFilter) {
-  WriteImage("pic/position.png", MakePositionImage(16, 8));
+  // Each pixel names its place: red x, green y.
+  ImageRgba position{16, 8, std::vector<uint8_t>(16 * 8 * 4, 255)};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* pixel = &position.pixels[static_cast<size_t>(y * 16 + x) * 4];
+      pixel[0] = static_cast<uint8_t>(x);
+      pixel[1] = static_cast<uint8_t>(y);
+      pixel[2] = 0;
+    }
+  }
+  WriteImage("pic/position.png", position);
   Show(2, 2, "pic/position.png");
   picture.cutOut = 1;
   picture.cutX = 3;

@@ -506,12 +506,11 @@ TEST_F(presentation_textcodes, FindTextCodesStopsAtTheEndOfItsText) {
     std::vector<size_t> positions;
   };
   const Case cases[] = {
-      {"abcdefgh\\", 8, {}},         {"abcdefgh\x", 8, {}},
-      {"abcdefgh\v[1]", 8, {}},        {"abcdefghijklmnop\c[1]", 16, {}},
-      {"abcdefgh\E\", 10, {8}},       {"abcdefg\\", 8, {7}},
-      {"abcdefgh
-", 8, {}},            {"abcdefgh<L>", 8, {}},
-      {"\Eabcdefgh\N", 10, {0}},
+      {"abcdefgh\\\\", 8, {}},         {"abcdefgh\\x", 8, {}},
+      {"abcdefgh\\v[1]", 8, {}},       {"abcdefghijklmnop\\c[1]", 16, {}},
+      {"abcdefgh\\E\\", 10, {8}},      {"abcdefg\\\\", 8, {7}},
+      {"abcdefgh\r", 8, {}},           {"abcdefgh<L>", 8, {}},
+      {"\\Eabcdefgh\\N", 10, {0}},
   };
   for (const Case& c : cases) {
     const std::string_view view(c.backing.data(), c.viewLength);

@@ -316,7 +316,7 @@ TEST_F(presentation_windows_choice, EachItemIsDrawnInsideItsCursorRow) {
   };
   const Case cases[] = {
       {"an empty item", {"ab", "", "cd"}, 0},
-      {"choice line spacing 12, message spacing 0", {"ab", "cd", "ef"}, 12},
+      {"choice line spacing 12, message spacing 0", {"ab", "cde", "f"}, 12},
       {"a key wait inside an item", {"a\\!b", "cd", "efg"}, 0},
   };
   gSystemState.windowSettings[3] = 200;
@@ -343,9 +343,13 @@ TEST_F(presentation_windows_choice, EachItemIsDrawnInsideItsCursorRow) {
       const std::string plain = c.items[i] == "a\\!b" ? "ab" : c.items[i];
       letters += static_cast<int>(plain.size());
       if (plain.empty()) continue;
-      // Box-face letters are 10 x 20 pixels.
-      EXPECT_EQ(textInside(choice.CursorBox(static_cast<int32_t>(i))), 200 * static_cast<int>(plain.size()))
-          << "item " << i;
+      // The cursor's row without the 3 pixels it reaches above and below
+      // (which touch the neighbouring lines) holds exactly the item's
+      // letters, box-face letters being 10 x 20 pixels.
+      ChoiceWindow::Box row = choice.CursorBox(static_cast<int32_t>(i));
+      row.top += 3;
+      row.bottom -= 3;
+      EXPECT_EQ(textInside(row), 200 * static_cast<int>(plain.size())) << "item " << i;
     }
     EXPECT_EQ(BoxOf(TextColour(0)).count, 200 * letters) << "every item is drawn";
     Frame({.confirm = true});
