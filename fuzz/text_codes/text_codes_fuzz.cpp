@@ -186,7 +186,7 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       {"old_form", std::string("\x00\x01\x02\x0E\x0E\x1A\x01\x01\x01\x01\x03\x0E\x24\x01\x41\x01\x08\x41", 18)},
       {"cut_command", std::string("\x00" "ab\x01\x06\x02\x0E", 7)},
       {"cut_code", std::string("\x00", 1) + "x\\isize["},
-      {"plain_run_to_the_end", std::string("\x00", 1) + "\\Eabcdefghijklmnop"},
+      {"plain_run_to_the_end", std::string("\x00", 1) + "\\Eabcdefghijklmno"},
   };
   for (const auto& [name, bytes] : seeds) WriteSeedText(dir, name, bytes);
 }
