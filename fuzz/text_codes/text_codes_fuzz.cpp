@@ -5,6 +5,8 @@
 // expansion writes must be whole: a known head, its length inside the text,
 // no payload byte 00, 01, 0A or 0D but a closing 0x01.
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -144,9 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   values.broken = hasCommands;
   gTestPlay = (mode & kTestPlayBit) != 0 ? 1 : 0;
 
+  // The scan runs on a buffer of exactly the text's size (no terminator, no
+  // spare capacity), so that a read one past the text's end is caught.
+  const std::unique_ptr<char[]> owned(new char[text.size() + (text.empty() ? 1 : 0)]);
+  std::memcpy(owned.get(), text.data(), text.size());
+  const std::string_view exact(owned.get(), text.size());
   TextCodeList list;
-  FindTextCodes(text, false, list);
-  FindTextCodes(text, true, list);
+  FindTextCodes(exact, false, list);
+  FindTextCodes(exact, true, list);
   UpgradeStoredTextCodes(text);
   StripTextCodes(text);
   SwapBackslashEscape(text);
@@ -179,6 +186,7 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       {"old_form", std::string("\x00\x01\x02\x0E\x0E\x1A\x01\x01\x01\x01\x03\x0E\x24\x01\x41\x01\x08\x41", 18)},
       {"cut_command", std::string("\x00" "ab\x01\x06\x02\x0E", 7)},
       {"cut_code", std::string("\x00", 1) + "x\\isize["},
+      {"plain_run_to_the_end", std::string("\x00", 1) + "\\Eabcdefghijklmno"},
   };
   for (const auto& [name, bytes] : seeds) WriteSeedText(dir, name, bytes);
 }

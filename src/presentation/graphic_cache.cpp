@@ -85,8 +85,10 @@ void ReportUnreadable(std::string_view name) {
   }
 }
 
+// Reports a failed load, once per name until the cache is released: callers
+// ask for the same name every frame.
 bool Fail(std::string_view name, bool found) {
-  gGraphicCache.failedNames.emplace(name);
+  if (!gGraphicCache.failedNames.emplace(name).second) return false;
   if (found) {
     ReportUnreadable(name);
   } else {
@@ -121,8 +123,9 @@ bool LoadImageFile(int columns, int rows, int sizeMode, std::string_view name) {
   GraphicCache& cache = gGraphicCache;
   if (cache.names.contains(name)) return true;
   if (name.empty()) return false;
-  if (cache.failedNames.contains(name)) return false;
-  // Drive letters, absolute paths and ".." name nothing inside the game
+  // A name that failed before is tried again, since its file may have
+  // appeared meanwhile (a download, a copy); only the report is not
+  // repeated. Drive letters, absolute paths and ".." name nothing inside the game
   // folder: they are reported as not found.
   if (!IsPathInsideGameFolder(name)) return Fail(name, false);
   const std::string path = gPathPrefix + std::string(name);

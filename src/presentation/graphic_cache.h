@@ -36,8 +36,9 @@ struct GraphicCache {
   // has pixel columns, nor more rows than pixel rows; 0 for no cells.
   std::vector<int> columns;
   std::vector<int> rows;
-  // Names whose load failed since the last release: each is reported once
-  // and not tried again, since callers ask for the same name every frame.
+  // Names whose load failed since the last release: each is reported once,
+  // since callers ask for the same name every frame, but every request
+  // tries the file again.
   std::set<std::string, std::less<>> failedNames;
 
   // The entry index of a name, or -1 when it has no entry.

@@ -54,7 +54,8 @@ class RuntimeState {
 
   // Screen transitions and the cursor lock (presentation/effects/).
   // (Re)makes screenImage and frozenScreenImage. A pending common event is
-  // kept: the callers that read a save drop it themselves.
+  // kept (a graphics restore must not lose it): the save loader, which
+  // also calls this, drops it itself.
   void CreateTransitionBuffers();
   // Sets the transition settings: a rule row of System DB type 11 (its
   // image loaded), -2 to load the same rule image again after a graphics

@@ -444,9 +444,11 @@ TEST_F(save_live_load, ARefusedOrDamagedSaveLeavesTheRunningGame) {
     gMapState.events.resize(3);
     gPictureManager.pictures.resize(2);
     gSystemState.systemValue25 = 4;
+    gRuntimeState.gPendingCommonEvent = 3;
     PutSlot(1, c.file);
     gGameInfo.strings.assign(1, c.title);
     EXPECT_FALSE(LoadSaveFile(1, true, false, kSavePrefix));
+    EXPECT_EQ(gRuntimeState.gPendingCommonEvent, 3);
     EXPECT_EQ(gVariableStore.GetVariable(kSavedNumber), 9);
     EXPECT_EQ(gMapState.mapNumber, 5);
     EXPECT_EQ(gMapState.events.size(), 3u);
@@ -454,6 +456,7 @@ TEST_F(save_live_load, ARefusedOrDamagedSaveLeavesTheRunningGame) {
     EXPECT_EQ(gVariableDb.contents.size(), 1u);
     EXPECT_EQ(gSystemState.systemValue25, 4);
   }
+  gRuntimeState.gPendingCommonEvent = -1;
   gMapState = MapState();
   gPictureManager.Clear(false);
   gSystemState = SystemState();
@@ -490,8 +493,11 @@ TEST_F(save_live_load, ALoadReplacesTheRunningGame) {
   gSaveCache.RecordOf("/elsewhere");
   gSaveCache.pending["/elsewhere"] = 1;
   gInput = InputState();
+  // A common event reserved before the load does not start in the loaded game.
+  gRuntimeState.gPendingCommonEvent = 5;
 
   EXPECT_TRUE(LoadSaveFile(3, true, false, kSavePrefix));
+  EXPECT_EQ(gRuntimeState.gPendingCommonEvent, -1);
   EXPECT_EQ(gVariableStore.GetVariable(kSavedNumber), 7);
   EXPECT_EQ(gVariableStore.systemState, &gSystemState);
   EXPECT_EQ(gVariableDb.contents.size(), 1u);

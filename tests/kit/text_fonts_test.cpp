@@ -68,15 +68,25 @@ class KitFontsTest : public ::testing::Test {
 // Suites are named for ctest's -R selection.
 using kit_fonts = KitFontsTest;
 
-TEST_F(kit_fonts, ExistenceIsExactAndIgnoresLetterCase) {
-  EXPECT_EQ(KitFontExists("IPAGothic", -1), 1);
-  EXPECT_EQ(KitFontExists("ipagothic", -1), 1);
-  EXPECT_EQ(KitFontExists("IPAゴシック", 7), 1);
-  EXPECT_EQ(KitFontExists("DejaVu Sans", -1), 1);
-  // Windows names only reach an installed face through the alias table,
-  // which never makes them exist.
-  for (const char* name : {"MS Gothic", "ms gothic", "ＭＳ ゴシック", "Meiryo", "Yu Gothic UI", "NoSuchFace", ""}) {
+// A face exists when it is installed under that family name (any letter
+// case), or when it is a Windows face of the alias table whose named
+// stand-in is installed; a stand-in that only names a language never makes
+// the Windows face exist.
+TEST_F(kit_fonts, ExistenceIsExactOrThroughTheAliasTablesInstalledStandIn) {
+  for (const char* name : {"IPAGothic", "ipagothic", "IPAゴシック", "DejaVu Sans", "MS Gothic", "ms gothic",
+                           "ＭＳ ゴシック", "Meiryo", "Yu Gothic UI", "yugothicui", "MS PMincho", "Tahoma",
+                           "Times New Roman"}) {
+    EXPECT_EQ(KitFontExists(name, 7), 1) << name;
+  }
+  for (const char* name : {"NoSuchFace", "", "Yu Gothic UI Bold", "IPA"}) {
     EXPECT_EQ(KitFontExists(name, -1), 0) << name;
+  }
+  EXPECT_EQ(KitFontExists("Malgun Gothic", -1), KitFontExists("Noto Sans CJK KR", -1));
+  // The proportional stand-in draws the Windows UI faces.
+  for (const char* name : {"Yu Gothic UI", "Meiryo"}) {
+    const int font = KitCreateFont(name, 22, 5, 0);
+    EXPECT_EQ(KitFontFaceForCharacter(font, 'i'), "IPAPGothic") << name;
+    EXPECT_LT(KitMeasureTextWithFont("i", font), KitMeasureTextWithFont("W", font)) << name;
   }
 }
 

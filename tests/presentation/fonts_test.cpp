@@ -8,6 +8,7 @@
 
 #include "data/records/game_info.h"
 #include "kit/text/kit_text.h"
+#include "kit/text/kit_text_probe.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "shell/runtime_state.h"
@@ -15,6 +16,12 @@
 #include "support/presentation_fixture.h"
 
 namespace {
+
+// The Japanese default face where the kit's stand-ins are installed, and the
+// advances of 'i' and 'W' at 22 pixels in its stand-in, IPAPGothic.
+constexpr const char* kJapaneseDefault = "Yu Gothic UI";
+constexpr int kProportionalI = 6;
+constexpr int kProportionalW = 20;
 
 class presentation_fonts : public PresentationTest {
  protected:
@@ -47,33 +54,67 @@ TEST_F(presentation_fonts, TheDefaultFaceFollowsTheLanguage) {
     int language;
     const char* installed;  // registered for the case, or null
     const char* face;
+    const char* firstTried;  // the list's first face
   };
-  // No Windows face is installed here, so each list falls to its last step
-  // until a case registers one of its faces (for the rest of the test).
+  // The Windows faces of the kit's alias table exist where their stand-in
+  // is installed: the setup's IPA faces stand in for the Japanese faces and
+  // DejaVu for the Latin ones. The Korean and Chinese stand-ins are not
+  // installed there, so those lists fall to their last step until a case
+  // registers one of their faces (for the rest of the test); such a case
+  // means nothing where the list's first face has its stand-in.
   const Case cases[] = {
-      {0, nullptr, "MS Gothic"},   {2, nullptr, "Malgun Gothic"}, {4, nullptr, "Microsoft YaHei"},
-      {7, nullptr, "Arial"},       {1, "Meiryo", "Meiryo"},        {101, nullptr, "Meiryo"},
-      {102, "Gulim", "Gulim"},     {3, "新細明體", "新細明體"},    {204, "宋体", "宋体"},
-      {5, "Tahoma", "Tahoma"},     {6, "MS Serif", "MS Serif"},
+      {0, nullptr, kJapaneseDefault, nullptr},
+      {101, nullptr, kJapaneseDefault, nullptr},
+      {2, nullptr, "Malgun Gothic", nullptr},
+      {4, nullptr, "Microsoft YaHei", nullptr},
+      {5, nullptr, "Tahoma", nullptr},
+      {6, nullptr, "Segoe UI", nullptr},
+      {7, nullptr, "Segoe UI", nullptr},
+      {102, "Gulim", "Gulim", "Malgun Gothic"},
+      {3, "新細明體", "新細明體", "Microsoft JhengHei"},
+      {204, "宋体", "宋体", "Microsoft YaHei"},
   };
   for (const Case& c : cases) {
-    if (c.installed != nullptr) AddPrivateFace(c.installed);
+    if (c.installed != nullptr) {
+      if (KitFontExists(c.firstTried, -1) != 0) continue;
+      AddPrivateFace(c.installed);
+    }
     SetLanguage(c.language);
     ChooseFontFaces();
     EXPECT_EQ(gFontCache.defaultFace, c.face) << c.language;
     EXPECT_EQ(gSystemState.defaultFontName, c.face) << c.language;
   }
   // Languages from 8 on keep the face chosen before.
+  const std::string before = gFontCache.defaultFace;
   SetLanguage(8);
   ChooseFontFaces();
-  EXPECT_EQ(gFontCache.defaultFace, "MS Serif");
+  EXPECT_EQ(gFontCache.defaultFace, before);
+}
+
+// The real font loader: a game that keeps the Japanese default draws in the
+// proportional stand-in of "Yu Gothic UI", not in a monospaced Gothic.
+TEST_F(presentation_fonts, TheJapaneseDefaultDrawsWithTheProportionalGothic) {
+  SetLanguage(0);
+  ChooseFontFaces();
+  ASSERT_EQ(gFontCache.defaultFace, kJapaneseDefault);
+  EXPECT_EQ(gFontCache.slotFaces[0], kJapaneseDefault);
+  const int font = gFontCache.GetFontHandle(0, 22, GetFontThickness(), 0, 0);
+  ASSERT_GT(font, 0);
+  EXPECT_EQ(KitFontFaceForCharacter(font, 'i'), "IPAPGothic");
+  EXPECT_EQ(KitMeasureTextWithFont("i", font), kProportionalI);
+  EXPECT_EQ(KitMeasureTextWithFont("W", font), kProportionalW);
+  // The monospaced Gothic gives both letters half an em.
+  const int mono = KitCreateFont("MS Gothic", 22, 5, 0);
+  EXPECT_EQ(KitMeasureTextWithFont("i", mono), 11);
+  EXPECT_EQ(KitMeasureTextWithFont("W", mono), 11);
 }
 
 TEST_F(presentation_fonts, SlotFacesComeFromGameDatOrTheDefault) {
   gGameInfo.strings[kGameStringFirstFontFace] = "Slot Zero";
   gGameInfo.strings[kGameStringFirstFontFace + 2] = "Slot Two";
   ChooseFontFaces();
-  EXPECT_EQ(gFontCache.slotFaces, (std::vector<std::string>{"Slot Zero", "MS Gothic", "Slot Two", "MS Gothic"}));
+  EXPECT_EQ(gFontCache.slotFaces,
+            (std::vector<std::string>{"Slot Zero", kJapaneseDefault, "Slot Two", kJapaneseDefault}));
   for (int charset : gFontCache.slotCharsets) EXPECT_EQ(charset, 7);
   EXPECT_EQ(gFontCache.codePage, 65001);
 }
@@ -110,14 +151,14 @@ TEST_F(presentation_fonts, SlotNamesSetTheFaceOrItsFallback) {
   EXPECT_EQ(gSystemState.fontSlotNames[1], "Missing Face");
   EXPECT_EQ(gFontCache.slotFaces[1], "Dat Face");
   EXPECT_TRUE(SetFontSlotName(2, "Missing Face"));
-  EXPECT_EQ(gFontCache.slotFaces[2], "MS Gothic");
+  EXPECT_EQ(gFontCache.slotFaces[2], kJapaneseDefault);
   EXPECT_TRUE(SetFontSlotName(3, ""));
   EXPECT_EQ(gSystemState.fontSlotFlags[3], 0);
   EXPECT_TRUE(SetFontSlotName(4, "Game Face"));
   EXPECT_EQ(gSystemState.fontSlotFlags[4], 1);
   EXPECT_EQ(gSystemState.defaultFontName, "Game Face");
   EXPECT_TRUE(SetFontSlotName(4, "Missing Face"));
-  EXPECT_EQ(gSystemState.defaultFontName, "MS Gothic");
+  EXPECT_EQ(gSystemState.defaultFontName, kJapaneseDefault);
   // Slots outside 0-4 change nothing.
   const std::vector<std::string> names = gSystemState.fontSlotNames;
   EXPECT_TRUE(SetFontSlotName(5, "Game Face"));
@@ -178,11 +219,11 @@ TEST_F(presentation_fonts, AFaceThatCannotBeMadeIsReportedOnce) {
   gMadeFaces.clear();
   EXPECT_EQ(gFontCache.GetFontHandle(0, 20, 5, 0, kFontKindPlain), 7);
   // Made, reset, made again, then the default face.
-  EXPECT_EQ(gMadeFaces, (std::vector<std::string>{"Broken Face", "Broken Face", "MS Gothic"}));
+  EXPECT_EQ(gMadeFaces, (std::vector<std::string>{"Broken Face", "Broken Face", kJapaneseDefault}));
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].line1, "Broken Face");
   EXPECT_EQ(reports[0].line2, "This font was not generable.");
-  EXPECT_EQ(gFontCache.slotFaces[0], "MS Gothic");
+  EXPECT_EQ(gFontCache.slotFaces[0], kJapaneseDefault);
 
   // When even the default face fails, the combination keeps -1 and is not
   // made or reported again on every glyph.

@@ -134,15 +134,30 @@ TEST_F(presentation_graphics, ReportsNameTheirCase) {
   EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(presentation_graphics, AMissingImageIsReportedOnceUntilTheRelease) {
+// A missing image is reported once, but every request looks for the file
+// again: one that appears later (a download, a copy) loads without a
+// release, and so does a file that could not be read before.
+TEST_F(presentation_graphics, AFailedImageIsReportedOnceAndLoadsOnceItsFileIsThere) {
   for (int walk = 0; walk < 5; ++walk) EXPECT_FALSE(LoadImageFile(1, 1, kImageGridByCount, "face.png"));
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].line2, "■エラー:「face.png」が見つかりません\n");
   EXPECT_EQ(reports[0].line3, "ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります");
-  EXPECT_TRUE(ReleaseCachedGraphics());
-  WriteImage("face.png", MakePositionImage(4, 4));
-  EXPECT_TRUE(LoadImageFile(1, 1, kImageGridByCount, "face.png"));
+  WriteImage("face.png", MakePositionImage(4, 6));
+  EXPECT_TRUE(LoadImageFile(2, 3, kImageGridByCount, "face.png"));
+  EXPECT_EQ(Entry("face.png").size(), 7u);
   EXPECT_EQ(reports.size(), 1u);
+
+  WriteDataFile("late.png", {'n', 'o', 't', ' ', 'y', 'e', 't'});
+  for (int walk = 0; walk < 3; ++walk) EXPECT_FALSE(LoadImageFile(1, 1, kImageGridByCount, "late.png"));
+  EXPECT_EQ(reports.size(), 2u);
+  WriteImage("late.png", MakePositionImage(4, 4));
+  EXPECT_TRUE(LoadImageFile(1, 1, kImageGridByCount, "late.png"));
+  EXPECT_EQ(reports.size(), 2u);
+
+  // After a release a name that fails is reported again, once.
+  EXPECT_TRUE(ReleaseCachedGraphics());
+  for (int walk = 0; walk < 3; ++walk) EXPECT_FALSE(LoadImageFile(1, 1, kImageGridByCount, "gone.png"));
+  EXPECT_EQ(reports.size(), 3u);
 }
 
 TEST_F(presentation_graphics, AReloadStopsAtTheFirstMissingFile) {
@@ -256,6 +271,16 @@ TEST_F(presentation_graphics_inline, AMissingInlineImageIsReportedOnce) {
   EXPECT_EQ(reports[1].line3, "処理地点:【マップEv 4 行 12 】");
   // The text around it is still drawn.
   EXPECT_EQ(BoxOf(TextColour(0)).count, 400);
+  // Once the file is there, the next walk shows it, quietly: "b" moves
+  // right by the image's width.
+  const int bLeftBefore = BoxOf(TextColour(0)).right;
+  WriteImage("Picture/none.png", MakePositionImage(12, 4, 200));
+  KitClearDrawTarget();
+  RenderText(layout, false, 0.0, 1.0, 1.0);
+  RenderText(layout, true, 0.0, 1.0, 1.0);
+  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_GE(gGraphicCache.Find("Picture/none.png"), 0);
+  EXPECT_EQ(BoxOf(TextColour(0)).right, bLeftBefore + 12);
 }
 
 }  // namespace

@@ -138,6 +138,48 @@ TEST_F(presentation_picture_filter, TheCopyKeepsTheCellsAndTheAlphaOfTheSharedIm
   EXPECT_EQ(SizeOf(cut.cells[1]), (std::pair<int, int>{8, 8}));
 }
 
+// A cut-out keeps its division grid in the copy, not one cell of the whole
+// image: its rectangle is taken from the drawn cell at every draw, so each
+// pattern shows the same rectangle of its own cell after a filter, with
+// only the filter's change.
+TEST_F(presentation_picture_filter, ACutOutShowsTheSameRectangleOfEachCellAfterAFilter) {
+  // Each pixel names its place: red x, green y.
+  ImageRgba position{16, 8, std::vector<uint8_t>(16 * 8 * 4, 255)};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* pixel = &position.pixels[static_cast<size_t>(y * 16 + x) * 4];
+      pixel[0] = static_cast<uint8_t>(x);
+      pixel[1] = static_cast<uint8_t>(y);
+      pixel[2] = 0;
+    }
+  }
+  WriteImage("pic/position.png", position);
+  Show(2, 2, "pic/position.png");
+  picture.cutOut = 1;
+  picture.cutX = 3;
+  picture.cutY = 1;
+  picture.cutWidth = 4;
+  picture.cutHeight = 2;
+  ApplyPictureEffect(picture, kEffectInvert, 0, 0, 0, 0);
+  ASSERT_EQ(picture.cells.size(), 4u);
+  for (size_t cell = 0; cell < 4; ++cell) {
+    // What a draw of pattern cell + 1 shows.
+    const int cut = KitCreateSubImage(picture.cutX, picture.cutY, picture.cutWidth, picture.cutHeight,
+                                      picture.cells[cell]);
+    ASSERT_EQ(SizeOf(cut), (std::pair<int, int>{4, 2}));
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const int imageX = static_cast<int>(cell % 2) * 8 + 3 + x;
+        const int imageY = static_cast<int>(cell / 2) * 4 + 1 + y;
+        EXPECT_EQ(ImagePixel(cut, x, y), (ColourRgba{static_cast<uint8_t>(255 - imageX),
+                                                     static_cast<uint8_t>(255 - imageY), 255, 255}))
+            << cell << ": " << x << "," << y;
+      }
+    }
+    KitDeleteHandle(cut);
+  }
+}
+
 TEST_F(presentation_picture_filter, DroppingTheCopyRestoresTheSharedImageAndDroppingNoneKeepsTheList) {
   Show(2, 1);
   const int shared = picture.image;

@@ -4,9 +4,12 @@
 // that end inside a code or a command.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -489,6 +492,40 @@ TEST_F(presentation_textcodes, FindTextCodes) {
     FindTextCodes(c.text, c.substitutionOnly, list);
     EXPECT_EQ(list.positions, c.positions) << c.text;
     EXPECT_EQ(list.kinds, c.kinds) << c.text;
+  }
+}
+
+// The scan reads only the bytes of its text: a view that ends right after a
+// run of plain ASCII (eight bytes or a multiple) lists nothing from the bytes
+// behind it, whether they would start a code or not; and a text held in a
+// buffer of exactly its size is scanned without reading past it.
+TEST_F(presentation_textcodes, FindTextCodesStopsAtTheEndOfItsText) {
+  struct Case {
+    std::string backing;
+    size_t viewLength;
+    std::vector<size_t> positions;
+  };
+  const Case cases[] = {
+      {"abcdefgh\\\\", 8, {}},         {"abcdefgh\\x", 8, {}},
+      {"abcdefgh\\v[1]", 8, {}},       {"abcdefghijklmnop\\c[1]", 16, {}},
+      {"abcdefgh\\E\\", 10, {8}},      {"abcdefg\\\\", 8, {7}},
+      {"abcdefgh\r", 8, {}},           {"abcdefgh<L>", 8, {}},
+      {"\\Eabcdefgh\\N", 10, {0}},
+  };
+  for (const Case& c : cases) {
+    const std::string_view view(c.backing.data(), c.viewLength);
+    TextCodeList list;
+    FindTextCodes(view, false, list);
+    EXPECT_EQ(list.positions, c.positions) << c.backing;
+    for (size_t position : list.positions) EXPECT_LT(position, view.size()) << c.backing;
+  }
+  for (const size_t size : {8u, 16u, 24u}) {
+    const std::unique_ptr<char[]> exact(new char[size]);
+    std::memset(exact.get(), 'a', size);
+    TextCodeList list;
+    FindTextCodes(std::string_view(exact.get(), size), false, list);
+    FindTextCodes(std::string_view(exact.get(), size), true, list);
+    EXPECT_TRUE(list.positions.empty()) << size;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/records/game_info.h"
 #include "kit/kit_surface.h"
 #include "presentation/system_state.h"
 #include "shell/runtime_state.h"
@@ -301,6 +302,60 @@ TEST_F(presentation_windows_choice, TheGeometryOfNewData) {
     }
   }
   gScreenScale = 1;
+}
+
+// The items are measured and drawn in choice mode, so each item's text lies
+// inside its own cursor row: after an empty item (which hides a choice),
+// with a choice line spacing that differs from the message's, and with a
+// key-wait code inside an item, which stops nothing in a choice.
+TEST_F(presentation_windows_choice, EachItemIsDrawnInsideItsCursorRow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> items;
+    int choiceSpacing;
+  };
+  const Case cases[] = {
+      {"an empty item", {"ab", "", "cd"}, 0},
+      {"choice line spacing 12, message spacing 0", {"ab", "cde", "f"}, 12},
+      {"a key wait inside an item", {"a\\!b", "cd", "efg"}, 0},
+  };
+  gSystemState.windowSettings[3] = 200;
+  gSystemState.windowSettings[4] = 100;
+  gSystemState.systemValue26 = 14;
+  gSystemState.systemValue27 = 14;
+  // Pixels of text colour 0 inside a box of game pixels (scale 1).
+  const auto textInside = [](const ChoiceWindow::Box& box) {
+    int count = 0;
+    for (int y = std::max(box.top, 0); y < box.bottom; ++y) {
+      for (int x = std::max(box.left, 0); x < box.right; ++x) count += PixelAt(x, y) == TextColour(0) ? 1 : 0;
+    }
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gGameInfo.settingBytes[kSettingByteChoiceLineSpacing] = static_cast<uint8_t>(c.choiceSpacing);
+    gGameInfo.settingBytes[kSettingByteMessageLineSpacing] = 0;
+    RequestChoice(c.items);
+    ASSERT_GT(FramesUntilChoiceReady(), 0);
+    Frame();
+    int letters = 0;
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      const std::string plain = c.items[i] == "a\\!b" ? "ab" : c.items[i];
+      letters += static_cast<int>(plain.size());
+      if (plain.empty()) continue;
+      // The cursor's row without the 3 pixels it reaches above and below
+      // (which touch the neighbouring lines) holds exactly the item's
+      // letters, box-face letters being 10 x 20 pixels.
+      ChoiceWindow::Box row = choice.CursorBox(static_cast<int32_t>(i));
+      row.top += 3;
+      row.bottom -= 3;
+      EXPECT_EQ(textInside(row), 200 * static_cast<int>(plain.size())) << "item " << i;
+    }
+    EXPECT_EQ(BoxOf(TextColour(0)).count, 200 * letters) << "every item is drawn";
+    Frame({.confirm = true});
+    Frames(2);
+  }
+  gGameInfo.settingBytes[kSettingByteChoiceLineSpacing] = 0;
 }
 
 // Old data by tile class: the measured size grows by 26 and the frame and

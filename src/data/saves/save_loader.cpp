@@ -134,6 +134,9 @@ void TakeDownRunningGame() {
   KitDeleteAllImages();
   RecordStandInCall("CreateTransitionBuffers");
   gRuntimeState.CreateTransitionBuffers();
+  // A common event reserved by the game being left must not start in the
+  // loaded one.
+  gRuntimeState.gPendingCommonEvent = -1;
   gRuntimeState.gRestartFlag = 1;
   RecordStandInCall("MapState::Reset");
   MapState::Reset(gMapState);

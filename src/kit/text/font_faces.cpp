@@ -281,8 +281,8 @@ bool ResolveFace(std::string_view name, bool wantBold, FaceLocation* out) {
   if (FindExactFace(name, wantBold, out)) return true;
   if (const auto* targets = FindAliasTargets(name)) {
     for (const std::string& target : *targets) {
-      if (target.rfind("lang:", 0) == 0) {
-        if (FindFaceForLanguage(target.substr(5), wantBold, out)) return true;
+      if (target.starts_with(kLanguageTargetPrefix)) {
+        if (FindFaceForLanguage(target.substr(kLanguageTargetPrefix.size()), wantBold, out)) return true;
       } else if (FindExactFace(target, wantBold, out)) {
         return true;
       }

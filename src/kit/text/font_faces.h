@@ -63,6 +63,7 @@ bool ResolveFace(std::string_view name, bool wantBold, FaceLocation* out);
 // is not in the table. A target "lang:xx" means any installed face that
 // covers the language xx.
 const std::vector<std::string>* FindAliasTargets(std::string_view name);
+inline constexpr std::string_view kLanguageTargetPrefix = "lang:";
 
 // Per-glyph fallback: the faces fontconfig sorts for a family (Japanese
 // preferred), and the first of them that has a character.

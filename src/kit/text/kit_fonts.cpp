@@ -1,12 +1,15 @@
 // Font handles and the default font.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kit/kit_handles.h"
 #include "kit/text/kit_font.h"
 #include "kit/text/kit_text.h"
 #include "kit/text/kit_text_probe.h"
 #include "kit/text/default_font.h"
+#include "kit/text/font_faces.h"
 
 namespace {
 
@@ -103,9 +106,21 @@ int KitCreateFont(std::string_view face, int size, int thickness, int type, int 
   return KitHandles().Add(KitHandleKind::kFont, std::move(font));
 }
 
+// A face exists when it is installed (or a private font) under that
+// family name, or when it is a Windows face of the alias table whose chosen
+// stand-in is installed: games ask for the Windows faces by name, and the
+// stand-in is what draws them. Targets that name only a language are
+// fontconfig's guesses, never taken as the face itself.
 int KitFontExists(std::string_view face, int /*charset*/) {
   FaceLocation location;
-  return FindExactFace(face, false, &location) ? 1 : 0;
+  if (FindExactFace(face, false, &location)) return 1;
+  const std::vector<std::string>* targets = FindAliasTargets(face);
+  if (targets == nullptr) return 0;
+  for (const std::string& target : *targets) {
+    if (target.starts_with(kLanguageTargetPrefix)) continue;
+    if (FindExactFace(target, false, &location)) return 1;
+  }
+  return 0;
 }
 
 int KitIsFontValid(int font) { return FindFont(font) ? 1 : 0; }

@@ -102,7 +102,12 @@ bool MakePictureImageCopy(Picture& p) {
   const int copy = CopyImage(p, gSoftMode == 0);
   if (copy == -1) return false;
   // The shared image and its cells stay the cache's; the copy's cells are
-  // cut from it as the shared ones were.
+  // cut from it as the shared ones were. A cut-out picture too keeps its
+  // division grid rather than one cell of the whole copy: its rectangle is
+  // taken from the drawn cell at every draw, so a single whole-image cell
+  // would move the cut from the pattern's cell to the image's top left (or
+  // lose the pattern), and a filter would change what the picture shows
+  // besides its colours.
   p.sharedImage = p.image;
   p.sharedCells = p.cells;
   p.image = copy;

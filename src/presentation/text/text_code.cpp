@@ -153,6 +153,8 @@ void FindTextCodes(std::string_view text, bool substitutionOnly, TextCodeList& l
     // ASCII eight bytes at a time).
     for (;;) {
       while (length - p >= kBlockBytes && IsPlainAsciiBlock(text.data() + p)) p += kBlockBytes;
+      // A plain block may end exactly at the text's end: nothing is read past it.
+      if (p >= length) return;
       const uint8_t step = steps[static_cast<uint8_t>(text[p])];
       if (step == 0) break;
       p += step;

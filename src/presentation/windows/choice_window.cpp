@@ -91,6 +91,12 @@ int TileClass() {
 
 }  // namespace
 
+// The items are walked in choice mode both when measured and when drawn:
+// an empty item keeps a line of height 0, lines are spaced by the choice
+// spacing, and a key-wait code stops nothing. Drawing in another mode
+// would put items away from the lines the cursor was measured for.
+ChoiceWindow::ChoiceWindow() { layout.choiceMode = 1; }
+
 ChoiceWindow::~ChoiceWindow() { ReleaseAll(); }
 
 // Every step is named in the call log too, so the shell's frame order can
@@ -208,10 +214,8 @@ void ChoiceWindow::Open() {
     layout.restartedText.clear();
     layout.sourceText = request.text;
   }
-  const uint8_t mode = layout.choiceMode;
   layout.choiceMode = 1;
   RenderText(layout, false, 0.0, 1.0, 1.0);
-  layout.choiceMode = mode;
 
   // No line to choose (no measured line, or every item empty): the cancel
   // setting at once.
@@ -439,5 +443,6 @@ void ChoiceWindow::Draw() {
     DrawNinePiece(CursorBox(chosen), cursorPieces, frame * kPiecesPerFrame + 1, cursorPieceWidth, cursorPieceHeight);
   }
   KitSetBlendMode(kKitBlendNone, kOpaque);
+  layout.choiceMode = 1;
   if (delay < 1) RenderText(layout, true, 0.0, 1.0, 1.0);
 }

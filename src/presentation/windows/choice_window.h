@@ -19,7 +19,7 @@ inline constexpr int32_t kChoiceForcedCloseIndex = 100;
 
 class ChoiceWindow {
  public:
-  ChoiceWindow() = default;
+  ChoiceWindow();
   ~ChoiceWindow();
   ChoiceWindow(const ChoiceWindow&) = delete;
   ChoiceWindow& operator=(const ChoiceWindow&) = delete;
@@ -40,6 +40,7 @@ class ChoiceWindow {
   // clears the request.
   void Close();
 
+  // The items, measured and drawn in choice mode.
   TextLayout layout;
   // 1: the frame fades in and out (system value 14 = 1).
   int32_t fades = 1;
