@@ -109,6 +109,16 @@ int32_t* NumberSetCell(int32_t id) {
   return IsIndexIn(at.index, set.size()) ? &set[static_cast<size_t>(at.index)] : nullptr;
 }
 
+// A common event's self number as the store reads it: 0 for its string
+// slots and for slots it does not have.
+int32_t CommonSelfNumber(int32_t id) {
+  const CommonSelfIndex at = SplitCommonSelfId(id);
+  const std::vector<std::vector<int32_t>>& events = gVariableStore.commonSelfNumbers;
+  if (IsCommonSelfStringSlot(at.slot) || !IsIndexIn(at.commonEvent, events.size())) return 0;
+  const std::vector<int32_t>& slots = events[static_cast<size_t>(at.commonEvent)];
+  return IsIndexIn(at.slot, slots.size()) ? slots[static_cast<size_t>(at.slot)] : 0;
+}
+
 }  // namespace
 
 int32_t EventInterpreter::ResolveNumber(int32_t id) {
@@ -119,6 +129,12 @@ int32_t EventInterpreter::ResolveNumber(int32_t id) {
     gVariableStore.mapOverride = -1;
     const int32_t* cell = NumberSetCell(id);
     return cell != nullptr ? *cell : 0;
+  }
+  // Absolute common-event self variables (call arguments and return
+  // values) likewise.
+  if (CommonSelfIds.Contains(id)) {
+    gVariableStore.mapOverride = -1;
+    return CommonSelfNumber(id);
   }
   if (ThisEventSelfIds.Contains(id)) {
     id = ThisEventSelfId(id, mapEventId);
