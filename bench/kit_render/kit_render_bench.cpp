@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -125,11 +126,28 @@ void BusyFrame(benchmark::State& state) {
   std::sort(wallMs.begin(), wallMs.end());
   const double median = ms.empty() ? 0 : ms[ms.size() / 2];
   const double wallMedian = wallMs.empty() ? 0 : wallMs[wallMs.size() / 2];
-  const double limit = w <= 640 ? 3.0 : 8.0;
-  char line[200];
-  std::snprintf(line, sizeof line, "busy frame %dx%d: median %.3f ms (wall %.3f ms, %zu frames)%s", w, h,
-                median, wallMedian, ms.size(),
-                median <= limit ? "" : (w <= 640 ? "  (target: at most 3 ms)" : "  (target: at most 8 ms)"));
+  // The same-run reference: one copy of the whole frame with memcpy (the
+  // least any frame costs that writes every pixel), median of short rounds.
+  const std::vector<uint8_t>& frame = KitBackBuffer().pixels;
+  std::vector<uint8_t> copy(frame.size());
+  std::vector<double> copyMs;
+  for (int round = 0; round < 50; ++round) {
+    const double c0 = ThreadSeconds();
+    for (int k = 0; k < 20; ++k) {
+      std::memcpy(copy.data(), frame.data(), frame.size());
+      benchmark::DoNotOptimize(copy.data());
+    }
+    copyMs.push_back((ThreadSeconds() - c0) * 1000.0 / 20);
+  }
+  std::sort(copyMs.begin(), copyMs.end());
+  const double copyMedian = copyMs[copyMs.size() / 2];
+  const double limit = w <= 640 ? 1.5 : 8.0;
+  char line[300];
+  std::snprintf(line, sizeof line,
+                "busy frame %dx%d: median %.3f ms (wall %.3f ms, %zu frames); reference, one memcpy of the frame: "
+                "%.3f ms (frame = %.1f x the copy)%s",
+                w, h, median, wallMedian, ms.size(), copyMedian, copyMedian > 0 ? median / copyMedian : 0.0,
+                median <= limit ? "" : (w <= 640 ? "  (target: at most 1.5 ms)" : "  (target: at most 8 ms)"));
   Reports()[std::to_string(w)] = line;
   state.counters["median_ms"] = median;
   KitHandles().Clear();

@@ -4,6 +4,7 @@
 // every store to a watched variable is logged into the debug text.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
@@ -14,6 +15,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
+#include "interpreter/store_indexing.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "shell/debug_text_state.h"
@@ -96,10 +98,44 @@ void ApplyMapOverride(const EventInterpreter& interpreter) {
   }
 }
 
+// The cell of a normal or spare variable, null outside its set. Those IDs
+// are relative to nothing and read no map: the store's own read of them
+// comes to the same cell and only clears the map override.
+int32_t* NumberSetCell(int32_t id) {
+  const NumberSetIndex at = SplitNumberSetId(id);
+  std::vector<std::vector<int32_t>>& sets = gVariableStore.numberSets;
+  if (!IsIndexIn(at.set, sets.size())) return nullptr;
+  std::vector<int32_t>& set = sets[static_cast<size_t>(at.set)];
+  return IsIndexIn(at.index, set.size()) ? &set[static_cast<size_t>(at.index)] : nullptr;
+}
+
+// A common event's self number as the store reads it: 0 for its string
+// slots and for slots it does not have.
+int32_t CommonSelfNumber(int32_t id) {
+  const CommonSelfIndex at = SplitCommonSelfId(id);
+  const std::vector<std::vector<int32_t>>& events = gVariableStore.commonSelfNumbers;
+  if (IsCommonSelfStringSlot(at.slot) || !IsIndexIn(at.commonEvent, events.size())) return 0;
+  const std::vector<int32_t>& slots = events[static_cast<size_t>(at.commonEvent)];
+  return IsIndexIn(at.slot, slots.size()) ? slots[static_cast<size_t>(at.slot)] : 0;
+}
+
 }  // namespace
 
 int32_t EventInterpreter::ResolveNumber(int32_t id) {
   if (id < kFirstVariableId) return id;
+  // The most frequent argument of all, read without the store's range
+  // chain; the override the store would take and clear is cleared.
+  if (NormalVariableIds.Contains(id)) {
+    gVariableStore.mapOverride = -1;
+    const int32_t* cell = NumberSetCell(id);
+    return cell != nullptr ? *cell : 0;
+  }
+  // Absolute common-event self variables (call arguments and return
+  // values) likewise.
+  if (CommonSelfIds.Contains(id)) {
+    gVariableStore.mapOverride = -1;
+    return CommonSelfNumber(id);
+  }
   if (ThisEventSelfIds.Contains(id)) {
     id = ThisEventSelfId(id, mapEventId);
     if (id < kFirstVariableId) return id;
@@ -143,6 +179,15 @@ bool EventInterpreter::MakeStoreIdAbsolute(int32_t& id) {
 }
 
 bool EventInterpreter::StoreNumber(int32_t id, int32_t value) {
+  if (NormalVariableIds.Contains(id)) {
+    if (int32_t* cell = NumberSetCell(id)) {
+      LogNumberStore(id, value);
+      gVariableStore.mapOverride = -1;
+      *cell = value;
+      return true;
+    }
+    // Outside its set: the store reports it.
+  }
   if (!MakeStoreIdAbsolute(id)) return false;
   LogNumberStore(id, value);
   ApplyMapOverride(*this);

@@ -414,3 +414,33 @@ TEST_F(kit_fonts, DefaultFontFollowsItsSettings) {
 }
 
 }  // namespace
+
+// A font handle used a moment ago and then deleted finds nothing: drawing
+// and measuring with it fail as with any unknown handle, while the fonts
+// made before and after it keep working, also after KitDeleteAllFonts.
+TEST_F(kit_fonts, DeletedFontJustUsedFindsNothing) {
+  const int kept = KitCreateFont("IPAGothic", 20, 5, 0);
+  const int font = KitCreateFont("IPAGothic", 24, 5, 0);
+  ASSERT_GT(kept, 0);
+  ASSERT_GT(font, 0);
+  const int width = KitMeasureTextWithFont("AB", font);
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(KitDrawTextWithFont(0, 0, "AB", kWhite, font), 0);
+  EXPECT_EQ(KitIsFontValid(font), 1);
+
+  KitDeleteHandle(font);
+  EXPECT_EQ(KitIsFontValid(font), 0);
+  EXPECT_EQ(KitMeasureTextWithFont("AB", font), 0);
+  EXPECT_EQ(KitDrawTextWithFont(0, 0, "AB", kWhite, font), -1);
+
+  const int later = KitCreateFont("IPAGothic", 24, 5, 0);
+  ASSERT_GT(later, 0);
+  EXPECT_NE(later, font);
+  EXPECT_EQ(KitMeasureTextWithFont("AB", later), width);
+  EXPECT_EQ(KitIsFontValid(kept), 1);
+
+  EXPECT_EQ(KitIsFontValid(later), 1);
+  KitDeleteAllFonts();
+  EXPECT_EQ(KitIsFontValid(later), 0);
+  EXPECT_EQ(KitIsFontValid(kept), 0);
+}

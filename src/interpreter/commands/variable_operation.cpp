@@ -92,7 +92,8 @@ void ReportWithValue(const char* message, int32_t value) {
 // The number a variable ID holds: a string ID gives its text's decimal
 // value.
 int32_t NumberOf(EventInterpreter& interpreter, int32_t id) {
-  if (IsNumericVariableId(id)) return interpreter.ResolveNumber(id);
+  // Normal and spare variables, the most frequent operands, hold numbers.
+  if (NormalVariableIds.Contains(id) || IsNumericVariableId(id)) return interpreter.ResolveNumber(id);
   return WindowsAtoi(interpreter.ResolveString(id));
 }
 
@@ -176,7 +177,7 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
     }
 
     const int32_t typeId = indirect ? interpreter.ResolveNumber(targetId) : targetId;
-    if (!IsNumericVariableId(typeId)) {
+    if (!NormalVariableIds.Contains(typeId) && !IsNumericVariableId(typeId)) {
       if (count > 0) continue;
       OperateOnString(interpreter, line, word, typeId);
       return;

@@ -161,8 +161,13 @@ std::string KitFont::FamilyOf(const FaceChoice& choice) {
 
 int KitFont::Advance(uint32_t codePoint) {
   if (IsControlCharacter(codePoint)) return 0;
+  RecentAdvance& recent = recentAdvances_[codePoint % kRecentAdvances];
+  if (recent.codePoint == codePoint) return recent.advance;
   auto it = advances_.find(codePoint);
-  if (it != advances_.end()) return it->second;
+  if (it != advances_.end()) {
+    recent = RecentAdvance{codePoint, it->second};
+    return it->second;
+  }
   FaceChoice choice;
   SizedFace* sized = DrawingFace(codePoint, choice);
   FT_Face face = sized->face->face;
@@ -184,6 +189,7 @@ int KitFont::Advance(uint32_t codePoint) {
   }
   if (advances_.size() >= kMaxRememberedAdvances) advances_.clear();
   advances_.emplace(codePoint, advance);
+  recent = RecentAdvance{codePoint, advance};
   return advance;
 }
 

@@ -2,6 +2,7 @@
 // settings and its glyph cache. Internal to the kit's text library.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,16 @@ class KitFont : public KitObject {
   std::unordered_map<int, SizedFace> openFallbacks_;
   std::unordered_map<uint32_t, FaceChoice> choices_;
   std::unordered_map<uint32_t, int> advances_;
+  // The advances of recent characters by the low bits of their code point,
+  // in front of advances_: a text asks for each of its characters at least
+  // twice (measured, then laid out to draw). Code point 0 (a control, never
+  // asked) marks an empty entry.
+  struct RecentAdvance {
+    uint32_t codePoint = 0;
+    int advance = 0;
+  };
+  static constexpr size_t kRecentAdvances = 512;
+  std::array<RecentAdvance, kRecentAdvances> recentAdvances_{};
   GlyphCache cache_;
 };
 

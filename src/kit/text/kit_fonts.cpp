@@ -64,7 +64,29 @@ void RestoreDefaultFontRequest(const FontRequest& request) {
   ChangeDefault(st.request.type, request.type);
 }
 
-KitFont* FindFont(int handle) { return KitHandles().FindAs<KitFont>(KitHandleKind::kFont, handle); }
+namespace {
+
+// The font found last: text is drawn and measured glyph by glyph in one
+// font, so most look-ups ask for the same handle again. Forgotten when its
+// handle is removed (the table calls OnFontRemoved first).
+struct LastFont {
+  int handle = 0;
+  KitFont* font = nullptr;
+};
+LastFont gLastFont;
+
+void OnFontRemoved(int handle) {
+  if (handle == gLastFont.handle) gLastFont = LastFont{};
+}
+
+}  // namespace
+
+KitFont* FindFont(int handle) {
+  if (handle != 0 && handle == gLastFont.handle) return gLastFont.font;
+  KitFont* font = KitHandles().FindAs<KitFont>(KitHandleKind::kFont, handle);
+  if (font != nullptr) gLastFont = LastFont{handle, font};
+  return font;
+}
 
 int KitSetDefaultFontFace(std::string_view face, int /*charset*/) {
   ChangeDefault(DefaultState().request.face, std::string(face));
@@ -103,6 +125,7 @@ int KitCreateFont(std::string_view face, int size, int thickness, int type, int 
   request.cacheHint = DefaultState().cacheHint;
   std::unique_ptr<KitFont> font = KitFont::Create(request);
   if (!font) return -1;
+  KitHandles().SetRemoveHook(KitHandleKind::kFont, OnFontRemoved);
   return KitHandles().Add(KitHandleKind::kFont, std::move(font));
 }
 

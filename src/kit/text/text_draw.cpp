@@ -24,8 +24,11 @@ struct PlacedGlyph {
   int64_t pen = 0;
 };
 
-std::vector<PlacedGlyph> LayOut(KitFont& font, std::string_view text) {
-  std::vector<PlacedGlyph> placed;
+// Lays the text out into placed, emptied first. Callers pass a scratch list
+// they keep, so a draw of one glyph (the text renderer draws a message
+// glyph by glyph) allocates nothing once the list has grown.
+void LayOut(KitFont& font, std::string_view text, std::vector<PlacedGlyph>& placed) {
+  placed.clear();
   int64_t pen = 0;
   ForEachCodePoint(text, [&](uint32_t cp, size_t, size_t) {
     if (IsControlCharacter(cp)) return;
@@ -33,8 +36,21 @@ std::vector<PlacedGlyph> LayOut(KitFont& font, std::string_view text) {
     if (glyph && glyph->width > 0) placed.push_back(PlacedGlyph{glyph, pen});
     pen += font.Advance(cp);
   });
+}
+
+// The scratch list of the draws. A draw never starts another, so one list
+// serves them all; it is emptied after each draw so that no glyph is held
+// past it.
+std::vector<PlacedGlyph>& PlacedScratch() {
+  thread_local std::vector<PlacedGlyph> placed;
   return placed;
 }
+
+// Empties the scratch list when the draw returns.
+struct ScratchRelease {
+  std::vector<PlacedGlyph>& placed;
+  ~ScratchRelease() { placed.clear(); }
+};
 
 using Rgb = GlyphColour;
 Rgb ColourOf(unsigned int colour) {
@@ -81,7 +97,9 @@ bool PlaceOnTarget(const KitSurfaceView& target, int x, int64_t baseline, const 
 
 void DrawAtInteger(KitFont& font, int x, int y, std::string_view text, unsigned int colour,
                    unsigned int edgeColour) {
-  std::vector<PlacedGlyph> placed = LayOut(font, text);
+  std::vector<PlacedGlyph>& placed = PlacedScratch();
+  const ScratchRelease release{placed};
+  LayOut(font, text, placed);
   KitSurfaceView target;
   KitBlendPass pass;
   if (placed.empty() || !PrepareTarget(&target, &pass)) return;
@@ -158,7 +176,9 @@ void DrawCoverageQuad(const KitSurfaceView& target, const KitBlendPass& pass, co
 
 void DrawTransformed(KitFont& font, const TextTransform& t, std::string_view text, unsigned int colour,
                      unsigned int edgeColour) {
-  std::vector<PlacedGlyph> placed = LayOut(font, text);
+  std::vector<PlacedGlyph>& placed = PlacedScratch();
+  const ScratchRelease release{placed};
+  LayOut(font, text, placed);
   KitSurfaceView target;
   KitBlendPass pass;
   if (placed.empty() || !PrepareTarget(&target, &pass)) return;
