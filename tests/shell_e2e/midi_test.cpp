@@ -1,6 +1,7 @@
 // The real player without a SoundFont (VESK_SOUNDFONT set but empty) on a
-// game that asks for MIDI: one message box on standard error with the
-// catalogue's text in the game's language, the reason on the next line,
+// game that asks for MIDI: one message box on standard error, as one line,
+// with the catalogue's text in the game's language, the reason on the next
+// line,
 // and the game runs to its last frame and writes Game.ini back.
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ struct MidiOffCase {
   // Setting byte 20: the language of the game's messages until the first
   // reset looks at the system's.
   uint8_t messageLanguage;
-  // As standard error shows it: the caption in brackets, then the text
-  // with plain line ends.
+  // As standard error shows it: one line, the caption in brackets, then
+  // the text with each line break made a blank.
   std::string box;
 };
 
@@ -67,11 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, shell_e2e_midi,
     ::testing::Values(
         MidiOffCase{"C", 1,
-                    "[Initialization failed]\nGuruGuruSMF4.dll was not found in the folder of the executable.\n"
+                    "[Initialization failed] GuruGuruSMF4.dll was not found in the folder of the executable. "
                     "Starting without MIDI playback.\n"},
         MidiOffCase{"ja_JP.UTF-8", 0,
-                    "[初期化失敗]\n実行ファイルの場所に「 GuruGuruSMF4.dll "
-                    "」が見つかりませんでした。\nMIDI再生なしで起動します。\n"}),
+                    "[初期化失敗] 実行ファイルの場所に「 GuruGuruSMF4.dll "
+                    "」が見つかりませんでした。 MIDI再生なしで起動します。\n"}),
     [](const ::testing::TestParamInfo<MidiOffCase>& run) { return run.param.messageLanguage == 0 ? "Japanese" : "English"; });
 
 }  // namespace
