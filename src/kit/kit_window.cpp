@@ -20,11 +20,33 @@ void UpdateWindowClientFromScale() {
   c.window.windowClientH = std::max(1, static_cast<int>(std::lround(c.screenH * c.window.scaleY)));
 }
 
-// Pushes the normal window's size and position to the backend.
-void ApplyNormalWindow() {
+// Moves the normal window's frame up and left as far as needed to keep it
+// inside the usable area of its display (the desktop without its panels);
+// a frame larger than that area keeps its top-left corner on the area.
+void KeepNormalWindowInsideUsableArea() {
+  KitWindowRecord& w = W();
+  const std::vector<KitDesktopMonitor> monitors = KitDesktopMonitors();
+  if (monitors.empty()) return;
+  const KitRect& area =
+      monitors[static_cast<size_t>(KitValidDisplay(w.display, static_cast<int>(monitors.size())))].usable;
+  const KitBorders b = KitCurrentBorders();
+  const int frameWidth = b.left + w.windowClientW + b.right;
+  const int frameHeight = b.top + w.windowClientH + b.bottom;
+  int left = w.normalClientX - b.left;
+  int top = w.normalClientY - b.top;
+  left = std::max(std::min(left, area.right - frameWidth), area.left);
+  top = std::max(std::min(top, area.bottom - frameHeight), area.top);
+  w.normalClientX = left + b.left;
+  w.normalClientY = top + b.top;
+}
+
+// Pushes the normal window's size and position to the backend. grown: the
+// window became larger, and is kept inside the desktop's usable area.
+void ApplyNormalWindow(bool grown = false) {
   KitWindowRecord& w = W();
   KitBackend* backend = KitCurrentBackend();
   if (!KitIsOpen() || !w.windowed || w.maximised) return;
+  if (grown) KeepNormalWindowInsideUsableArea();
   KitRecomputeClient();
   backend->SetClientSize(w.clientW, w.clientH);
   backend->SetClientPosition(w.clientX, w.clientY);
@@ -39,10 +61,12 @@ void KitSetScreenMode(int width, int height, int /*depth*/, int /*rate*/) {
   KitPixelStore& back = KitBackBuffer();
   if (back.width != c.screenW || back.height != c.screenH) back.Resize(c.screenW, c.screenH);
   back.hasAlpha = false;
+  const int oldW = c.window.windowClientW;
+  const int oldH = c.window.windowClientH;
   UpdateWindowClientFromScale();
   if (KitIsOpen()) {
     c.backend->BackBufferResized(back);
-    ApplyNormalWindow();
+    ApplyNormalWindow(c.window.windowClientW > oldW || c.window.windowClientH > oldH);
   }
 }
 
@@ -119,9 +143,11 @@ void KitSetWindowScale(double x, double y) {
   double yScale = (y > 0.0 && std::isfinite(y)) ? y : x;
   w.scaleX = std::min(x, 64.0);
   w.scaleY = std::min(yScale, 64.0);
+  const int oldW = w.windowClientW;
+  const int oldH = w.windowClientH;
   UpdateWindowClientFromScale();
   // Maximised or full screen: kept, applied when the normal window returns.
-  ApplyNormalWindow();
+  ApplyNormalWindow(w.windowClientW > oldW || w.windowClientH > oldH);
 }
 
 double KitGetWindowScale() {

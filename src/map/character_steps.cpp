@@ -3,9 +3,11 @@
 // jump, the turns, facing the player or a vector, the pixel slide and the
 // player's step record. A step changes the grid position at once; the
 // drawn position catches up frame by frame (map/character_update.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "data/records/game_info.h"
 #include "map/character_math.h"
@@ -521,7 +523,11 @@ void Game_Character::RecordStep(Game_Character& c, int d) {
   if (player->singleStepMode != 0) {
     player->lastSingleStep = d;
   } else {
-    player->stepHistory.insert(player->stepHistory.begin() + kNewestStep, d);
+    // The newest step goes first: the history grows by one at its end and
+    // every older step moves one place back.
+    std::vector<int32_t>& history = player->stepHistory;
+    history.push_back(d);
+    std::rotate(history.begin() + kNewestStep, history.end() - 1, history.end());
   }
   c.historyRecorded = 1;
 }

@@ -21,10 +21,35 @@ std::string NormaliseLineBreaks(std::string_view text) {
   return out;
 }
 
+// The text with each line break, and the blanks around it, as one blank.
+std::string OnOneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pendingBreak = false;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      pendingBreak = true;
+      continue;
+    }
+    if (pendingBreak && (c == ' ' || c == '\t')) continue;
+    if (pendingBreak) {
+      while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+      if (!out.empty()) out.push_back(' ');
+      pendingBreak = false;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
 class SdlMessageBoxService final : public PlatformMessageBoxService {
  public:
   int Show(const PlatformMessageBoxRequest& request) override {
-    if (!PlatformHasDisplay()) return PlatformWriteMessageBoxToStandardError(request);
+    // Every box is on standard error too, so a person in a terminal and a
+    // script that started the program see it even when the box is hidden
+    // behind other windows or nobody is there to press its button.
+    PlatformWriteMessageBoxToStandardError(request);
+    if (!PlatformHasDisplay()) return kPlatformAnswerOk;
 
     std::string text = NormaliseLineBreaks(request.text);
     std::string caption = NormaliseLineBreaks(request.caption);
@@ -56,7 +81,7 @@ class SdlMessageBoxService final : public PlatformMessageBoxService {
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
       PlatformLogNote(std::string("message box could not be shown: ") + SDL_GetError());
-      return PlatformWriteMessageBoxToStandardError(request);
+      return kPlatformAnswerOk;
     }
     // Closing the box without a button counts as the escape button.
     if (pressed < 0) return request.buttons == PlatformMessageButtons::kOkCancel ? kPlatformAnswerCancel : kPlatformAnswerOk;
@@ -69,10 +94,13 @@ PlatformMessageBoxService* gMessageBoxService = &gSdlMessageBoxService;
 
 }  // namespace
 
+std::string PlatformMessageBoxLine(const PlatformMessageBoxRequest& request) {
+  return "[" + OnOneLine(request.caption) + "] " + OnOneLine(request.text);
+}
+
 int PlatformWriteMessageBoxToStandardError(const PlatformMessageBoxRequest& request) {
-  std::string text = NormaliseLineBreaks(request.text);
-  std::string caption = NormaliseLineBreaks(request.caption);
-  std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
+  const std::string line = PlatformMessageBoxLine(request);
+  std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
   return kPlatformAnswerOk;
 }

@@ -1,5 +1,6 @@
-// Modal message boxes, usable before the kit has opened its window. With no
-// display the text goes to standard error and the box answers OK at once.
+// Modal message boxes, usable before the kit has opened its window. Every
+// box is also written to standard error as one line; with no display that
+// line is all, and the box answers OK at once.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,10 @@ int PlatformShowMessageBox(std::string_view text, std::string_view caption,
 // double); null restores the real one.
 void PlatformSetMessageBoxService(PlatformMessageBoxService* service);
 
-// The real service's fallback with no display: writes caption and text to
-// standard error and answers OK.
+// A box as one line: "[caption] text", each line break of the text (with
+// the blanks around it) made one blank.
+std::string PlatformMessageBoxLine(const PlatformMessageBoxRequest& request);
+
+// Writes the box's line to standard error and answers OK. The real service
+// does this for every box, and with no display shows nothing else.
 int PlatformWriteMessageBoxToStandardError(const PlatformMessageBoxRequest& request);

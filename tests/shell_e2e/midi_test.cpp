@@ -1,7 +1,7 @@
 // The real player without a SoundFont (VESK_SOUNDFONT set but empty) on a
-// game that asks for MIDI: one message box on standard error with the
-// runtime's own text in the game's language with the reason on one line,
-// the same reason on the next line,
+// game that asks for MIDI: one message box on standard error, as one line,
+// with the runtime's own text in the game's language and the reason in it,
+// the reason on the next line,
 // and the game runs to its last frame and writes Game.ini back.
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ struct MidiOffCase {
   // Setting byte 20: the language of the game's messages until the first
   // reset looks at the system's.
   uint8_t messageLanguage;
-  // As standard error shows it: the caption in brackets, then the text
-  // with plain line ends.
+  // As standard error shows it: one line, the caption in brackets, then
+  // the text with each line break made a blank.
   std::string box;
 };
 
@@ -71,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, shell_e2e_midi,
     ::testing::Values(
         MidiOffCase{"C", 1,
-                    "[Initialization failed]\nThe MIDI synthesizer could not be started.\n"
-                    "Reason: VESK_SOUNDFONT is empty\nStarting without MIDI playback.\n"},
+                    "[Initialization failed] The MIDI synthesizer could not be started. "
+                    "Reason: VESK_SOUNDFONT is empty Starting without MIDI playback.\n"},
         MidiOffCase{"ja_JP.UTF-8", 0,
-                    "[初期化失敗]\nMIDIシンセサイザーを開始できませんでした。\n理由: VESK_SOUNDFONT is empty\n"
+                    "[初期化失敗] MIDIシンセサイザーを開始できませんでした。 理由: VESK_SOUNDFONT is empty "
                     "MIDI再生なしで起動します。\n"}),
     [](const ::testing::TestParamInfo<MidiOffCase>& run) { return run.param.messageLanguage == 0 ? "Japanese" : "English"; });
 

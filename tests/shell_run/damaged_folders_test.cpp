@@ -193,14 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
                    1, "Basic information data"}),
     [](const ::testing::TestParamInfo<FolderCase>& run) { return run.param.name; });
 
+// Tokens start-up does not know are ignored: single-dash ones anywhere, and
+// every plain one after the game folder (the first plain one).
 TEST(shell_damaged_folders, CommandLineTakesAnyTokens) {
   TempGameFolder folder("vesk-damaged");
   BuildStartupGame(folder, {}, GameFolderForm::kPlain);
   std::vector<std::vector<std::string>> lines;
   std::vector<std::string> sixty;
-  for (int i = 0; i < 60; ++i) sixty.push_back("t" + std::to_string(i));
+  for (int i = 0; i < 60; ++i) sixty.push_back("-t" + std::to_string(i));
   lines.push_back(sixty);
-  lines.push_back({std::string(10000, 'x')});
+  std::vector<std::string> afterFolder = {"."};
+  for (int i = 0; i < 60; ++i) afterFolder.push_back("t" + std::to_string(i));
+  lines.push_back(afterFolder);
+  lines.push_back({"-" + std::string(10000, 'x')});
+  lines.push_back({folder.Path(), std::string(10000, 'x')});
   lines.push_back({"-f", "Data", "-f", "Data"});
   lines.push_back({"", "", "-f"});
   for (const auto& arguments : lines) {

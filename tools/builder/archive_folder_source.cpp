@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -19,6 +18,21 @@ uint64_t WindowsFileTime(const struct stat& st) {
   if (st.st_mtim.tv_sec < 0) return 0;
   return (static_cast<uint64_t>(st.st_mtim.tv_sec) + kWindowsEpochOffsetSeconds) * kTicksPerSecond +
          static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+}
+
+// Reads the stream to its end in blocks.
+bool ReadWhole(std::ifstream& in, std::vector<uint8_t>& bytes) {
+  constexpr size_t kBlock = 64 * 1024;
+  bytes.clear();
+  for (;;) {
+    const size_t at = bytes.size();
+    bytes.resize(at + kBlock);
+    in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(kBlock));
+    const std::streamsize got = in.gcount();
+    bytes.resize(at + static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+    if (in.bad()) return false;
+    if (!in) return true;  // the end of the file
+  }
 }
 
 }  // namespace
@@ -36,16 +50,15 @@ bool ReadArchiveSourceFolder(const std::string& folder, std::vector<ArchiveSourc
     error = "\"" + folder + "\": " + ec.message();
     return false;
   }
-  for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  // A failed step leaves the iterator at its end, where it names no path:
+  // the error names the last entry reached (the folder it could not enter).
+  while (it != fs::recursive_directory_iterator()) {
+    paths.push_back(it->path());
+    it.increment(ec);
     if (ec) {
-      error = "\"" + it->path().string() + "\": " + ec.message();
+      error = "\"" + paths.back().string() + "\": " + ec.message();
       return false;
     }
-    paths.push_back(it->path());
-  }
-  if (ec) {
-    error = "\"" + folder + "\": " + ec.message();
-    return false;
   }
   std::sort(paths.begin(), paths.end());
   for (const fs::path& path : paths) {
@@ -62,12 +75,7 @@ bool ReadArchiveSourceFolder(const std::string& folder, std::vector<ArchiveSourc
       file.isFolder = true;
     } else if (S_ISREG(st.st_mode)) {
       std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        error = "\"" + relative + "\": cannot be read";
-        return false;
-      }
-      file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (in.bad()) {
+      if (!in || !ReadWhole(in, file.bytes)) {
         error = "\"" + relative + "\": cannot be read";
         return false;
       }

@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int kDefaultSeconds = 3600;
+constexpr const char* kUsage =
+    "usage: vesk-loopback-serve <folder> [seconds]\n"
+    "Serves the files of <folder> over HTTP on 127.0.0.1, on a free port printed as\n"
+    "the first line, until stopped or until [seconds] (default 3600) have passed.\n";
 volatile std::sig_atomic_t gStop = 0;
 
 void OnSignal(int) { gStop = 1; }
@@ -21,8 +25,12 @@ void OnSignal(int) { gStop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: vesk-loopback-serve <folder> [seconds]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string folder = argv[1];

@@ -405,3 +405,5 @@ int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::str
   gPathPrefix = savedPrefix;
   return code;
 }
+
+const char* VeskDumpUsage() { return kUsage; }

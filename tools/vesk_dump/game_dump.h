@@ -15,3 +15,6 @@
 // the dump, err the messages; the result is the exit code: 0 everything
 // read, 1 a file failed, 2 a usage error. The game folder is never changed.
 int RunVeskDump(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+// The usage text that --help prints and a usage error repeats.
+const char* VeskDumpUsage();

@@ -260,3 +260,5 @@ int RunVeskPack(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   return Pack(args, out, err);
 }
+
+const char* VeskPackUsage() { return kUsage; }

@@ -12,3 +12,6 @@
 // Runs the tool on its arguments (without the program name), printing to out
 // and err. Returns the exit code: 0, or 1 with a message.
 int RunVeskPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The usage text that --help prints and a usage error repeats.
+const char* VeskPackUsage();

@@ -11,6 +11,7 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_core.h"
 #include "kit/kit_log.h"
+#include "platform/platform_log.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void StartOutput() {
     } else {
       o.mode = OutputMode::kNull;
       KitLogLine("kit: no audio device (" + error + "); sound is mixed by the clock and not heard");
+      // The game plays on silently; the person at the terminal learns why.
+      PlatformLogNote("sound is off: " + (error.empty() ? std::string("no audio device could be opened") : error));
     }
     return;
   }

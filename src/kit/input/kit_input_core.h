@@ -7,6 +7,9 @@
 
 // Keyboard, by scancode (kit_sc numbering).
 void KitInputKey(int scancode, bool down);
+// Called before each batch of events: forgets the keys tapped since the
+// last read once a keyboard read has seen them.
+void KitInputBeginEvents();
 void KitInputSetJisLayout(bool jis);
 bool KitInputIsJisLayout();
 bool KitInputIsScancodeDown(int scancode);

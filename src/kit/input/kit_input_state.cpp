@@ -22,6 +22,12 @@ struct Touch {
 
 struct InputState {
   std::array<uint8_t, kit_sc::kCount> scancodes{};
+  // Keys that went down since the keyboard was last read: a key pressed
+  // and released between two reads (a quick tap, or a long frame) still
+  // reads as down once, so no tap is lost.
+  std::array<uint8_t, kit_sc::kCount> tapped{};
+  // The keyboard was read since the taps were last cleared.
+  bool keyboardRead = false;
   bool jis = false;
   int mouseX = 0;  // client pixels, last known
   int mouseY = 0;
@@ -45,6 +51,16 @@ constexpr size_t kMaxTouches = 32;
 void KitInputKey(int scancode, bool down) {
   if (scancode < 0 || scancode >= kit_sc::kCount) return;
   State().scancodes[static_cast<size_t>(scancode)] = down ? 1 : 0;
+  if (down) State().tapped[static_cast<size_t>(scancode)] = 1;
+}
+
+void KitInputBeginEvents() {
+  // Taps stay until a read has seen them: several pumps may come between
+  // two frames' reads (waits pump too), and a tap must reach the next one.
+  InputState& s = State();
+  if (!s.keyboardRead) return;
+  s.tapped.fill(0);
+  s.keyboardRead = false;
 }
 
 void KitInputSetJisLayout(bool jis) { State().jis = jis; }
@@ -134,6 +150,7 @@ void KitInputComposition(std::string_view utf8, int cursor) {
 
 void KitInputReleaseAll() {
   State().scancodes.fill(0);
+  State().tapped.fill(0);
   State().buttons = 0;
   State().touches.clear();
 }
@@ -149,9 +166,10 @@ void KitInputReset() {
 void KitGetKeyboardState(uint8_t table[256]) {
   if (!table) return;
   std::memset(table, 0, 256);
-  const InputState& s = State();
+  InputState& s = State();
+  s.keyboardRead = true;
   for (int sc = 0; sc < kit_sc::kCount; ++sc) {
-    if (!s.scancodes[static_cast<size_t>(sc)]) continue;
+    if (!s.scancodes[static_cast<size_t>(sc)] && !s.tapped[static_cast<size_t>(sc)]) continue;
     int code = KitScancodeToDirectInput(sc, s.jis);
     if (code > 0 && code < 256) table[code] = 1;
   }

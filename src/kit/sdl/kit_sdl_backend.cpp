@@ -5,8 +5,11 @@
 //
 // The only file of the kit core that includes an SDL header.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -17,6 +20,7 @@
 #include "kit/kit_core.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_input.h"
+#include "kit/kit_log.h"
 
 // Our scancode and controller numbering is SDL's (USB usage ids).
 static_assert(kit_sc::kA == SDL_SCANCODE_A && kit_sc::kZ == SDL_SCANCODE_Z);
@@ -101,6 +105,32 @@ bool StartVideoOnce(std::string* error) {
   started = true;
   return true;
 }
+
+// Sound libraries that SDL loads (ALSA, JACK, PulseAudio's client) write
+// their own complaints straight to standard error while SDL tries them one
+// after another; the one line that matters, why sound is off, is written by
+// the kit. While it lives, this sends standard error to /dev/null.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 struct SdlTool {
   SDL_Window* window = nullptr;
@@ -219,6 +249,7 @@ class SdlBackend final : public KitBackend {
   // hardware takes, so the mixer always renders its own format.
   bool StartAudio(AudioRender render, std::string* error) override {
     StopAudio();
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       *error = SDL_GetError();
       return false;
@@ -244,6 +275,7 @@ class SdlBackend final : public KitBackend {
 
   void StopAudio() override {
     if (audioDevice_ == 0) return;
+    QuietStandardError quiet;
     SDL_CloseAudioDevice(audioDevice_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioDevice_ = 0;
@@ -484,10 +516,17 @@ class SdlBackend final : public KitBackend {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         // A size left over from the other mode (full screen being left or
         // entered) is not the window's.
-        if (w.windowed == !IsFullScreen()) KitCoreOnResized(e.data1, e.data2);
+        if (w.windowed == !IsFullScreen()) {
+          KitCoreOnResized(e.data1, e.data2);
+          // Where the system really put the window, for a look at the log.
+          KitLogLine("kit: window client size " + std::to_string(e.data1) + "x" + std::to_string(e.data2));
+        }
         break;
       case SDL_WINDOWEVENT_MOVED:
-        if (w.windowed && !IsFullScreen()) KitCoreOnMoved(e.data1, e.data2);
+        if (w.windowed && !IsFullScreen()) {
+          KitCoreOnMoved(e.data1, e.data2);
+          KitLogLine("kit: window client at " + std::to_string(e.data1) + "," + std::to_string(e.data2));
+        }
         break;
       case SDL_WINDOWEVENT_MAXIMIZED:
         KitCoreOnMaximised();

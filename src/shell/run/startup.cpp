@@ -9,8 +9,10 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/archive/archive_key_strings.h"
+#include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/database/database_services.h"
+#include "data/files/archive_layer.h"
 #include "data/files/archive_settings.h"
 #include "data/files/chip_number.h"
 #include "data/files/download_merge.h"
@@ -36,6 +38,7 @@
 #include "shell/run/command_line.h"
 #include "shell/run/dispatch.h"
 #include "shell/run/game_reset.h"
+#include "shell/run/player_arguments.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/runtime_error_report.h"
 #include "shell/run/screen_layout.h"
@@ -94,18 +97,29 @@ int16_t SettingValue(int index) {
   return static_cast<size_t>(index) < values.size() ? values[static_cast<size_t>(index)] : 0;
 }
 
+// A data file is there, as a plain file or inside an archive.
+bool DataFileFound(const std::string& path) {
+  const ArchivePathHandle handle = ArchivePathOpen(path);
+  if (handle == 0) return false;
+  ArchivePathClose(handle);
+  return true;
+}
+
 // Step 1: the command line, the game folder and the first kit settings.
 // False when the data folder named leaves the game folder.
-bool ReadCommandLineAndFolders(std::string_view commandLine, std::string_view argv0, int& desktopDepth) {
+bool ReadCommandLineAndFolders(std::string_view commandLine, std::string_view argv0, std::string_view gameFolder,
+                               int& desktopDepth) {
   gCommandLine = std::string(commandLine);
   gTestPlay = 0;
   gRuntimeVersion = PlatformRuntimeVersion();
   const CommandLineOptions options = ParseCommandLine(SplitCommandLine(gCommandLine));
   gTestPlay = options.testPlay ? 1 : 0;
   gDataFolder = options.dataFolder;
-  // The game folder is where the data is; the process moves into it once,
-  // before the kit log (a file of the current folder) gets its first line.
-  gExeFolder = PlatformFindGameFolder(PlatformExecutablePath(argv0), gDataFolder);
+  // The game folder is the one named on the command line, else where the
+  // data is; the process moves into it once, before the kit log (a file of
+  // the current folder) gets its first line.
+  gExeFolder = !gameFolder.empty() ? std::string(gameFolder)
+                                   : PlatformFindGameFolder(PlatformExecutablePath(argv0), gDataFolder);
   PlatformEnterGameFolder(gExeFolder);
   // Relative paths of the file layer start from the game folder, even when
   // the process could not move into it.
@@ -147,11 +161,17 @@ bool CheckGameData() {
   return true;
 }
 
-// Step 3: Game.dat and the screen. False when the screen has no size.
+// Step 3: Game.dat and the screen. False when the screen has no size or
+// the data folder holds no game (after the box that says so).
 bool ReadGameInfoAndScreen(int desktopDepth) {
   const std::string gameDatPath = gExeFolder + gDataFolder + "BasicData/Game.dat";
-  // A Game.dat that cannot be read keeps the defaults.
-  LoadGameInfo(gameDatPath, true);
+  // A Game.dat that cannot be read keeps the defaults, unless the data
+  // folder holds no game at all: then the databases are missing too, and
+  // their box (which ends the program) would only repeat the one just
+  // shown.
+  if (LoadGameInfo(gameDatPath, true) == 0 && !DataFileFound(gPathPrefix + kSystemDbName + kDatabaseDataExtension)) {
+    return false;
+  }
   KitSetImageCreationFlag1(0);
   KitSetGentleVolumeCurve(CurrentDataVersionWord() <= kLastGentleVolumeDataVersion ? 1 : 0);
   gSystemLanguageName = PlatformSystemLanguageName();
@@ -293,7 +313,7 @@ int OnMainWindowMessage(KitWindow, unsigned message, uintptr_t wParam, intptr_t)
 void SetDesktopColourDepthSource(std::function<int()> source) { gDesktopColourDepthSource = std::move(source); }
 void SetKitInitializer(std::function<int()> initializer) { gKitInitializer = std::move(initializer); }
 
-int RunStartup(std::string_view commandLine, std::string_view argv0) {
+int RunStartup(std::string_view commandLine, std::string_view argv0, std::string_view gameFolder) {
   // The data layer's fatal errors end the kit first, and its reports are
   // shown by the shell from now on.
   SetKitEndHandler([] { KitTerminate(); });
@@ -308,7 +328,7 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
   SetMapErrorPlaceSource([] { return AppendErrorLocation(); });
 
   int desktopDepth = 32;
-  if (!ReadCommandLineAndFolders(commandLine, argv0, desktopDepth)) return kExitStartupFailed;
+  if (!ReadCommandLineAndFolders(commandLine, argv0, gameFolder, desktopDepth)) return kExitStartupFailed;
   if (!CheckGameData()) return kExitStartupFailed;
   if (!ReadGameInfoAndScreen(desktopDepth)) return kExitStartupFailed;
   if (!ApplySettingsAndOpenWindow(desktopDepth)) return kExitStartupFailed;
@@ -317,8 +337,18 @@ int RunStartup(std::string_view commandLine, std::string_view argv0) {
 }
 
 int RunPlayer(int argc, char** argv) {
-  gProgramArguments.assign(argv, argv + argc);
-  const int status = RunStartup(JoinArguments(argc, argv), argc > 0 ? argv[0] : "");
+  const PlayerArguments arguments =
+      ReadPlayerArguments(std::vector<std::string>(argv, argv + argc), PlatformCurrentFolder());
+  // Help, the version and usage errors are answered on the terminal; no
+  // window opens and no file of any game is touched.
+  if (arguments.action != PlayerArgumentAction::kRun) return AnswerPlayerArguments(arguments);
+  gProgramArguments = arguments.restartArguments;
+  std::string commandLine;
+  for (const std::string& a : arguments.startupArguments) {
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += a;
+  }
+  const int status = RunStartup(commandLine, argc > 0 ? argv[0] : "", arguments.gameFolder);
   Shutdown(status);
   return status;
 }

@@ -10,13 +10,17 @@
 #include "kit/kit_types.h"
 
 // Runs start-up, the first reset and the scene dispatch. argv0 helps find
-// the executable when /proc cannot say. kExitSuccess when the game ended
-// normally (the caller then calls Shutdown), kExitStartupFailed when
-// start-up stopped after its box.
-int RunStartup(std::string_view commandLine, std::string_view argv0 = {});
+// the executable when /proc cannot say. gameFolder, when not empty, is the
+// game folder named on the command line (absolute, ending in "/"); else
+// the game folder is found beside the executable or is the current folder.
+// kExitSuccess when the game ended normally (the caller then calls
+// Shutdown), kExitStartupFailed when start-up stopped after its box.
+int RunStartup(std::string_view commandLine, std::string_view argv0 = {}, std::string_view gameFolder = {});
 
-// The whole program: RunStartup with the arguments joined, then Shutdown.
-// Returns the exit code only when the exit seam returns.
+// The whole program: the player's arguments read (help, version and usage
+// errors answered at once, with their exit codes), RunStartup with the
+// other arguments joined, then Shutdown. Returns the exit code only when
+// the exit seam returns.
 int RunPlayer(int argc, char** argv);
 
 // The window hook: keeps gMaximised from the maximise and restore system

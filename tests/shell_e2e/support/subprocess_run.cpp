@@ -21,10 +21,13 @@ SubprocessResult RunSubprocess(const std::string& program, const std::vector<std
                                const std::vector<std::pair<std::string, std::string>>& environment,
                                unsigned timeoutSeconds) {
   const std::string errorPath = folder + "/.e2e-stderr";
+  const std::string outputPath = folder + "/.e2e-stdout";
   const pid_t pid = fork();
   if (pid == 0) {
     const int fd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, STDERR_FILENO);
+    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) dup2(out, STDOUT_FILENO);
     alarm(timeoutSeconds);
     ExecInFolder(program, arguments, folder, environment);
   }
@@ -34,7 +37,9 @@ SubprocessResult RunSubprocess(const std::string& program, const std::vector<std
   result.exited = WIFEXITED(status);
   result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
   result.standardError = ReadWholeFile(errorPath);
+  result.standardOutput = ReadWholeFile(outputPath);
   unlink(errorPath.c_str());
+  unlink(outputPath.c_str());
   return result;
 }
 

@@ -12,10 +12,12 @@ struct SubprocessResult {
   bool exited = false;
   int exitCode = -1;
   std::string standardError;
+  std::string standardOutput;
 };
 
 // Runs program with arguments in folder; the environment is the test's own
 // plus the given pairs (an empty value unsets). Killed after timeoutSeconds.
+// Its standard output and standard error are kept in the result.
 SubprocessResult RunSubprocess(const std::string& program, const std::vector<std::string>& arguments,
                                const std::string& folder,
                                const std::vector<std::pair<std::string, std::string>>& environment,
