@@ -28,10 +28,7 @@ void Rebuild(const MapState& map, int64_t columns) {
   gIndex.events = map.events.data();
   gIndex.count = map.events.size();
   gIndex.columns = columns;
-  // The buckets keep their storage from frame to frame: a rebuild of the
-  // same map allocates nothing.
-  gIndex.buckets.resize(static_cast<size_t>(columns));
-  for (std::vector<uint32_t>& bucket : gIndex.buckets) bucket.clear();
+  gIndex.buckets.assign(static_cast<size_t>(columns), {});
   gIndex.columnOf.resize(gIndex.count);
   for (size_t i = 0; i < gIndex.count; ++i) {
     const int64_t column = WrapInto(map.events[i].x, columns);
