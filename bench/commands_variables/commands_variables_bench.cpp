@@ -5,9 +5,12 @@
 //             Lua: s = s .. piece, cut back the same way (target 1.0 x);
 //   replace   122 replaces every "a" by "bb" in a 1 KB text; Lua:
 //             string.gsub (target 0.5 x).
-// Lines per second as context.
+// Lines per second as context. Beside them, the delete of every comma from
+// a 189 KB text of 21,000 commas against the replace of the same commas in
+// the same text (the delete's time at most 2 x the replace's).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,45 @@ void Replace(benchmark::State& state) {
   state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(replaces) * 3, benchmark::Counter::kIsRate);
 }
 
+// 189 KB: 21,000 segments of eight digits and a comma.
+constexpr int32_t kCommaSegments = 21'000;
+constexpr const char* kCommaSegment = "12345678,";
+constexpr size_t kCommaTextLength = kCommaSegments * 9;
+
+std::string CommaText() {
+  std::string text;
+  text.reserve(kCommaTextLength);
+  for (int32_t i = 0; i < kCommaSegments; ++i) text += kCommaSegment;
+  return text;
+}
+
+// The text copied into the target, then every comma deleted (0x800) or
+// replaced by a semicolon (0x900) in it.
+void CommaOperation(benchmark::State& state, int32_t operation, size_t expectedLength) {
+  PrepareGame();
+  const std::string semicolon = ";";
+  EventScript script;
+  script.OperateString(kOut, StringWord(1, 0x000), kText)
+      .OperateString(kOut, StringWord(1, operation), kSource, "", operation == 0x900 ? &semicolon : nullptr);
+  const std::vector<EventLine> lines = script.Lines();
+  gVariableStore.SetStringVariable(kText, nullptr, CommaText());
+  gVariableStore.SetStringVariable(kSource, nullptr, ",");
+  int64_t done = 0;
+  for (auto _ : state) {
+    RunLinesToEnd(lines);
+    ++done;
+  }
+  if (gVariableStore.GetStringVariable(kOut).size() != expectedLength) {
+    state.SkipWithError("the operation gave another length");
+  }
+  state.counters[kRateCounter] = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
+}
+
+void DeleteCommas(benchmark::State& state) {
+  CommaOperation(state, 0x800, kCommaTextLength - static_cast<size_t>(kCommaSegments));
+}
+void ReplaceCommas(benchmark::State& state) { CommaOperation(state, 0x900, kCommaTextLength); }
+
 std::string LuaAppend() {
   return "local n = " + std::to_string(kLuaIterations) +
          "\n"
@@ -137,6 +179,8 @@ BENCHMARK(Append)->Name("append")->Unit(benchmark::kMillisecond);
 BENCHMARK(LuaAppendBench)->Name("lua54_append")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Replace)->Name("replace")->Unit(benchmark::kMillisecond);
 BENCHMARK(LuaReplaceBench)->Name("lua54_gsub")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteCommas)->Name("delete_commas_189k")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceCommas)->Name("replace_commas_189k")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -145,5 +189,13 @@ constexpr LuaRatio kRatios[] = {{"append", "lua54_append", 1.0}, {"replace", "lu
 int main(int argc, char** argv) {
   return RunBenchmarksWithSummary(argc, argv, kRateCounter, [](const CounterSummaryReporter& rates) {
     PrintLuaRatios(rates, "string operations", kRatios);
+    // The delete's time against the replace's time on the same text.
+    const double deletes = rates.Value("delete_commas_189k");
+    const double replaces = rates.Value("replace_commas_189k");
+    if (deletes > 0 && replaces > 0) {
+      std::printf("\ndelete of 21,000 commas from 189 KB: %.3g per second, replace of the same: %.3g per second;\n"
+                  "  the delete takes %.2f x the replace's time (target 2.00 or less)\n",
+                  deletes, replaces, replaces / deletes);
+    }
   });
 }

@@ -1,6 +1,7 @@
 #include "data/text_search.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "data/text_command.h"
 
@@ -35,7 +36,95 @@ std::basic_string<Char> ReplaceAllIn(std::basic_string_view<Char> text,
   return result;
 }
 
+// The removal by repeated searches from the start, for the one pattern form
+// whose occurrences can take in part of a command and so change how the rest
+// of the text divides into commands.
+std::string RemoveByRepeatedSearch(std::string_view text, std::string_view pattern) {
+  std::string out(text);
+  for (int at = FindOutsideEscapes(out, pattern); at >= 0; at = FindOutsideEscapes(out, pattern)) {
+    out.erase(static_cast<size_t>(at), pattern.size());
+  }
+  return out;
+}
+
+// Removes, from a run of text that no occurrence can reach past, every
+// occurrence the repeated search from the start would remove, appending
+// what is left to out. The bytes kept are a stack: after each byte the
+// matcher's state (how much of the pattern ends there) is kept beside it,
+// and a completed occurrence is popped at once, so the state of the byte
+// below it is the state to go on from. This is the occurrence with the
+// smallest start in what is left, the one a search from the start finds.
+void RemoveInRun(std::string_view run, std::string_view pattern, const std::vector<size_t>& failure,
+                 std::string& out, std::vector<size_t>& states) {
+  const size_t base = out.size();
+  states.resize(base);
+  const size_t length = pattern.size();
+  for (const char byte : run) {
+    size_t state = out.size() > base ? states.back() : 0;
+    while (state > 0 && pattern[state] != byte) state = failure[state - 1];
+    if (pattern[state] == byte) ++state;
+    out.push_back(byte);
+    states.push_back(state);
+    if (state == length) {
+      out.resize(out.size() - length);
+      states.resize(states.size() - length);
+    }
+  }
+}
+
+// The failure function of the matcher: for each prefix of the pattern, the
+// length of its longest proper prefix that is also its suffix.
+std::vector<size_t> FailureOf(std::string_view pattern) {
+  std::vector<size_t> failure(pattern.size(), 0);
+  size_t k = 0;
+  for (size_t i = 1; i < pattern.size(); ++i) {
+    while (k > 0 && pattern[i] != pattern[k]) k = failure[k - 1];
+    if (pattern[i] == pattern[k]) ++k;
+    failure[i] = k;
+  }
+  return failure;
+}
+
 }  // namespace
+
+std::string RemoveEveryOutsideEscapes(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return std::string(text);
+  const bool searchedPlainly =
+      pattern.size() >= kLongPatternBytes || static_cast<uint8_t>(pattern[0]) == kTextCommandByte;
+  const bool holdsCommandByte = pattern.find(static_cast<char>(kTextCommandByte)) != std::string_view::npos;
+  // A short pattern with a command byte after its first one may end inside
+  // a command; the repeated search decides such texts.
+  if (!searchedPlainly && holdsCommandByte) return RemoveByRepeatedSearch(text, pattern);
+
+  const std::vector<size_t> failure = FailureOf(pattern);
+  std::string out;
+  out.reserve(text.size());
+  std::vector<size_t> states;
+  states.reserve(text.size());
+  if (searchedPlainly) {
+    RemoveInRun(text, pattern, failure, out, states);
+    return out;
+  }
+  // Commands are stepped over whole and the pattern holds no command byte,
+  // so every occurrence lies within a run of plain bytes between commands,
+  // no removal changes how the text divides into commands, and each run is
+  // handled alone.
+  size_t runStart = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<uint8_t>(text[i]) != kTextCommandByte) {
+      ++i;
+      continue;
+    }
+    RemoveInRun(text.substr(runStart, i - runStart), pattern, failure, out, states);
+    const size_t span = CommandSpan(text, i);
+    out.append(text.substr(i, span));
+    i += span;
+    runStart = i;
+  }
+  RemoveInRun(text.substr(runStart), pattern, failure, out, states);
+  return out;
+}
 
 int FindOutsideEscapes(std::string_view text, std::string_view pattern, int start) {
   if (pattern.empty()) return -1;

@@ -14,6 +14,13 @@
 // every command, unless the pattern itself begins with 0x01.
 int FindOutsideEscapes(std::string_view text, std::string_view pattern, int start = 0);
 
+// The text with every occurrence of pattern that FindOutsideEscapes would
+// find removed, as if each removal were followed by a new search from the
+// start (so bytes brought together by a removal can form a further
+// occurrence, and "aabb" without "ab" is empty), in one pass over the text.
+// An empty pattern leaves the text unchanged.
+std::string RemoveEveryOutsideEscapes(std::string_view text, std::string_view pattern);
+
 // The text with its commands made plain: a backslash command becomes "\",
 // a ruby command keeps its base text and drops ",ruby]", an image command
 // drops the name and "]" that follow it, every other command is dropped.

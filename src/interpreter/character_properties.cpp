@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "interpreter/variable_ids.h"
+#include "map/event_columns.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
@@ -117,9 +118,17 @@ void StoreCharacterProperty(int32_t id, int32_t value) {
   if (owner.character == nullptr) return;
   Game_Character& c = *owner.character;
   switch (id % kItemsPerCharacter) {
-    case kTileX: c.x = Doubled(value); break;
+    // A new column is noted in the frame's index of events by column, so a
+    // character stepping later in the same frame meets the event there.
+    case kTileX:
+      c.x = Doubled(value);
+      NoteCharacterMoved(c);
+      break;
     case kTileY: c.y = Doubled(value); break;
-    case kHalfTileX: c.x = value; break;
+    case kHalfTileX:
+      c.x = value;
+      NoteCharacterMoved(c);
+      break;
     case kHalfTileY: c.y = value; break;
     case kHeight: c.heightOffset = value; break;
     case kShadow:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,9 +128,12 @@ bool ReadRawShortString(std::string& text) {
   return true;
 }
 
-// The K overlay names go into slots 1..K in order through SetOverlayChip,
-// which grows the list as needed and drops trailing empty names; an erased
-// map event keeps the overlays it has.
+// The K overlay names become the list as saved (a character has five
+// slots: names past them are not kept as entries), then each is applied to
+// slot i + 1 through SetOverlayChip, which drops trailing empty names and
+// puts names past the fifth slot into it. An erased map event ignores the
+// applying, so it keeps the saved list as it stands (its graphic, by
+// contrast, stays the constructed one).
 bool ReadOverlayNames(Game_Character& c) {
   int16_t count = 0;
   if (!Stream().ReadInt16(count) || !CountFits(count, sizeof(int16_t))) return false;
@@ -137,8 +141,8 @@ bool ReadOverlayNames(Game_Character& c) {
   for (std::string& name : names) {
     if (!ReadRawShortString(name)) return false;
   }
-  const bool keepsGraphic = c.erased != 0 && c.isPlayer == 0 && c.isFollower == 0;
-  if (!keepsGraphic) c.overlayNames.clear();
+  c.overlayNames.assign(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(
+                                                         std::min<size_t>(names.size(), kOverlayChipCount)));
   for (size_t i = 0; i < names.size(); ++i) {
     Game_Character::SetOverlayChip(c, names[i], static_cast<int>(std::min<size_t>(i + 1, kOverlayChipCount)));
   }

@@ -3,9 +3,10 @@
 // twice (as the speed-up pass prepares it, and in the general range form
 // with a count of 0), loads a UTF-8 file with a byte order mark and a
 // Shift-JIS one, lists a folder, reads a file as Base64, writes each into
-// Out/, tries names outside the game folder, each refused with one report,
-// and asks for a name in the text entry (the input script types "Vesk" and
-// Enter), which it writes to Out/name.txt.
+// Out/, tries names outside the game folder, each refused (silently: the
+// game does not run as a test play), and asks for a name in the text entry
+// (the input script types "Vesk" and Enter), which it writes to
+// Out/name.txt.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -78,7 +79,6 @@ const Golden kGolden[] = {
 // V(13 + 4i).
 int32_t RowVariable(size_t row, int32_t k) { return V(10 + 4 * static_cast<int32_t>(row) + k); }
 
-constexpr int32_t kRefusedNames = 5;
 // The random rows keep their draws and the seed after them in V(100) ..
 // V(102).
 constexpr int32_t kRandomRow = 100;
@@ -203,7 +203,8 @@ TEST(cmd_e2e_commands_variables, GoldenRowsFilesTheTextEntryAndRefusedNames) {
   EXPECT_EQ(std::filesystem::exists(outside), outsideExisted);
 
   const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
-  EXPECT_EQ(CountOccurrences(log, kRefusal), static_cast<size_t>(kRefusedNames)) << log;
+  // Outside test play a refused load is not reported.
+  EXPECT_EQ(CountOccurrences(log, kRefusal), 0u) << log;
 }
 
 TEST(cmd_e2e_commands_variables, TheDemoTakesTheNameAndWritesItsNotes) {

@@ -17,6 +17,8 @@
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
 #include "data/files/start_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/common_event_index.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "data/saves/save_cache.h"
@@ -31,13 +33,16 @@
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
+#include "builder/common_event_writer.h"
 #include "builder/save_file_builder.h"
+#include "builder/scrambled_file_writer.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
 #include "shell/game_ini.h"
 #include "shell/input_state.h"
 #include "shell/run/shutdown.h"
 #include "shell/runtime_state.h"
+#include "shell/start_globals.h"
 #include "support/save_game_fixture.h"
 #include "support/store_fixture.h"
 
@@ -584,6 +589,49 @@ TEST_F(save_live_load, TheLiveStepsRunInOrder) {
   gMapState = MapState();
   gPictureManager.Clear(false);
   gSystemState = SystemState();
+}
+
+// In test play a load into the running game takes the editor's latest
+// common events: the imported-file record and the name index are emptied,
+// the common events are read again and the index is rebuilt from them (a
+// later name wins). Outside test play all three stay as they were.
+TEST_F(save_live_load, InTestPlayTheCommonEventsAndTheirNamesAreRenewed) {
+  CommonEventFileContent content;
+  for (const char* name : {"Open", "Close", "Open"}) {
+    CommonEventEntry entry;
+    entry.record.id = static_cast<int32_t>(content.events.size());
+    entry.record.name = name;
+    content.events.push_back(entry);
+  }
+  ScrambledFileOptions options;
+  options.seeds[2] = 5;
+  folder.WriteFile("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(content, options));
+  PutSlot(2, BuiltSave(SystemStatePartFields{}, true));
+  for (const int32_t testPlay : {0, 1}) {
+    SCOPED_TRACE(testPlay);
+    gTestPlay = testPlay;
+    gCommonEvents = InitCommonEventList();
+    gCommonEventIndexByName = {{"Stale", 9}};
+    gImportedCommonEventFiles = {{"Old.common", 3}};
+    EXPECT_TRUE(LoadSaveFile(2, true, false, kSavePrefix));
+    if (testPlay != 0) {
+      EXPECT_EQ(gCommonEvents.size(), 3u);
+      EXPECT_EQ(gCommonEventIndexByName, (std::map<std::string, int>{{"Close", 1}, {"Open", 2}}));
+      EXPECT_TRUE(gImportedCommonEventFiles.empty());
+    } else {
+      EXPECT_EQ(gCommonEvents.size(), 1u);
+      EXPECT_EQ(gCommonEventIndexByName, (std::map<std::string, int>{{"Stale", 9}}));
+      EXPECT_EQ(gImportedCommonEventFiles, (std::map<std::string, int>{{"Old.common", 3}}));
+    }
+    gRuntimeState.gRestartFlag = 0;
+    gMapState = MapState();
+    gPictureManager.Clear(false);
+    gSystemState = SystemState();
+  }
+  gTestPlay = 0;
+  gCommonEvents = InitCommonEventList();
+  gCommonEventIndexByName.clear();
+  gImportedCommonEventFiles.clear();
 }
 
 // A save that holds only saved variables (made by a write into a slot that

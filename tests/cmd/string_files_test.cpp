@@ -237,6 +237,8 @@ TEST_F(cmd_string_files, Keywords) {
   gMapState.events[1].id = 9;
   gMapState.events[1].def.name = "Rock";
   gMapState.events[1].graphicIndex = 5;
+  // The map's name index, as map entry fills it from the definitions.
+  gMapState.eventIdByName = {{"Door", 4}, {"Rock", 9}};
   gCommonEventIndexByName = {{"Start", 12}};
   gPlayer.graphicName = "hero.png";
   gPictureManager.pictures.resize(1);
@@ -287,6 +289,7 @@ TEST_F(cmd_string_files, Keywords) {
   }
   EXPECT_TRUE(TakeReports().empty());
   gMapState.events.clear();
+  gMapState.eventIdByName.clear();
   gCommonEventIndexByName.clear();
   gPictureManager.pictures.clear();
   gPlayer.graphicName.clear();
@@ -299,19 +302,27 @@ TEST_F(cmd_string_files, NamesOutsideTheGameFolderAreRefused) {
     for (const auto& entry : fs::recursive_directory_iterator(sandbox_.Path())) names.push_back(entry.path());
     return names;
   }();
-  for (const std::string name : {"../x", "/x", "\\x", "C:x", "%x"}) {
-    SCOPED_TRACE(name);
-    for (const int32_t op : {kLoad, kWrite, kList, kBase64}) {
-      SetText(kTarget, "kept");
-      OperateOnVariable(op, name);
-      EXPECT_EQ(Text(kTarget), op == kList ? "<<ERROR>>" : "kept") << op;
-      EXPECT_EQ(TakeReports().size(), 1u) << op;
-    }
-    for (const std::string keyword : {"<<GET_FILE_EXIST>>", "<<GET_DIRECTORY_EXIST>>", "<<GET_SOUNDTIME>>"}) {
-      EXPECT_EQ(OperateOnVariable(kLoad, keyword + name), keyword == "<<GET_SOUNDTIME>>" ? "-1" : "0") << keyword;
-      EXPECT_EQ(TakeReports().size(), 1u) << keyword;
+  // The refusal holds in every play; the report shows only in test play,
+  // except for a write whose name (without ":" or "..") leaves the folder.
+  for (const int32_t testPlay : {0, 1}) {
+    gTestPlay = testPlay;
+    for (const std::string name : {"../x", "/x", "\\x", "C:x", "%x"}) {
+      SCOPED_TRACE(name + (testPlay != 0 ? " in test play" : ""));
+      const bool dotsOrColon = name.find("..") != std::string::npos || name.find(':') != std::string::npos;
+      for (const int32_t op : {kLoad, kWrite, kList, kBase64}) {
+        SetText(kTarget, "kept");
+        OperateOnVariable(op, name);
+        EXPECT_EQ(Text(kTarget), op == kList ? "<<ERROR>>" : "kept") << op;
+        const size_t shown = testPlay != 0 || (op == kWrite && !dotsOrColon) ? 1u : 0u;
+        EXPECT_EQ(TakeReports().size(), shown) << op;
+      }
+      for (const std::string keyword : {"<<GET_FILE_EXIST>>", "<<GET_DIRECTORY_EXIST>>", "<<GET_SOUNDTIME>>"}) {
+        EXPECT_EQ(OperateOnVariable(kLoad, keyword + name), keyword == "<<GET_SOUNDTIME>>" ? "-1" : "0") << keyword;
+        EXPECT_EQ(TakeReports().size(), testPlay != 0 ? 1u : 0u) << keyword;
+      }
     }
   }
+  gTestPlay = 0;
   std::vector<std::string> after;
   for (const auto& entry : fs::recursive_directory_iterator(sandbox_.Path())) after.push_back(entry.path());
   EXPECT_EQ(after, before);

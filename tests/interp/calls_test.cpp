@@ -358,7 +358,8 @@ TEST_F(interp_calls, SelfCallsAreBounded) {
   EXPECT_EQ(Get(V(1)), kMostMapEventCallNesting + 1);
   std::vector<CapturedReport> got = TakeReports();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].line1, "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。");
+  EXPECT_EQ(got[0].line1, "【エラー】マップイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。");
+  EXPECT_EQ(got[0].line2, "マップイベント 3 ページ -1");
 
   EventScript byName;
   AddTo(byName, V(2));
@@ -374,6 +375,48 @@ TEST_F(interp_calls, SelfCallsAreBounded) {
   EXPECT_EQ(got.back().line1, "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。");
   // Every call from past depth 500 was reported first.
   EXPECT_EQ(got.size(), static_cast<size_t>(kMostCallNesting - kMostCommonEventCallDepth + 1));
+}
+
+// A map-event call gives its callee depth 0: it counts against the bound of
+// map-event calls, not against the 500 levels of common-event calls. A map
+// event called below 501 nested common-event calls runs; a common event
+// calling itself by number is refused past 500 levels with the common-event
+// report naming it.
+TEST_F(interp_calls, EachKindOfCallIsCountedOnItsOwn) {
+  SetCommonEvent(0, EventScript());
+  EventScript deep;
+  AddTo(deep, V(1));
+  deep.BranchOnNumbers({{V(1), 501, kCompareLess}})
+      .Case(1)
+      .CallCommonEvent(1)
+      .Else()
+      .CallMapEvent(3, -1)
+      .EndBranch();
+  SetCommonEvent(1, deep);
+  EventScript mapEventLines;
+  AddTo(mapEventLines, V(2));
+  AddMapEvent(3, mapEventLines.Lines());
+  EventScript start;
+  start.CallCommonEvent(1);
+  Run(start);
+  EXPECT_EQ(Get(V(1)), 501);
+  EXPECT_EQ(Get(V(2)), 1) << "the map event below 501 common-event calls ran";
+  EXPECT_TRUE(TakeReports().empty());
+
+  EventScript endless;
+  AddTo(endless, V(3));
+  endless.CallCommonEvent(2);
+  SetCommonEvent(2, endless);
+  gCommonEvents[2].name = "Again";
+  EventScript first;
+  first.CallCommonEvent(2);
+  Run(first);
+  EXPECT_EQ(Get(V(3)), kMostCommonEventCallDepth + 1);
+  const std::vector<CapturedReport> got = TakeReports();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].line1, "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。");
+  EXPECT_EQ(got[0].line2, "コモンイベント 2 [Again]");
+  EXPECT_TRUE(got[0].line3.starts_with("処理地点:【コモンEv 2 行 1 】")) << got[0].line3.substr(0, 60);
 }
 
 class interp_calls_import : public interp_calls {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/variable_store.h"
+#include "map/map_state.h"
 #include "support/command_recorder.h"
 
 namespace {
@@ -97,6 +98,27 @@ TEST_F(cmd_sound, FileNames) {
   gVariableStore.SetStringVariable(S(3), nullptr, "Rain");
   calls = Run(0x02000010, {0, 0}, "BGS/\\s[3].ogg");
   EXPECT_EQ(calls[0].text, "BGS/Rain.ogg");
+}
+
+// A sound's file name reads "\\self[" on the map that is current now, not
+// on the map the event started on: map event 3 started on map 0 and the
+// game is now on map 5.
+TEST_F(cmd_sound, SelfVariablesInANameReadTheCurrentMap) {
+  gMapState.mapNumber = 0;
+  gVariableStore.SetVariable(1'000'031, 11);
+  gMapState.mapNumber = 5;
+  gVariableStore.SetVariable(1'000'031, 55);
+  gRecorderAnswers.playSoundByName = 7;
+  gRecordedCalls.clear();
+  interpreter = EventInterpreter();
+  StartOn(interpreter, EventScript().Command(140, {0x02000020, 0, 0}, {"SE/Hit\\self[1].wav"}));
+  interpreter.mapEventId = 3;
+  interpreter.startMap = 0;
+  RunFrames(interpreter);
+  ASSERT_FALSE(gRecordedCalls.empty());
+  EXPECT_EQ(gRecordedCalls[0].name, "PlaySoundByName");
+  EXPECT_EQ(gRecordedCalls[0].text, "SE/Hit55.wav");
+  gMapState.mapNumber = 0;
 }
 
 TEST_F(cmd_sound, ShortLinesReadZero) {

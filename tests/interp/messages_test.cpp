@@ -3,6 +3,7 @@
 // watch lists and the debug lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class interp_messages : public InterpreterTest {
     gWatchedPictures.clear();
   }
   void TearDown() override {
+    gMessageWindow = nullptr;
     gInput = InputState();
     gWatchedPictures.clear();
     InterpreterTest::TearDown();
@@ -316,6 +318,43 @@ TEST_F(interp_messages, DebugLinesAndTheMessageBox) {
   mapEvent.mapEventId = 4;
   RunFrames(mapEvent);
   EXPECT_EQ(gDebugText, Local("x -->[MapEv4/12行]\r\n"));
+}
+
+// The message window is told which event and line sent the text, so that a
+// fault found while the text is drawn names them: a missing inline image
+// in a message sent from line 2 of common event 7, itself run for map
+// event 4.
+TEST_F(interp_messages, AReportFromTheDrawnTextNamesTheEventAndLineThatSentIt) {
+  gMessageWindow = &messageWindow;
+  struct Case {
+    int32_t mapEvent;
+    const char* where;
+  };
+  const Case cases[] = {
+      {4, "処理地点:【マップEv 4 コモンEv 7 行 2 】"},
+      {-1, "処理地点:【コモンEv 7 行 2 】"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    EventScript script;
+    AddTo(script, V(1));
+    AddTo(script, V(1));
+    script.ShowMessage("look \\img[missing" + std::to_string(++round) + ".png] here");
+    EventInterpreter interpreter;
+    StartOn(interpreter, script, 7);
+    interpreter.mapEventId = c.mapEvent;
+    RunFrames(interpreter);
+    TakeReports();
+    WindowFrame();
+    const std::vector<CapturedReport> got = TakeReports();
+    const auto missing = std::find_if(got.begin(), got.end(), [](const CapturedReport& r) {
+      return r.line1 == "【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりません！";
+    });
+    ASSERT_NE(missing, got.end());
+    EXPECT_EQ(missing->line3, c.where);
+    WindowFrame(true);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/variable_store.h"
 #include "map/character_math.h"
 #include "map/event_columns.h"
 #include "map/loop_wrap.h"
@@ -152,6 +153,33 @@ TEST_F(map_event_columns, OutsideAFrameDirectPlacementIsSeen) {
   EXPECT_TRUE(Game_Character::CanMove(mover, 4, 0, 6));
   e.x = 5;
   EXPECT_FALSE(Game_Character::CanMove(mover, 4, 0, 6));
+}
+
+// Inside the frame a store into an event's X through the position
+// variables moves it in the index too: a character checking its step later
+// in the same frame meets the event at its new place.
+TEST_F(map_event_columns, AMoveThroughThePositionVariablesIsSeenInTheSameFrame) {
+  UseGrid({"........", "........"});
+  Game_Character mover;
+  mover.id = 9;
+  Place(mover, 4, 0);
+  Game_Event& e = AddEvent(1, 12, 0, true);
+  const struct {
+    const char* item;
+    int32_t id;
+    int32_t value;
+  } cases[] = {
+      {"X in tiles", 9'100'010, 3},
+      {"X in half tiles", 9'100'012, 5},
+  };
+  const EventColumnScope scope;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    Game_Character::MoveTo(e, 12, 0, 1);
+    ASSERT_TRUE(Game_Character::CanMove(mover, 4, 0, 6));
+    gVariableStore.SetVariable(c.id, c.value);
+    EXPECT_FALSE(Game_Character::CanMove(mover, 4, 0, 6));
+  }
 }
 
 }  // namespace

@@ -414,19 +414,27 @@ TEST_F(map_save, SystemValue127SavesNoTiles) {
   EXPECT_EQ(record.mapDef.layers[1][2], (std::vector<int32_t>{0, 0}));
 }
 
+// An erased event keeps the graphic it was built with, but its overlay list
+// becomes the one the save holds, stored as it stands (applying the names
+// is what an erased event ignores).
 TEST_F(map_save, AnErasedEventKeepsItsGraphicAndNamesAreConverted) {
   MapEventDef def = MakeMapEvent(1, "e", 1, 0, "built.png");
-  Game_Event e(0, def);
   CharacterPartFields fields;
   fields.id = 1;
   fields.erased = 1;
   fields.graphicName = "saved.png";
-  fields.overlayNames = {"o.png"};
-  Load(SavePartBytes(&WriteCharacterPart, fields, kSaveDataVersion), kSaveDataVersion);
-  ASSERT_TRUE(Game_Character::ReadSaveData(e));
-  EXPECT_EQ(e.erased, 1);
-  EXPECT_EQ(e.graphicName, "built.png");
-  EXPECT_TRUE(e.overlayNames.empty());
+  const std::vector<std::string> lists[] = {{"o.png"}, {"o.png", ""}, {}};
+  for (const std::vector<std::string>& saved : lists) {
+    SCOPED_TRACE(saved.size());
+    Game_Event e(0, def);
+    e.overlayNames = {"built overlay"};
+    fields.overlayNames = saved;
+    Load(SavePartBytes(&WriteCharacterPart, fields, kSaveDataVersion), kSaveDataVersion);
+    ASSERT_TRUE(Game_Character::ReadSaveData(e));
+    EXPECT_EQ(e.erased, 1);
+    EXPECT_EQ(e.graphicName, "built.png");
+    EXPECT_EQ(e.overlayNames, saved);
+  }
 
   // A save whose strings are in the data's code page: the graphic name is
   // converted, the overlay names are kept as stored.

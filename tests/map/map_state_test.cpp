@@ -17,6 +17,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/tileset_def.h"
+#include "interpreter/commands/string_operation_steps.h"
 #include "interpreter/variable_store.h"
 #include "map_fixture.h"
 #include "shell/run/reload_game_data.h"
@@ -117,6 +118,24 @@ TEST_F(map_state, EntryBuildsOneEventPerDefinitionInOrder) {
   EXPECT_EQ(gMapState.scrollSpeedX, 4);
   EXPECT_EQ(gMapState.scrollSpeedY, 4);
   EXPECT_EQ(gMapState.scrollRemainX, 0);
+}
+
+// The event-id keyword of the string operation reads the map's name index:
+// with events 4 "Door", 5 "Chest" and 7 "Door" the later Door answers.
+TEST_F(map_state, TheEventIdKeywordReadsTheNameIndex) {
+  MapGame game = Game();
+  game.maps[0].events = {MakeMapEvent(4, "Door", 0, 0), MakeMapEvent(5, "Chest", 1, 0), MakeMapEvent(7, "Door", 2, 0)};
+  Install(game);
+  ASSERT_TRUE(MapState::SetupMap(gMapState, 0));
+  EventInterpreter interpreter;
+  const struct {
+    const char* name;
+    const char* id;
+  } cases[] = {{"Door", "7"}, {"Chest", "5"}, {"Window", "-1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EvaluateKeyword(interpreter, std::string("<<GET_MAPEVENT_ID_FROM_NAME>>") + c.name), c.id);
+  }
 }
 
 TEST_F(map_state, SlotsAreMadeOnlyIntoAnEmptyList) {

@@ -13,6 +13,8 @@
 #include "data/database/database_loading.h"
 #include "data/descrambler.h"
 #include "data/files/game_paths.h"
+#include "data/records/common_event_def.h"
+#include "data/records/common_event_index.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "data/save_stream.h"
@@ -21,6 +23,7 @@
 #include "data/saves/save_io.h"
 #include "data/saves/save_paths.h"
 #include "data/whole_file_loader.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/retired_state.h"
 #include "interpreter/stand_in_call_log.h"
@@ -117,6 +120,20 @@ void ApplyInputPermissions(const SystemState& state) {
   gInput.padEnabled = state.padEnabled;
 }
 
+// In test play the editor's latest common events take effect: the record
+// of imported ".common" files and the name index are emptied, the common
+// events are read again, the name index is rebuilt from them and the
+// speed-up pass runs over them.
+void RenewCommonEvents() {
+  RecordStandInCall("RenewCommonEvents");
+  gImportedCommonEventFiles.clear();
+  gCommonEventIndexByName.clear();
+  if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
+  LoadCommonEvents(kCommonEventFileName);
+  gCommonEventIndexByName = BuildCommonEventIndexByName(gCommonEvents);
+  SpeedUpCommonEvents();
+}
+
 // Takes the running game down to fresh records, ready for the save. Each
 // step is named in the call log, so its order can be read back.
 void TakeDownRunningGame() {
@@ -154,6 +171,7 @@ void TakeDownRunningGame() {
   RecordStandInCall("PictureManager::Clear(all)");
   gPictureManager.Clear(true);
   gVariableDb = Database();
+  if (gTestPlay != 0) RenewCommonEvents();
   // The frame-skip mode in force stays; the saved one is not taken.
   const int level = std::clamp(gSystemState.frameSkipMode, 0, kMaxFrameSkipLevel);
   gSystemState.frameSkipMode = level;

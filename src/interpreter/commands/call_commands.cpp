@@ -102,12 +102,39 @@ int32_t ReturnTargetOf(const EventLine& line) {
 
 constexpr const char* kRefusedCall =
     "【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。";
+constexpr const char* kRefusedMapEventCall =
+    "【エラー】マップイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。";
 
-// A call refused for its nesting: the refusal and the location.
-bool NestingAllows(const EventInterpreter& interpreter, int32_t limit) {
-  if (interpreter.nestingLevel < limit) return true;
-  ReportRuntimeError(true, LocalizeMessage(kRefusedCall), AppendErrorLocation(), "");
-  return false;
+// The refusal of a common-event call: the refusal, the common event's
+// number and name, the location.
+void ReportRefusedCommonEvent(int32_t n) {
+  ReportRuntimeError(true, LocalizeMessage(kRefusedCall),
+                     FormatDatabaseMessage(LocalizeMessage("コモンイベント %d [%s]"),
+                                           {std::to_string(n), gCommonEvents[static_cast<size_t>(n)].name}),
+                     AppendErrorLocation());
+}
+
+// The refusal of a map-event call: the refusal, the map event and page,
+// the location.
+void ReportRefusedMapEvent(int32_t event, int32_t page) {
+  ReportRuntimeError(true, LocalizeMessage(kRefusedMapEventCall),
+                     FormatDatabaseMessage(LocalizeMessage("マップイベント %d ページ %d"),
+                                           {std::to_string(event), std::to_string(page)}),
+                     AppendErrorLocation());
+}
+
+// Every call runs as a nested frame step: past this many calls of any kind
+// in one chain no call is made, so that the nesting stays within the stack.
+bool WithinStack(const EventInterpreter& interpreter) { return interpreter.nestingLevel < kMostCallNesting; }
+
+// The map-event calls in the chain that runs this interpreter: each such
+// callee starts with no common event of its own.
+int32_t MapEventCallsAbove(const EventInterpreter& interpreter) {
+  int32_t count = 0;
+  for (const EventInterpreter* at = &interpreter; at != nullptr && at->parent != nullptr; at = at->parent) {
+    if (at->commonEventId == -1) ++count;
+  }
+  return count;
 }
 
 // The child every call starts: fresh (a new interpreter is in the state
@@ -171,14 +198,10 @@ void CallCommonEvent(EventInterpreter& interpreter, const EventLine& line, int32
     }
     return;
   }
-  if (interpreter.callDepth > kMostCommonEventCallDepth) {
-    ReportRuntimeError(true, LocalizeMessage(kRefusedCall),
-                       FormatDatabaseMessage(LocalizeMessage("コモンイベント %d [%s]"),
-                                             {std::to_string(n), gCommonEvents[static_cast<size_t>(n)].name}),
-                       AppendErrorLocation());
+  if (interpreter.callDepth > kMostCommonEventCallDepth || !WithinStack(interpreter)) {
+    ReportRefusedCommonEvent(n);
     return;
   }
-  if (!NestingAllows(interpreter, kMostCallNesting)) return;
   RunCommonEvent(interpreter, n, line);
 }
 
@@ -202,9 +225,13 @@ void CallMapEvent(EventInterpreter& interpreter, const EventLine& line, int32_t 
     }
     return;
   }
-  // Map-event calls start again at depth 0, so their nesting is bounded
-  // here: without it a map event calling itself would nest without end.
-  if (!NestingAllows(interpreter, kMostMapEventCallNesting)) return;
+  // A map-event call starts its callee at common-event depth 0, so map-event
+  // calls are counted on their own here: without a bound a map event
+  // calling itself would nest without end.
+  if (MapEventCallsAbove(interpreter) >= kMostMapEventCallNesting || !WithinStack(interpreter)) {
+    ReportRefusedMapEvent(target, page);
+    return;
+  }
   std::vector<EventLine> lines;
   if (page < 0) {
     if (gDataVersion >= kFirstShiftedPageVersion) RefreshMapEventPage(*event, 0);
@@ -299,7 +326,10 @@ bool CallEventByName(EventInterpreter& interpreter, EventLine& line) {
     ReportRuntimeError(true, LocalizeMessage("コモン挿入：500階層以上呼び出そうとしています！処理を見直してください。"),
                        AppendErrorLocation(), "");
   }
-  if (!NestingAllows(interpreter, kMostCallNesting)) return true;
+  if (!WithinStack(interpreter)) {
+    ReportRefusedCommonEvent(n);
+    return true;
+  }
   RunCommonEvent(interpreter, n, line);
   return true;
 }

@@ -17,9 +17,10 @@ inline constexpr int32_t kFirstRelativeCommonEventTarget = 600'000;
 // Common-event calls deeper than this are refused (by name: reported and
 // made).
 inline constexpr int32_t kMostCommonEventCallDepth = 500;
-// Map-event calls give their child depth 0; a chain of calls of any kind
-// nested deeper than this is refused, and no call at all past the hard
-// ceiling, so that the nested frame steps stay within the machine stack.
+// Map-event calls give their child depth 0, so they are counted on their
+// own: a map-event call below this many map-event calls in its chain is
+// refused. No call of any kind is made below the hard ceiling of calls in
+// one chain, so that the nested frame steps stay within the machine stack.
 inline constexpr int32_t kMostMapEventCallNesting = 500;
 inline constexpr int32_t kMostCallNesting = 2000;
 

@@ -18,6 +18,7 @@
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
 #include "platform/message_box.h"
+#include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
 #include "presentation/text/text_code_expansion.h"
 #include "shell/debug_text_state.h"
@@ -173,6 +174,14 @@ bool ShowMessage(EventInterpreter& interpreter, const EventLine& line) {
     message.choiceAttached = 1;
     message.choiceDone = 0;
     if (!StartChoice(interpreter, (*list)[next], line.indent)) message.choiceAttached = 0;
+  }
+  // The event and line that sent the text, for the reports its drawing may
+  // raise (a missing inline image, say).
+  if (gMessageWindow != nullptr) {
+    TextLayout& layout = gMessageWindow->layout;
+    layout.originMapEvent = gRunningMapEventId;
+    layout.originCommonEvent = gRunningCommonEventId;
+    layout.originLine = gRunningLine;
   }
   return true;
 }

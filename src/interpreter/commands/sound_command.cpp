@@ -8,6 +8,8 @@
 #include "interpreter/commands/media_commands.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/line_args.h"
+#include "map/map_state.h"
+#include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_code_conversions.h"
 
 namespace {
@@ -56,7 +58,10 @@ bool OperateSound(EventInterpreter& interpreter, EventLine& line) {
     if (operation == kReleaseOne && row == kReleaseNothing) return true;
   }
   if (source == kRowFromFileName) {
-    std::string name = StripTextCodes(ExpandForEvent(interpreter, StringAt(line, 0), false));
+    // The name reads "\self[" codes on the map now current, not the map the
+    // event started on.
+    std::string name = StripTextCodes(ExpandTextCodes(StringAt(line, 0), interpreter.mapEventId,
+                                                      interpreter.commonEventId, gMapState.mapNumber, false));
     const int fade = interpreter.ResolveNumber(ArgAt(line, kFadeArg));
     int volume = interpreter.ResolveNumber(ArgAt(line, kVolumeArg));
     if (volume == 0) volume = kFullPercent;

@@ -1,7 +1,8 @@
 // The file operations of the string operation command: loading a text file,
 // writing the target's text into one, listing a folder and reading a file
 // as Base64. Every name is a path inside the game folder: a name that could
-// leave it is refused and reported, nothing is read or written. Writes
+// leave it is refused (reported in test play; a write's name that leaves the
+// folder in every play), nothing is read or written. Writes
 // replace the file whole or leave it as it was.
 #include <algorithm>
 #include <cctype>
@@ -118,6 +119,8 @@ bool IsNameInsideGameFolder(std::string_view name) {
 }
 
 void ReportNameOutsideGameFolder() {
+  // The refusal holds in every play; only test play shows it.
+  if (gTestPlay == 0) return;
   Report(LocalizeMessage(kOutsideTestPlay), LocalizeMessage(kOutsideGameFolder), AppendErrorLocation());
 }
 
@@ -197,7 +200,7 @@ void WriteTextFile(const EventLine& line, const std::string& source, const std::
 std::string ListFolder(const std::string& source) {
   const std::string name = StripTextCodes(source);
   if (!IsNameInsideGameFolder(name)) {
-    Report(LocalizeMessage(kOutsideTestPlay), name, AppendErrorLocation());
+    if (gTestPlay != 0) Report(LocalizeMessage(kOutsideTestPlay), name, AppendErrorLocation());
     return kNoFolder;
   }
   const std::string path = GamePath(name);

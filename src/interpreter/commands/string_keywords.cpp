@@ -102,11 +102,11 @@ std::string FolderExists(std::string name) {
   return PlatformFolderExists(path) ? "1" : "0";
 }
 
-std::string MapEventIdFromName(std::string_view name) {
-  for (const Game_Event& event : gMapState.events) {
-    if (event.def.name == name) return Decimal(event.id);
-  }
-  return "-1";
+// The map's name index, where a later definition of a name replaced an
+// earlier one.
+std::string MapEventIdFromName(const std::string& name) {
+  const auto found = gMapState.eventIdByName.find(name);
+  return found != gMapState.eventIdByName.end() ? Decimal(found->second) : "-1";
 }
 
 std::string MapEventNameFromId(int32_t id) {

@@ -116,13 +116,10 @@ std::string StoreBackslashes(std::string_view text) {
 
 void RemoveCarriageReturns(std::string& text) { std::erase(text, '\r'); }
 
-// Every occurrence of pattern removed, searching from the start again after
-// each removal; an empty pattern is never found.
-void DeleteEvery(std::string& base, std::string_view pattern) {
-  for (int at = FindOutsideEscapes(base, pattern); at >= 0; at = FindOutsideEscapes(base, pattern)) {
-    base.erase(static_cast<size_t>(at), pattern.size());
-  }
-}
+// Every occurrence of pattern removed, as searching from the start again
+// after each removal would remove them, in one pass; an empty pattern is
+// never found.
+void DeleteEvery(std::string& base, std::string_view pattern) { base = RemoveEveryOutsideEscapes(base, pattern); }
 
 // Every occurrence of pattern replaced, the search going on after each
 // inserted replacement (so the replacement is never searched).

@@ -41,7 +41,8 @@ bool IsTextEntryOpen();
 // Shared by the file operations: a name with ":" or "..", or one that could
 // leave the game folder, is refused (the caller reports).
 bool IsNameInsideGameFolder(std::string_view name);
-// The report of a refused file name of the load, Base64 and keyword forms.
+// The report of a refused file name of the load, Base64 and keyword forms;
+// shown in test play only.
 void ReportNameOutsideGameFolder();
 // The file's bytes through the kit's file layer (archives included); false
 // when it cannot be opened.

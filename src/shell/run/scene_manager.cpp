@@ -412,6 +412,9 @@ void SceneManager::UpdateFrame() {
     DrawFrame();
     pacing.drewLastPass = 1;
   }
+  // The views were refreshed above; the request ends with the frame whether
+  // it was drawn or skipped.
+  gRuntimeState.refreshEventGraphics = 0;
   if (gDebugTextChanged) RefreshDebugTextWindow();
 }
 
@@ -504,7 +507,6 @@ void SceneManager::DrawFrame() {
   UpdateTitleAndInfo();
   Log("ApplyScreenFilters(2)");
   gSystemState.ApplyScreenFilters(2);
-  gRuntimeState.refreshEventGraphics = 0;
   gRuntimeState.drawDurationUs = KitGetMicroseconds() - started;
 }
 
