@@ -85,10 +85,11 @@ void ReportUnreadable(std::string_view name) {
   }
 }
 
-// Reports a failed load, once per name until the cache is released: callers
-// ask for the same name every frame.
+// Reports a failed load, once per name and kind of failure until the cache
+// is released: callers ask for the same name every frame.
 bool Fail(std::string_view name, bool found) {
-  if (!gGraphicCache.failedNames.emplace(name).second) return false;
+  const GraphicLoadFailure kind = found ? GraphicLoadFailure::kUnreadable : GraphicLoadFailure::kNotFound;
+  if (!gGraphicCache.failedNames.emplace(std::string(name), kind).second) return false;
   if (found) {
     ReportUnreadable(name);
   } else {
@@ -117,6 +118,12 @@ bool ReadForReload(const std::string& name, std::vector<uint8_t>& bytes) {
 int GraphicCache::Find(std::string_view name) const {
   const auto it = names.find(name);
   return it == names.end() ? -1 : it->second;
+}
+
+bool GraphicCache::HasFailed(std::string_view name) const {
+  const std::string key(name);
+  return failedNames.contains({key, GraphicLoadFailure::kNotFound}) ||
+         failedNames.contains({key, GraphicLoadFailure::kUnreadable});
 }
 
 bool LoadImageFile(int columns, int rows, int sizeMode, std::string_view name) {

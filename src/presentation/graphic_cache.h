@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The size modes of LoadImageFile: the two numbers are cell counts, or a
@@ -25,6 +26,10 @@ inline constexpr int kImageGridByCellSize = 1;
 inline constexpr int kReloadIntoSameHandles = 0;
 inline constexpr int kReloadAsNewHandles = 1;
 
+// Why a load gave no image: no file under the name, or a file that could
+// not be read or decoded.
+enum class GraphicLoadFailure { kNotFound, kUnreadable };
+
 struct GraphicCache {
   // The name exactly as the caller gave it (compared byte by byte, so
   // "a.png" and "A.png" are two entries) to its entry index.
@@ -36,13 +41,16 @@ struct GraphicCache {
   // has pixel columns, nor more rows than pixel rows; 0 for no cells.
   std::vector<int> columns;
   std::vector<int> rows;
-  // Names whose load failed since the last release: each is reported once,
-  // since callers ask for the same name every frame, but every request
-  // tries the file again.
-  std::set<std::string, std::less<>> failedNames;
+  // Names whose load failed since the last release, with the kind of
+  // failure: each kind is reported once per name, since callers ask for the
+  // same name every frame, but every request tries the file again. A name
+  // first missing whose file then turns out undecodable is reported twice.
+  std::set<std::pair<std::string, GraphicLoadFailure>> failedNames;
 
   // The entry index of a name, or -1 when it has no entry.
   int Find(std::string_view name) const;
+  // True when a load of the name failed since the last release, of any kind.
+  bool HasFailed(std::string_view name) const;
 };
 
 // The process's one cache.

@@ -32,7 +32,10 @@ class KitFontsTest : public ::testing::Test {
     KitSetBlendMode(kKitBlendNone, 255);
     KitSetDrawTint(255, 255, 255);
   }
-  void TearDown() override { KitDeleteAllFonts(); }
+  void TearDown() override {
+    KitDeleteAllFonts();
+    KitHideInstalledFamilies({});
+  }
 
   static void Clear() { KitBackBuffer().Resize(320, 120, 0, 0, 0); }
   // Red channel of every pixel: white text on black gives its coverage.
@@ -69,25 +72,42 @@ class KitFontsTest : public ::testing::Test {
 using kit_fonts = KitFontsTest;
 
 // A face exists when it is installed under that family name (any letter
-// case), or when it is a Windows face of the alias table whose named
-// stand-in is installed; a stand-in that only names a language never makes
-// the Windows face exist.
+// case), or when it is a Windows face of the alias table whose chosen
+// stand-in (the row's first) is installed; a later stand-in, or one that
+// only names a language, never makes the Windows face exist.
 TEST_F(kit_fonts, ExistenceIsExactOrThroughTheAliasTablesInstalledStandIn) {
   for (const char* name : {"IPAGothic", "ipagothic", "IPAゴシック", "DejaVu Sans", "MS Gothic", "ms gothic",
-                           "ＭＳ ゴシック", "Meiryo", "Yu Gothic UI", "yugothicui", "MS PMincho", "Tahoma",
-                           "Times New Roman"}) {
+                           "ＭＳ ゴシック", "Meiryo", "Yu Gothic UI", "yugothicui", "MS PMincho"}) {
     EXPECT_EQ(KitFontExists(name, 7), 1) << name;
   }
   for (const char* name : {"NoSuchFace", "", "Yu Gothic UI Bold", "IPA"}) {
     EXPECT_EQ(KitFontExists(name, -1), 0) << name;
   }
   EXPECT_EQ(KitFontExists("Malgun Gothic", -1), KitFontExists("Noto Sans CJK KR", -1));
+  EXPECT_EQ(KitFontExists("Tahoma", -1), KitFontExists("Liberation Sans", -1));
+  EXPECT_EQ(KitFontExists("Times New Roman", -1), KitFontExists("Liberation Serif", -1));
   // The proportional stand-in draws the Windows UI faces.
   for (const char* name : {"Yu Gothic UI", "Meiryo"}) {
     const int font = KitCreateFont(name, 22, 5, 0);
     EXPECT_EQ(KitFontFaceForCharacter(font, 'i'), "IPAPGothic") << name;
     EXPECT_LT(KitMeasureTextWithFont("i", font), KitMeasureTextWithFont("W", font)) << name;
   }
+}
+
+// Without the proportional faces, the fixed-width ones later in their rows
+// do not make the proportional Windows faces exist: they would draw them
+// with the wrong widths.
+TEST_F(kit_fonts, OnlyTheChosenStandInMakesAWindowsFaceExist) {
+  KitHideInstalledFamilies({"IPAPGothic", "ipapmincho"});
+  EXPECT_EQ(KitFontExists("IPAPGothic", -1), 0);
+  ASSERT_EQ(KitFontExists("IPAGothic", -1), 1);
+  ASSERT_EQ(KitFontExists("IPAMincho", -1), 1);
+  for (const char* name : {"MS Gothic", "ＭＳ ゴシック", "MS Mincho"}) EXPECT_EQ(KitFontExists(name, -1), 1) << name;
+  for (const char* name : {"Meiryo", "Yu Gothic UI", "MS PGothic", "MS PMincho", "Yu Mincho"}) {
+    EXPECT_EQ(KitFontExists(name, -1), 0) << name;
+  }
+  KitHideInstalledFamilies({});
+  EXPECT_EQ(KitFontExists("Meiryo", -1), 1);
 }
 
 TEST_F(kit_fonts, PrivateFontIsFoundByEveryFamilyNameUntilRemoved) {

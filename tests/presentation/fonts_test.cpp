@@ -56,18 +56,18 @@ TEST_F(presentation_fonts, TheDefaultFaceFollowsTheLanguage) {
     const char* face;
     const char* firstTried;  // the list's first face
   };
-  // The Windows faces of the kit's alias table exist where their stand-in
-  // is installed: the setup's IPA faces stand in for the Japanese faces and
-  // DejaVu for the Latin ones. The Korean and Chinese stand-ins are not
-  // installed there, so those lists fall to their last step until a case
-  // registers one of their faces (for the rest of the test); such a case
-  // means nothing where the list's first face has its stand-in.
+  // The Windows faces of the kit's alias table exist where their chosen
+  // stand-in is installed: the setup's IPA faces stand in for the Japanese
+  // faces. The Korean, Chinese and Latin stand-ins are not installed there,
+  // so those lists fall to their last step until a case registers one of
+  // their faces (for the rest of the test); such a case means nothing where
+  // the list's first face has its stand-in.
   const Case cases[] = {
       {0, nullptr, kJapaneseDefault, nullptr},
       {101, nullptr, kJapaneseDefault, nullptr},
       {2, nullptr, "Malgun Gothic", nullptr},
       {4, nullptr, "Microsoft YaHei", nullptr},
-      {5, nullptr, "Tahoma", nullptr},
+      {5, "Liberation Sans", "Tahoma", "Tahoma"},
       {6, nullptr, "Segoe UI", nullptr},
       {7, nullptr, "Segoe UI", nullptr},
       {102, "Gulim", "Gulim", "Malgun Gothic"},

@@ -142,22 +142,29 @@ TEST_F(presentation_graphics, AFailedImageIsReportedOnceAndLoadsOnceItsFileIsThe
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].line2, "■エラー:「face.png」が見つかりません\n");
   EXPECT_EQ(reports[0].line3, "ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります");
+  // The file appears but cannot be decoded: a failure of another kind, so
+  // it has its own report, again only once.
+  WriteDataFile("face.png", {'b', 'r', 'o', 'k', 'e', 'n'});
+  for (int walk = 0; walk < 3; ++walk) EXPECT_FALSE(LoadImageFile(1, 1, kImageGridByCount, "face.png"));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].line1, kAccess);
+  EXPECT_EQ(reports[1].line3, "face.png");
   WriteImage("face.png", MakePositionImage(4, 6));
   EXPECT_TRUE(LoadImageFile(2, 3, kImageGridByCount, "face.png"));
   EXPECT_EQ(Entry("face.png").size(), 7u);
-  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports.size(), 2u);
 
   WriteDataFile("late.png", {'n', 'o', 't', ' ', 'y', 'e', 't'});
   for (int walk = 0; walk < 3; ++walk) EXPECT_FALSE(LoadImageFile(1, 1, kImageGridByCount, "late.png"));
-  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports.size(), 3u);
   WriteImage("late.png", MakePositionImage(4, 4));
   EXPECT_TRUE(LoadImageFile(1, 1, kImageGridByCount, "late.png"));
-  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports.size(), 3u);
 
   // After a release a name that fails is reported again, once.
   EXPECT_TRUE(ReleaseCachedGraphics());
   for (int walk = 0; walk < 3; ++walk) EXPECT_FALSE(LoadImageFile(1, 1, kImageGridByCount, "gone.png"));
-  EXPECT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports.size(), 4u);
 }
 
 TEST_F(presentation_graphics, AReloadStopsAtTheFirstMissingFile) {

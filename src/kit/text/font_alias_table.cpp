@@ -6,7 +6,9 @@ namespace {
 
 // Windows face names and the installed faces that stand in for them; only
 // metric-compatible targets, so text keeps the widths the game was made
-// with. "lang:xx" means any face covering that language.
+// with. The first target is the chosen stand-in, the only one that makes
+// the Windows name exist; later ones are fallbacks for drawing. "lang:xx"
+// means any face covering that language.
 struct AliasRow {
   std::vector<const char*> names;
   std::vector<std::string> targets;

@@ -1,5 +1,7 @@
 #include "kit/text/font_faces.h"
 
+#include "kit/text/kit_text_probe.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -26,6 +28,12 @@ struct InstalledFace {
   int slant = FC_SLANT_ROMAN;
   std::string family;  // the face's first family name
 };
+
+// Installed family names (folded) that lookups pass over.
+std::vector<std::string>& HiddenFamilies() {
+  static std::vector<std::string> hidden;
+  return hidden;
+}
 
 // Every installed face under each of its family names (folded), as
 // fontconfig lists them: exact names only, never substitutes.
@@ -268,6 +276,8 @@ bool FindExactFace(std::string_view name, bool wantBold, FaceLocation* out) {
   if (name.empty()) return false;
   const std::string folded = FoldFaceName(name);
   if (FindPrivateFace(folded, wantBold, out)) return true;
+  const std::vector<std::string>& hidden = HiddenFamilies();
+  if (std::find(hidden.begin(), hidden.end(), folded) != hidden.end()) return false;
   const auto& table = InstalledFaces();
   auto it = table.find(folded);
   if (it == table.end() || it->second.empty()) return false;
@@ -275,6 +285,12 @@ bool FindExactFace(std::string_view name, bool wantBold, FaceLocation* out) {
   if (wantBold && !IsBoldWeight(pick->weight)) pick = PickInstalled(it->second, false);
   *out = FromInstalled(*pick);
   return true;
+}
+
+void KitHideInstalledFamilies(const std::vector<std::string>& families) {
+  std::vector<std::string>& hidden = HiddenFamilies();
+  hidden.clear();
+  for (const std::string& family : families) hidden.push_back(FoldFaceName(family));
 }
 
 bool ResolveFace(std::string_view name, bool wantBold, FaceLocation* out) {

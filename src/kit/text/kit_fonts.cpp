@@ -131,19 +131,19 @@ int KitCreateFont(std::string_view face, int size, int thickness, int type, int 
 
 // A face exists when it is installed (or a private font) under that
 // family name, or when it is a Windows face of the alias table whose chosen
-// stand-in is installed: games ask for the Windows faces by name, and the
-// stand-in is what draws them. Targets that name only a language are
-// fontconfig's guesses, never taken as the face itself.
+// stand-in, the row's first target, is installed: games ask for the Windows
+// faces by name, and that stand-in draws them with the widths they expect.
+// The later targets are fallbacks of other widths (the fixed-width Gothic
+// for the proportional faces), and a target naming only a language is a
+// guess; neither makes the Windows face exist.
 int KitFontExists(std::string_view face, int /*charset*/) {
   FaceLocation location;
   if (FindExactFace(face, false, &location)) return 1;
   const std::vector<std::string>* targets = FindAliasTargets(face);
-  if (targets == nullptr) return 0;
-  for (const std::string& target : *targets) {
-    if (target.starts_with(kLanguageTargetPrefix)) continue;
-    if (FindExactFace(target, false, &location)) return 1;
-  }
-  return 0;
+  if (targets == nullptr || targets->empty()) return 0;
+  const std::string& chosen = targets->front();
+  if (chosen.starts_with(kLanguageTargetPrefix)) return 0;
+  return FindExactFace(chosen, false, &location) ? 1 : 0;
 }
 
 int KitIsFontValid(int font) { return FindFont(font) ? 1 : 0; }

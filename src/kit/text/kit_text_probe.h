@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The family name of the face that draws a character in a font (the
 // font's own face, or the fallback face that has it); "" for an unknown
@@ -18,3 +19,7 @@ int KitFontCachedGlyphCount(int font);
 size_t KitFontCacheBytes();
 // The baseline's distance below the draw position; -1 for no font.
 int KitFontBaseline(int font);
+// Installed families to treat as absent (any letter case), so tests can show
+// the answers of a machine without them; an empty list shows every family
+// again. Private fonts are never hidden.
+void KitHideInstalledFamilies(const std::vector<std::string>& families);

@@ -374,7 +374,7 @@ void TextWalk::ImageFile(bool nearest) {
   const InlineImageName name = ReadImageName(StripTextCodes(written));
 
   // A name that failed before was reported then; it stays quiet.
-  const bool failedBefore = gGraphicCache.failedNames.contains(name.file);
+  const bool failedBefore = gGraphicCache.HasFailed(name.file);
   if (!LoadImageFile(1, 1, kImageGridByCount, name.file)) {
     if (failedBefore) return;
     std::string where = LocalizeMessage("処理地点:【");
