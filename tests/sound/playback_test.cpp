@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/encoded_sound_writer.h"
+#include "builder/wav_writer.h"
 #include "data/database/database.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/audio/kit_sound.h"
@@ -284,6 +286,25 @@ TEST_F(sound_playback, AFailedLoadKeepsTheOldBgmRampingToTheStoredVolume) {
   const std::vector<std::string> trace = Trace();
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.back(), "KitSetSoundVolume(150, #1)");
+  EXPECT_EQ(KitIsSoundPlaying(playing), 1);
+}
+
+TEST_F(sound_playback, AChangeToAnMp3ThatNeverDecodesKeepsTheOldBgm) {
+  EncodedSoundOptions options;
+  options.kind = EncodedSoundKind::kMp3;
+  std::string error;
+  std::vector<uint8_t> mp3 = WriteEncodedSound(MakeSineWave(22050, 2, 44100, 441.0, 8000), 2, 44100, options, &error);
+  ASSERT_FALSE(mp3.empty()) << error;
+  // The ID3v2 tag and the first frame's header stay; the rest is zeros.
+  const size_t body = 10 + ((size_t{mp3[6]} << 21) | (size_t{mp3[7]} << 14) | (size_t{mp3[8]} << 7) | mp3[9]) + 4;
+  std::fill(mp3.begin() + static_cast<long>(body), mp3.end(), 0);
+  WriteDataFile("BGM/b.ogg", mp3);
+  PlayBgm(kPlain);
+  const int playing = m.bgmHandle;
+  PlaySoundEntry(m, kSoundBgm, kQuietFast, 0, 0, -1);
+  Step(2);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(m.bgmHandle, playing);
   EXPECT_EQ(KitIsSoundPlaying(playing), 1);
 }
 
