@@ -255,12 +255,12 @@ int KitMidiStart(std::string* reason) {
   if (font.empty()) return fail("no General MIDI SoundFont in /usr/share/sounds/sf2, /usr/share/sounds/sf3, "
                                 "/usr/share/soundfonts, /usr/local/share/soundfonts or ~/.local/share/soundfonts");
   if (access(font.c_str(), R_OK) != 0) return fail("the SoundFont " + font + " cannot be read");
-  // The header is checked here, so that a file that is no SoundFont turns
-  // MIDI off at once; the loader finds only damage further in.
-  if (!fl->isSoundfont(font.c_str())) return fail("the file " + font + " is not a SoundFont");
   m.fl = fl;
   m.mainThread = std::this_thread::get_id();
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fl->setLogFunction(level, OnFluidLog, nullptr);
+  // The header is checked here, so that a file that is no SoundFont turns
+  // MIDI off at once; the loader finds only damage further in.
+  if (!fl->isSoundfont(font.c_str())) return fail("the file " + font + " is not a SoundFont");
   // The SoundFont loads while start-up goes on; the first play waits.
   m.loadFailure.clear();
   m.loader = std::thread(LoadSynth, &m, fl, font);
