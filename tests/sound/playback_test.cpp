@@ -289,16 +289,18 @@ TEST_F(sound_playback, AFailedLoadKeepsTheOldBgmRampingToTheStoredVolume) {
   EXPECT_EQ(KitIsSoundPlaying(playing), 1);
 }
 
-TEST_F(sound_playback, AChangeToAnMp3ThatNeverDecodesKeepsTheOldBgm) {
+TEST_F(sound_playback, AChangeToASoundThatNeverDecodesKeepsTheOldBgm) {
   EncodedSoundOptions options;
-  options.kind = EncodedSoundKind::kMp3;
+  options.kind = EncodedSoundKind::kWavAdpcmMs;
   std::string error;
-  std::vector<uint8_t> mp3 = WriteEncodedSound(MakeSineWave(22050, 2, 44100, 441.0, 8000), 2, 44100, options, &error);
-  ASSERT_FALSE(mp3.empty()) << error;
-  // The ID3v2 tag and the first frame's header stay; the rest is zeros.
-  const size_t body = 10 + ((size_t{mp3[6]} << 21) | (size_t{mp3[7]} << 14) | (size_t{mp3[8]} << 7) | mp3[9]) + 4;
-  std::fill(mp3.begin() + static_cast<long>(body), mp3.end(), 0);
-  WriteDataFile("BGM/b.ogg", mp3);
+  std::vector<uint8_t> adpcm = WriteEncodedSound(MakeSineWave(22050, 1, 44100, 441.0, 8000), 1, 44100, options, &error);
+  ASSERT_FALSE(adpcm.empty()) << error;
+  // The header stays; every block after it names a predictor that does not exist.
+  const std::string riff(adpcm.begin(), adpcm.end());
+  const size_t data = riff.find("data");
+  ASSERT_NE(data, std::string::npos);
+  std::fill(adpcm.begin() + static_cast<long>(data + 8), adpcm.end(), 0xFF);
+  WriteDataFile("BGM/b.ogg", adpcm);
   PlayBgm(kPlain);
   const int playing = m.bgmHandle;
   PlaySoundEntry(m, kSoundBgm, kQuietFast, 0, 0, -1);
