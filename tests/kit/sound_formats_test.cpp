@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "builder/encoded_sound_writer.h"
+#include "builder/ogg_sound_writer.h"
 #include "builder/temp_game_folder.h"
 #include "kit/audio/kit_audio_format.h"
 #include "kit/audio/sound_data.h"
 #include "kit/kit_log.h"
+#include "builder/wav_writer.h"
 #include "sound_test_support.h"
 
 namespace {
@@ -222,6 +225,134 @@ TEST_F(kit_sound_formats_handles, AnUndecodableFileLeavesOneLineInTheKitLog) {
   EXPECT_NE(lines[0].find("\"Data/SE/broken.wav\" not loaded: "), std::string::npos) << lines[0];
   // FFmpeg's reason follows.
   EXPECT_GT(lines[0].size(), lines[0].find("not loaded: ") + 12) << lines[0];
+}
+
+// Loads each file by name with the kit log on; returns the log's sound lines.
+std::vector<std::string> LoadLogged(const std::vector<std::pair<std::string, Bytes>>& files, std::vector<int>* handles) {
+  TempGameFolder folder("vesk-sound-log");
+  KitSetLogFilePath(folder.PathOf("vesk-log.txt"));
+  KitSetLogEnabled(1);
+  for (const auto& [name, bytes] : files) {
+    KitSetSoundLoadName(name);
+    handles->push_back(KitLoadSoundFromMemory(bytes.data(), bytes.size(), 3, -1));
+  }
+  KitSetLogEnabled(0);
+  KitSetLogFilePath("");
+  std::ifstream log(folder.PathOf("vesk-log.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) {
+    if (line.find("sound") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Where a WAV file's sample bytes start (after the "data" chunk's header).
+size_t WavDataStart(const Bytes& file) {
+  for (size_t at = 12; at + 8 <= file.size();) {
+    const uint32_t size = file[at + 4] | (file[at + 5] << 8) | (file[at + 6] << 16) | (uint32_t{file[at + 7]} << 24);
+    if (std::equal(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at) + 4, "data")) return at + 8;
+    at += 8 + size + (size & 1);
+  }
+  return file.size();
+}
+
+// Where an MP3 file's first audio frame starts (after its ID3v2 tag).
+size_t Mp3FirstFrame(const Bytes& file) {
+  const size_t tag = 10 + ((size_t{file[6]} << 21) | (size_t{file[7]} << 14) | (size_t{file[8]} << 7) | file[9]);
+  return tag;
+}
+
+TEST_F(kit_sound_formats_handles, FilesThatOpenButNeverDecodeFailWithTheirReasonLogged) {
+  const Bytes mp3 = Encode(kFormats[0], kRate / 2);
+  const Bytes msAdpcm = Encode(kFormats[1], kRate / 2);
+  const Bytes imaAdpcm = Encode(kFormats[2], kRate / 2);
+  auto cutAt = [](Bytes b, size_t at) {
+    b.resize(at);
+    return b;
+  };
+  auto garbleFrom = [](Bytes b, size_t at, uint8_t value) {
+    std::fill(b.begin() + static_cast<long>(at), b.end(), value);
+    return b;
+  };
+  // The first frame's header kept, its body and all after it garbled.
+  const size_t mp3Body = Mp3FirstFrame(mp3) + 4;
+  // A PCM WAV whose data chunk holds no frame.
+  const Bytes emptyWav = WavWriter(2, kRate, WavSampleFormat::kSigned16).Write({});
+  const std::vector<std::pair<std::string, Bytes>> files = {
+      {"Data/BGM/cut.mp3", cutAt(mp3, mp3Body)},
+      {"Data/BGM/garbled.mp3", garbleFrom(mp3, mp3Body, 0x00)},
+      {"Data/SE/cut-ms.wav", cutAt(msAdpcm, WavDataStart(msAdpcm))},
+      {"Data/SE/garbled-ms.wav", garbleFrom(msAdpcm, WavDataStart(msAdpcm), 0xFF)},
+      {"Data/SE/cut-ima.wav", cutAt(imaAdpcm, WavDataStart(imaAdpcm))},
+      {"Data/SE/garbled-ima.wav", garbleFrom(imaAdpcm, WavDataStart(imaAdpcm), 0xFF)},
+      {"Data/SE/empty.wav", emptyWav},
+  };
+  for (int type : {0, 2}) {  // decoded at load, and streamed
+    SCOPED_TRACE(type);
+    KitSetSoundLoadType(type);
+    std::vector<int> handles;
+    const std::vector<std::string> lines = LoadLogged(files, &handles);
+    ASSERT_EQ(handles.size(), files.size());
+    ASSERT_EQ(lines.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE(files[i].first);
+      EXPECT_EQ(handles[i], -1);
+      const size_t at = lines[i].find("\"" + files[i].first + "\" not loaded: ");
+      ASSERT_NE(at, std::string::npos) << lines[i];
+      EXPECT_GT(lines[i].size(), at + files[i].first.size() + 16) << lines[i];
+    }
+  }
+}
+
+TEST_F(kit_sound_formats_handles, APlaylistNamingAnotherFileIsNoSound) {
+  // A real sound beside the "sound" that names it, in the working folder:
+  // FFmpeg would follow the name and play it.
+  TempGameFolder folder("vesk-sound-playlist");
+  folder.WriteFile("inner.wav", Encode(kFormats[3], kRate));
+  const std::string hls = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\ninner.wav\n#EXT-X-ENDLIST\n";
+  const std::string concat = "ffconcat version 1.0\nfile 'inner.wav'\n";
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.PathOf(""));
+  const std::vector<std::pair<std::string, Bytes>> files = {
+      {"Data/BGM/list.m3u8", Bytes(hls.begin(), hls.end())},
+      {"Data/BGM/list.ffconcat", Bytes(concat.begin(), concat.end())},
+  };
+  KitSetSoundLoadType(2);
+  std::vector<int> handles;
+  const std::vector<std::string> lines = LoadLogged(files, &handles);
+  std::filesystem::current_path(was);
+  EXPECT_EQ(handles, std::vector<int>({-1, -1}));
+  EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST(kit_sound_formats_memory, ASoundDecodedAtLoadHoldsNoMoreThanItsFrames) {
+  // Twenty seconds of Ogg Vorbis (a few pages) whose last page claims ten
+  // minutes: the stated length is no promise, the decoded frames are kept.
+  Bytes file = WriteOggVorbis(MakeSineWave(kRate * 20, 2, kRate, kTone, 16000), 2, kRate, {});
+  ASSERT_FALSE(file.empty());
+  size_t last = 0;
+  for (size_t i = 0; i + 4 <= file.size(); ++i) {
+    if (std::equal(file.begin() + static_cast<long>(i), file.begin() + static_cast<long>(i) + 4, "OggS")) last = i;
+  }
+  const uint64_t granule = uint64_t{kRate} * 600;
+  for (int b = 0; b < 8; ++b) file[last + 6 + b] = static_cast<uint8_t>(granule >> (8 * b));
+  // The page's checksum again (CRC-32, polynomial 0x04C11DB7, unreflected).
+  for (int b = 0; b < 4; ++b) file[last + 22 + b] = 0;
+  uint32_t crc = 0;
+  for (size_t i = last; i < file.size(); ++i) {
+    crc ^= uint32_t{file[i]} << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int b = 0; b < 4; ++b) file[last + 22 + b] = static_cast<uint8_t>(crc >> (8 * b));
+  std::string reason;
+  auto stated = KitMakeSoundData(file.data(), file.size(), false, false, &reason);
+  ASSERT_TRUE(stated) << reason;
+  ASSERT_GT(stated->frames, int64_t{kRate} * 500);  // the claim is read
+  auto whole = KitMakeSoundData(file.data(), file.size(), true, false, &reason);
+  ASSERT_TRUE(whole) << reason;
+  ASSERT_EQ(whole->codec, KitSoundCodec::kDecoded);
+  EXPECT_LT(whole->frames, int64_t{kRate} * 21);
+  EXPECT_EQ(whole->pcm.capacity(), whole->pcm.size());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "builder/smf_writer.h"
 #include "builder/temp_game_folder.h"
 #include "kit/audio/kit_midi.h"
+#include "kit/audio/mixer.h"
 #include "sound_test_support.h"
 
 namespace {
@@ -222,6 +223,48 @@ TEST(kit_sound_midi_off, NoSoundFontGivesOneAndAReason) {
   const std::vector<uint8_t> song = Melody(2);
   EXPECT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);
   EXPECT_EQ(KitMidiPlay(0, 1, 0, 0, 0), -1);
+  KitHeadlessResetAll();
+}
+
+TEST(kit_sound_midi_off, ADamagedSoundFontTurnsMidiOffAtTheStart) {
+  KitHeadlessForce(true);
+  KitHeadlessResetAll();
+  ASSERT_EQ(KitInitialize(), 0);
+  TempGameFolder folder("vesk-damaged-font");
+  // Not a SoundFont at all, and a RIFF file of another kind.
+  folder.WriteFile("noise.sf2", std::vector<uint8_t>(4096, 0x5A));
+  folder.WriteFile("wave.sf2", std::string_view("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20));
+  for (const char* name : {"noise.sf2", "wave.sf2"}) {
+    SCOPED_TRACE(name);
+    setenv("VESK_SOUNDFONT", folder.PathOf(name).c_str(), 1);
+    std::string reason;
+    EXPECT_EQ(KitMidiStart(&reason), 1);
+    EXPECT_NE(reason.find(name), std::string::npos) << reason;
+  }
+  unsetenv("VESK_SOUNDFONT");
+  const std::vector<uint8_t> song = Melody(2);
+  EXPECT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);
+  EXPECT_EQ(KitMidiPlay(0, 1, 0, 0, 0), -1);
+  KitHeadlessResetAll();
+}
+
+TEST(kit_sound_midi_order, TheSynthesizerTakesItsPlaceInTheMixAtTheStart) {
+  // Its place among the sources does not hang on when the SoundFont has
+  // loaded: a sound loaded at once after the start is summed after it.
+  KitHeadlessForce(true);
+  KitHeadlessResetAll();
+  ASSERT_EQ(KitInitialize(), 0);
+  size_t before = 0;
+  {
+    std::lock_guard<std::mutex> hold(KitMixerLock());
+    before = KitMixerSourceCount();
+  }
+  std::string reason;
+  ASSERT_EQ(KitMidiStart(&reason), 0) << reason;
+  {
+    std::lock_guard<std::mutex> hold(KitMixerLock());
+    EXPECT_EQ(KitMixerSourceCount(), before + 1);
+  }
   KitHeadlessResetAll();
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/encoded_sound_writer.h"
+#include "builder/wav_writer.h"
 #include "data/database/database.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/audio/kit_sound.h"
@@ -284,6 +286,27 @@ TEST_F(sound_playback, AFailedLoadKeepsTheOldBgmRampingToTheStoredVolume) {
   const std::vector<std::string> trace = Trace();
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.back(), "KitSetSoundVolume(150, #1)");
+  EXPECT_EQ(KitIsSoundPlaying(playing), 1);
+}
+
+TEST_F(sound_playback, AChangeToASoundThatNeverDecodesKeepsTheOldBgm) {
+  EncodedSoundOptions options;
+  options.kind = EncodedSoundKind::kWavAdpcmMs;
+  std::string error;
+  std::vector<uint8_t> adpcm = WriteEncodedSound(MakeSineWave(22050, 1, 44100, 441.0, 8000), 1, 44100, options, &error);
+  ASSERT_FALSE(adpcm.empty()) << error;
+  // The header stays; every block after it names a predictor that does not exist.
+  const std::string riff(adpcm.begin(), adpcm.end());
+  const size_t data = riff.find("data");
+  ASSERT_NE(data, std::string::npos);
+  std::fill(adpcm.begin() + static_cast<long>(data + 8), adpcm.end(), 0xFF);
+  WriteDataFile("BGM/b.ogg", adpcm);
+  PlayBgm(kPlain);
+  const int playing = m.bgmHandle;
+  PlaySoundEntry(m, kSoundBgm, kQuietFast, 0, 0, -1);
+  Step(2);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(m.bgmHandle, playing);
   EXPECT_EQ(KitIsSoundPlaying(playing), 1);
 }
 

@@ -39,6 +39,16 @@ constexpr int kMaxFileRate = 384000;
 constexpr int kSeekPrerollMs = 100;
 // Packets in a row that fail to decode before the stream counts as ended.
 constexpr int kMaxBadPackets = 256;
+// The longest length a packet index sums to (far past any sound).
+constexpr int64_t kMaxLength = int64_t{1} << 48;
+
+// The containers of the sound forms the kit plays; no other demuxer sees a
+// sound file's bytes.
+constexpr const char* kSoundContainers = "wav,mp3,ogg,flac";
+
+// A container that names other files (a playlist) would open them: every
+// open past the sound's own bytes is refused.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 void QuietLibraries() {
   // A damaged file is reported once, in the kit log, with FFmpeg's reason;
@@ -120,7 +130,12 @@ class Decoder {
     if (!format_) return Fail(reason, "out of memory");
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int code = avformat_open_input(&format_, nullptr, nullptr, nullptr);
+    format_->io_open = RefuseNestedOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", kSoundContainers, 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int code = avformat_open_input(&format_, nullptr, nullptr, &options);
+    av_dict_free(&options);
     if (code < 0) return Fail(reason, ErrorText(code));  // format_ is freed on failure
     code = avformat_find_stream_info(format_, nullptr);
     if (code < 0) return Fail(reason, ErrorText(code));
@@ -148,6 +163,10 @@ class Decoder {
   }
 
   int rate() const { return rate_; }
+  // Why nothing was decoded: the decoder's last error, if it gave one.
+  std::string DecodeFailure() const {
+    return lastError_ < 0 ? ErrorText(lastError_) : std::string("no sound frame decodes");
+  }
   int channels() const { return outChannels_; }
 
   // The length in frames as the container states it, or -1.
@@ -185,7 +204,11 @@ class Decoder {
           }
           bytes->push_back(packet_->pos);
           frames->push_back(total);
-          total += av_rescale_q(packet_->duration, tb, AVRational{1, rate_}) - skipStart;
+          // Damaged durations may be anything: the sum stays within the
+          // range a length can have.
+          const int64_t length = av_rescale_q(packet_->duration, tb, AVRational{1, rate_}) - skipStart;
+          total = std::clamp<int64_t>(length, 0, kMaxLength - total) + total;
+          dropped = std::min(dropped, kMaxLength);
         }
       }
       av_packet_unref(packet_);
@@ -286,6 +309,7 @@ class Decoder {
         break;
       }
       if (got != AVERROR(EAGAIN)) {
+        lastError_ = got;
         if (++badPackets_ > kMaxBadPackets) ended_ = true;
         continue;
       }
@@ -299,7 +323,8 @@ class Decoder {
         continue;
       }
       if (packet_->stream_index == stream_) {
-        if (avcodec_send_packet(codec_, packet_) < 0) {
+        if (const int sent = avcodec_send_packet(codec_, packet_); sent < 0) {
+          lastError_ = sent;
           if (++badPackets_ > kMaxBadPackets) ended_ = true;
         } else {
           badPackets_ = 0;
@@ -427,6 +452,7 @@ class Decoder {
   bool flushed_ = false;
   bool ended_ = false;
   int badPackets_ = 0;
+  int lastError_ = 0;
 };
 
 class FfmpegCursor final : public KitSourceCursor {
@@ -464,6 +490,12 @@ bool KitProbeFfmpeg(KitSoundData* data, bool takeLoop, std::string* reason) {
   int64_t frames = decoder.IndexPackets(&data->packetBytes, &data->packetFrames);
   if (frames < 0) frames = decoder.StatedFrames();
   data->frames = std::max<int64_t>(frames, 0);
+  // A file FFmpeg opens is a sound only when a frame of it decodes.
+  float first[2 * 64];
+  if (data->frames == 0 || decoder.Read(first, 64) <= 0) {
+    if (reason) *reason = decoder.DecodeFailure();
+    return false;
+  }
   if (takeLoop) {
     int64_t start = 0, end = 0;
     bool haveStart = false, haveLength = false;

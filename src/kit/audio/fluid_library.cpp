@@ -25,9 +25,10 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
     void* module = nullptr;
     const char* name = kLibraryNames[0];
     for (const char* candidate : kLibraryNames) {
-      // Lazy binding: the library's own symbols resolve at first use, which
-      // keeps the load short on the start-up path.
-      module = dlopen(candidate, RTLD_LAZY | RTLD_LOCAL);
+      // Every symbol resolves now: a library whose dependencies lack one
+      // fails here, and MIDI is off, instead of ending the process at the
+      // first call that needs it.
+      module = dlopen(candidate, RTLD_NOW | RTLD_LOCAL);
       if (module) {
         name = candidate;
         break;
@@ -59,7 +60,8 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
                Take(module, "fluid_midi_event_get_channel", &f.eventChannel) &&
                Take(module, "fluid_midi_event_get_key", &f.eventKey) &&
                Take(module, "fluid_midi_event_set_key", &f.eventSetKey) &&
-               Take(module, "fluid_set_log_function", &f.setLogFunction);
+               Take(module, "fluid_set_log_function", &f.setLogFunction) &&
+               Take(module, "fluid_is_soundfont", &f.isSoundfont);
       if (!loaded) failure = std::string(name) + " lacks a function the player needs";
     }
   }

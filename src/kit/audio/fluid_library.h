@@ -15,6 +15,7 @@ struct FluidLibrary {
   decltype(&new_fluid_synth) newSynth = nullptr;
   decltype(&delete_fluid_synth) deleteSynth = nullptr;
   decltype(&fluid_synth_sfload) sfload = nullptr;
+  decltype(&fluid_is_soundfont) isSoundfont = nullptr;
   decltype(&fluid_synth_write_float) writeFloat = nullptr;
   decltype(&fluid_synth_all_notes_off) allNotesOff = nullptr;
   decltype(&fluid_synth_all_sounds_off) allSoundsOff = nullptr;

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "kit/audio/audio_output.h"
@@ -35,7 +34,6 @@ constexpr const char* kSoundFonts[] = {"default-GM.sf2", "default-GM.sf3", "defa
                                        "FluidR3_GM.sf3", "MuseScore_General.sf3", "GeneralUser GS.sf2",
                                        "TimGM6mb.sf2"};
 constexpr int kPercussionChannel = 9;  // MIDI channel 10
-constexpr int kLoaderNice = 19;
 constexpr int kNoteOff = 0x80;
 constexpr int kNoteOn = 0x90;
 constexpr int kKeyPressure = 0xA0;
@@ -196,9 +194,6 @@ std::string FindSoundFont(bool* off) {
 // loader thread, which touches the player's state only under the mixer's
 // lock.
 void LoadSynth(MidiState* m, const FluidLibrary* fl, std::string font) {
-  // The lowest priority: on a busy machine the load takes the cycles the
-  // main thread leaves, so start-up does not wait for it.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNice);
   fluid_settings_t* settings = fl->newSettings();
   fl->setNum(settings, "synth.sample-rate", kKitMixRate);
   fl->setStr(settings, "player.timing-source", "sample");
@@ -217,7 +212,6 @@ void LoadSynth(MidiState* m, const FluidLibrary* fl, std::string font) {
   }
   m->settings = settings;
   m->synth = synth;
-  KitMixerAddSource(&m->source);
 }
 
 // Waits for the loader (never with the mixer's lock held: the loader takes
@@ -264,9 +258,15 @@ int KitMidiStart(std::string* reason) {
   m.fl = fl;
   m.mainThread = std::this_thread::get_id();
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fl->setLogFunction(level, OnFluidLog, nullptr);
+  // The header is checked here, so that a file that is no SoundFont turns
+  // MIDI off at once; the loader finds only damage further in.
+  if (!fl->isSoundfont(font.c_str())) return fail("the file " + font + " is not a SoundFont");
   // The SoundFont loads while start-up goes on; the first play waits.
   m.loadFailure.clear();
   m.loader = std::thread(LoadSynth, &m, fl, font);
+  // The synthesizer's place in the mix is taken now (it adds nothing until
+  // loaded), so the sum's order never hangs on when the load ends.
+  KitMixerAddSource(&m.source);
   return static_cast<int>(trace.Result(0));
 }
 

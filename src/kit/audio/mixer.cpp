@@ -32,6 +32,8 @@ void KitMixerRemoveSource(KitMixSource* source) {
   sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
 }
 
+size_t KitMixerSourceCount() { return Mixer().sources.size(); }
+
 void KitMixerRender(float* out, int frames) {
   MixerState& m = Mixer();
   while (frames > 0) {

@@ -9,6 +9,7 @@
 // MixInto never reads a file, never allocates and never logs.
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 
 class KitMixSource {
@@ -24,5 +25,7 @@ std::mutex& KitMixerLock();
 // With the lock held.
 void KitMixerAddSource(KitMixSource* source);
 void KitMixerRemoveSource(KitMixSource* source);
+// With the lock held: how many sources are summed.
+size_t KitMixerSourceCount();
 // Renders interleaved stereo frames into out; takes the lock per block.
 void KitMixerRender(float* out, int frames);

@@ -173,9 +173,9 @@ bool DecodeWhole(const std::shared_ptr<KitSoundData>& data) {
   if (data->frames > kMaxFrames) return false;
   std::unique_ptr<KitSourceCursor> cursor = KitOpenSoundCursor(data);
   if (!cursor) return false;
+  // The header's length is a hint only (a damaged file may claim hours): the
+  // vector grows with what decodes, bounded by the limit, and keeps no more.
   std::vector<float> pcm;
-  // The header's length is a hint only; the decode is bounded by the limit.
-  pcm.reserve(static_cast<size_t>(std::min<int64_t>(data->frames, kMaxFrames)) * 2);
   float block[KitSourceCursor::kMaxReadFrames * 2];
   for (;;) {
     const int got = cursor->ReadStereo(block, KitSourceCursor::kMaxReadFrames);
@@ -184,6 +184,7 @@ bool DecodeWhole(const std::shared_ptr<KitSoundData>& data) {
     pcm.insert(pcm.end(), block, block + 2 * got);
   }
   cursor.reset();
+  pcm.shrink_to_fit();
   data->pcm = std::move(pcm);
   data->frames = static_cast<int64_t>(data->pcm.size() / 2);
   data->codec = KitSoundCodec::kDecoded;

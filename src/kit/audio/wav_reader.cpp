@@ -137,6 +137,7 @@ bool ReadWavInfo(const uint8_t* bytes, size_t count, WavInfo* info, std::string*
   if (!haveFmt) return Fail(reason, "no fmt chunk");
   if (!haveData) return Fail(reason, "no data chunk");
   info->frames = static_cast<int64_t>(dataBytes / static_cast<size_t>(info->bytesPerFrame));
+  if (info->frames == 0) return Fail(reason, "no sample frames in the data chunk");
   return true;
 }
 
