@@ -231,7 +231,7 @@ void StoreBgmTempo(int32_t v) {
   SoundManager& m = gSoundManager;
   m.bgmTempo = v;
   if (m.bgmIsMidi) {
-    m.midiMark = kMidiMarkAfterTempoChange;
+    m.midiKey = kMidiKeyAfterTempoChange;
     MidiSetMasterTempo(v);
   } else {
     SetSoundTempo(m.bgmHandle, v);

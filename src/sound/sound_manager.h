@@ -48,7 +48,10 @@ inline constexpr int kSoundLoopStartField = 3;
 inline constexpr int kNoSoundFade = -1;
 inline constexpr int kFullSoundVolume = 100;
 inline constexpr int kNormalSoundTempo = 100;
-inline constexpr int kMidiMarkAfterTempoChange = -1;
+// A MIDI BGM's tempo changed through the tempo system value forgets which
+// list key plays, so a later restart at a position or a length query asks
+// the player for no key.
+inline constexpr int kMidiKeyAfterTempoChange = -1;
 // Percent to kit volume for data above version 210 (the fades set the factor
 // every frame from the data version).
 inline constexpr double kDefaultVolumeScale = 2.5;
@@ -179,9 +182,6 @@ class SoundManager {
   bool midiPreloaded = false;
   // List key (row + 1) of the MIDI BGM that plays.
   int midiKey = 0;
-  // Set to kMidiMarkAfterTempoChange when the BGM tempo system value
-  // changes the tempo of a MIDI BGM; no sound step reads it.
-  int midiMark = 0;
   // By-name SE handles replaced while they still sounded.
   std::vector<int> orphanSeHandles;
   double volumeScale = kDefaultVolumeScale;

@@ -560,18 +560,21 @@ TEST_F(interp_system_values, SoundVolumesAndTempo) {
   EXPECT_EQ(Read(96), 150);
   EXPECT_EQ(Read(98), 200);
 
-  // A MIDI BGM's tempo change sets the manager's MIDI mark to -1, with the
-  // player library loaded or not; a sound BGM's leaves it.
-  EXPECT_EQ(m.midiMark, 0);
+  // A MIDI BGM's tempo change sets the list key of the MIDI BGM that plays
+  // to -1, with the player library loaded or not; a sound BGM's leaves it.
+  m.midiKey = 3;
+  Store(96, 90);
+  EXPECT_EQ(m.midiKey, 3);
   m.bgmIsMidi = true;
   Store(96, 80);
-  EXPECT_EQ(m.midiMark, -1);
+  EXPECT_EQ(m.midiKey, -1);
   EXPECT_TRUE(gTempoCalls.empty());
   GGS4SetMasterTempo = RecordTempo;
   Store(96, 120);
   ASSERT_EQ(gTempoCalls.size(), 1u);
   EXPECT_FLOAT_EQ(gTempoCalls[0], 1.2f);
-  m.midiMark = 0;
+  m.midiKey = 0;
+  m.bgmIsMidi = false;
   m.baseFrequency.erase(77);
   m.baseFrequency.erase(78);
   m.bgmHandle = m.bgsHandle = 0;
