@@ -5,8 +5,12 @@
 #include <cstdint>
 
 // --- Keyboard -------------------------------------------------------------
-// Indexed by DirectInput key codes; non-zero = down.
+// Indexed by DirectInput key codes; non-zero = down. The frame's read: a
+// key pressed and released since the last read reads as down once.
 void KitGetKeyboardState(uint8_t table[256]);
+// Forgets the keys tapped since the last read, for a frame that reads no
+// keys and for a fresh start, so that no old tap acts later.
+void KitForgetKeyTaps();
 // GetAsyncKeyState(VK_SNAPSHOT).
 int KitIsPrintScreenDown();
 

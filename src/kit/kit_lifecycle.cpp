@@ -94,7 +94,6 @@ int KitPumpMessages() {
   if (!KitIsOpen()) return c.terminated ? 1 : 0;
   ++c.counters.pumps;
   KitTimeAdvance(100);  // the virtual clock only
-  KitInputBeginEvents();
   c.backend->PollEvents();
   // Run-while-inactive 0: hold the game until the window is active again
   // or closing. A real backend blocks in WaitForEvents; headless cannot

@@ -494,7 +494,11 @@ void ClearInjections(InputState& in) {
 
 // One poll. liveAfterEnd: the modal wait's form after a replay has ended.
 void RunPoll(InputState& in, bool liveAfterEnd) {
-  if (!liveAfterEnd && gReplayPlaying && gReplayEnded) return;
+  if (!liveAfterEnd && gReplayPlaying && gReplayEnded) {
+    // No keys are read: taps of these frames do not wait for a later read.
+    KitForgetKeyTaps();
+    return;
+  }
   const bool replaying = !liveAfterEnd && gReplayPlaying;
   in.up = in.down = in.left = in.right = 0;
   in.ctrl = in.shift = 0;
@@ -527,8 +531,8 @@ void RunPoll(InputState& in, bool liveAfterEnd) {
   // Keyboard.
   std::memcpy(in.previousKeys, in.keys, sizeof in.keys);
   std::memset(in.keys, 0, sizeof in.keys);
-  KitGetKeyboardState(in.rawKeys);
-  if (active) KitGetKeyboardState(in.keys);
+  KitGetKeyboardState(in.rawKeys);  // once a frame: it spends the taps
+  if (active) std::memcpy(in.keys, in.rawKeys, sizeof in.keys);
 
   ReadAnalogue(in, padReadable, xinputRead);
   if (padReadable) {
@@ -627,6 +631,10 @@ void InputState::Reset() {
   in.zAxis = in.rawX = in.rawY = in.rawRx = in.rawRy = in.rawRz = 0;
 }
 
-void ResetInputState() { gInput.Reset(); }
+void ResetInputState() {
+  gInput.Reset();
+  // Keys tapped while loading or resetting do not act on the first frame.
+  KitForgetKeyTaps();
+}
 
 void ForgetInputPollHistory() { gHistory = PollHistory{}; }

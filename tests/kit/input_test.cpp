@@ -570,7 +570,7 @@ TEST_F(kit_input, ScriptLinesInAnyOrderArriveByPresentAndKeepTheirOrderWithin) {
   EXPECT_EQ(down(), "0001");
   KitPresent();
   KitPumpMessages();
-  EXPECT_EQ(down(), "0101") << "A went down and up again in the file's order, then B";
+  EXPECT_EQ(down(), "1101") << "A went down and up again in the file's order (a tap, read once), then B";
   KitPresent();
   KitPumpMessages();
   EXPECT_EQ(down(), "0111");

@@ -76,6 +76,26 @@ TEST_F(kit_entrybox, TypedTextThenEnterConfirms) {
   EXPECT_EQ(KitGetTextInput(h), "あいう");
 }
 
+TEST_F(kit_entrybox, TypingLeavesKeyTapsToTheFramesRead) {
+  const int h = Open(100, true);
+  // Events delivered right after a pump arrive as in that pump's batch: a
+  // key the game reads is tapped just before text for the box.
+  KitPumpMessages();
+  KitHeadlessKeyDown(kit_sc::kZ);
+  KitHeadlessKeyUp(kit_sc::kZ);
+  KitHeadlessText("ab");
+  KitPumpMessages();
+  uint8_t keys[256];
+  KitGetKeyboardState(keys);
+  EXPECT_EQ(keys[44], 1) << "the frame still sees the tap";
+  // The box sees its own taps too, with no look in between.
+  KitPumpMessages();
+  KitHeadlessKeyDown(kit_sc::kBackspace);
+  KitHeadlessKeyUp(kit_sc::kBackspace);
+  KitCheckTextInput(h);
+  EXPECT_EQ(KitGetTextInput(h), "a");
+}
+
 TEST_F(kit_entrybox, EscapeCancelsOnlyWhenAllowed) {
   int allowed = Open(100, true);
   Tap(allowed, kit_sc::kEscape);

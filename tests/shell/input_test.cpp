@@ -209,6 +209,29 @@ TEST_F(shell_input, AnInactiveWindowReadsNothing) {
   EXPECT_TRUE(gInput.confirm);
 }
 
+TEST_F(shell_input, TapsThatNoFrameReadAreForgotten) {
+  // Keys delivered right after a pump arrive as in that pump's batch.
+  // A key tapped while the game loads or resets does not act on the first
+  // frame after the reset.
+  KitPumpMessages();
+  KitHeadlessKeyDown(kit_sc::kZ);
+  KitHeadlessKeyUp(kit_sc::kZ);
+  ResetInputState();
+  KitPumpMessages();
+  Poll();
+  EXPECT_FALSE(gInput.confirm);
+  // The frames of an ended replay read no keys; a tap in them does not
+  // reach the next live read.
+  gReplayPlaying = gReplayEnded = 1;
+  KitPumpMessages();
+  KitHeadlessKeyDown(kit_sc::kX);
+  KitHeadlessKeyUp(kit_sc::kX);
+  Poll();
+  KitPumpMessages();
+  gInput.PollForModalWait();
+  EXPECT_FALSE(gInput.cancel);
+}
+
 TEST_F(shell_input, FunctionKeysHaveEdges) {
   KitHeadlessKeyDown(kit_sc::kF10);
   Poll();

@@ -17,36 +17,50 @@ struct ReadCase {
   const char* name;
   Args argv;  // after the program name
   PlayerArgumentAction action;
-  bool folderNamed;
+  int folderAt;  // index in argv of the game folder, -1 for none
   Args startup;  // what start-up examines
 };
 
 TEST(shell_player_arguments, ReadsTheGameFolderAndLeavesStartupItsTokens) {
   TempGameFolder root("vesk-player-arguments");
   root.MakeFolder("game");
+  root.MakeFolder("my game");
   root.WriteFile("game.txt", "not a folder");
   const std::string current = root.Path() + "/";
   const std::vector<ReadCase> cases = {
-      {"none", {}, PlayerArgumentAction::kRun, false, {}},
-      {"folder alone", {"game"}, PlayerArgumentAction::kRun, true, {}},
+      {"none", {}, PlayerArgumentAction::kRun, -1, {}},
+      {"folder alone", {"game"}, PlayerArgumentAction::kRun, 0, {}},
       {"start-up tokens around it",
        {"Test_Of_Main", "game", "-f", "Data2", "Use_Debug_Window"},
        PlayerArgumentAction::kRun,
-       true,
+       1,
        {"Test_Of_Main", "-f", "Data2", "Use_Debug_Window"}},
       // The name after -f is the data folder's, whatever it is.
-      {"-f name is not the game folder", {"-f", "game"}, PlayerArgumentAction::kRun, false, {"-f", "game"}},
-      {"-f last", {"game", "-f"}, PlayerArgumentAction::kRun, true, {"-f"}},
-      {"single-dash tokens are left to start-up", {"-x", "game", "-"}, PlayerArgumentAction::kRun, true, {"-x", "-"}},
-      {"plain tokens after the folder are left too", {"game", "t1", "t2"}, PlayerArgumentAction::kRun, true,
+      {"-f name is not the game folder", {"-f", "game"}, PlayerArgumentAction::kRun, -1, {"-f", "game"}},
+      {"-f last", {"game", "-f"}, PlayerArgumentAction::kRun, 0, {"-f"}},
+      // Start-up splits the joined arguments at blanks: an argument whose
+      // first token is one of its own is start-up's, not the folder.
+      {"start-up tokens in one argument", {"Test_Of_Main -f Data2"}, PlayerArgumentAction::kRun, -1,
+       {"Test_Of_Main -f Data2"}},
+      {"-f and its name in one argument", {"-f game", "game"}, PlayerArgumentAction::kRun, 1, {"-f game"}},
+      {"debug window token first", {"Use_Debug_Window x", "game"}, PlayerArgumentAction::kRun, 1,
+       {"Use_Debug_Window x"}},
+      // An empty argument is no token: the name after -f is the next one.
+      {"-f then an empty argument", {"-f", "", "game"}, PlayerArgumentAction::kRun, -1, {"-f", "", "game"}},
+      {"-f then a blank argument", {"-f", " ", "game", "game"}, PlayerArgumentAction::kRun, 3, {"-f", " ", "game"}},
+      {"-f ending an argument", {"Test_Of_Main -f", "game"}, PlayerArgumentAction::kRun, -1,
+       {"Test_Of_Main -f", "game"}},
+      {"a folder name holding blanks", {"my game"}, PlayerArgumentAction::kRun, 0, {}},
+      {"single-dash tokens are left to start-up", {"-x", "game", "-"}, PlayerArgumentAction::kRun, 1, {"-x", "-"}},
+      {"plain tokens after the folder are left too", {"game", "t1", "t2"}, PlayerArgumentAction::kRun, 0,
        {"t1", "t2"}},
-      {"help wins over everything", {"--nope", "missing", "--help"}, PlayerArgumentAction::kHelp, false, {}},
-      {"short help", {"-h"}, PlayerArgumentAction::kHelp, false, {}},
-      {"version", {"game", "--version"}, PlayerArgumentAction::kVersion, false, {}},
-      {"unknown -- option", {"game", "--window"}, PlayerArgumentAction::kUsageError, false, {}},
-      {"bare --", {"--"}, PlayerArgumentAction::kUsageError, false, {}},
-      {"missing folder", {"missing"}, PlayerArgumentAction::kUsageError, false, {}},
-      {"a file is no folder", {"game.txt"}, PlayerArgumentAction::kUsageError, false, {}},
+      {"help wins over everything", {"--nope", "missing", "--help"}, PlayerArgumentAction::kHelp, -1, {}},
+      {"short help", {"-h"}, PlayerArgumentAction::kHelp, -1, {}},
+      {"version", {"game", "--version"}, PlayerArgumentAction::kVersion, -1, {}},
+      {"unknown -- option", {"game", "--window"}, PlayerArgumentAction::kUsageError, -1, {}},
+      {"bare --", {"--"}, PlayerArgumentAction::kUsageError, -1, {}},
+      {"missing folder", {"missing"}, PlayerArgumentAction::kUsageError, -1, {}},
+      {"a file is no folder", {"game.txt"}, PlayerArgumentAction::kUsageError, -1, {}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,12 +72,14 @@ TEST(shell_player_arguments, ReadsTheGameFolderAndLeavesStartupItsTokens) {
       EXPECT_EQ(read.error.rfind("vesk-player: ", 0), 0u);
     }
     if (c.action != PlayerArgumentAction::kRun) continue;
-    EXPECT_EQ(read.gameFolder, c.folderNamed ? current + "game/" : "");
+    const std::string folder = c.folderAt < 0 ? "" : current + c.argv[static_cast<size_t>(c.folderAt)] + "/";
+    EXPECT_EQ(read.gameFolder, folder);
     EXPECT_EQ(read.startupArguments, c.startup);
     // A restart starts inside the game folder: the folder is passed on
     // absolute, everything else as it was.
-    Args restart = {"/usr/bin/vesk-player"};
-    for (const std::string& a : c.argv) restart.push_back(a == "game" && c.folderNamed ? current + "game/" : a);
+    Args restart = c.argv;
+    if (c.folderAt >= 0) restart[static_cast<size_t>(c.folderAt)] = folder;
+    restart.insert(restart.begin(), "/usr/bin/vesk-player");
     EXPECT_EQ(read.restartArguments, restart);
   }
 }

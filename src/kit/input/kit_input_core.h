@@ -7,9 +7,9 @@
 
 // Keyboard, by scancode (kit_sc numbering).
 void KitInputKey(int scancode, bool down);
-// Called before each batch of events: forgets the keys tapped since the
-// last read once a keyboard read has seen them.
-void KitInputBeginEvents();
+// The text box's look at the keys: the table of KitGetKeyboardState, with
+// the keys tapped since the box last looked; the frame's taps are kept.
+void KitInputTextBoxKeys(uint8_t table[256]);
 void KitInputSetJisLayout(bool jis);
 bool KitInputIsJisLayout();
 bool KitInputIsScancodeDown(int scancode);

@@ -22,12 +22,15 @@ struct Touch {
 
 struct InputState {
   std::array<uint8_t, kit_sc::kCount> scancodes{};
-  // Keys that went down since the keyboard was last read: a key pressed
-  // and released between two reads (a quick tap, or a long frame) still
-  // reads as down once, so no tap is lost.
+  // Keys that went down since the frame last read the keyboard: a key
+  // pressed and released between two frames (a quick tap, or a long frame)
+  // still reads as down once, so no tap is lost. Only the frame's read
+  // spends them; several pumps may come between two reads (waits pump too).
   std::array<uint8_t, kit_sc::kCount> tapped{};
-  // The keyboard was read since the taps were last cleared.
-  bool keyboardRead = false;
+  // The same for the text box, which looks at the keys from inside the
+  // event pump as well as once a frame, so that its looks leave the
+  // frame's taps alone.
+  std::array<uint8_t, kit_sc::kCount> textTapped{};
   bool jis = false;
   int mouseX = 0;  // client pixels, last known
   int mouseY = 0;
@@ -51,16 +54,10 @@ constexpr size_t kMaxTouches = 32;
 void KitInputKey(int scancode, bool down) {
   if (scancode < 0 || scancode >= kit_sc::kCount) return;
   State().scancodes[static_cast<size_t>(scancode)] = down ? 1 : 0;
-  if (down) State().tapped[static_cast<size_t>(scancode)] = 1;
-}
-
-void KitInputBeginEvents() {
-  // Taps stay until a read has seen them: several pumps may come between
-  // two frames' reads (waits pump too), and a tap must reach the next one.
-  InputState& s = State();
-  if (!s.keyboardRead) return;
-  s.tapped.fill(0);
-  s.keyboardRead = false;
+  if (down) {
+    State().tapped[static_cast<size_t>(scancode)] = 1;
+    State().textTapped[static_cast<size_t>(scancode)] = 1;
+  }
 }
 
 void KitInputSetJisLayout(bool jis) { State().jis = jis; }
@@ -151,6 +148,7 @@ void KitInputComposition(std::string_view utf8, int cursor) {
 void KitInputReleaseAll() {
   State().scancodes.fill(0);
   State().tapped.fill(0);
+  State().textTapped.fill(0);
   State().buttons = 0;
   State().touches.clear();
 }
@@ -163,17 +161,32 @@ void KitInputReset() {
 
 // --- Public calls ------------------------------------------------------------
 
-void KitGetKeyboardState(uint8_t table[256]) {
-  if (!table) return;
+namespace {
+
+// The keys down now or tapped since taps were last spent, by DirectInput
+// code; the taps are spent.
+void ReadKeys(uint8_t table[256], std::array<uint8_t, kit_sc::kCount>& taps) {
   std::memset(table, 0, 256);
-  InputState& s = State();
-  s.keyboardRead = true;
+  const InputState& s = State();
   for (int sc = 0; sc < kit_sc::kCount; ++sc) {
-    if (!s.scancodes[static_cast<size_t>(sc)] && !s.tapped[static_cast<size_t>(sc)]) continue;
+    if (!s.scancodes[static_cast<size_t>(sc)] && !taps[static_cast<size_t>(sc)]) continue;
     int code = KitScancodeToDirectInput(sc, s.jis);
     if (code > 0 && code < 256) table[code] = 1;
   }
+  taps.fill(0);
 }
+
+}  // namespace
+
+void KitInputTextBoxKeys(uint8_t table[256]) {
+  if (table) ReadKeys(table, State().textTapped);
+}
+
+void KitGetKeyboardState(uint8_t table[256]) {
+  if (table) ReadKeys(table, State().tapped);
+}
+
+void KitForgetKeyTaps() { State().tapped.fill(0); }
 
 int KitIsPrintScreenDown() { return KitInputIsScancodeDown(kit_sc::kPrintScreen) ? 1 : 0; }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "kit/input/kit_input_core.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
@@ -84,7 +85,7 @@ void PollEditingKeys() {
   KitTextInputObject* input = FindInput(active.handle);
   if (!input) return;
   uint8_t keys[256] = {};
-  KitGetKeyboardState(keys);
+  KitInputTextBoxKeys(keys);
   const int now = KitGetMilliseconds();
   for (const KeyBinding& b : kBindings) {
     const bool down = keys[b.code] != 0;
@@ -148,7 +149,7 @@ int KitActivateTextInput(int h) {
     active.handle = h;
     // Keys already held (the key that opened the box) do not act.
     uint8_t keys[256] = {};
-    KitGetKeyboardState(keys);
+    KitInputTextBoxKeys(keys);
     std::copy(std::begin(keys), std::end(keys), active.lastKeys.begin());
   }
   KitSetTextEventHook(OnTextEvent);

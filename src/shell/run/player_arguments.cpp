@@ -39,20 +39,32 @@ PlayerArguments ReadPlayerArguments(const std::vector<std::string>& argv, std::s
   bool version = false;
   std::string unknownOption;
   size_t folderIndex = 0;  // 0: none named
+  // Start-up reads the arguments joined by blanks and split again, so an
+  // argument holding blanks is several tokens to it, and "-f" takes the next
+  // token, which may lie in a later argument (after an empty one, say).
+  bool dataFolderNameDue = false;
   for (size_t i = 1; i < argv.size(); ++i) {
     const std::string& a = argv[i];
-    if (a == kTokenDataFolder) {
-      ++i;  // the data folder's name, whatever it looks like
+    const std::vector<std::string> tokens = SplitCommandLine(a);
+    const bool startupArgument =
+        tokens.empty() || dataFolderNameDue || tokens.front() == kTokenDataFolder ||
+        tokens.front() == kTokenTestPlay || tokens.front() == kTokenDebugWindow;
+    if (startupArgument) {
+      // Start-up's own, or the data folder's name whatever it looks like.
     } else if (a == kHelpOption || a == kShortHelpOption) {
       help = true;
     } else if (a == kVersionOption) {
       version = true;
     } else if (StartsWith(a, "--")) {
       if (unknownOption.empty()) unknownOption = a;
-    } else if (a == kTokenTestPlay || a == kTokenDebugWindow || StartsWith(a, "-") || a.empty()) {
-      // Start-up's own tokens, and single-dash tokens it ignores.
+    } else if (StartsWith(a, "-")) {
+      // Single-dash tokens start-up ignores.
     } else if (folderIndex == 0) {
       folderIndex = i;
+      continue;  // taken out of start-up's tokens
+    }
+    for (const std::string& token : tokens) {
+      dataFolderNameDue = !dataFolderNameDue && token == kTokenDataFolder;
     }
   }
   if (help) {

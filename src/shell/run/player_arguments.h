@@ -30,11 +30,13 @@ struct PlayerArguments {
 };
 
 // Reads argv (argv[0] first). currentFolder makes a relative game folder
-// absolute. The arguments start-up knows ("Test_Of_Main", "-f" with the
-// name after it, "Use_Debug_Window") keep their meaning; other arguments
-// beginning with a single "-" are left to start-up, which ignores them. The
-// first other argument is the game folder; later ones are ignored as
-// start-up always ignored them.
+// absolute. Start-up splits the joined arguments at blanks, so an argument
+// whose first blank-separated token is one start-up knows ("Test_Of_Main",
+// "-f", "Use_Debug_Window") is left to it, as is the name "-f" takes (the
+// next token, past empty arguments) and an argument with no token at all;
+// other arguments beginning with a single "-" are left to start-up, which
+// ignores them. The first other argument is the game folder; later ones are
+// ignored as start-up always ignored them.
 PlayerArguments ReadPlayerArguments(const std::vector<std::string>& argv, std::string_view currentFolder);
 
 // The usage text --help prints (and a usage error prints after its line).
