@@ -19,6 +19,15 @@ if(VESK_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-fuse-ld=mold)
 endif()
 
+# libstdc++ 12's std::stable_sort calls the library's own deprecated
+# get_temporary_buffer, and clang (since 18) reports that use inside the
+# system header. Without __DEPRECATED libstdc++ marks none of its parts
+# deprecated; GCC builds still report our uses of them, and the deprecated
+# declarations of every other library are reported as before.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-U__DEPRECATED>)
+endif()
+
 # Floating-point results must not depend on whether the compiler fuses
 # multiply and add: golden images and save bytes rely on it.
 add_compile_options(-ffp-contract=off)
