@@ -13,9 +13,10 @@ if(VESK_CCACHE)
 endif()
 
 # mold links the many sanitizer-built test programs several times faster
-# than the default linker; the output is the same.
+# than the default linker; the output is the same. (The tree links with GNU
+# ld and lld as well.)
 find_program(VESK_MOLD mold)
-if(VESK_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(VESK_MOLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_link_options(-fuse-ld=mold)
 endif()
 
