@@ -13,10 +13,20 @@ if(VESK_CCACHE)
 endif()
 
 # mold links the many sanitizer-built test programs several times faster
-# than the default linker; the output is the same.
+# than the default linker; the output is the same. (The tree links with GNU
+# ld and lld as well.)
 find_program(VESK_MOLD mold)
-if(VESK_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(VESK_MOLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_link_options(-fuse-ld=mold)
+endif()
+
+# libstdc++ 12's std::stable_sort calls the library's own deprecated
+# get_temporary_buffer, and clang (since 18) reports that use inside the
+# system header. Without __DEPRECATED libstdc++ marks none of its parts
+# deprecated; GCC builds still report our uses of them, and the deprecated
+# declarations of every other library are reported as before.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-U__DEPRECATED>)
 endif()
 
 # Floating-point results must not depend on whether the compiler fuses

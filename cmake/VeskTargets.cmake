@@ -5,6 +5,14 @@
 # subfolders: each folder is its own library, so work in one folder never
 # breaks the build of another). The include root is src/ (or the folder's own
 # top for tools), so headers are included as "kit/kit.h".
+#
+# The libraries named in VESK_LINK_CIRCLE call one another in a circle. A
+# linker that reads each static library once, in order (GNU ld), cannot
+# resolve a circle from any order, so the circle links as one group that the
+# linker searches again until nothing new resolves. For such a library the
+# archive is the target <name>_code, and <name> is the interface that links
+# the whole group; its DEPS inside the circle are the group itself and its
+# DEPS outside follow the group on the link line.
 function(vesk_add_library name)
   cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -15,13 +23,24 @@ function(vesk_add_library name)
     endif()
     set(_sources "${_empty}")
   endif()
-  add_library(${name} STATIC ${_sources})
+  set(_archive ${name})
+  if(name IN_LIST VESK_LINK_CIRCLE)
+    set(_archive ${name}_code)
+    list(REMOVE_ITEM ARG_DEPS ${VESK_LINK_CIRCLE})
+    list(REMOVE_ITEM ARG_PRIVATE_DEPS ${VESK_LINK_CIRCLE})
+    list(TRANSFORM VESK_LINK_CIRCLE APPEND _code OUTPUT_VARIABLE _group)
+    list(JOIN _group "," _group)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_GROUP:RESCAN,${_group}>")
+  endif()
+  add_library(${_archive} STATIC ${_sources})
+  set_target_properties(${_archive} PROPERTIES OUTPUT_NAME ${name})
   if(NOT ARG_INCLUDE_ROOT)
     set(ARG_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}/src")
   endif()
-  target_include_directories(${name} PUBLIC "${ARG_INCLUDE_ROOT}")
-  target_compile_options(${name} PRIVATE ${VESK_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_include_directories(${_archive} PUBLIC "${ARG_INCLUDE_ROOT}")
+  target_compile_options(${_archive} PRIVATE ${VESK_WARNINGS})
+  target_link_libraries(${_archive} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # The settings every test source compiles with, the sanitizers' included: a

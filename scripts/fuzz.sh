@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of the runtime: builds every libFuzzer target of fuzz/
-# with clang, writes each target's seed corpus with the game builder, runs
-# each target for SECONDS (default 60) side by side up to the number of cores,
-# and prints one line per target and a last line "fuzz: N targets, K crashes".
+# with clang 19 (installed when missing), writes each target's seed corpus
+# with the game builder, runs each target for SECONDS (default 60) side by
+# side up to the number of cores, and prints one line per target and a last
+# line "fuzz: N targets, K crashes".
 # Exits non-zero when any target found a crash (or a leak, a timeout, an
 # out-of-memory input, or could not run); the inputs are kept under
 # build/fuzz-findings/<target>/, ready to replay with fuzz_<target>_replay.
@@ -38,20 +39,26 @@ if [[ -n "${VESK_FUZZ_BIN_DIR:-}" ]]; then
 else
   set -e
   bash scripts/setup.sh
+  # A current clang: Debian 12's default clang is 14, behind the C++20 that
+  # the tree is written in.
   missing=()
-  command -v clang++ >/dev/null 2>&1 || missing+=(clang)
+  command -v clang++-19 >/dev/null 2>&1 || missing+=(clang-19)
   # libFuzzer and the sanitizer runtimes come with compiler-rt.
-  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
-    missing+=(libclang-rt-dev)
+  [[ -f /usr/lib/llvm-19/lib/clang/19/lib/linux/libclang_rt.fuzzer-x86_64.a ]] ||
+    missing+=(libclang-rt-19-dev)
   if ((${#missing[@]} > 0)); then
     echo "fuzz: installing ${missing[*]}"
     if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; else SUDO=; fi
     $SUDO apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends clang libclang-rt-dev
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi
-  CC=clang CXX=clang++ cmake -S . -B "$root/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVESK_BUILD_FUZZ=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$root/fuzz" -j "$(nproc)"
+  # The compilers are named on the command line, not through CC and CXX, so
+  # that a folder configured earlier with another clang is configured anew.
+  cmake -S . -B "$root/fuzz" -G Ninja -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_BUILD_FUZZ=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=OFF \
+    >/dev/null
+  # Only the fuzz programs and their replays, with the libraries they use.
+  cmake --build "$root/fuzz" -j "$(nproc)" --target fuzz/all
   set +e
   bin_dir=$root/fuzz/fuzz
 fi

@@ -338,7 +338,7 @@ int KitMidiRestart() {
 }
 
 int KitMidiSetMasterTempo(float factor) {
-  KitTraceLine("KitMidiSetMasterTempo").Real(factor).Done();
+  KitTraceLine("KitMidiSetMasterTempo").Real(static_cast<double>(factor)).Done();
   if (!(factor > 0.0f)) return 0;
   KitAudioCall call;
   MidiState& m = Midi();

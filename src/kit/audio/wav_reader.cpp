@@ -191,7 +191,7 @@ void ConvertWavFrames(const WavInfo& info, const uint8_t* image, int64_t first, 
         uint32_t bits = U32(p + 4 * i);
         float v;
         std::memcpy(&v, &bits, sizeof v);
-        out[i] = SaneFloat(v);
+        out[i] = SaneFloat(static_cast<double>(v));
       }
       break;
     case WavSampleKind::kFloat64:
@@ -199,7 +199,7 @@ void ConvertWavFrames(const WavInfo& info, const uint8_t* image, int64_t first, 
         uint64_t bits = static_cast<uint64_t>(U32(p + 8 * i)) | (static_cast<uint64_t>(U32(p + 8 * i + 4)) << 32);
         double v;
         std::memcpy(&v, &bits, sizeof v);
-        out[i] = SaneFloat(v);
+        out[i] = SaneFloat(static_cast<double>(v));
       }
       break;
   }

@@ -318,7 +318,10 @@ void KitMoviePlayer::FillAudio(double aheadMs, int budget) {
     AVFrame* f = audio_->frame;
     if (f->sample_rate <= 0 || f->nb_samples <= 0) continue;
     if (!swr_) {
-      AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+      // The library's default layout for two channels is stereo; its
+      // AV_CHANNEL_LAYOUT_STEREO initializer leaves a field unnamed.
+      AVChannelLayout stereo{};
+      av_channel_layout_default(&stereo, 2);
       if (swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kKitMixRate, &f->ch_layout,
                               static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
           swr_init(swr_) < 0) {

@@ -170,7 +170,10 @@ void PurgePictureImageCache() {
   std::map<std::string, int32_t>& owners = gPictureReleaseOwners;
   PictureImageCache& cache = gPictureImageCache;
   const std::vector<Picture>& pictures = gPictureManager.pictures;
-  for (const auto& [name, mark] : queued) {
+  for (const auto& entry : queued) {
+    // A plain reference, not a structured binding: clang before 16 refuses
+    // a lambda that captures a binding.
+    const std::string& name = entry.first;
     const auto owner = owners.find(name);
     const bool shown = std::any_of(pictures.begin(), pictures.end(), [&](const Picture& p) {
       // The picture that let the name go does not hold it.

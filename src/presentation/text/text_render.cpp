@@ -238,8 +238,8 @@ void TextWalk::DrawCharacter(std::string_view character, int32_t font, double dx
 void TextWalk::DrawOnce(std::string_view character, int32_t font, double dx, double dy, uint32_t colour,
                         uint32_t edge) {
   TextLayout& l = layout_;
-  const double originX = l.originX;
-  const double originY = l.originY;
+  const double originX = static_cast<double>(l.originX);
+  const double originY = static_cast<double>(l.originY);
   int result = 0;
   if (angle_ == 0.0 && zoomX_ == 1.0 && zoomY_ == 1.0) {
     // The offsets are truncated first, then added to the float origin.
