@@ -6,9 +6,6 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config ccache mold libgtest-dev libgmock-dev libbenchmark-dev
-  # the sanitizer build of the tests and the fuzz build (clang 19 with its
-  # sanitizer runtimes and libFuzzer)
-  clang-19 libclang-rt-19-dev
   # runtime libraries
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libstb-dev
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev libopus-dev

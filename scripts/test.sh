@@ -15,12 +15,7 @@ build=build/ci
 werror=${VESK_WERROR:-OFF}
 [[ "${CI:-}" == "true" ]] && werror=ON
 
-# clang 19 builds the sanitizer build: it compiles the tree for less CPU than
-# GCC 12, and it is the compiler of the fuzz build (scripts/fuzz.sh), which
-# therefore cannot break unseen. The compilers are named on the command line
-# so that a folder configured earlier with another compiler is set up anew.
 cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
   -DVESK_SANITIZE=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON \
