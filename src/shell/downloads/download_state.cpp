@@ -71,7 +71,8 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
     return true;
   }
   std::optional<std::string> name = DownloadFileNameFromUrl(url);
-  if (!name) {
+  // The name becomes part of the path only when the target is a folder.
+  if (!name || (DownloadTargetIsFolder(givenTarget) && !DownloadFileNameStaysInFolder(*name))) {
     Finish(host_.Localize(kNoFileNameMessage), DownloadUrlReportLine(url), host_.ErrorLocation());
     return true;
   }
