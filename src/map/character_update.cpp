@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "data/records/game_info.h"
 #include "map/character_math.h"
@@ -33,11 +34,8 @@ constexpr int kDrawRangeStartRow = 1;
 constexpr int kPartySpeedTable = 0;
 constexpr int kEventSpeedTable = 1;
 // The jump's frames and peak come from saves and commands: the squares of
-// their sum pass 64 bits.
+// their sum pass 64 bits, so the screen row of a jump is taken in 128 bits.
 __extension__ typedef __int128 Int128;
-// The arc is kept this far inside 64 bits, so that the screen position
-// added to it cannot overflow; such an arc is far off every screen.
-constexpr int64_t kArcLimit = int64_t{1} << 60;
 
 // A 5-pattern game walks through more columns: the first character frame
 // step of the run shortens its animation thresholds, once.
@@ -65,7 +63,8 @@ int64_t GlidePerTick(const Game_Character& c) {
 int64_t CeilQuarter(int64_t v) { return v >= 0 ? (v + 3) / 4 : v / 4; }
 
 // Adds span until v is at least low (span >= 1).
-int64_t RaiseTo(int64_t v, int64_t low, int64_t span) {
+template <typename T>
+T RaiseTo(T v, T low, T span) {
   if (v >= low) return v;
   return v + ((low - v + span - 1) / span) * span;
 }
@@ -205,7 +204,7 @@ int32_t Game_Character::ScreenX(const Game_Character& c, bool wrap) {
   const int64_t v = gScreenWidth / std::max(1, gScreenScale);
   int64_t sx = CeilQuarter(static_cast<int64_t>(c.drawX) - map.scrollX) + chip / 2;
   if (map.loopX != 0) {
-    if (wrap) sx = RaiseTo(sx, 0, w);
+    if (wrap) sx = RaiseTo<int64_t>(sx, 0, w);
     if (sx > std::max<int64_t>(0, (w - v) / 2) + v) sx -= w;
   }
   return SaturateToInt32(sx + c.shakeOffsetX);
@@ -230,17 +229,20 @@ int32_t Game_Character::ScreenY(const Game_Character& c, bool wrap) {
   const int64_t chip = gChipSize;
   const Int128 a = std::llabs(static_cast<int64_t>(c.jumpFrames) - c.jumpPeak);
   const Int128 peak = c.jumpPeak;
-  const Int128 exactArc = (a * a - peak * peak) * kArcScale / std::max<int64_t>(1, kArcChipDivisor / chip);
-  const int64_t arc = static_cast<int64_t>(std::clamp<Int128>(exactArc, -kArcLimit, kArcLimit));
-  int64_t sy = arc + CeilQuarter(static_cast<int64_t>(c.drawY) - map.scrollY) - c.heightOffset + chip;
-  const int64_t low = LowestRow();
-  const int64_t h = MapPixelHeight();
+  const Int128 arc = (a * a - peak * peak) * kArcScale / std::max<int64_t>(1, kArcChipDivisor / chip);
+  // Exact up to the end: a looping map wraps a large arc as it wraps a
+  // small one, and only the final row is saturated.
+  Int128 sy = arc + CeilQuarter(static_cast<int64_t>(c.drawY) - map.scrollY) - c.heightOffset + chip;
+  const Int128 low = LowestRow();
+  const Int128 h = MapPixelHeight();
   if (map.loopY != 0) {
     if (wrap) sy = RaiseTo(sy, low, h);
     if (sy > h) sy -= h;
     if (sy <= low) sy += h;
   }
-  return SaturateToInt32(sy + c.shakeOffsetY);
+  sy += c.shakeOffsetY;
+  return static_cast<int32_t>(std::clamp<Int128>(sy, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max()));
 }
 
 int32_t Game_Character::ScreenBaseY(const Game_Character& c) {

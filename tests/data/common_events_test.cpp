@@ -156,11 +156,14 @@ TEST_F(data_common_events, VersionsEndBytesAndTheEditorRule) {
   }
   content.version = 145;
   EXPECT_FALSE(Load(content));
+  EXPECT_EQ(LastCommonEventsLoad(), CommonEventsLoad::kFailedSilently);
   content.version = 201;
   content.endByte = 201;
   EXPECT_FALSE(Load(content));
+  EXPECT_EQ(LastCommonEventsLoad(), CommonEventsLoad::kFailedSilently);
   content.endByte = 144;
   EXPECT_TRUE(Load(content));
+  EXPECT_EQ(LastCommonEventsLoad(), CommonEventsLoad::kRead);
   EXPECT_TRUE(capture.boxes.boxes.empty());
 
   content.version = 143;
@@ -170,6 +173,7 @@ TEST_F(data_common_events, VersionsEndBytesAndTheEditorRule) {
   }
   gEditorVersion = 24399;
   EXPECT_FALSE(Load(content));
+  EXPECT_EQ(LastCommonEventsLoad(), CommonEventsLoad::kFailedWithReport);
   ASSERT_EQ(capture.boxes.boxes.size(), 1u);
   EXPECT_EQ(capture.boxes.boxes[0].caption, "Error");
   content.version = 201;
@@ -250,6 +254,8 @@ TEST_F(data_common_events, MissingFileAndCheckByte) {
   file[2] ^= 1;
   EXPECT_FALSE(Load(file));
   EXPECT_EQ(capture.exitCodes, std::vector<int>{1});
+  // The check reported the file itself: its caller adds no box of its own.
+  EXPECT_EQ(LastCommonEventsLoad(), CommonEventsLoad::kFailedWithReport);
 }
 
 TEST_F(data_common_events, TruncatedAndHostileFiles) {

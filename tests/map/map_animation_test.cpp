@@ -156,6 +156,36 @@ TEST_F(map_animation, JumpArc) {
   EXPECT_FALSE(Game_Character::IsMoving(c));
 }
 
+// Jump values from saves reach the int32 limits: the arc is exact at any
+// size, so a looping map's wrap of it is the same as for small values.
+TEST_F(map_animation, JumpArcOfLargeSavedValues) {
+  UseGrid(std::vector<std::string>(20, std::string(20, '.')));
+  constexpr int32_t kMax = 2147483647;
+  constexpr int32_t kMin = -kMax - 1;
+  struct Case {
+    int32_t frames, peak;
+    bool loopY, wrap;
+    int32_t sy;
+  };
+  // Tiles of 32 pixels, 20 rows: a looping map is 640 pixels high.
+  const Case cases[] = {
+      {1'500'000'000, 1'500'000'000, true, true, 32},
+      {1'500'000'000, 1'500'000'000, false, false, kMin},
+      {kMax, kMax, true, true, 467},
+      {kMax, kMax, true, false, kMin},
+      {kMax, kMin, true, true, kMax},
+      {kMin, kMax, false, false, kMax},
+  };
+  Game_Character c;
+  c.drawX = c.drawY = 0;
+  for (const Case& k : cases) {
+    c.jumpFrames = k.frames;
+    c.jumpPeak = k.peak;
+    gMapState.loopY = k.loopY ? 1 : 0;
+    EXPECT_EQ(Game_Character::ScreenY(c, k.wrap), k.sy) << k.frames << " " << k.peak << " " << k.loopY << k.wrap;
+  }
+}
+
 TEST_F(map_animation, ShakesAndTimers) {
   Game_Character c;
   c.shakeCount = 2;

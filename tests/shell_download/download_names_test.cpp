@@ -35,23 +35,33 @@ TEST(shell_download_names, FileNameFromUrl) {
       {"a?", std::nullopt},
       {"/?x", std::nullopt},
       {"?", "index.htm"},
-      // Parts between "\" that would leave the target's folder.
-      {"http://h/..\\..\\x", std::nullopt},
-      {"http://h/a\\..", std::nullopt},
-      {"http://h/.\\b", std::nullopt},
-      {"http://h/a\\..b", "a\\..b"},
+      // "." and ".." are names here; a folder target refuses them.
+      {"http://h/..\\..\\x", "..\\..\\x"},
       {"http://h/a/b.png?x=1/y.png", "b.png"},
       {"http://h", "h"},
-      {"http://h/..", std::nullopt},
-      {"http://h/.", std::nullopt},
-      {"http://h/c:x", std::nullopt},
-      {"http://h/a\x01" "b", std::nullopt},
-      {"http://h/" + std::string(300, 'n'), std::nullopt},
-      {"http://h/" + std::string(255, 'n'), std::string(255, 'n')},
+      {"http://h/..", ".."},
+      {"http://localhost:8080", "localhost:8080"},
+      {"http://h/c:x", "c:x"},
+      {"http://h/a\x01" "b", "a\x01" "b"},
+      {"http://h/" + std::string(300, 'n'), std::string(300, 'n')},
       {"http://h/..x", "..x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DownloadFileNameFromUrl(c.url), c.name) << c.url;
+  }
+}
+
+TEST(shell_download_names, FileNameStaysInFolder) {
+  struct Case {
+    std::string name;
+    bool stays;
+  };
+  const std::vector<Case> cases = {
+      {"b.png", true},  {"..x", true},          {"a\\..b", true},   {"localhost:8080", true}, {"\\", true},
+      {"..", false},    {".", false},           {"a\\..", false},   {"..\\..\\x", false},      {".\\b", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DownloadFileNameStaysInFolder(c.name), c.stays) << c.name;
   }
 }
 

@@ -39,7 +39,8 @@ class shell_download_result : public ::testing::Test {
 };
 
 // The worker ends after the frame's poll and the game stops the request in
-// the same frame: the file is written, so the request ends as written.
+// the same frame: the stop leaves the finished request alone, and the next
+// poll delivers it as written.
 TEST_F(shell_download_result, AStopAfterTheWorkerEndedKeepsItsResult) {
   state_.settings.seams = sleeps_.Seams();
   struct Case {
@@ -58,6 +59,8 @@ TEST_F(shell_download_result, AStopAfterTheWorkerEndedKeepsItsResult) {
     }
     ASSERT_TRUE(state_.WorkerFinished());
     state_.Stop();
+    EXPECT_TRUE(host_.deliveries.empty());
+    state_.Poll();
     EXPECT_FALSE(state_.running);
     EXPECT_FALSE(state_.WaitHolds(wait_));
     EXPECT_EQ(state_.published.status, kDownloadStatusDone);
@@ -67,7 +70,7 @@ TEST_F(shell_download_result, AStopAfterTheWorkerEndedKeepsItsResult) {
     if (!c.textOnly) {
       EXPECT_EQ(Text(c.target), "small");
     }
-    // The next poll finds nothing left to deliver.
+    // A further poll finds nothing left to deliver.
     state_.Poll();
     EXPECT_EQ(state_.published.status, kDownloadStatusDone);
     EXPECT_EQ(host_.deliveries.size(), 1u);
@@ -75,8 +78,8 @@ TEST_F(shell_download_result, AStopAfterTheWorkerEndedKeepsItsResult) {
   EXPECT_TRUE(host_.reports.empty());
 }
 
-// A worker that ended with a failure of its own reports it, though a stop
-// came before the poll.
+// A worker that ended with a failure of its own reports it at the next
+// poll, though a stop came before it; the stop itself shows nothing.
 TEST_F(shell_download_result, AStopAfterAFailedWriteReportsIt) {
   state_.settings.seams = sleeps_.Seams();
   state_.settings.seams.writeTarget = [](std::string_view, std::string_view) {
@@ -89,6 +92,8 @@ TEST_F(shell_download_result, AStopAfterAFailedWriteReportsIt) {
   }
   ASSERT_TRUE(state_.WorkerFinished());
   state_.Stop();
+  EXPECT_TRUE(host_.reports.empty());
+  state_.Poll();
   EXPECT_EQ(state_.published.status, kDownloadStatusFailed);
   ASSERT_EQ(host_.reports.size(), 1u);
   EXPECT_EQ(host_.reports[0].detail, folder_.Path() + "/locked.txt");

@@ -11,6 +11,7 @@
 #include "builder/loopback_http_server.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
+#include "data/runtime_services.h"
 #include "data/records/game_info.h"
 #include "shell/downloads/download_service.h"
 #include "shell/downloads/download_state.h"
@@ -101,7 +102,9 @@ TEST_F(shell_download_stop, AWriteThatBeganIsFinished) {
   state_.Stop();
   const std::vector<uint8_t> bytes = folder_.ReadFile("t.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "small");
-  // The target holds the whole body: the request ends as written.
+  // The target holds the whole body: the next poll ends the request as
+  // written.
+  state_.Poll();
   EXPECT_EQ(state_.published.status, kDownloadStatusDone);
   EXPECT_FALSE(state_.running);
   EXPECT_TRUE(host_.reports.empty());
@@ -164,6 +167,32 @@ TEST_F(shell_download_stop_game, ShutdownWithARunningDownloadExitsZero) {
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_TRUE(NothingWritten(folder_));
+}
+
+// The worker failed to write its target and ended before the program's
+// end: the stop at shutdown leaves it alone, so no report is shown.
+TEST_F(shell_download_stop_game, ShutdownAfterAFailedFinishedWorkerShowsNoReport) {
+  server_.SetRoute("/small.txt", LoopbackRoute::Text("small"));
+  gDownload.settings.seams.sleepMs = [](int) {};
+  gDownload.settings.seams.writeTarget = [](std::string_view, std::string_view) {
+    return PlatformReplaceResult::kTargetRefused;
+  };
+  ASSERT_TRUE(StartDownload(server_.Url("/small.txt"), "locked.txt", false, 0, nullptr, false, "", false));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!gDownload.WorkerFinished() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(gDownload.WorkerFinished());
+  const ShutdownFacts savedFacts = gShutdownFacts;
+  gShutdownFacts = ShutdownFacts{};
+  int exitCode = -1;
+  SetExitProgramHandler([&](int code) { exitCode = code; });
+  Shutdown(0);
+  SetExitProgramHandler(nullptr);
+  gShutdownFacts = savedFacts;
+  gDownload.settings = DownloadSettings();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(fs::exists(folder_.PathOf("Game_ErrorLog.txt")));
 }
 
 }  // namespace

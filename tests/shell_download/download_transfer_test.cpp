@@ -299,6 +299,8 @@ TEST_F(shell_download, RefusalsAreReportedAndReleaseTheWait) {
         "[L]エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)", "at the event"}},
       {"abc", "a.txt", {"[L]URLにファイル名が指定されていません", "URL : abc", "at the event"}},
       {server_.Url("/..") , "d/", {"[L]URLにファイル名が指定されていません", "URL : " + server_.Url("/.."), "at the event"}},
+      {server_.Url("/a\\.."), "d\\",
+       {"[L]URLにファイル名が指定されていません", "URL : " + server_.Url("/a\\.."), "at the event"}},
   };
   for (const Case& c : cases) {
     host_.reports.clear();

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "builder/common_event_writer.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
 
@@ -192,6 +194,47 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1, "Basic information data"}),
     [](const ::testing::TestParamInfo<FolderCase>& run) { return run.param.name; });
+
+// Common-event files the reader refuses, with or without a box of its own
+// on the way (the level warning): start-up ends with the box naming the
+// file, exactly once.
+TEST(shell_damaged_folders, RefusedCommonEventsAreNamedOnce) {
+  struct Case {
+    const char* name;
+    uint8_t version;
+    uint8_t endByte;
+    std::optional<uint8_t> lastMark;
+  };
+  const Case cases[] = {
+      {"UnknownVersion", 77, 143, std::nullopt},
+      {"UnknownEndByte", 201, 77, std::nullopt},
+      {"StrayLevelMarkThenUnknownEndByte", 201, 77, uint8_t{0x77}},
+  };
+  for (const Case& c : cases) {
+    TempGameFolder folder("vesk-damaged");
+    BuildStartupGame(folder, {}, GameFolderForm::kPlain);
+    CommonEventFileContent content;
+    content.version = c.version;
+    content.endByte = c.endByte;
+    CommonEventEntry entry;
+    entry.record.name = "Only";
+    entry.form.marks[4] = c.lastMark;
+    content.events = {entry};
+    ScrambledFileOptions options;
+    options.scrambled = false;
+    folder.WriteFile("Data/BasicData/CommonEvent.dat", WriteCommonEventFile(content, options));
+    const PlayerChildResult run = RunPlayerInChild(folder.Path(), ShortRun(folder));
+    ExpectCleanEnd(run, folder, c.name);
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    size_t naming = 0;
+    for (const PlatformMessageBoxRequest& box : run.boxes) {
+      if (box.text.find("CommonEvent.dat") != std::string::npos) ++naming;
+    }
+    EXPECT_EQ(naming, 1u) << c.name;
+    ASSERT_FALSE(run.boxes.empty()) << c.name;
+    EXPECT_NE(run.boxes.back().text.find("CommonEvent.dat"), std::string::npos) << c.name;
+  }
+}
 
 // Tokens start-up does not know are ignored: single-dash ones anywhere, and
 // every plain one after the game folder (the first plain one).

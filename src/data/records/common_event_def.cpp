@@ -197,7 +197,17 @@ bool ReadCommonEvent(CommonEventDef& record) {
   return !s.Damaged();
 }
 
+namespace {
+
+CommonEventsLoad gLastCommonEventsLoad = CommonEventsLoad::kRead;
+
+}  // namespace
+
+CommonEventsLoad LastCommonEventsLoad() { return gLastCommonEventsLoad; }
+
 bool LoadCommonEvents(std::string_view fileName) {
+  CommonEventsLoad& result = gLastCommonEventsLoad;
+  result = CommonEventsLoad::kFailedWithReport;
   const std::string path = gPathPrefix + std::string(fileName);
   DataStream& s = gDataStream;
   ScrambleHeader header;
@@ -219,6 +229,7 @@ bool LoadCommonEvents(std::string_view fileName) {
   const uint8_t version = s.ReadByte();
   if (s.Damaged() || (version != kVersion143 && version != kVersion144 && version != kVersion201)) {
     s.Release();
+    result = CommonEventsLoad::kFailedSilently;
     return false;
   }
   gCommonEventFileVersion = version;
@@ -242,13 +253,16 @@ bool LoadCommonEvents(std::string_view fileName) {
   const uint8_t endByte = s.ReadByte();
   if (s.Damaged() || (endByte != kEndByte143 && endByte != kEndByte144)) {
     s.Release();
+    result = CommonEventsLoad::kFailedSilently;
     return false;
   }
+  // A failed check is reported (and the file set aside) by the check.
   if (!CheckDataFileSum(s, header, path)) {
     s.Release();
     return false;
   }
   s.Release();
+  result = CommonEventsLoad::kRead;
   return true;
 }
 

@@ -69,6 +69,12 @@ bool ReadCommonEvent(CommonEventDef& record);
 // matching message (none for an unknown version or end byte).
 bool LoadCommonEvents(std::string_view fileName);
 
+// How the last LoadCommonEvents ended: read, refused with a report of its
+// own (a box, or the data check's report), or refused in silence. Other
+// boxes on the way (the level warning) do not name the file.
+enum class CommonEventsLoad { kRead, kFailedWithReport, kFailedSilently };
+CommonEventsLoad LastCommonEventsLoad();
+
 // Reads a ".common" file into gCommonEvents from insertIndex on: the
 // record count, or -1 when the file cannot be opened, is of neither kind,
 // lies outside the game folder or is damaged (gCommonEvents then unchanged).

@@ -1,14 +1,6 @@
 #include "data/records/record_messages.h"
 
-#include <atomic>
-
 #include "data/text_conversion.h"
-
-namespace {
-
-std::atomic<size_t> gReaderBoxes{0};
-
-}  // namespace
 
 std::string FormatMessageText(std::string_view format, std::initializer_list<std::string_view> args) {
   std::string out;
@@ -34,14 +26,10 @@ std::string FormatMessageText(std::string_view format, std::initializer_list<std
 
 void ShowReaderMessageBox(std::string_view text, std::string_view caption,
                           PlatformMessageButtons buttons) {
-  ++gReaderBoxes;
   PlatformShowMessageBox(text, caption, buttons, 0);
 }
 
 void ShowReaderMessageBox(std::u16string_view text, std::u16string_view caption,
                           PlatformMessageButtons buttons) {
-  ++gReaderBoxes;
   PlatformShowMessageBox(ConvertWideToUtf8(text), ConvertWideToUtf8(caption), buttons, 0);
 }
-
-size_t ReaderMessageBoxCount() { return gReaderBoxes.load(); }

@@ -1,7 +1,6 @@
 // Message boxes and texts shared by the data-record readers.
 #pragma once
 
-#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,8 +19,3 @@ void ShowReaderMessageBox(std::string_view text, std::string_view caption,
 // The same for texts the readers look up as wide text.
 void ShowReaderMessageBox(std::u16string_view text, std::u16string_view caption,
                           PlatformMessageButtons buttons = PlatformMessageButtons::kOk);
-
-// How many boxes the readers have shown in this run, so that a caller that
-// ends the program on a reader's false can tell a failure the reader
-// reported from one it passed over in silence.
-size_t ReaderMessageBoxCount();

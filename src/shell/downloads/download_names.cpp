@@ -10,7 +10,6 @@ constexpr std::array<std::string_view, 4> kLocalhostPrefixes = {
 constexpr std::array<std::string_view, 3> kRefusedHosts = {"official.vesk.invalid", "www.vesk.invalid",
                                                            "download.vesk.invalid"};
 constexpr std::string_view kUrlReportPrefix = "URL : ";
-constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kUtf8ContinuationMask = 0xC0;
 constexpr unsigned char kUtf8Continuation = 0x80;
 
@@ -24,22 +23,23 @@ std::optional<std::string> DownloadFileNameFromUrl(std::string_view url) {
   const size_t slash = cut.rfind('/');
   if (slash == std::string_view::npos || slash == 0) return std::nullopt;
   if (slash == cut.size() - 1) return std::string(kDefaultDownloadFileName);
-  const std::string_view name = cut.substr(slash + 1);
-  if (name.size() > kLongestDownloadFileName) return std::nullopt;
-  for (const char c : name) {
-    if (c == ':' || static_cast<unsigned char>(c) < kFirstPrintable) return std::nullopt;
-  }
-  // A "\" is part of the name, but the game folder's paths read it as a
-  // separator: no part between them may lead out of the target's folder.
+  return std::string(cut.substr(slash + 1));
+}
+
+bool DownloadFileNameStaysInFolder(std::string_view fileName) {
+  // The game folder's paths read a "\" as a separator: no part between
+  // them may be "." or "..".
   size_t start = 0;
-  while (start <= name.size()) {
-    const size_t end = std::min(name.find('\\', start), name.size());
-    const std::string_view part = name.substr(start, end - start);
-    if (part == "." || part == "..") return std::nullopt;
+  while (start <= fileName.size()) {
+    const size_t end = std::min(fileName.find('\\', start), fileName.size());
+    const std::string_view part = fileName.substr(start, end - start);
+    if (part == "." || part == "..") return false;
     start = end + 1;
   }
-  return std::string(name);
+  return true;
 }
+
+bool DownloadTargetIsFolder(std::string_view target) { return !target.empty() && IsSeparator(target.back()); }
 
 std::string DownloadTargetPath(std::string_view gameFolder, std::string_view target, std::string_view fileName) {
   std::string path(gameFolder);
@@ -48,7 +48,7 @@ std::string DownloadTargetPath(std::string_view gameFolder, std::string_view tar
     if (slashed == '/' && !path.empty() && path.back() == '/') continue;
     path += slashed;
   }
-  if (!target.empty() && IsSeparator(target.back())) path += fileName;
+  if (DownloadTargetIsFolder(target)) path += fileName;
   return path;
 }
 

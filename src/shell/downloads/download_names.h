@@ -10,8 +10,6 @@
 
 // What a URL ending in "/" (or with no path worth the name) is saved as.
 inline constexpr std::string_view kDefaultDownloadFileName = "index.htm";
-// Longer names cannot be a file's name on the usual file systems.
-inline constexpr size_t kLongestDownloadFileName = 255;
 // Reports show at most this many bytes of a URL.
 inline constexpr size_t kReportedUrlBytes = 240;
 inline constexpr std::string_view kDefaultPostContentType = "application/x-www-form-urlencoded";
@@ -22,10 +20,15 @@ inline constexpr std::string_view kPostContentEnd = "<<CONTENT_END>>";
 // at its first "?", then the text after its last "/" (one at index 0 does
 // not count; a "\" is part of the name). "index.htm" when the whole URL has
 // at most one byte or the cut URL ends with that "/". None when there is no
-// such "/", or when the name is longer than 255 bytes, holds ":" or a
-// control byte, or has "." or ".." between its "\" separators: such a name
-// would leave its folder or could not be a file name.
+// such "/".
 std::optional<std::string> DownloadFileNameFromUrl(std::string_view url);
+
+// False when a part of the file name between its "\" separators is "." or
+// "..": appended to a folder target, such a name would leave that folder.
+bool DownloadFileNameStaysInFolder(std::string_view fileName);
+
+// True when the target ends with "/" or "\": the file name is appended.
+bool DownloadTargetIsFolder(std::string_view target);
 
 // The file the body is written to: the game folder (ending in "/") followed
 // by the target with "\" as "/" and runs of "/" as one, and the file name

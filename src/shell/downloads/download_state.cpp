@@ -71,7 +71,8 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
     return true;
   }
   std::optional<std::string> name = DownloadFileNameFromUrl(url);
-  if (!name) {
+  // The name becomes part of the path only when the target is a folder.
+  if (!name || (DownloadTargetIsFolder(givenTarget) && !DownloadFileNameStaysInFolder(*name))) {
     Finish(host_.Localize(kNoFileNameMessage), DownloadUrlReportLine(url), host_.ErrorLocation());
     return true;
   }
@@ -224,19 +225,12 @@ void DownloadState::Finish(std::string_view message, std::string_view detail, st
 }
 
 void DownloadState::Stop() {
-  if (!worker_) return;
-  worker_->Stop();
-  // A request whose worker ended before the stop reached it (after this
-  // frame's poll, or while it finished writing the target) ends with its
-  // own result, as the next poll would have delivered it: the file it
-  // wrote is reported as written.
-  Publish();
-  DownloadOutcome outcome = worker_->TakeOutcome();
-  if (running && outcome.error != PlatformHttpError::kCancelled) {
-    worker_.reset();
-    Deliver(std::move(outcome));
-    return;
-  }
+  // A worker that has ended keeps its outcome for the next poll, which
+  // delivers or reports it as for any finished request.
+  if (!worker_ || worker_->View().finished) return;
+  // A write of the target that had begun is finished before the worker
+  // ends; such a worker ended with its own outcome, left for the poll too.
+  if (worker_->Stop() && running) return;
   Release();
   published.status = kDownloadStatusFailed;
 }

@@ -53,9 +53,10 @@ class DownloadState {
   bool WaitHolds(int32_t ticket) const;
   // Once a frame.
   void Poll();
-  // Cancels a request whose worker exists and waits for the worker to end.
-  // A worker that had ended before it (or that finishes a write of the
-  // target it had begun) keeps its own result, delivered or reported here.
+  // Cancels a request whose worker exists and is still active, and waits
+  // for the worker to end. A worker that had ended before it (or that
+  // finishes a write of the target it had begun) keeps its own result for
+  // the next poll; nothing is delivered or reported here.
   void Stop();
   // True once the running request's worker has ended and its result waits
   // for the next poll.

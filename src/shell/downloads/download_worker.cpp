@@ -67,7 +67,7 @@ DownloadOutcome DownloadWorker::TakeOutcome() {
   return std::move(outcome_);
 }
 
-void DownloadWorker::Stop() {
+bool DownloadWorker::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopRequested_ = true;
@@ -75,6 +75,8 @@ void DownloadWorker::Stop() {
   wake_.notify_all();
   cancel_.Cancel();
   if (thread_.joinable()) thread_.join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return finished_ && outcome_.error != PlatformHttpError::kCancelled;
 }
 
 bool DownloadWorker::StopRequested() const {

@@ -112,8 +112,9 @@ class DownloadWorker {
   DownloadOutcome TakeOutcome();
   // Cancels the transfer at once and waits for the thread. A write of the
   // target that has begun is finished first, so the target holds either
-  // its old bytes or the whole new body.
-  void Stop();
+  // its old bytes or the whole new body. True when the worker ended with
+  // an outcome of its own rather than by the cancel.
+  bool Stop();
 
  private:
   class Observer;

@@ -127,11 +127,10 @@ bool LoadCommonEventList() {
   gCommonEventIndexByName.clear();
   gCommonEvents = InitCommonEventList();
   Log("LoadCommonEvents");
-  const size_t boxesBefore = ReaderMessageBoxCount();
   if (!LoadCommonEvents(kCommonEventFileName)) {
     // The reader passes over a version or end byte it does not know in
     // silence; the program does not end without naming the file.
-    if (ReaderMessageBoxCount() == boxesBefore) {
+    if (LastCommonEventsLoad() == CommonEventsLoad::kFailedSilently) {
       ShowReaderMessageBox(FormatMessageText(LocalizeMessage("コモンイベントファイル \"%s\"が破損しています。"),
                                              {gPathPrefix + std::string(kCommonEventFileName)}),
                            "Error");
