@@ -79,8 +79,9 @@ TEST(platform_services, MessageBoxWithoutDisplayWritesToStandardErrorAndAnswersO
     int answer = PlatformShowMessageBox("line one\r\nline two", "画面モード調整", PlatformMessageButtons::kOkCancel);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, kPlatformAnswerOk);
-    EXPECT_THAT(err, HasSubstr("画面モード調整"));
-    EXPECT_THAT(err, HasSubstr("line one\nline two"));
+    // One line: the caption in brackets, then the text with its line
+    // breaks folded into blanks.
+    EXPECT_EQ(err, "[画面モード調整] line one line two\n");
   }
   // VESK_HEADLESS=1 wins even where a display is named.
   ScopedEnv display("DISPLAY", ":0");
@@ -182,7 +183,7 @@ TEST(platform_services, ExecutablePath) {
   std::string self = PlatformExecutablePath();
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.front(), '/');
-  EXPECT_THAT(self, ::testing::EndsWith("/test_platform_services"));
+  EXPECT_THAT(self, ::testing::EndsWith("/test_platform"));
 
   TempGameFolder bin;
   bin.WriteFile("vesk-game", "#!/bin/sh\n");

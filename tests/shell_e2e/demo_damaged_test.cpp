@@ -107,8 +107,11 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
   // The kit keeps its log in test play only.
   const std::vector<std::string> arguments =
       file.outcome == Outcome::kKitLog ? std::vector<std::string>{kTestPlayToken} : std::vector<std::string>{};
-  const SubprocessResult run = RunSubprocess(VESK_PLAYER, arguments, folder.Path(),
-                                             HeadlessPlayerEnvironment(kFrames, "", ""), kTimeoutSeconds);
+  std::vector<std::pair<std::string, std::string>> environment = HeadlessPlayerEnvironment(kFrames, "", "");
+  // The headless mixer runs (and so loads sounds) when it has somewhere to
+  // put what it mixes.
+  if (file.outcome == Outcome::kKitLog) environment.emplace_back("VESK_AUDIO_CAPTURE", folder.PathOf("mix.wav"));
+  const SubprocessResult run = RunSubprocess(VESK_PLAYER, arguments, folder.Path(), environment, kTimeoutSeconds);
   const std::string log = ReadWholeFile(folder.PathOf("Game_ErrorLog.txt"));
   const std::string report = run.standardError + log;
   ASSERT_TRUE(run.exited) << "killed after " << kTimeoutSeconds << " s or by a signal\n" << run.standardError;
@@ -159,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"PictureTruncated", "Data/Picture/title.png", Damage::kTruncated, Outcome::kNamed, "title.png"},
         DamagedFile{"CharacterSheetRandom", "Data/CharaChip/Hero.png", Damage::kRandom, Outcome::kNamed,
                     "Hero.png"},
-        // Sounds: the game plays on; the kit's log names the file.
-        DamagedFile{"TuneTruncated", "Data/Sound/tune.ogg", Damage::kTruncated, Outcome::kKitLog},
-        DamagedFile{"BlipRandom", "Data/Sound/blip.wav", Damage::kRandom, Outcome::kKitLog}),
+        // Sounds: the game plays on; the kit's log names the file (the
+        // title's BGM, which the title plays in the frames of the run).
+        DamagedFile{"TuneRandom", "Data/Sound/town.ogg", Damage::kRandom, Outcome::kKitLog}),
     CaseName);
 
 }  // namespace
