@@ -76,15 +76,7 @@ int64_t SeekImage(void* opaque, int64_t offset, int whence) {
   auto* r = static_cast<KitMemoryReader*>(opaque);
   whence &= ~AVSEEK_FORCE;
   if (whence == AVSEEK_SIZE) return static_cast<int64_t>(r->size);
-  int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<int64_t>(r->pos);
-  else if (whence == SEEK_END) base = static_cast<int64_t>(r->size);
-  else if (whence != SEEK_SET) return -1;
-  if (offset > static_cast<int64_t>(r->size) || offset < -static_cast<int64_t>(r->size)) return -1;
-  const int64_t target = base + offset;
-  if (target < 0 || target > static_cast<int64_t>(r->size)) return -1;
-  r->pos = static_cast<size_t>(target);
-  return target;
+  return r->Seek(offset, whence);
 }
 
 bool ParseCount(const char* text, int64_t* value) {

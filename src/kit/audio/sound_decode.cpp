@@ -26,16 +26,7 @@ size_t ReadMemory(void* ptr, size_t size, size_t count, void* source) {
 }
 
 int SeekMemory(void* source, ogg_int64_t offset, int whence) {
-  auto* r = static_cast<KitMemoryReader*>(source);
-  int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<int64_t>(r->pos);
-  else if (whence == SEEK_END) base = static_cast<int64_t>(r->size);
-  else if (whence != SEEK_SET) return -1;
-  if (offset > static_cast<int64_t>(r->size) || offset < -static_cast<int64_t>(r->size)) return -1;
-  const int64_t target = base + offset;
-  if (target < 0 || target > static_cast<int64_t>(r->size)) return -1;
-  r->pos = static_cast<size_t>(target);
-  return 0;
+  return static_cast<KitMemoryReader*>(source)->Seek(offset, whence) < 0 ? -1 : 0;
 }
 
 long TellMemory(void* source) { return static_cast<long>(static_cast<KitMemoryReader*>(source)->pos); }

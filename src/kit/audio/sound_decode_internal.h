@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,21 @@ struct KitMemoryReader {
   const uint8_t* data = nullptr;
   size_t size = 0;
   size_t pos = 0;
+
+  // Moves to offset from the start, the position or the end (SEEK_SET,
+  // SEEK_CUR, SEEK_END); the new position, or -1 (and no move) when it
+  // would leave the bytes.
+  int64_t Seek(int64_t offset, int whence) {
+    int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<int64_t>(pos);
+    else if (whence == SEEK_END) base = static_cast<int64_t>(size);
+    else if (whence != SEEK_SET) return -1;
+    if (offset > static_cast<int64_t>(size) || offset < -static_cast<int64_t>(size)) return -1;
+    const int64_t target = base + offset;
+    if (target < 0 || target > static_cast<int64_t>(size)) return -1;
+    pos = static_cast<size_t>(target);
+    return target;
+  }
 };
 
 struct KitSoundData;

@@ -3,44 +3,18 @@
 // drawn, skipped by the frame-skip mode, or held by a frozen screen.
 #include <gtest/gtest.h>
 
-#include "data/records/game_info.h"
-#include "kit/headless/kit_headless.h"
-#include "kit/kit.h"
-#include "map/map_state.h"
-#include "presentation/system_state.h"
-#include "shell/frame_count.h"
-#include "shell/input_state.h"
+#include "scene_fixture.h"
 #include "shell/run/scene_manager.h"
 #include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 
 namespace {
 
-class map_scene_graphic_refresh : public ::testing::Test {
+class map_scene_graphic_refresh : public SceneFixture {
  protected:
-  void SetUp() override {
-    KitHeadlessForce(true);
-    KitHeadlessResetAll();
-    gScreenWidth = 640;
-    gScreenHeight = 480;
-    gScreenScale = 1;
-    gFrameStep = 1;
-    KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
-    ASSERT_EQ(KitInitialize(), 0);
-    ResetGameInfo();
-    RuntimeState fresh(kDefaultDataVersionWord);
-    gRuntimeState.MoveAssign(fresh);
-    gRuntimeState.scene = 1;
-    gSystemState = SystemState();
-    ResetInputState();
-    RestartFrameCounting();
-    gMapState = MapState();
-    gMapState.mapNumber = 0;
-    gLoadedByEvent = 0;
-  }
   void TearDown() override {
     gRuntimeState.refreshEventGraphics = 0;
-    KitHeadlessResetAll();
+    gRuntimeState.screenHold = 0;
+    SceneFixture::TearDown();
   }
 };
 
@@ -63,7 +37,6 @@ TEST_F(map_scene_graphic_refresh, TheRequestEndsWithEveryFrame) {
     scene.UpdateFrame();
     EXPECT_EQ(gRuntimeState.refreshEventGraphics, 0);
   }
-  gRuntimeState.screenHold = 0;
 }
 
 }  // namespace
