@@ -20,6 +20,14 @@
 
 #include "data/records/event_records.h"
 
+// first, then rest, in a new vector (GCC's flow analysis misreads an insert
+// at the front of a vector that has to grow, and warns).
+inline std::vector<int32_t> PrependedTo(int32_t first, const std::vector<int32_t>& rest) {
+  std::vector<int32_t> all{first};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return all;
+}
+
 // The comparison operators of number branches and auto-run conditions.
 inline constexpr int32_t kCompareGreater = 0;
 inline constexpr int32_t kCompareAtLeast = 1;

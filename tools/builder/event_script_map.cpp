@@ -28,13 +28,11 @@ EventScript& EventScript::VariablePlus(int32_t target, int32_t word, int32_t fir
 }
 
 EventScript& EventScript::InjectInput(int32_t word, std::vector<int32_t> values) {
-  values.insert(values.begin(), word);
-  return Command(kInjectInputCode, values);
+  return Command(kInjectInputCode, PrependedTo(word, values));
 }
 
 EventScript& EventScript::InputPermission(int32_t word, std::vector<int32_t> values) {
-  values.insert(values.begin(), word);
-  return Command(kInputPermissionCode, values);
+  return Command(kInputPermissionCode, PrependedTo(word, values));
 }
 
 EventScript& EventScript::PlaceMove(int32_t target, int32_t x, int32_t y, int32_t map, std::optional<int32_t> word) {

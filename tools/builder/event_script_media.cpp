@@ -100,8 +100,7 @@ EventScript& EventScript::Download(const DownloadLine& download) {
 }
 
 EventScript& EventScript::Effect(int32_t family, int32_t effect, std::vector<int32_t> ints, const std::string& text) {
-  ints.insert(ints.begin(), (family & 0xF) | (effect & 0xFF) << 4);
-  return Command(kEffectCode, std::move(ints), {text});
+  return Command(kEffectCode, PrependedTo((family & 0xF) | (effect & 0xFF) << 4, ints), {text});
 }
 
 EventScript& EventScript::SystemCommand(int32_t operation, const std::string& text) {

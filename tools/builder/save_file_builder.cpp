@@ -1,5 +1,6 @@
 #include "builder/save_file_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -202,8 +203,10 @@ std::vector<uint8_t> BuildSaveBody(const SaveFileParts& parts) {
 
 std::vector<uint8_t> BuildSaveFile(const SaveFileParts& parts) {
   const std::vector<uint8_t> body = BuildSaveBody(parts);
-  std::vector<uint8_t> file(kSaveFileHeaderBytes, 0);
-  file.insert(file.end(), body.begin(), body.end());
+  // The header's zeros, then the body (sized once: GCC's flow analysis
+  // misreads an insert that grows the vector).
+  std::vector<uint8_t> file(kSaveFileHeaderBytes + body.size(), 0);
+  std::copy(body.begin(), body.end(), file.begin() + static_cast<std::ptrdiff_t>(kSaveFileHeaderBytes));
   const int summed = static_cast<int>(file.size() - parts.trailingBytes);
   if (parts.writerTime) {
     WriteSaveScrambleHeader(file.data(), summed, *parts.writerTime, "");
