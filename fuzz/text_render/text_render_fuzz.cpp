@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace {
 
 constexpr size_t kParameterBytes = 4;
-constexpr double kZooms[] = {1.0, 2.0, 0.5, 1.75, 0.0, -1.0, 1e9, NAN};
-constexpr double kAngles[] = {0.0, M_PI / 2, 0.3, -2.0, 1e12, INFINITY, NAN, M_PI};
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kZooms[] = {1.0, 2.0, 0.5, 1.75, 0.0, -1.0, 1e9, kNaN};
+constexpr double kAngles[] = {0.0, M_PI / 2, 0.3, -2.0, 1e12, kInfinity, kNaN, M_PI};
 constexpr int kVersions[] = {150, 202, 203, 219, 220, 229, 230, 300};
 
 void Check(bool ok, const char* what) {
