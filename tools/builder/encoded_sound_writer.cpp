@@ -1,17 +1,14 @@
 #include "builder/encoded_sound_writer.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-#include <libavutil/samplefmt.h>
-}
-
 #include <algorithm>
 #include <cstring>
 
+#include "kit/ffmpeg/ffmpeg_library.h"
+
 namespace {
+
+// FFmpeg's functions, through the table loaded at run time.
+const FfmpegLibrary& Av() { return KitFfmpeg(); }
 
 struct Names {
   const char* format;
@@ -67,27 +64,27 @@ struct Encoder {
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
   AVIOContext* io = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = Av().av_packet_alloc();
+  AVFrame* frame = Av().av_frame_alloc();
   MemoryOut out;
   ~Encoder() {
-    avcodec_free_context(&codec);
-    if (oc) avformat_free_context(oc);
+    Av().avcodec_free_context(&codec);
+    if (oc) Av().avformat_free_context(oc);
     if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      Av().av_freep(&io->buffer);
+      Av().avio_context_free(&io);
     }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    Av().av_packet_free(&packet);
+    Av().av_frame_free(&frame);
   }
   bool Drain() {
     for (;;) {
-      const int r = avcodec_receive_packet(codec, packet);
+      const int r = Av().avcodec_receive_packet(codec, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+      Av().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      if (av_interleaved_write_frame(oc, packet) < 0) return false;
+      if (Av().av_interleaved_write_frame(oc, packet) < 0) return false;
     }
   }
 };
@@ -99,10 +96,10 @@ bool Fail(std::string* error, const std::string& text) {
 
 // One 16-bit sample into the encoder's sample form.
 void PutSample(AVFrame* frame, AVSampleFormat format, int channels, int index, int channel, int16_t value) {
-  const bool planar = av_sample_fmt_is_planar(format);
+  const bool planar = Av().av_sample_fmt_is_planar(format);
   const int slot = planar ? index : index * channels + channel;
   uint8_t* base = frame->extended_data[planar ? channel : 0];
-  switch (av_get_packed_sample_fmt(format)) {
+  switch (Av().av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_S16: reinterpret_cast<int16_t*>(base)[slot] = value; break;
     case AV_SAMPLE_FMT_S32: reinterpret_cast<int32_t*>(base)[slot] = int32_t{value} * 65536; break;
     case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(base)[slot] = static_cast<float>(value) / 32768.0f; break;
@@ -112,23 +109,25 @@ void PutSample(AVFrame* frame, AVSampleFormat format, int channels, int index, i
 
 bool Encode(const std::vector<int16_t>& samples, int channels, int rate, const EncodedSoundOptions& options,
             std::vector<uint8_t>* bytes, std::string* error) {
+  std::string missing;
+  if (!KitLoadFfmpeg(&missing)) return Fail(error, missing);
   const Names names = NamesOf(options.kind);
-  const AVCodec* encoder = avcodec_find_encoder(names.codec);
-  if (!encoder) return Fail(error, std::string("no encoder for ") + avcodec_get_name(names.codec));
+  const AVCodec* encoder = Av().avcodec_find_encoder(names.codec);
+  if (!encoder) return Fail(error, std::string("no encoder for ") + Av().avcodec_get_name(names.codec));
   Encoder e;
-  if (avformat_alloc_output_context2(&e.oc, nullptr, names.format, nullptr) < 0 || !e.oc) {
+  if (Av().avformat_alloc_output_context2(&e.oc, nullptr, names.format, nullptr) < 0 || !e.oc) {
     return Fail(error, std::string("no muxer ") + names.format);
   }
   e.oc->flags |= AVFMT_FLAG_BITEXACT;
-  for (const auto& [name, value] : options.tags) av_dict_set(&e.oc->metadata, name.c_str(), value.c_str(), 0);
-  e.codec = avcodec_alloc_context3(encoder);
-  e.stream = avformat_new_stream(e.oc, nullptr);
+  for (const auto& [name, value] : options.tags) Av().av_dict_set(&e.oc->metadata, name.c_str(), value.c_str(), 0);
+  e.codec = Av().avcodec_alloc_context3(encoder);
+  e.stream = Av().avformat_new_stream(e.oc, nullptr);
   if (!e.codec || !e.stream || !e.packet || !e.frame) return Fail(error, "out of memory");
   AVSampleFormat format = AV_SAMPLE_FMT_S16;
   if (const enum AVSampleFormat* formats = encoder->sample_fmts) {
     format = formats[0];
     for (const enum AVSampleFormat* f = formats; *f != AV_SAMPLE_FMT_NONE; ++f) {
-      const AVSampleFormat packed = av_get_packed_sample_fmt(*f);
+      const AVSampleFormat packed = Av().av_get_packed_sample_fmt(*f);
       if (packed == AV_SAMPLE_FMT_S16) {
         format = *f;
         break;
@@ -137,22 +136,22 @@ bool Encode(const std::vector<int16_t>& samples, int channels, int rate, const E
   }
   e.codec->sample_fmt = format;
   e.codec->sample_rate = rate;
-  av_channel_layout_default(&e.codec->ch_layout, channels);
+  Av().av_channel_layout_default(&e.codec->ch_layout, channels);
   e.codec->time_base = AVRational{1, rate};
   e.codec->flags |= AV_CODEC_FLAG_BITEXACT;
   if (options.kind == EncodedSoundKind::kMp3) e.codec->bit_rate = kMp3BitRate;
   if (e.oc->oformat->flags & AVFMT_GLOBALHEADER) e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(e.codec, encoder, nullptr) < 0) return Fail(error, std::string("encoder refused: ") + encoder->name);
-  if (avcodec_parameters_from_context(e.stream->codecpar, e.codec) < 0) return Fail(error, "stream parameters");
+  if (Av().avcodec_open2(e.codec, encoder, nullptr) < 0) return Fail(error, std::string("encoder refused: ") + encoder->name);
+  if (Av().avcodec_parameters_from_context(e.stream->codecpar, e.codec) < 0) return Fail(error, "stream parameters");
   e.stream->time_base = e.codec->time_base;
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-  e.io = avio_alloc_context(buffer, kIoBufferBytes, 1, &e.out, nullptr, WriteOut, SeekOut);
+  auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferBytes));
+  e.io = Av().avio_alloc_context(buffer, kIoBufferBytes, 1, &e.out, nullptr, WriteOut, SeekOut);
   if (!e.io) {
-    av_free(buffer);
+    Av().av_free(buffer);
     return Fail(error, "out of memory");
   }
   e.oc->pb = e.io;
-  if (avformat_write_header(e.oc, nullptr) < 0) return Fail(error, "cannot write the header");
+  if (Av().avformat_write_header(e.oc, nullptr) < 0) return Fail(error, "cannot write the header");
 
   const int total = static_cast<int>(samples.size()) / channels;
   const bool variable = (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0;
@@ -161,11 +160,11 @@ bool Encode(const std::vector<int16_t>& samples, int channels, int rate, const E
                          e.codec->frame_size == 0;
   for (int at = 0; at < total; at += frameSize) {
     const int n = std::min(frameSize, total - at);
-    av_frame_unref(e.frame);
+    Av().av_frame_unref(e.frame);
     e.frame->format = format;
     e.frame->sample_rate = rate;
     e.frame->nb_samples = smallLast ? n : frameSize;  // the last one padded with silence
-    if (av_channel_layout_copy(&e.frame->ch_layout, &e.codec->ch_layout) < 0 || av_frame_get_buffer(e.frame, 0) < 0) {
+    if (Av().av_channel_layout_copy(&e.frame->ch_layout, &e.codec->ch_layout) < 0 || Av().av_frame_get_buffer(e.frame, 0) < 0) {
       return Fail(error, "out of memory");
     }
     for (int i = 0; i < e.frame->nb_samples; ++i) {
@@ -175,11 +174,11 @@ bool Encode(const std::vector<int16_t>& samples, int channels, int rate, const E
       }
     }
     e.frame->pts = at;
-    if (avcodec_send_frame(e.codec, e.frame) < 0 || !e.Drain()) return Fail(error, "encoding failed");
+    if (Av().avcodec_send_frame(e.codec, e.frame) < 0 || !e.Drain()) return Fail(error, "encoding failed");
   }
-  if (avcodec_send_frame(e.codec, nullptr) < 0 || !e.Drain()) return Fail(error, "encoding failed");
-  if (av_write_trailer(e.oc) < 0) return Fail(error, "cannot write the trailer");
-  avio_flush(e.io);
+  if (Av().avcodec_send_frame(e.codec, nullptr) < 0 || !e.Drain()) return Fail(error, "encoding failed");
+  if (Av().av_write_trailer(e.oc) < 0) return Fail(error, "cannot write the trailer");
+  Av().avio_flush(e.io);
   *bytes = std::move(e.out.bytes);
   return true;
 }

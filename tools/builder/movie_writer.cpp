@@ -1,17 +1,15 @@
 #include "builder/movie_writer.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 
+#include "kit/ffmpeg/ffmpeg_library.h"
+
 namespace {
+
+// FFmpeg's functions, through the table loaded at run time.
+const FfmpegLibrary& Av() { return KitFfmpeg(); }
 
 struct Codecs {
   const char* format;
@@ -37,27 +35,27 @@ struct Writer {
   AVCodecContext* audio = nullptr;
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
-  AVPacket* packet = av_packet_alloc();
+  AVPacket* packet = Av().av_packet_alloc();
   ~Writer() {
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
+    Av().avcodec_free_context(&video);
+    Av().avcodec_free_context(&audio);
     if (oc) {
-      if (oc->pb) avio_closep(&oc->pb);
-      avformat_free_context(oc);
+      if (oc->pb) Av().avio_closep(&oc->pb);
+      Av().avformat_free_context(oc);
     }
-    av_packet_free(&packet);
+    Av().av_packet_free(&packet);
   }
   bool Drain(AVCodecContext* ctx, AVStream* stream) {
     for (;;) {
-      const int r = avcodec_receive_packet(ctx, packet);
+      const int r = Av().avcodec_receive_packet(ctx, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
       // Every frame lasts one frame time, so that the container's length
       // (an MP4 edit list, say) includes the last frame.
       if (packet->duration == 0 && ctx->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
-      av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
+      Av().av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      if (av_interleaved_write_frame(oc, packet) < 0) return false;
+      if (Av().av_interleaved_write_frame(oc, packet) < 0) return false;
     }
   }
 };
@@ -114,15 +112,17 @@ const char* MovieExtension(MovieKind kind) {
 }
 
 bool WriteMovie(const std::string& path, const MovieOptions& options, std::string* error) {
+  std::string missing;
+  if (!KitLoadFfmpeg(&missing)) return Fail(error, missing);
   const Codecs names = CodecsOf(options.kind);
   Writer w;
-  if (avformat_alloc_output_context2(&w.oc, nullptr, names.format, path.c_str()) < 0 || !w.oc) {
+  if (Av().avformat_alloc_output_context2(&w.oc, nullptr, names.format, path.c_str()) < 0 || !w.oc) {
     return Fail(error, std::string("no muxer ") + names.format);
   }
   w.oc->flags |= AVFMT_FLAG_BITEXACT;
-  const AVCodec* vc = avcodec_find_encoder_by_name(names.video);
+  const AVCodec* vc = Av().avcodec_find_encoder_by_name(names.video);
   if (!vc) return Fail(error, std::string("no encoder ") + names.video);
-  w.video = avcodec_alloc_context3(vc);
+  w.video = Av().avcodec_alloc_context3(vc);
   w.video->width = options.width;
   w.video->height = options.height;
   w.video->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -134,77 +134,77 @@ bool WriteMovie(const std::string& path, const MovieOptions& options, std::strin
   w.video->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_QSCALE;
   w.video->global_quality = FF_QP2LAMBDA * 2;
   if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(w.video, vc, nullptr) < 0) return Fail(error, std::string("cannot open encoder ") + names.video);
-  w.videoStream = avformat_new_stream(w.oc, nullptr);
+  if (Av().avcodec_open2(w.video, vc, nullptr) < 0) return Fail(error, std::string("cannot open encoder ") + names.video);
+  w.videoStream = Av().avformat_new_stream(w.oc, nullptr);
   w.videoStream->time_base = w.video->time_base;
-  avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
+  Av().avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
 
   const bool withSound = options.toneHz > 0;
   if (withSound) {
-    const AVCodec* ac = avcodec_find_encoder_by_name(names.audio);
+    const AVCodec* ac = Av().avcodec_find_encoder_by_name(names.audio);
     if (!ac) return Fail(error, std::string("no encoder ") + names.audio);
-    w.audio = avcodec_alloc_context3(ac);
+    w.audio = Av().avcodec_alloc_context3(ac);
     w.audio->sample_rate = kAudioRate;
     w.audio->sample_fmt = ac->sample_fmts ? ac->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    av_channel_layout_default(&w.audio->ch_layout, 2);
+    Av().av_channel_layout_default(&w.audio->ch_layout, 2);
     w.audio->time_base = AVRational{1, kAudioRate};
     w.audio->bit_rate = 128000;
     w.audio->thread_count = 1;
     w.audio->flags |= AV_CODEC_FLAG_BITEXACT;
     w.audio->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(w.audio, ac, nullptr) < 0) return Fail(error, std::string("cannot open encoder ") + names.audio);
-    w.audioStream = avformat_new_stream(w.oc, nullptr);
+    if (Av().avcodec_open2(w.audio, ac, nullptr) < 0) return Fail(error, std::string("cannot open encoder ") + names.audio);
+    w.audioStream = Av().avformat_new_stream(w.oc, nullptr);
     w.audioStream->time_base = w.audio->time_base;
-    avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
+    Av().avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
   }
-  if (avio_open(&w.oc->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return Fail(error, "cannot write " + path);
-  if (avformat_write_header(w.oc, nullptr) < 0) return Fail(error, "cannot write the header of " + path);
+  if (Av().avio_open(&w.oc->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return Fail(error, "cannot write " + path);
+  if (Av().avformat_write_header(w.oc, nullptr) < 0) return Fail(error, "cannot write the header of " + path);
 
-  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(Av().av_frame_alloc(), [](AVFrame* f) { Av().av_frame_free(&f); });
   frame->format = AV_PIX_FMT_YUV420P;
   frame->width = options.width;
   frame->height = options.height;
-  av_frame_get_buffer(frame.get(), 0);
-  std::unique_ptr<AVFrame, void (*)(AVFrame*)> sound(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  Av().av_frame_get_buffer(frame.get(), 0);
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> sound(Av().av_frame_alloc(), [](AVFrame* f) { Av().av_frame_free(&f); });
   const int64_t audioTotal = int64_t{kAudioRate} * options.frames / options.fps;
   int64_t audioDone = 0;
   const int chunk = (w.audio && w.audio->frame_size > 0) ? w.audio->frame_size : 1024;
 
   for (int i = 0; i < options.frames; ++i) {
-    av_frame_make_writable(frame.get());
+    Av().av_frame_make_writable(frame.get());
     FillColour(frame.get(), MovieFrameColour(i));
     frame->pts = i;
-    if (avcodec_send_frame(w.video, frame.get()) < 0 || !w.Drain(w.video, w.videoStream)) {
+    if (Av().avcodec_send_frame(w.video, frame.get()) < 0 || !w.Drain(w.video, w.videoStream)) {
       return Fail(error, "video encoding failed");
     }
     // Sound up to the end of this frame, in the encoder's frame size.
     const int64_t due = int64_t{kAudioRate} * (i + 1) / options.fps;
     while (withSound && audioDone < due && audioDone < audioTotal) {
-      av_frame_unref(sound.get());
+      Av().av_frame_unref(sound.get());
       sound->format = w.audio->sample_fmt;
-      av_channel_layout_copy(&sound->ch_layout, &w.audio->ch_layout);
+      Av().av_channel_layout_copy(&sound->ch_layout, &w.audio->ch_layout);
       sound->sample_rate = kAudioRate;
       sound->nb_samples = static_cast<int>(std::min<int64_t>(chunk, audioTotal - audioDone));
       if (w.audio->frame_size > 0 && !(w.audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) &&
           sound->nb_samples < w.audio->frame_size) {
         break;  // a short last frame: the encoder pads nothing; the track ends a little early
       }
-      av_frame_get_buffer(sound.get(), 0);
+      Av().av_frame_get_buffer(sound.get(), 0);
       FillTone(sound.get(), audioDone, options.toneHz, options.toneLevel);
       sound->pts = audioDone;
       audioDone += sound->nb_samples;
-      if (avcodec_send_frame(w.audio, sound.get()) < 0 || !w.Drain(w.audio, w.audioStream)) {
+      if (Av().avcodec_send_frame(w.audio, sound.get()) < 0 || !w.Drain(w.audio, w.audioStream)) {
         return Fail(error, "audio encoding failed");
       }
     }
   }
-  avcodec_send_frame(w.video, nullptr);
+  Av().avcodec_send_frame(w.video, nullptr);
   w.Drain(w.video, w.videoStream);
   if (withSound) {
-    avcodec_send_frame(w.audio, nullptr);
+    Av().avcodec_send_frame(w.audio, nullptr);
     w.Drain(w.audio, w.audioStream);
   }
-  if (av_write_trailer(w.oc) < 0) return Fail(error, "cannot finish " + path);
+  if (Av().av_write_trailer(w.oc) < 0) return Fail(error, "cannot finish " + path);
   return true;
 }

@@ -8,17 +8,6 @@
 // two channels are mixed down to stereo). A seek goes to a little before
 // the frame asked for and decodes up to it, so the position is exact to the
 // sample whenever the stream's timestamps are.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -29,8 +18,12 @@ extern "C" {
 #include "kit/audio/sound_data.h"
 #include "kit/audio/sound_decode_internal.h"
 #include "kit/audio/wav_reader.h"
+#include "kit/ffmpeg/ffmpeg_library.h"
 
 namespace {
+
+// FFmpeg's functions, through the table loaded at run time.
+const FfmpegLibrary& Av() { return KitFfmpeg(); }
 
 constexpr int kIoBufferBytes = 16 * 1024;
 constexpr int kMaxFileRate = 384000;
@@ -54,12 +47,12 @@ void QuietLibraries() {
   // A damaged file is reported once, in the kit log, with FFmpeg's reason;
   // its own lines on standard error would repeat it per packet.
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] { Av().av_log_set_level(AV_LOG_QUIET); });
 }
 
 std::string ErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  Av().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -95,52 +88,52 @@ bool ParseCount(const char* text, int64_t* value) {
 class Decoder {
  public:
   ~Decoder() {
-    swr_free(&swr_);
-    avcodec_free_context(&codec_);
-    if (format_) avformat_close_input(&format_);
+    Av().swr_free(&swr_);
+    Av().avcodec_free_context(&codec_);
+    if (format_) Av().avformat_close_input(&format_);
     if (io_) {
-      av_freep(&io_->buffer);
-      avio_context_free(&io_);
+      Av().av_freep(&io_->buffer);
+      Av().avio_context_free(&io_);
     }
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
+    Av().av_packet_free(&packet_);
+    Av().av_frame_free(&frame_);
   }
 
   bool Open(const uint8_t* data, size_t size, std::string* reason) {
     QuietLibraries();
     reader_ = KitMemoryReader{data, size, 0};
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+    packet_ = Av().av_packet_alloc();
+    frame_ = Av().av_frame_alloc();
+    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferBytes));
     if (!packet_ || !frame_ || !buffer) return Fail(reason, "out of memory");
-    io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, &reader_, ReadImage, nullptr, SeekImage);
+    io_ = Av().avio_alloc_context(buffer, kIoBufferBytes, 0, &reader_, ReadImage, nullptr, SeekImage);
     if (!io_) {
-      av_free(buffer);
+      Av().av_free(buffer);
       return Fail(reason, "out of memory");
     }
-    format_ = avformat_alloc_context();
+    format_ = Av().avformat_alloc_context();
     if (!format_) return Fail(reason, "out of memory");
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     format_->io_open = RefuseNestedOpen;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", kSoundContainers, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int code = avformat_open_input(&format_, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    Av().av_dict_set(&options, "format_whitelist", kSoundContainers, 0);
+    Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int code = Av().avformat_open_input(&format_, nullptr, nullptr, &options);
+    Av().av_dict_free(&options);
     if (code < 0) return Fail(reason, ErrorText(code));  // format_ is freed on failure
-    code = avformat_find_stream_info(format_, nullptr);
+    code = Av().avformat_find_stream_info(format_, nullptr);
     if (code < 0) return Fail(reason, ErrorText(code));
     const AVCodec* decoder = nullptr;
-    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    stream_ = Av().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream_ < 0 || !decoder) return Fail(reason, stream_ == AVERROR_DECODER_NOT_FOUND ? "no decoder for its sound" : "no sound stream");
     AVStream* stream = format_->streams[stream_];
-    codec_ = avcodec_alloc_context3(decoder);
+    codec_ = Av().avcodec_alloc_context3(decoder);
     if (!codec_) return Fail(reason, "out of memory");
-    code = avcodec_parameters_to_context(codec_, stream->codecpar);
+    code = Av().avcodec_parameters_to_context(codec_, stream->codecpar);
     if (code < 0) return Fail(reason, ErrorText(code));
     codec_->pkt_timebase = stream->time_base;
-    code = avcodec_open2(codec_, decoder, nullptr);
+    code = Av().avcodec_open2(codec_, decoder, nullptr);
     if (code < 0) return Fail(reason, ErrorText(code));
     const int channels = codec_->ch_layout.nb_channels;
     if (channels < 1) return Fail(reason, "no channels");
@@ -165,10 +158,10 @@ class Decoder {
   int64_t StatedFrames() const {
     const AVStream* stream = format_->streams[stream_];
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-      return av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate_});
+      return Av().av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate_});
     }
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
-      return av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, rate_});
+      return Av().av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, rate_});
     }
     return -1;
   }
@@ -182,13 +175,13 @@ class Decoder {
     int64_t dropped = 0;
     bool known = true;
     const AVRational tb = format_->streams[stream_]->time_base;
-    while (known && av_read_frame(format_, packet_) >= 0) {
+    while (known && Av().av_read_frame(format_, packet_) >= 0) {
       if (packet_->stream_index == stream_) {
         if (packet_->duration <= 0 || packet_->pos < 0) {
           known = false;
         } else {
           size_t sideBytes = 0;
-          const uint8_t* skip = av_packet_get_side_data(packet_, AV_PKT_DATA_SKIP_SAMPLES, &sideBytes);
+          const uint8_t* skip = Av().av_packet_get_side_data(packet_, AV_PKT_DATA_SKIP_SAMPLES, &sideBytes);
           int64_t skipStart = 0;
           if (skip && sideBytes >= 8) {
             skipStart = static_cast<int64_t>(skip[0] | (skip[1] << 8) | (skip[2] << 16) | (uint32_t{skip[3]} << 24));
@@ -198,12 +191,12 @@ class Decoder {
           frames->push_back(total);
           // Damaged durations may be anything: the sum stays within the
           // range a length can have.
-          const int64_t length = av_rescale_q(packet_->duration, tb, AVRational{1, rate_}) - skipStart;
+          const int64_t length = Av().av_rescale_q(packet_->duration, tb, AVRational{1, rate_}) - skipStart;
           total = std::clamp<int64_t>(length, 0, kMaxLength - total) + total;
           dropped = std::min(dropped, kMaxLength);
         }
       }
-      av_packet_unref(packet_);
+      Av().av_packet_unref(packet_);
     }
     next_ = -1;  // forces the seek back
     Seek(0);
@@ -224,10 +217,10 @@ class Decoder {
   void ReadLoopTags(bool* haveStart, int64_t* start, bool* haveLength, int64_t* length) const {
     for (const AVDictionary* tags : {static_cast<const AVDictionary*>(format_->metadata),
                                      static_cast<const AVDictionary*>(format_->streams[stream_]->metadata)}) {
-      if (const AVDictionaryEntry* e = av_dict_get(tags, "LOOPSTART", nullptr, 0)) {
+      if (const AVDictionaryEntry* e = Av().av_dict_get(tags, "LOOPSTART", nullptr, 0)) {
         *haveStart = ParseCount(e->value, start) || *haveStart;
       }
-      if (const AVDictionaryEntry* e = av_dict_get(tags, "LOOPLENGTH", nullptr, 0)) {
+      if (const AVDictionaryEntry* e = Av().av_dict_get(tags, "LOOPLENGTH", nullptr, 0)) {
         *haveLength = ParseCount(e->value, length) || *haveLength;
       }
     }
@@ -254,9 +247,9 @@ class Decoder {
     if (frame == next_ && !seeking_) return true;
     const AVRational tb = format_->streams[stream_]->time_base;
     const int64_t from = std::max<int64_t>(0, frame - int64_t{rate_} * kSeekPrerollMs / 1000);
-    const int64_t ts = start_ + av_rescale_q(from, AVRational{1, rate_}, tb);
-    if (avformat_seek_file(format_, stream_, INT64_MIN, ts, ts, 0) < 0 &&
-        av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 && !Rewind()) {
+    const int64_t ts = start_ + Av().av_rescale_q(from, AVRational{1, rate_}, tb);
+    if (Av().avformat_seek_file(format_, stream_, INT64_MIN, ts, ts, 0) < 0 &&
+        Av().av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 && !Rewind()) {
       return false;
     }
     Restart(frame);
@@ -271,12 +264,12 @@ class Decoder {
 
   // Back to the first byte, for a stream that cannot seek by time.
   bool Rewind() {
-    return av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD) >= 0 ||
-           avformat_seek_file(format_, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) >= 0;
+    return Av().av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD) >= 0 ||
+           Av().avformat_seek_file(format_, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0) >= 0;
   }
 
   void Restart(int64_t target) {
-    avcodec_flush_buffers(codec_);
+    Av().avcodec_flush_buffers(codec_);
     pendingFrames_ = pendingOffset_ = 0;
     flushed_ = ended_ = false;
     target_ = target;
@@ -289,10 +282,10 @@ class Decoder {
   // the end.
   bool DecodeFrame() {
     while (!ended_) {
-      const int got = avcodec_receive_frame(codec_, frame_);
+      const int got = Av().avcodec_receive_frame(codec_, frame_);
       if (got == 0) {
         const bool kept = TakeFrame();
-        av_frame_unref(frame_);
+        Av().av_frame_unref(frame_);
         if (kept) return true;
         continue;
       }
@@ -309,20 +302,20 @@ class Decoder {
         ended_ = true;
         break;
       }
-      if (av_read_frame(format_, packet_) < 0) {
+      if (Av().av_read_frame(format_, packet_) < 0) {
         flushed_ = true;
-        avcodec_send_packet(codec_, nullptr);
+        Av().avcodec_send_packet(codec_, nullptr);
         continue;
       }
       if (packet_->stream_index == stream_) {
-        if (const int sent = avcodec_send_packet(codec_, packet_); sent < 0) {
+        if (const int sent = Av().avcodec_send_packet(codec_, packet_); sent < 0) {
           lastError_ = sent;
           if (++badPackets_ > kMaxBadPackets) ended_ = true;
         } else {
           badPackets_ = 0;
         }
       }
-      av_packet_unref(packet_);
+      Av().av_packet_unref(packet_);
     }
     return false;
   }
@@ -340,14 +333,14 @@ class Decoder {
     const bool samePacket = frame_->pkt_pos >= 0 && frame_->pkt_pos == lastPacket_;
     lastPacket_ = frame_->pkt_pos;
     if (seeking_ && !samePacket && !IndexedStart(frame_->pkt_pos, &first) && pts != AV_NOPTS_VALUE) {
-      first = av_rescale_q(pts - start_, format_->streams[stream_]->time_base, AVRational{1, rate_});
+      first = Av().av_rescale_q(pts - start_, format_->streams[stream_]->time_base, AVRational{1, rate_});
     }
     if (seeking_) {
       if (first > target_ && !rewound_) {
         // The seek went past the target: decode again from the start.
         rewound_ = true;
         if (Rewind()) {
-          avcodec_flush_buffers(codec_);
+          Av().avcodec_flush_buffers(codec_);
           flushed_ = false;
           lastPacket_ = -1;
           return false;
@@ -362,7 +355,7 @@ class Decoder {
       pending_.resize(static_cast<size_t>(samples) * outChannels_);
     }
     uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(pending_.data())};
-    const int made = swr_convert(swr_, outPlanes, samples, const_cast<const uint8_t**>(frame_->extended_data), samples);
+    const int made = Av().swr_convert(swr_, outPlanes, samples, const_cast<const uint8_t**>(frame_->extended_data), samples);
     if (made <= 0) return false;
     pendingFrames_ = made;
     pendingOffset_ = 0;
@@ -400,19 +393,19 @@ class Decoder {
   // A converter for the frame's sample form and channels, made again when
   // the stream changes them.
   bool ConverterFits() {
-    if (swr_ && frame_->format == inFormat_ && av_channel_layout_compare(&frame_->ch_layout, &inLayout_) == 0) {
+    if (swr_ && frame_->format == inFormat_ && Av().av_channel_layout_compare(&frame_->ch_layout, &inLayout_) == 0) {
       return true;
     }
-    swr_free(&swr_);
-    av_channel_layout_uninit(&inLayout_);
-    if (av_channel_layout_copy(&inLayout_, &frame_->ch_layout) < 0) return false;
+    Av().swr_free(&swr_);
+    Av().av_channel_layout_uninit(&inLayout_);
+    if (Av().av_channel_layout_copy(&inLayout_, &frame_->ch_layout) < 0) return false;
     inFormat_ = frame_->format;
     AVChannelLayout out{};
-    av_channel_layout_default(&out, outChannels_);
-    if (swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_FLT, rate_, &inLayout_,
+    Av().av_channel_layout_default(&out, outChannels_);
+    if (Av().swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_FLT, rate_, &inLayout_,
                             static_cast<AVSampleFormat>(inFormat_), rate_, 0, nullptr) < 0 ||
-        swr_init(swr_) < 0) {
-      swr_free(&swr_);
+        Av().swr_init(swr_) < 0) {
+      Av().swr_free(&swr_);
       return false;
     }
     return true;
@@ -472,6 +465,7 @@ class FfmpegCursor final : public KitSourceCursor {
 }  // namespace
 
 bool KitProbeFfmpeg(KitSoundData* data, bool takeLoop, std::string* reason) {
+  if (!KitLoadFfmpeg(reason)) return false;
   Decoder decoder;
   if (!decoder.Open(data->image.data(), data->image.size(), reason)) return false;
   data->rate = decoder.rate();
@@ -509,6 +503,7 @@ bool KitProbeFfmpeg(KitSoundData* data, bool takeLoop, std::string* reason) {
 }
 
 std::unique_ptr<KitSourceCursor> KitOpenFfmpegCursor(const std::shared_ptr<const KitSoundData>& data) {
+  if (!KitLoadFfmpeg(nullptr)) return nullptr;
   auto cursor = std::make_unique<FfmpegCursor>(data);
   if (!cursor->Open()) return nullptr;
   return cursor;

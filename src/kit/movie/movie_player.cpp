@@ -1,13 +1,5 @@
 #include "kit/movie/movie_player.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -18,10 +10,14 @@ extern "C" {
 #include "kit/audio/mixer.h"
 #include "kit/kit_core.h"
 #include "kit/kit_file_source.h"
+#include "kit/ffmpeg/ffmpeg_library.h"
 #include "kit/kit_time.h"
 #include "kit/movie/movie_audio.h"
 
 namespace {
+
+// FFmpeg's functions, through the table loaded at run time.
+const FfmpegLibrary& Av() { return KitFfmpeg(); }
 
 constexpr int kIoBufferBytes = 32 * 1024;
 constexpr int kExtraPackets = 64;       // per update, beyond the frames due
@@ -61,21 +57,21 @@ struct MovieDemuxer {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   int streamIndex = -1;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = Av().av_packet_alloc();
+  AVFrame* frame = Av().av_frame_alloc();
   bool flushed = false;  // the end of the file was sent to the decoder
   bool ended = false;    // the decoder gave its last frame
 
   ~MovieDemuxer() {
-    avcodec_free_context(&codec);
-    if (format) avformat_close_input(&format);
+    Av().avcodec_free_context(&codec);
+    if (format) Av().avformat_close_input(&format);
     if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      Av().av_freep(&io->buffer);
+      Av().avio_context_free(&io);
     }
     if (file.stream != kKitNoStream) KitGetFileSource().Close(file.stream);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    Av().av_packet_free(&packet);
+    Av().av_frame_free(&frame);
   }
 
   bool Open(const std::string& path, AVMediaType type, std::string* reason) {
@@ -85,29 +81,29 @@ struct MovieDemuxer {
     source.Seek(file.stream, 0, SEEK_END);
     file.size = source.Tell(file.stream);
     source.Seek(file.stream, 0, SEEK_SET);
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-    io = avio_alloc_context(buffer, kIoBufferBytes, 0, &file, ReadStream, nullptr, SeekStream);
+    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferBytes));
+    io = Av().avio_alloc_context(buffer, kIoBufferBytes, 0, &file, ReadStream, nullptr, SeekStream);
     if (!io) {
-      av_free(buffer);
+      Av().av_free(buffer);
       return Fail(reason, "out of memory");
     }
-    format = avformat_alloc_context();
+    format = Av().avformat_alloc_context();
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+    if (Av().avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
       format = nullptr;  // freed by the failed open
       return Fail(reason, "not a movie FFmpeg can read");
     }
-    if (avformat_find_stream_info(format, nullptr) < 0) return Fail(reason, "no stream information");
+    if (Av().avformat_find_stream_info(format, nullptr) < 0) return Fail(reason, "no stream information");
     const AVCodec* decoder = nullptr;
-    streamIndex = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+    streamIndex = Av().av_find_best_stream(format, type, -1, -1, &decoder, 0);
     if (streamIndex < 0 || !decoder) return Fail(reason, "no decodable stream");
-    codec = avcodec_alloc_context3(decoder);
-    if (!codec || avcodec_parameters_to_context(codec, format->streams[streamIndex]->codecpar) < 0) {
+    codec = Av().avcodec_alloc_context3(decoder);
+    if (!codec || Av().avcodec_parameters_to_context(codec, format->streams[streamIndex]->codecpar) < 0) {
       return Fail(reason, "decoder set-up failed");
     }
     codec->thread_count = 1;
-    if (avcodec_open2(codec, decoder, nullptr) < 0) return Fail(reason, "the decoder cannot be opened");
+    if (Av().avcodec_open2(codec, decoder, nullptr) < 0) return Fail(reason, "the decoder cannot be opened");
     return true;
   }
 
@@ -117,7 +113,7 @@ struct MovieDemuxer {
   // error, -2 when the packet budget ran out.
   int Next(int* budget) {
     for (;;) {
-      const int r = avcodec_receive_frame(codec, frame);
+      const int r = Av().avcodec_receive_frame(codec, frame);
       if (r == 0) return 1;
       if (r == AVERROR_EOF) {
         ended = true;
@@ -127,15 +123,15 @@ struct MovieDemuxer {
       if (flushed) return 0;
       if (*budget <= 0) return -2;
       --*budget;
-      const int got = av_read_frame(format, packet);
+      const int got = Av().av_read_frame(format, packet);
       if (got == AVERROR_EOF) {
-        avcodec_send_packet(codec, nullptr);
+        Av().avcodec_send_packet(codec, nullptr);
         flushed = true;
         continue;
       }
       if (got < 0) return -1;
-      if (packet->stream_index == streamIndex) avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
+      if (packet->stream_index == streamIndex) Av().avcodec_send_packet(codec, packet);
+      Av().av_packet_unref(packet);
     }
   }
 
@@ -143,14 +139,14 @@ struct MovieDemuxer {
   // the start afterwards.
   int CountPackets() {
     int count = 0;
-    while (av_read_frame(format, packet) >= 0) {
+    while (Av().av_read_frame(format, packet) >= 0) {
       if (packet->stream_index == streamIndex && count < INT32_MAX) ++count;
-      av_packet_unref(packet);
+      Av().av_packet_unref(packet);
     }
-    avio_seek(format->pb, 0, SEEK_SET);
-    avformat_seek_file(format, streamIndex, INT64_MIN, Stream()->start_time != AV_NOPTS_VALUE ? Stream()->start_time : 0,
+    Av().avio_seek(format->pb, 0, SEEK_SET);
+    Av().avformat_seek_file(format, streamIndex, INT64_MIN, Stream()->start_time != AV_NOPTS_VALUE ? Stream()->start_time : 0,
                        INT64_MAX, AVSEEK_FLAG_BACKWARD);
-    avformat_flush(format);
+    Av().avformat_flush(format);
     return count;
   }
 
@@ -159,8 +155,8 @@ struct MovieDemuxer {
     const AVStream* s = Stream();
     const int64_t ts = static_cast<int64_t>(seconds / av_q2d(s->time_base)) +
                        (s->start_time != AV_NOPTS_VALUE ? s->start_time : 0);
-    av_seek_frame(format, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(codec);
+    Av().av_seek_frame(format, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    Av().avcodec_flush_buffers(codec);
     flushed = false;
     ended = false;
   }
@@ -183,24 +179,27 @@ struct MovieDemuxer {
 
 std::unique_ptr<KitMoviePlayer> KitMoviePlayer::Open(const std::string& path, std::shared_ptr<KitPixelStore> store,
                                                      std::string* reason) {
+  // The movie fails as any unreadable one does, its reason naming the
+  // library, when FFmpeg cannot be loaded.
+  if (!KitLoadFfmpeg(reason)) return nullptr;
   std::unique_ptr<KitMoviePlayer> player(new KitMoviePlayer());
   player->path_ = path;
   player->store_ = std::move(store);
-  player->due_ = av_frame_alloc();
+  player->due_ = Av().av_frame_alloc();
   if (!player->OpenAll(reason)) return nullptr;
   return player;
 }
 
 KitMoviePlayer::~KitMoviePlayer() {
   CloseAll();
-  av_frame_free(&due_);
+  Av().av_frame_free(&due_);
 }
 
 void KitMoviePlayer::CloseAll() {
   sound_.reset();  // out of the mix first
   video_.reset();
   audio_.reset();
-  swr_free(&swr_);
+  Av().swr_free(&swr_);
   haveNext_ = false;
 }
 
@@ -214,7 +213,7 @@ bool KitMoviePlayer::OpenAll(std::string* reason) {
     if (reason) *reason = "the frame is larger than an image may be";
     return false;
   }
-  const AVRational rate = av_guess_frame_rate(video_->format, const_cast<AVStream*>(s), nullptr);
+  const AVRational rate = Av().av_guess_frame_rate(video_->format, const_cast<AVStream*>(s), nullptr);
   frameTimeUs_ = rate.num > 0 && rate.den > 0 ? static_cast<int>(std::lround(1e6 * rate.den / rate.num))
                                               : kDefaultFrameTimeUs;
   if (frameTimeUs_ <= 0) frameTimeUs_ = kDefaultFrameTimeUs;
@@ -254,8 +253,8 @@ bool KitMoviePlayer::OpenAll(std::string* reason) {
     if (reason) *reason = "no frame could be decoded";
     return false;
   }
-  av_frame_unref(due_);
-  av_frame_move_ref(due_, video_->frame);
+  Av().av_frame_unref(due_);
+  Av().av_frame_move_ref(due_, video_->frame);
   shownMs_ = 0;
   decodedMs_ = 0;
   ShowFrame(due_);
@@ -270,13 +269,13 @@ bool KitMoviePlayer::Reopen() {
 void KitMoviePlayer::ShowFrame(const AVFrame* f) {
   if (f->width <= 0 || f->height <= 0 || !KitImageSizeAllowed(f->width, f->height)) return;
   if (store_->width != f->width || store_->height != f->height) store_->Resize(f->width, f->height);
-  SwsContext* sws = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
+  SwsContext* sws = Av().sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!sws) return;
   uint8_t* dst[4] = {store_->pixels.data(), nullptr, nullptr, nullptr};
   int dstStride[4] = {f->width * 4, 0, 0, 0};
-  sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-  sws_freeContext(sws);
+  Av().sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+  Av().sws_freeContext(sws);
   for (size_t i = 3; i < store_->pixels.size(); i += 4) store_->pixels[i] = 255;
   store_->hasAlpha = true;
 }
@@ -296,8 +295,8 @@ bool KitMoviePlayer::DecodeVideoTo(double ms, int budget) {
       decodedMs_ = nextMs_;
     }
     if (nextMs_ > ms + 0.5) break;  // not due yet: it waits
-    av_frame_unref(due_);
-    av_frame_move_ref(due_, video_->frame);
+    Av().av_frame_unref(due_);
+    Av().av_frame_move_ref(due_, video_->frame);
     shownMs_ = nextMs_;
     haveNext_ = false;
     changed = true;
@@ -321,21 +320,21 @@ void KitMoviePlayer::FillAudio(double aheadMs, int budget) {
       // The library's default layout for two channels is stereo; its
       // AV_CHANNEL_LAYOUT_STEREO initializer leaves a field unnamed.
       AVChannelLayout stereo{};
-      av_channel_layout_default(&stereo, 2);
-      if (swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kKitMixRate, &f->ch_layout,
+      Av().av_channel_layout_default(&stereo, 2);
+      if (Av().swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kKitMixRate, &f->ch_layout,
                               static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
-          swr_init(swr_) < 0) {
-        swr_free(&swr_);
+          Av().swr_init(swr_) < 0) {
+        Av().swr_free(&swr_);
         audio_.reset();
         return;
       }
     }
     const double startMs = audio_->FrameSeconds() * 1000.0;
-    const int most = swr_get_out_samples(swr_, f->nb_samples);
+    const int most = Av().swr_get_out_samples(swr_, f->nb_samples);
     if (most <= 0) continue;
     converted_.resize(static_cast<size_t>(most) * 2);
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(converted_.data())};
-    const int made = swr_convert(swr_, out, most, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    const int made = Av().swr_convert(swr_, out, most, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     if (made <= 0) continue;
     // After a seek the sound starts at the position, not at the key frame.
     int skip = 0;
@@ -420,7 +419,7 @@ void KitMoviePlayer::Seek(int64_t ms) {
       sound_->Clear();
     }
     audio_->SeekTo(positionMs_ / 1000.0);
-    swr_free(&swr_);
+    Av().swr_free(&swr_);
     audioQueuedToMs_ = positionMs_;
     audioSkipToMs_ = positionMs_;
     if (playing_) FillAudio(positionMs_ + kAudioAheadMs, kSeekPackets);
