@@ -15,17 +15,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<float> ReadAll(const std::shared_ptr<const KitSoundData>& data) {
-  std::vector<float> out;
-  std::unique_ptr<KitSourceCursor> cursor = KitOpenSoundCursor(data);
-  if (!cursor) return out;
-  float block[KitSourceCursor::kMaxReadFrames * 2];
-  for (int got; (got = cursor->ReadStereo(block, KitSourceCursor::kMaxReadFrames)) > 0;) {
-    out.insert(out.end(), block, block + 2 * got);
-  }
-  return out;
-}
-
 std::shared_ptr<KitSoundData> Make(const Bytes& file, bool decode = true, bool takeLoop = true) {
   std::string reason;
   return KitMakeSoundData(file.data(), file.size(), decode, takeLoop, &reason);

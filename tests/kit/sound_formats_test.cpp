@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,17 +28,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kRate = 44100;
 constexpr double kTone = 441.0;  // 100 frames a period at 44.1 kHz
-
-std::vector<float> ReadAll(const std::shared_ptr<const KitSoundData>& data) {
-  std::vector<float> out;
-  std::unique_ptr<KitSourceCursor> cursor = KitOpenSoundCursor(data);
-  if (!cursor) return out;
-  float block[KitSourceCursor::kMaxReadFrames * 2];
-  for (int got; (got = cursor->ReadStereo(block, KitSourceCursor::kMaxReadFrames)) > 0;) {
-    out.insert(out.end(), block, block + 2 * got);
-  }
-  return out;
-}
 
 // Upward zero crossings of the left channel per second, between two frames.
 double Pitch(const std::vector<float>& frames, size_t from, size_t to, int rate) {
@@ -353,6 +343,43 @@ TEST(kit_sound_formats_memory, ASoundDecodedAtLoadHoldsNoMoreThanItsFrames) {
   ASSERT_EQ(whole->codec, KitSoundCodec::kDecoded);
   EXPECT_LT(whole->frames, int64_t{kRate} * 21);
   EXPECT_EQ(whole->pcm.capacity(), whole->pcm.size());
+}
+
+// FFmpeg's libraries are in the process only once a sound needs them: WAV
+// PCM, Ogg Vorbis and Ogg Opus, decoded at load and while playing, leave
+// them out, and the first MP3 brings them in. Run in a fresh process, so
+// no earlier test has loaded them.
+bool FfmpegMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find("/libavcodec.so") != std::string::npos;
+}
+
+// 0 when our own formats played without the libraries and the MP3 after
+// them brought them in.
+int PlayOwnFormatsThenMp3() {
+  const std::vector<int16_t> tone = MakeSineWave(kRate / 10, 2, kRate, kTone, 8000);
+  const Bytes files[] = {WavWriter(2, kRate, WavSampleFormat::kSigned16).Write(tone),
+                         WriteOggVorbis(tone, 2, kRate, {"LOOPSTART=100"}), WriteOggOpus(tone, 2, 48000, {})};
+  int played = 0;
+  for (const Bytes& file : files) {
+    for (const bool whole : {true, false}) {
+      std::string reason;
+      auto data = KitMakeSoundData(file.data(), file.size(), whole, true, &reason);
+      if (data && !ReadAll(data).empty()) ++played;
+    }
+  }
+  if (played != 6 || FfmpegMapped()) return 1;
+  const Bytes mp3 = WriteEncodedSound(tone, 2, kRate, EncodedSoundOptions{}, nullptr);
+  std::string reason;
+  auto data = KitMakeSoundData(mp3.data(), mp3.size(), true, true, &reason);
+  return data && FfmpegMapped() ? 0 : 2;
+}
+
+TEST(kit_sound_formats, OwnFormatsNeverLoadFfmpeg) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(PlayOwnFormatsThenMp3()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "builder/wav_writer.h"
 #include "headless_fixture.h"
 #include "kit/audio/kit_sound.h"
+#include "kit/audio/sound_data.h"
 
 class SoundKitTest : public HeadlessKitTest {
  protected:
@@ -47,6 +49,19 @@ class SoundKitTest : public HeadlessKitTest {
     return LoadWav(std::vector<int16_t>(static_cast<size_t>(frames), level), 1, rate, voices);
   }
 };
+
+// Every frame of a sound's data, read through a cursor from its start
+// (interleaved stereo; empty when no cursor opens).
+inline std::vector<float> ReadAll(const std::shared_ptr<const KitSoundData>& data) {
+  std::vector<float> out;
+  std::unique_ptr<KitSourceCursor> cursor = KitOpenSoundCursor(data);
+  if (!cursor) return out;
+  float block[KitSourceCursor::kMaxReadFrames * 2];
+  for (int got; (got = cursor->ReadStereo(block, KitSourceCursor::kMaxReadFrames)) > 0;) {
+    out.insert(out.end(), block, block + 2 * got);
+  }
+  return out;
+}
 
 // The left channel of frame i.
 inline float Left(const std::vector<float>& frames, size_t i) { return frames[2 * i]; }
