@@ -1,6 +1,10 @@
 #include "platform/http/http_transfer.h"
 
+// libcurl's functions are called through a table (below), where its
+// argument-checking macros cannot stand.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <memory>
@@ -20,19 +24,70 @@ constexpr int kInterimStatusEnd = 200;
 constexpr int kRedirectClass = 3;
 constexpr int kStatusClassDivisor = 100;
 
+// libcurl, loaded at run time at the first transfer: it brings some thirty
+// libraries (TLS, Kerberos, LDAP, SSH, ...) that a game without downloads
+// never needs, and every process would pay their loading at start.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+#define VESK_CURL_FUNCTIONS(X) \
+  X(curl_easy_cleanup) \
+  X(curl_easy_getinfo) \
+  X(curl_easy_init) \
+  X(curl_easy_setopt) \
+  X(curl_free) \
+  X(curl_global_init) \
+  X(curl_multi_add_handle) \
+  X(curl_multi_cleanup) \
+  X(curl_multi_info_read) \
+  X(curl_multi_init) \
+  X(curl_multi_perform) \
+  X(curl_multi_poll) \
+  X(curl_multi_remove_handle) \
+  X(curl_multi_wakeup) \
+  X(curl_slist_append) \
+  X(curl_slist_free_all) \
+  X(curl_url) \
+  X(curl_url_cleanup) \
+  X(curl_url_get) \
+  X(curl_url_set)
+
+struct CurlLibrary {
+#define VESK_CURL_MEMBER(name) decltype(&::name) name = nullptr;
+  VESK_CURL_FUNCTIONS(VESK_CURL_MEMBER)
+#undef VESK_CURL_MEMBER
+};
+
 std::once_flag gGlobalInit;
+CurlLibrary gCurl;
+bool gCurlLoaded = false;  // written once, under gGlobalInit
+
+const CurlLibrary& Curl() { return gCurl; }
+
+void LoadCurl() {
+  void* module = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return;
+  CurlLibrary table;
+  bool complete = true;
+#define VESK_CURL_TAKE(name) \
+  complete = complete && (table.name = reinterpret_cast<decltype(table.name)>(dlsym(module, #name))) != nullptr;
+  VESK_CURL_FUNCTIONS(VESK_CURL_TAKE)
+#undef VESK_CURL_TAKE
+  if (!complete) return;
+  gCurl = table;
+  gCurlLoaded = table.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl().curl_easy_cleanup(easy); }
 };
 struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  void operator()(CURLM* multi) const { Curl().curl_multi_cleanup(multi); }
 };
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { Curl().curl_url_cleanup(url); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().curl_slist_free_all(list); }
 };
 
 // What the callbacks share during one transfer.
@@ -80,12 +135,12 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   if (IsRedirectTarget(line)) state.redirectTarget = true;
   if (!IsBlankHeaderLine(line)) return bytes;
   long status = 0;
-  curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
+  Curl().curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
   state.result->status = static_cast<int>(status);
   if (status < kInterimStatusEnd) return bytes;
   if (status / kStatusClassDivisor == kRedirectClass && state.redirectTarget) return bytes;
   curl_off_t length = -1;
-  curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  Curl().curl_easy_getinfo(state.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   state.finalResponse = true;
   state.result->contentLength = length;
   if (length > state.request->bodyLimit) {
@@ -154,15 +209,15 @@ PlatformHttpError ErrorOfCode(CURLcode code) {
 // The request's URL parsed by libcurl; null when it is no URL or names a
 // scheme other than http and https.
 std::unique_ptr<CURLU, UrlDeleter> ParseUrl(const std::string& url) {
-  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  std::unique_ptr<CURLU, UrlDeleter> parsed(Curl().curl_url());
   if (!parsed) return nullptr;
   const std::string encoded = PlatformHttpEncodeUrl(url);
-  if (curl_url_set(parsed.get(), CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK) return nullptr;
+  if (Curl().curl_url_set(parsed.get(), CURLUPART_URL, encoded.c_str(), 0) != CURLUE_OK) return nullptr;
   char* scheme = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return nullptr;
+  if (Curl().curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return nullptr;
   const std::string_view name(scheme);
   const bool web = name == "http" || name == "https";
-  curl_free(scheme);
+  Curl().curl_free(scheme);
   if (!web) return nullptr;
   return parsed;
 }
@@ -170,7 +225,7 @@ std::unique_ptr<CURLU, UrlDeleter> ParseUrl(const std::string& url) {
 std::unique_ptr<curl_slist, ListDeleter> HeaderList(const PlatformHttpRequest& request) {
   curl_slist* list = nullptr;
   for (const std::string& header : request.headers) {
-    curl_slist* grown = curl_slist_append(list, header.c_str());
+    curl_slist* grown = Curl().curl_slist_append(list, header.c_str());
     if (grown == nullptr) break;
     list = grown;
   }
@@ -179,44 +234,44 @@ std::unique_ptr<curl_slist, ListDeleter> HeaderList(const PlatformHttpRequest& r
 
 void SetOptions(CURL* easy, const PlatformHttpRequest& request, CURLU* url, curl_slist* headers,
                 TransferState& state) {
-  curl_easy_setopt(easy, CURLOPT_CURLU, url);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.trustedCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.trustedCaFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, request.agent.c_str());
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stallSeconds));
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
-  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeaderLine);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBodyBytes);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
+  Curl().curl_easy_setopt(easy, CURLOPT_CURLU, url);
+  Curl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  Curl().curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  Curl().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.trustedCaFile.empty()) Curl().curl_easy_setopt(easy, CURLOPT_CAINFO, request.trustedCaFile.c_str());
+  Curl().curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  Curl().curl_easy_setopt(easy, CURLOPT_USERAGENT, request.agent.c_str());
+  Curl().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
+  Curl().curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+  Curl().curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stallSeconds));
+  Curl().curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit));
+  Curl().curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  Curl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  Curl().curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeaderLine);
+  Curl().curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
+  Curl().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBodyBytes);
+  Curl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+  Curl().curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  Curl().curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnTransferInfo);
+  Curl().curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
   switch (request.proxyMode) {
     case PlatformHttpProxyMode::kDirect:
-      curl_easy_setopt(easy, CURLOPT_PROXY, "");
+      Curl().curl_easy_setopt(easy, CURLOPT_PROXY, "");
       break;
     case PlatformHttpProxyMode::kNamed:
-      curl_easy_setopt(easy, CURLOPT_PROXY, request.proxyAddress.c_str());
+      Curl().curl_easy_setopt(easy, CURLOPT_PROXY, request.proxyAddress.c_str());
       break;
     case PlatformHttpProxyMode::kSystem:
       break;  // libcurl reads the proxy variables of the environment itself
   }
   if (request.method == PlatformHttpMethod::kPost) {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    Curl().curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
   }
 }
 
@@ -228,20 +283,20 @@ CURLcode Drive(CURLM* multi, CURL* easy, PlatformHttpCancel& cancel) {
   bool ended = false;
   while (!ended) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (Curl().curl_multi_perform(multi, &running) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       ended = true;
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* message = Curl().curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy) code = message->data.result;
       }
       break;
     }
     if (cancel.Cancelled()) break;
-    curl_multi_poll(multi, nullptr, 0, kPollTimeoutMs, nullptr);
+    Curl().curl_multi_poll(multi, nullptr, 0, kPollTimeoutMs, nullptr);
     if (cancel.Cancelled()) break;
   }
   cancel.Detach();
@@ -280,7 +335,7 @@ const char* PlatformHttpErrorName(PlatformHttpError error) {
 void PlatformHttpCancel::Cancel() {
   std::lock_guard<std::mutex> lock(mutex_);
   cancelled_ = true;
-  if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (multi_ != nullptr) Curl().curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 bool PlatformHttpCancel::Cancelled() const {
@@ -300,21 +355,26 @@ void PlatformHttpCancel::Detach() {
   multi_ = nullptr;
 }
 
-void PlatformHttpGlobalInit() {
-  std::call_once(gGlobalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+bool PlatformHttpGlobalInit() {
+  std::call_once(gGlobalInit, LoadCurl);
+  return gCurlLoaded;
 }
 
 PlatformHttpResult PlatformHttpTransfer(const PlatformHttpRequest& request, PlatformHttpObserver& observer,
                                         PlatformHttpCancel& cancel) {
-  PlatformHttpGlobalInit();
   PlatformHttpResult result;
+  if (!PlatformHttpGlobalInit()) {
+    // Without libcurl no transfer can start.
+    result.error = PlatformHttpError::kTransfer;
+    return result;
+  }
   std::unique_ptr<CURLU, UrlDeleter> url = ParseUrl(request.url);
   if (!url) {
     result.error = PlatformHttpError::kBadUrl;
     return result;
   }
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  std::unique_ptr<CURL, EasyDeleter> easy(Curl().curl_easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(Curl().curl_multi_init());
   if (!easy || !multi) {
     result.error = PlatformHttpError::kTransfer;
     return result;
@@ -328,9 +388,9 @@ PlatformHttpResult PlatformHttpTransfer(const PlatformHttpRequest& request, Plat
   state.result = &result;
   SetOptions(easy.get(), request, url.get(), headers.get(), state);
 
-  curl_multi_add_handle(multi.get(), easy.get());
+  Curl().curl_multi_add_handle(multi.get(), easy.get());
   const CURLcode code = Drive(multi.get(), easy.get(), cancel);
-  curl_multi_remove_handle(multi.get(), easy.get());
+  Curl().curl_multi_remove_handle(multi.get(), easy.get());
 
   if (cancel.Cancelled()) {
     result.error = PlatformHttpError::kCancelled;

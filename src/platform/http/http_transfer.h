@@ -45,9 +45,10 @@ class PlatformHttpCancel {
   void* multi_ = nullptr;
 };
 
-// Prepares libcurl for use. Called once on the main thread before the first
-// transfer starts; later calls do nothing.
-void PlatformHttpGlobalInit();
+// Loads libcurl and prepares it for use; false when it cannot be loaded.
+// Called once on the main thread before the first transfer starts; later
+// calls only answer.
+bool PlatformHttpGlobalInit();
 
 // Performs the request. The result holds the last status seen, the final
 // response's Content-Length and its body (empty on any failure but a body
