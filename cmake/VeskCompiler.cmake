@@ -68,7 +68,9 @@ if(VESK_SANITIZE)
   # a load-time relocation, a third of every test program's size.
   add_compile_options(-fno-pie)
   add_link_options(-no-pie)
-  # The debug information of the test programs, compressed, costs a sixth
-  # less disk; the debuggers and the sanitizers' reports read it as is.
-  add_link_options(-Wl,--compress-debug-sections=zlib)
+  # The debug information stays uncompressed: a process whose leak check
+  # finds any leak (a system library's, suppressed, is enough) symbolizes,
+  # and the sanitizers' symbolizer then reads the whole of it; compressed it
+  # would be inflated again in every such test process, and each link would
+  # compress it once more, to save a sixth of the disk.
 endif()
