@@ -53,6 +53,19 @@ if(VESK_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# VESK_BUILD_FUZZ_PROGRAMS links the libFuzzer programs in any clang build,
+# with no coverage instrumentation: CI builds them so that a change that
+# would break the fuzz build fails there.
+option(VESK_BUILD_FUZZ_PROGRAMS "Link the libFuzzer programs without a fuzz build (clang only)" OFF)
+if(VESK_BUILD_FUZZ_PROGRAMS AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "VESK_BUILD_FUZZ_PROGRAMS needs clang for libFuzzer; "
+                      "configure with -DCMAKE_CXX_COMPILER=clang++-19")
+endif()
+set(VESK_FUZZ_PROGRAMS OFF)
+if(VESK_FUZZ_BUILD OR VESK_BUILD_FUZZ_PROGRAMS)
+  set(VESK_FUZZ_PROGRAMS ON)
+endif()
+
 if(VESK_SANITIZE)
   # GCC's flow-based warnings misfire on the sanitizers' instrumented code
   # (bounds of 2^64 - 51 inside the standard library's memset, and the like).
