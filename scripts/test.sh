@@ -30,7 +30,7 @@ cmake -S . -B "$build" -G Ninja \
   -DVESK_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
 
-# intercept_tls_get_addr=0: GCC 12's LeakSanitizer guesses where a thread's
+# intercept_tls_get_addr=0: LeakSanitizer (GCC 12's at least) guesses where a thread's
 # block of a dlopen()ed library's thread-local variables begins from a header
 # that glibc 2.19 put before it. Today's glibc allocates that block with
 # malloc, and when the block starts 16 bytes into a page the guess reads the
