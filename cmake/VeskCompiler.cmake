@@ -27,6 +27,10 @@ endif()
 # declarations of every other library are reported as before.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-U__DEPRECATED>)
+  # clang records the modification time of every header in a precompiled
+  # header and refuses it when one differs; a precompiled header that ccache
+  # brings from another folder's build names a cmake_pch.hxx written later.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
 # Floating-point results must not depend on whether the compiler fuses
