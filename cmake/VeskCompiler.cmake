@@ -27,6 +27,10 @@ endif()
 # declarations of every other library are reported as before.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-U__DEPRECATED>)
+  # clang records the modification time of every header in a precompiled
+  # header and refuses it when one differs; a precompiled header that ccache
+  # brings from another folder's build names a cmake_pch.hxx written later.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
 # Floating-point results must not depend on whether the compiler fuses
@@ -51,6 +55,19 @@ if(VESK_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(VESK_FUZZ_BUILD ON)
   set(VESK_SANITIZE ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# VESK_BUILD_FUZZ_PROGRAMS links the libFuzzer programs in any clang build,
+# with no coverage instrumentation: CI builds them so that a change that
+# would break the fuzz build fails there.
+option(VESK_BUILD_FUZZ_PROGRAMS "Link the libFuzzer programs without a fuzz build (clang only)" OFF)
+if(VESK_BUILD_FUZZ_PROGRAMS AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "VESK_BUILD_FUZZ_PROGRAMS needs clang for libFuzzer; "
+                      "configure with -DCMAKE_CXX_COMPILER=clang++-19")
+endif()
+set(VESK_FUZZ_PROGRAMS OFF)
+if(VESK_FUZZ_BUILD OR VESK_BUILD_FUZZ_PROGRAMS)
+  set(VESK_FUZZ_PROGRAMS ON)
 endif()
 
 if(VESK_SANITIZE)

@@ -134,8 +134,10 @@ endfunction()
 # corpus runs under the sanitizer build with any compiler: the targets'
 # sources are compiled with their two functions renamed after the target
 # and linked into one program, fuzz_replay (see vesk_add_fuzz_replay), which
-# answers to fuzz_<name>_replay too. With clang a libFuzzer binary fuzz_<name>
-# is built as well.
+# answers to fuzz_<name>_replay too. With clang, in a fuzz build or with
+# VESK_BUILD_FUZZ_PROGRAMS, a libFuzzer program fuzz_<name> is linked as well,
+# from the same objects and a small entry point that calls the renamed one:
+# the sources are compiled once for both programs.
 function(vesk_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(_entry vesk_fuzz_entry_${name})
@@ -149,12 +151,32 @@ function(vesk_add_fuzzer name)
   target_link_libraries(${_entry} PUBLIC ${ARG_LIBS} Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VESK_FUZZ_TARGETS ${name})
   set_property(GLOBAL APPEND PROPERTY VESK_FUZZ_TARGET_DIRS "${CMAKE_CURRENT_BINARY_DIR}")
-  if(VESK_FUZZ_BUILD)
-    add_executable(fuzz_${name} ${ARG_SOURCES})
-    target_include_directories(fuzz_${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
-    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+  if(VESK_FUZZ_PROGRAMS)
+    set(_suppressions "")
+    foreach(_source ${ARG_SOURCES})
+      file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${_source}" _text)
+      if(_text MATCHES "__lsan_default_suppressions")
+        set(_suppressions "extern \"C\" const char* VeskFuzzLeakSuppressions_${name}();
+extern \"C\" const char* __lsan_default_suppressions() { return VeskFuzzLeakSuppressions_${name}(); }
+")
+      endif()
+    endforeach()
+    set(_main "${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}_main.cpp")
+    file(CONFIGURE OUTPUT "${_main}" CONTENT
+"// Written by the build: libFuzzer's entry point for the target ${name}.
+#include <cstddef>
+#include <cstdint>
+
+extern \"C\" int VeskFuzzEntry_${name}(const uint8_t* data, size_t size);
+extern \"C\" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return VeskFuzzEntry_${name}(data, size);
+}
+${_suppressions}")
+    add_executable(fuzz_${name} "${_main}")
+    target_compile_options(fuzz_${name} PRIVATE ${VESK_WARNINGS})
+    # libFuzzer's main; the sanitizers come with the build's own options.
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(fuzz_${name} PRIVATE ${_entry} Threads::Threads)
   endif()
 endfunction()
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything once with the sanitizers (tests, fuzz replays, the
-# player, the tools and the benchmark programs) and runs every test, then
+# Builds everything once with clang 19 and the sanitizers (tests, fuzz
+# replays and libFuzzer programs, the player, the tools and the benchmark
+# programs) and runs every test, then
 # runs each benchmark program once in smoke mode: its figures only show that
 # it still runs.
 set -euo pipefail
@@ -15,14 +16,21 @@ build=build/ci
 werror=${VESK_WERROR:-OFF}
 [[ "${CI:-}" == "true" ]] && werror=ON
 
+# clang 19, the compiler of the fuzz build, so that the libFuzzer programs
+# are linked here too (VESK_BUILD_FUZZ_PROGRAMS) and a change that breaks
+# them fails this run. The compilers are named on the command line, not
+# through CC and CXX, so that a folder configured earlier with another
+# compiler is configured anew.
 cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
   -DVESK_SANITIZE=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON \
+  -DVESK_BUILD_FUZZ_PROGRAMS=ON \
   -DVESK_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
 
-# intercept_tls_get_addr=0: GCC 12's LeakSanitizer guesses where a thread's
+# intercept_tls_get_addr=0: LeakSanitizer (GCC 12's at least) guesses where a thread's
 # block of a dlopen()ed library's thread-local variables begins from a header
 # that glibc 2.19 put before it. Today's glibc allocates that block with
 # malloc, and when the block starts 16 bytes into a page the guess reads the

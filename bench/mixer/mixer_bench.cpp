@@ -149,7 +149,9 @@ class SpeexVoice final : public Resampler {
 class SwrVoice final : public Resampler {
  public:
   SwrVoice() {
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    // Not AV_CHANNEL_LAYOUT_STEREO: that initializer leaves a field unnamed.
+    AVChannelLayout stereo{};
+    av_channel_layout_default(&stereo, 2);
     swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kMixRate, &stereo, AV_SAMPLE_FMT_FLT, kSourceRate, 0, nullptr);
     swr_init(swr_);
   }

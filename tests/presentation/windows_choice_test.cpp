@@ -21,7 +21,6 @@ namespace {
 
 using presentation_windows_choice = WindowTest;
 
-constexpr int kNoKey = 0;
 constexpr int kUp = 8;
 constexpr int kDown = 2;
 

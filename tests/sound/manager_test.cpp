@@ -21,7 +21,6 @@ namespace {
 // A handle number the kit never gave.
 constexpr int kUnknownHandle = 999999;
 constexpr int kBgmRows = 3;
-constexpr int kSeRows = 4;
 constexpr int kFirstBgmSpare = kBgmRows;
 constexpr const char* kTownPath = "Data/BGM/Town.ogg";
 

@@ -161,7 +161,9 @@ class Decoder {
       return Av().av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate_});
     }
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
-      return Av().av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, rate_});
+      // AVRational{1, AV_TIME_BASE}: FFmpeg's AV_TIME_BASE_Q is a C compound
+      // literal, which is not C++.
+      return Av().av_rescale_q(format_->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, rate_});
     }
     return -1;
   }
