@@ -14,7 +14,8 @@ name=$3
 
 verdict=
 for kind in passed skipped failed; do
-  file=$results/$name.$kind
+  # The part writes a parameterised test's slashes as "%".
+  file=$results/${name//\//%}.$kind
   # A verdict older than the program is from an earlier build.
   if [[ -f "$file" && "$file" -nt "$program" ]]; then
     verdict=$kind

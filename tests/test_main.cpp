@@ -9,6 +9,7 @@
 // instead of starting the program again. Run without VESK_TEST_RESULTS, the
 // program is a plain GoogleTest program.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,8 @@
 
 namespace {
 
-// Writes "<suite>.<test>.passed", ".skipped" or ".failed" when a test ends;
+// Writes "<suite>.<test>.passed", ".skipped" or ".failed" when a test ends
+// (a slash in the name written as "%");
 // a failed test's file holds the failures as GoogleTest printed them.
 class ResultFiles : public testing::EmptyTestEventListener {
  public:
@@ -30,7 +32,10 @@ class ResultFiles : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo& info) override {
     const testing::TestResult& result = *info.result();
     const char* verdict = result.Failed() ? ".failed" : result.Skipped() ? ".skipped" : ".passed";
-    const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    // Parameterised tests' names hold slashes ("Scenes/suite.Test/name"),
+    // which a file name cannot.
+    std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    std::replace(name.begin(), name.end(), '/', '%');
     std::ofstream out(folder_ / (name + verdict), std::ios::binary);
     for (int i = 0; i < result.total_part_count(); ++i) {
       const testing::TestPartResult& part = result.GetTestPartResult(i);

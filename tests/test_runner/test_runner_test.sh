@@ -71,6 +71,9 @@ check "without starting the program" grep -qv "ran alone" <<<"$out"
 check "and read once" test ! -e "$results/alpha.One.passed"
 out=$(bash "$runner" "$program" "$results" alpha.One)
 check "without a verdict the test runs alone" grep -q "ran alone: alpha.One" <<<"$out"
+touch "$results/beta%Shapes.Fits%0.passed"
+out=$(bash "$runner" "$program" "$results" beta/Shapes.Fits/0)
+check "a parameterised test's pass is read with its slashes written as %" grep -qv "ran alone" <<<"$out"
 printf 'x_test.cpp:3: Failure\nboom\n' >"$results/alpha.Two.failed"
 out=$(bash "$runner" "$program" "$results" alpha.Two)
 check "a failure in the part that passes alone passes" test $? -eq 0
