@@ -67,11 +67,40 @@ function(_vesk_test_compile_settings target)
   target_precompile_headers(${target} REUSE_FROM vesk_test_pch)
 endfunction()
 
+# ctest's entries for a test program: when ctest starts and the program is
+# newer than its list, cmake/VeskTestList.cmake asks the program for its
+# tests and writes an entry per part (a group of suites run in one process)
+# and per test (its verdict from the part's run, see tests/run_test.sh).
+set(VESK_TEST_PART_SIZE 60 CACHE STRING "About how many tests one process of a test program runs")
+function(_vesk_add_test_entries target)
+  set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(OUTPUT [==[${_base}_tests.cmake]==])
+if(NOT EXISTS \"\${PROGRAM}\")
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+  return()
+endif()
+if(NOT EXISTS \"\${OUTPUT}\" OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${PROGRAM}\"
+   OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+  set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  set(RUNNER [==[${PROJECT_SOURCE_DIR}/tests/run_test.sh]==])
+  set(PART_RUNNER [==[${PROJECT_SOURCE_DIR}/tests/run_part.sh]==])
+  set(RESULTS [==[${_base}_results]==])
+  set(SHARD_SIZE ${VESK_TEST_PART_SIZE})
+  set(ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp]==])
+  include([==[${PROJECT_SOURCE_DIR}/cmake/VeskTestList.cmake]==])
+endif()
+include(\"\${OUTPUT}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
+endfunction()
+
 # vesk_add_tests(<area> LIBS <libs>... [SUPPORT_FROM <folders>...])
 # One test program for the folder, test_<folder>, built from every
 # tests/<folder>/*_test.cpp: a folder's topics share one link, and ctest
-# still runs each test on its own (discovered by name), so a failure names
-# its test as before. Test suites are named <area>_<topic> so that
+# still has an entry for each test (named as GoogleTest names it), so a
+# failure names its test. Test suites are named <area>_<topic> so that
 # `ctest -R <area>_<topic>` selects one topic. The folder's support/*.cpp
 # files are compiled once, as the object library vesk_test_support_<folder>;
 # SUPPORT_FROM names other test folders whose support the program uses too
@@ -104,13 +133,14 @@ function(vesk_add_tests area)
   add_executable(${_target} ${_tests})
   _vesk_test_compile_settings(${_target})
   target_link_libraries(${_target} PRIVATE ${_support_objects} ${ARG_LIBS} GTest::gtest
-                        GTest::gmock GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${_target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp"
-    # A property of its own: the discovery script splits a list value
-    # into separate arguments, and the second would be dropped.
-    ENVIRONMENT_MODIFICATION "VESK_HEADLESS=set:1")
+                        GTest::gmock Threads::Threads)
+  if(NOT TARGET vesk_test_main)
+    add_library(vesk_test_main OBJECT "${PROJECT_SOURCE_DIR}/tests/test_main.cpp")
+    _vesk_test_compile_settings(vesk_test_main)
+    target_link_libraries(vesk_test_main PRIVATE GTest::gtest GTest::gmock)
+  endif()
+  target_link_libraries(${_target} PRIVATE vesk_test_main)
+  _vesk_add_test_entries(${_target})
   set(VESK_TEST_PROGRAM ${_target} PARENT_SCOPE)
 endfunction()
 

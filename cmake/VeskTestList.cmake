@@ -1,0 +1,87 @@
+# Run by ctest (through a test program's include file) when the program is
+# newer than its list of tests: asks the program for its tests and writes
+# the ctest entries that run them.
+#
+# Starting a sanitized test program costs more than most of its tests, so
+# the program does not start once per test. Its test suites are gathered,
+# in order, into parts of about SHARD_SIZE tests; each part is one entry,
+# <program>.part<N>, that runs its suites in one process, which leaves a
+# verdict file per finished test (tests/test_main.cpp). Each test keeps its
+# own entry, named <suite>.<test> as GoogleTest names it; it runs after its
+# part and reports the pass the part left, or runs the test alone when there
+# is none or the test failed in the part (tests/run_test.sh): a test's
+# verdict is the one it has in a fresh process, as before the parts.
+#
+#   cmake -D PROGRAM=... -D OUTPUT=... -D WORKING_DIR=... -D RUNNER=... -D PART_RUNNER=...
+#         -D RESULTS=... -D SHARD_SIZE=... -D ENVIRONMENT=... -P VeskTestList.cmake
+# (or include()d with the same variables set)
+
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKING_DIR}"
+  OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _status
+  TIMEOUT 120)
+if(NOT _status EQUAL 0)
+  message(FATAL_ERROR "Listing the tests of ${PROGRAM} failed (${_status}):\n${_listing}\n${_errors}")
+endif()
+
+# Parameterised tests carry a comment ("  # GetParam() = ..."); a name ends
+# before it. Semicolons and brackets would split CMake's lists.
+string(REGEX REPLACE "  #[^\n]*" "" _listing "${_listing}")
+string(REGEX REPLACE "[][;]" "" _listing "${_listing}")
+string(REPLACE "\n" ";" _lines "${_listing}")
+
+get_filename_component(_program_name "${PROGRAM}" NAME)
+set(_content "")
+set(_suite "")
+set(_part 0)
+set(_in_part ${SHARD_SIZE})
+set(_filter "")
+set(_tests "")
+
+macro(_vesk_close_part)
+  if(_filter)
+    string(APPEND _content
+      "add_test([==[${_program_name}.part${_part}]==] bash [==[${PART_RUNNER}]==] [==[${PROGRAM}]==] --gtest_brief=1 [==[--gtest_filter=${_filter}]==])\n"
+      "set_tests_properties([==[${_program_name}.part${_part}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+      " ENVIRONMENT [==[${ENVIRONMENT};VESK_TEST_RESULTS=${RESULTS}/part${_part}]==]"
+      " ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==])\n")
+    foreach(_test IN LISTS _tests)
+      string(APPEND _content
+        "add_test([==[${_test}]==] bash [==[${RUNNER}]==] [==[${PROGRAM}]==] [==[${RESULTS}/part${_part}]==] [==[${_test}]==])\n"
+        "set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+        " ENVIRONMENT [==[${ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==]"
+        " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] DEPENDS [==[${_program_name}.part${_part}]==])\n")
+    endforeach()
+  endif()
+  set(_filter "")
+  set(_tests "")
+endmacro()
+
+foreach(_line IN LISTS _lines)
+  if(_line MATCHES "^([^ ].*)\\.$")
+    set(_suite "${CMAKE_MATCH_1}")
+    # A part holds whole suites: a new suite opens a new part once the
+    # current one is full.
+    if(_in_part GREATER_EQUAL SHARD_SIZE)
+      _vesk_close_part()
+      math(EXPR _part "${_part} + 1")
+      set(_in_part 0)
+    endif()
+    if(_filter)
+      string(APPEND _filter ":")
+    endif()
+    string(APPEND _filter "${_suite}.*")
+  elseif(_line MATCHES "^  +([^ ]+)" AND _suite)
+    set(_name "${CMAKE_MATCH_1}")
+    if(_name MATCHES "^DISABLED_" OR _suite MATCHES "^DISABLED_")
+      string(APPEND _content "add_test([==[${_suite}.${_name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${_suite}.${_name}]==])\n"
+                             "set_tests_properties([==[${_suite}.${_name}]==] PROPERTIES DISABLED TRUE)\n")
+    else()
+      list(APPEND _tests "${_suite}.${_name}")
+      math(EXPR _in_part "${_in_part} + 1")
+    endif()
+  endif()
+endforeach()
+_vesk_close_part()
+
+file(WRITE "${OUTPUT}" "${_content}")

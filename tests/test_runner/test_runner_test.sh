@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Checks the entries written for a test program and the two runners:
+#   test_runner_test.sh <source tree>
+set -uo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check <what> <command>...
+  if ! "${@:2}"; then
+    echo "FAILED: $1"
+    failures=$((failures + 1))
+  fi
+}
+
+# A stand-in test program: lists three suites (one parameterised, one
+# disabled test) and, asked for one test, prints the test's name and exits
+# with the status named in $work/status.<test> (0 when there is none).
+program=$work/test_standin
+cat >"$program" <<'PROGRAM'
+#!/usr/bin/env bash
+here=$(dirname "$0")
+case $1 in
+  --gtest_list_tests)
+    printf 'alpha.\n  One\n  Two\n  DISABLED_Three\n'
+    printf 'beta/Shapes.\n  Fits/0  # GetParam() = [1; 2]\n  Fits/1  # GetParam() = 3\n'
+    printf 'gamma.\n  Last\n'
+    ;;
+  --gtest_filter=*)
+    name=${1#--gtest_filter=}
+    echo "ran alone: $name"
+    exit "$(cat "$here/status.$name" 2>/dev/null || echo 0)"
+    ;;
+esac
+PROGRAM
+chmod +x "$program"
+
+# The entries: parts of at most two tests made of whole suites, one entry a
+# test, the parameter's comment cut from the name, the disabled test kept
+# but disabled.
+cmake -D PROGRAM="$program" -D OUTPUT="$work/tests.cmake" -D WORKING_DIR="$work" \
+  -D RUNNER=/r/run_test.sh -D PART_RUNNER=/r/run_part.sh -D RESULTS="$work/results" \
+  -D SHARD_SIZE=2 -D ENVIRONMENT=A=1 -P "$source_dir/cmake/VeskTestList.cmake"
+entries=$work/tests.cmake
+check "parts hold whole suites" grep -q 'test_standin.part1\]==\] bash \[==\[/r/run_part.sh\]==\] \[==\['"$program"'\]==\] --gtest_brief=1 \[==\[--gtest_filter=alpha\.\*\]==\]' "$entries"
+check "a full part is followed by a new one" grep -q 'gtest_filter=beta/Shapes\.\*\]==\]' "$entries"
+check "the last suite has a part" grep -q 'test_standin.part3\].*gtest_filter=gamma\.\*\]' "$entries"
+check "a parameterised test is named without its comment" grep -q 'add_test(\[==\[beta/Shapes.Fits/1\]==\] bash' "$entries"
+check "each test runs after its part" grep -q 'beta/Shapes.Fits/0\]==\] PROPERTIES .*DEPENDS \[==\[test_standin.part2\]==\]' "$entries"
+check "a part's run leaves its verdicts in a folder of its own" grep -q "VESK_TEST_RESULTS=$work/results/part3" "$entries"
+check "a disabled test stays disabled" grep -q 'alpha.DISABLED_Three\]==\] PROPERTIES DISABLED TRUE' "$entries"
+check "six tests (one disabled) and three parts" test "$(grep -c '^add_test' "$entries")" -eq 9
+
+# run_part.sh: a failed test (status 1) leaves the reporting to the test's
+# own entry; a crash or a sanitizer's report fails the part.
+runner_part=$source_dir/tests/run_part.sh
+check "a part with failed tests passes" bash "$runner_part" bash -c 'exit 1' >/dev/null
+check "a part that crashed fails" test "$(bash "$runner_part" bash -c 'exit 134' >/dev/null; echo $?)" -eq 134
+check "a part with a leak fails" test "$(bash "$runner_part" bash -c 'exit 23' >/dev/null; echo $?)" -eq 23
+
+# run_test.sh: a pass the part left is reported once; a failure in the part
+# runs the test again alone, whose verdict counts; no verdict runs it alone;
+# a verdict older than the program is not read.
+runner=$source_dir/tests/run_test.sh
+results=$work/results/part1
+mkdir -p "$results"
+touch "$results/alpha.One.passed"
+out=$(bash "$runner" "$program" "$results" alpha.One)
+check "a pass in the part is reported" test $? -eq 0
+check "without starting the program" grep -qv "ran alone" <<<"$out"
+check "and read once" test ! -e "$results/alpha.One.passed"
+out=$(bash "$runner" "$program" "$results" alpha.One)
+check "without a verdict the test runs alone" grep -q "ran alone: alpha.One" <<<"$out"
+touch "$results/beta%Shapes.Fits%0.passed"
+out=$(bash "$runner" "$program" "$results" beta/Shapes.Fits/0)
+check "a parameterised test's pass is read with its slashes written as %" grep -qv "ran alone" <<<"$out"
+printf 'x_test.cpp:3: Failure\nboom\n' >"$results/alpha.Two.failed"
+out=$(bash "$runner" "$program" "$results" alpha.Two)
+check "a failure in the part that passes alone passes" test $? -eq 0
+check "the part's failure is shown" grep -q "boom" <<<"$out"
+check "and the test ran alone" grep -q "ran alone: alpha.Two" <<<"$out"
+echo 1 >"$work/status.alpha.Two"
+printf 'boom\n' >"$results/alpha.Two.failed"
+bash "$runner" "$program" "$results" alpha.Two >/dev/null
+check "a failure in the part and alone fails" test $? -eq 1
+touch "$results/gamma.Last.skipped"
+out=$(bash "$runner" "$program" "$results" gamma.Last)
+check "a skip in the part is reported as a skip" grep -q "SKIPPED" <<<"$out"
+touch -d '2000-01-01' "$results/gamma.Last.passed"
+echo 1 >"$work/status.gamma.Last"
+bash "$runner" "$program" "$results" gamma.Last >/dev/null
+check "a verdict older than the program is not read" test $? -eq 1
+
+if ((failures > 0)); then
+  echo "$failures checks failed"
+  exit 1
+fi
+echo "all checks passed"
