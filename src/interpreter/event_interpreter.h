@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/records/common_event_def.h"
@@ -120,6 +121,15 @@ class EventInterpreter {
   // (found by the caller), as StoreNumber(id, value) would store it.
   void StoreNumberCell(int32_t id, int32_t& cell, int32_t value);
   void StoreString(int32_t id, const std::string& text);
+  // An append to the text id names, without copying the text already
+  // there. Begin maps this event's ranges and applies the map override as
+  // ResolveString(id) does, and gives the absolute ID of the string
+  // variable or common-self string it names; 0 for every other ID, and
+  // while stores to it are logged (the caller then reads and stores the
+  // whole text). Finish appends text to that variable as
+  // StoreString(id, ResolveString(id) + text) would store it.
+  int32_t BeginStringAppend(int32_t id);
+  void FinishStringAppend(int32_t absoluteId, std::string_view text);
   // The ID a number store into id reaches: this event's and this common
   // event's ranges made absolute. False, after the report, for this map
   // event's self variables while no map event runs.
