@@ -165,7 +165,7 @@ void RunFrameSteps(EventInterpreter& interpreter) {
       if (gLoadedByEvent != 0 || gRuntimeState.scene < 1 || interpreter.outOfUse != 0) return;
       if (!interpreter.children.empty() && interpreter.children.front().lines.IsNone()) {
         TakeReturnValue(interpreter);
-        interpreter.children.clear();
+        EventInterpreter::ReleaseCalledChild(interpreter);
       }
       if (!interpreter.children.empty()) return;
     }

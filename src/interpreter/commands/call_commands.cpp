@@ -137,12 +137,11 @@ int32_t MapEventCallsAbove(const EventInterpreter& interpreter) {
   return count;
 }
 
-// The child every call starts: fresh (a new interpreter is in the state
+// The child every call starts: as a new interpreter (which is in the state
 // Reset leaves, its branch states cleared), with the caller's parallel
 // flag; the callee's ids and list are the call's to set.
 EventInterpreter& StartChild(EventInterpreter& interpreter) {
-  interpreter.children.clear();
-  EventInterpreter& child = interpreter.children.emplace_back();
+  EventInterpreter& child = EventInterpreter::AddCalledChild(interpreter);
   child.parent = &interpreter;
   child.isParallel = interpreter.isParallel;
   child.nestingLevel = interpreter.nestingLevel + 1;
