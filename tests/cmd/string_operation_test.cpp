@@ -171,25 +171,28 @@ TEST_F(cmd_string_operation, AppendsStoreWhatTheWholeTextWouldStore) {
   const struct {
     const char* name;
     int32_t target;
-    // Where the text lands (the target made absolute), 0 when it names no text.
+    // Where the text lands (the target made absolute), the text it holds
+    // before (null: none was ever stored) and after.
     int32_t stored;
+    const char* before;
+    const char* after;
   } cases[] = {
-      {"string variable", S(1), S(1)},
-      {"string variable past the stored ones", S(4000), S(4000)},
-      {"this common event's string slot", 1'600'006, 15'000'306},
-      {"a common event's string slot", 15'000'207, 15'000'207},
-      {"a common event past the store's lists", 15'099'905, 15'099'905},
-      // Not this event's string form: a number target, which gets the
-      // decimal value of "<<ERROR>>" + the piece.
-      {"this common event's slot 106", 1'600'106, 0},
+      {"string variable", S(1), S(1), "ab", "abcd"},
+      {"string variable past the stored ones", S(4000), S(4000), nullptr, "cd"},
+      {"this common event's string slot", 1'600'006, 15'000'306, "ab", "abcd"},
+      {"a common event's string slot", 15'000'207, 15'000'207, "ab", "abcd"},
+      {"a common event past the store's lists", 15'099'905, 15'099'905, nullptr, "cd"},
+      // Not this event's string form: a number target whose store is
+      // refused by the string slot it reaches.
+      {"this common event's slot 106", 1'600'106, 15'000'306, nullptr, "abcd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.stored != 0) SetText(c.stored, "ab");
+    if (c.before != nullptr) SetText(c.stored, c.before);
     EventInterpreter interpreter;
     StartOn(interpreter, EventScript().OperateString(c.target, StringWord(kLiteral, 0x100), 0, "cd"), kCommonEvent);
     RunFrames(interpreter);
-    if (c.stored != 0) EXPECT_EQ(Text(c.stored), "abcd");
+    EXPECT_EQ(Text(c.stored), c.after);
   }
   const std::vector<std::string> reports = TakeReportMessages();
   EXPECT_EQ(reports.size(), 1u) << "the number store into a string slot is refused";
