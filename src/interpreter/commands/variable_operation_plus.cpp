@@ -56,7 +56,6 @@ enum : int32_t { kCharacterKind = 1, kPointKind = 2, kGameKind = 3, kPictureKind
 constexpr int32_t kNormalVariableBase = 2'000'000;
 constexpr int32_t kSixDigitBound = 999'999;
 constexpr int32_t kNone = -1;
-constexpr int32_t kPlayerCharacter = -2;
 // The picture property that tells whether a picture is shown.
 constexpr int32_t kPictureShownProperty = 9;
 
@@ -408,7 +407,7 @@ bool EventInterpreter::OperateVariablePlus(EventLine& line) {
     case kCharacterKind: {
       // The player, the character read most, needs no search.
       const int32_t who = ArgAt(line, kFirstArg);
-      Game_Character* character = who == kPlayerCharacter ? &gPlayer : FindCharacter(who);
+      Game_Character* character = who == kPlayerCharacterId ? &gPlayer : FindCharacter(who);
       figure = character != nullptr ? CharacterFigure(*character, ArgAt(line, kSecondArg)) : kNone;
       break;
     }
