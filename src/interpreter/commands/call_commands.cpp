@@ -19,6 +19,7 @@
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
 #include "interpreter/map_event_queries.h"
+#include "interpreter/normal_variables.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
@@ -79,8 +80,11 @@ void PassArguments(EventInterpreter& interpreter, const EventLine& line, int32_t
   const int32_t intCount = word & kCountMask;
   const int32_t stringCount = (word >> kStringCountShift) & kCountMask;
   for (int32_t i = 0; i < intCount; ++i) {
-    gVariableStore.SetVariable(CommonSelfId(n, i),
-                               interpreter.ResolveNumber(ArgAt(line, kFirstArgument + static_cast<size_t>(i))));
+    const int32_t argument = ArgAt(line, kFirstArgument + static_cast<size_t>(i));
+    // Normal variables, the arguments passed most, are read directly.
+    const int32_t value =
+        NormalVariableIds.Contains(argument) ? ReadNormalVariable(argument) : interpreter.ResolveNumber(argument);
+    gVariableStore.SetVariable(CommonSelfId(n, i), value);
   }
   const size_t firstStringId = kFirstArgument + static_cast<size_t>(intCount);
   for (int32_t j = 0; j < stringCount; ++j) {
