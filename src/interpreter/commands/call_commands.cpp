@@ -20,6 +20,7 @@
 #include "interpreter/line_args.h"
 #include "interpreter/map_event_queries.h"
 #include "interpreter/normal_variables.h"
+#include "interpreter/store_indexing.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
@@ -70,6 +71,22 @@ std::string ExpandInContext(const EventInterpreter& interpreter, const std::stri
   return ExpandTextCodes(text, interpreter.mapEventId, interpreter.commonEventId, mapNumber, false);
 }
 
+// Int argument `slot` into common event n's self variable, as
+// SetVariable stores it: the store's own path for the slots it refuses or
+// IDs outside the common-self range.
+void StoreIntArgument(int32_t n, int32_t slot, int32_t value) {
+  constexpr int32_t kCommonEventsWithSelfIds = 10'000;
+  std::vector<std::vector<int32_t>>& events = gVariableStore.commonSelfNumbers;
+  if (n >= kCommonEventsWithSelfIds || IsCommonSelfStringSlot(slot)) {
+    gVariableStore.SetVariable(CommonSelfId(n, slot), value);
+    return;
+  }
+  gVariableStore.mapOverride = -1;
+  if (!IsIndexIn(n, events.size())) return;
+  std::vector<int32_t>& slots = events[static_cast<size_t>(n)];
+  if (IsIndexIn(slot, slots.size())) slots[static_cast<size_t>(slot)] = value;
+}
+
 // Hands the line's arguments to common event n in the caller's context,
 // each stored as soon as it is resolved, so that an argument may read the
 // slots the arguments before it filled: int arguments resolved, literal
@@ -84,7 +101,7 @@ void PassArguments(EventInterpreter& interpreter, const EventLine& line, int32_t
     // Normal variables, the arguments passed most, are read directly.
     const int32_t value =
         NormalVariableIds.Contains(argument) ? ReadNormalVariable(argument) : interpreter.ResolveNumber(argument);
-    gVariableStore.SetVariable(CommonSelfId(n, i), value);
+    StoreIntArgument(n, i, value);
   }
   const size_t firstStringId = kFirstArgument + static_cast<size_t>(intCount);
   for (int32_t j = 0; j < stringCount; ++j) {

@@ -31,16 +31,17 @@ inline CellRef& OperandAt(EventLine& line, size_t k) {
   return ScratchOperand();
 }
 
-// The cell's address now. The two kinds the arithmetic of common events
-// meets most (literals and variables of the number sets) are found here
-// directly; the others through ResolveCellRef.
+// The cell's address now. The kinds the arithmetic of common events meets
+// most (literals, variables of the number sets, common-event self
+// variables) are found here directly; the others through ResolveCellRef.
 inline int32_t* FastCellAddress(CellRef& ref) {
   if (ref.kind == CellKind::kLiteral) return &ref.literal;
-  if (ref.kind == CellKind::kNumberSet) {
-    std::vector<std::vector<int32_t>>& sets = gVariableStore.numberSets;
-    if (static_cast<uint32_t>(ref.outer) >= sets.size()) return nullptr;
-    std::vector<int32_t>& set = sets[static_cast<size_t>(ref.outer)];
-    return static_cast<uint32_t>(ref.inner) < set.size() ? &set[static_cast<size_t>(ref.inner)] : nullptr;
+  if (ref.kind == CellKind::kNumberSet || ref.kind == CellKind::kCommonSelf) {
+    std::vector<std::vector<int32_t>>& lists =
+        ref.kind == CellKind::kNumberSet ? gVariableStore.numberSets : gVariableStore.commonSelfNumbers;
+    if (static_cast<uint32_t>(ref.outer) >= lists.size()) return nullptr;
+    std::vector<int32_t>& list = lists[static_cast<size_t>(ref.outer)];
+    return static_cast<uint32_t>(ref.inner) < list.size() ? &list[static_cast<size_t>(ref.inner)] : nullptr;
   }
   return ResolveCellRef(ref, gVariableStore);
 }
