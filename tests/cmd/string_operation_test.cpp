@@ -194,8 +194,7 @@ TEST_F(cmd_string_operation, AppendsStoreWhatTheWholeTextWouldStore) {
     RunFrames(interpreter);
     EXPECT_EQ(Text(c.stored), c.after);
   }
-  const std::vector<std::string> reports = TakeReportMessages();
-  EXPECT_EQ(reports.size(), 1u) << "the number store into a string slot is refused";
+  EXPECT_EQ(TakeReportMessages().size(), 1u) << "the number store into a string slot is refused";
 
   // The source may be the target itself; the second form of append too.
   SetText(kTarget, "xy");
