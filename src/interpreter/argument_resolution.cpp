@@ -211,6 +211,23 @@ void EventInterpreter::StoreString(int32_t id, const std::string& text) {
   gVariableStore.SetStringVariable(id, nullptr, text);
 }
 
+int32_t EventInterpreter::BeginStringAppend(int32_t id) {
+  if (ThisCommonSelfIds.Contains(id)) {
+    id = ThisCommonSelfId(id, commonEventId);
+  } else if (ThisEventInfoIds.Contains(id)) {
+    id = ThisEventInfoId(id, mapEventId);
+  }
+  ApplyMapOverride(*this);
+  const bool stringCell = StringVariableIds.Contains(id) ||
+                          (CommonSelfIds.Contains(id) && IsCommonSelfStringSlot(SplitCommonSelfId(id).slot));
+  return stringCell && !IsWatched(id) ? id : 0;
+}
+
+void EventInterpreter::FinishStringAppend(int32_t absoluteId, std::string_view text) {
+  ApplyMapOverride(*this);
+  gVariableStore.AppendStringVariable(absoluteId, text);
+}
+
 MoveRoute EventInterpreter::ResolveMoveRoute(const MoveRoute& route, int32_t characterId) {
   const int32_t runningEvent = mapEventId;
   mapEventId = characterId;

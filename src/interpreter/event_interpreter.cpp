@@ -281,8 +281,92 @@ std::vector<EventLine>* EventInterpreter::Lines() {
   return nullptr;
 }
 
-void EventInterpreter::ClearStartBranchStates() {
-  std::fill_n(branchState.begin(), kBranchStatesClearedAtStart, 0);
+void BranchStates::ClearFirst(size_t count) {
+  std::fill_n(states_.begin(), std::min(count, states_.size()), 0);
+  if (count >= reached_) reached_ = 0;
+}
+
+void EventInterpreter::ClearStartBranchStates() { branchState.ClearFirst(kBranchStatesClearedAtStart); }
+
+namespace {
+
+// Spare children, each alone in a list of its own: a list handed between a
+// parent and the pool moves its interpreter without copying or moving it.
+// Made on first use and never destroyed, like the registry the spares stay
+// registered in.
+std::vector<std::vector<EventInterpreter>>& SpareChildren() {
+  static auto* spares = new std::vector<std::vector<EventInterpreter>>;
+  return *spares;
+}
+
+// More spares than this (a deep chain of calls unwinding) are destroyed.
+constexpr size_t kMostSpareChildren = 64;
+
+}  // namespace
+
+EventInterpreter& EventInterpreter::AddCalledChild(EventInterpreter& interpreter) {
+  interpreter.children.clear();
+  std::vector<std::vector<EventInterpreter>>& spares = SpareChildren();
+  if (spares.empty()) return interpreter.children.emplace_back();
+  interpreter.children.swap(spares.back());
+  spares.pop_back();
+  return interpreter.children.front();
+}
+
+void EventInterpreter::ReleaseCalledChild(EventInterpreter& interpreter) {
+  if (interpreter.children.empty()) return;
+  std::vector<std::vector<EventInterpreter>>& spares = SpareChildren();
+  if (spares.size() >= kMostSpareChildren || interpreter.children.size() != 1) {
+    interpreter.children.clear();
+    return;
+  }
+  interpreter.children.front().MakeNew();
+  spares.emplace_back().swap(interpreter.children);
+}
+
+void EventInterpreter::MakeNew() {
+  // As the destructor ends it.
+  CancelTextEntry();
+  if (gRuntimeState.gRunningInterpreter == this) gRuntimeState.gRunningInterpreter = nullptr;
+  UnregisterInterpreter(handle_);
+  ReleaseCalledChild(*this);
+  children.clear();
+  // As the constructor starts one.
+  isMain = 0;
+  callDepth = 0;
+  lineIndex = 0;
+  waitingForWindow = 0;
+  waitingForRoutes = 0;
+  waitingForKey = 0;
+  startMap = 0;
+  mapEventId = -1;
+  commonEventId = -1;
+  waitFrames = 0;
+  parent = nullptr;
+  branchState.ClearAll();
+  lines = LineSource::None();
+  ownLines.clear();
+  autoRunEvents.clear();
+  loopIndents.clear();
+  loopCounts.clear();
+  lastKeyCode = 0;
+  lastPadCode = 0;
+  textInput = 0;
+  textTarget = 0;
+  textMaxLength = 0;
+  textOriginal.clear();
+  textCancelForbidden = 0;
+  requestedKeyCode = 0;
+  downloadWait = 0;
+  awaitedCharacter = kNoAwaitedCharacter;
+  isParallel = 0;
+  currentLine = -1;
+  returnTarget = 0;
+  returnSource = 0;
+  waitingForScroll = 0;
+  nestingLevel = 0;
+  outOfUse = 0;
+  handle_ = RegisterInterpreter(this);
 }
 
 void EventInterpreter::StartOwnLines(std::vector<EventLine> list) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/records/common_event_def.h"
@@ -51,6 +52,30 @@ inline constexpr int32_t kBranchCaseTaken = -100;
 // The repetitions an endless loop keeps on the loop stack.
 inline constexpr int32_t kEndlessLoopCount = 2'000'000'000;
 inline constexpr int32_t kNoAwaitedCharacter = -1000;
+// The branch states of one interpreter, one per indent level. They keep
+// how far up any entry was reached, so that an interpreter made new again
+// for another call clears only the entries its earlier runs reached.
+class BranchStates {
+ public:
+  int32_t& operator[](size_t indent) {
+    if (indent >= reached_) reached_ = indent + 1;
+    return states_[indent];
+  }
+  int32_t operator[](size_t indent) const { return states_[indent]; }
+  const int32_t* begin() const { return states_.data(); }
+  const int32_t* end() const { return states_.data() + states_.size(); }
+  static constexpr size_t size() { return kBranchStateCount; }
+  // Entries 0 to count - 1 become 0.
+  void ClearFirst(size_t count);
+  // Every entry 0 again, as a new interpreter has them.
+  void ClearAll() { ClearFirst(reached_); }
+
+ private:
+  std::array<int32_t, kBranchStateCount> states_{};
+  // Every entry from here up is 0.
+  size_t reached_ = 0;
+};
+
 // Lines and passes all interpreters may run in one frame.
 inline constexpr int32_t kFrameLineLimit = 5'000'000;
 // Ticks an interpreter waits after the line guard stopped it.
@@ -120,6 +145,15 @@ class EventInterpreter {
   // (found by the caller), as StoreNumber(id, value) would store it.
   void StoreNumberCell(int32_t id, int32_t& cell, int32_t value);
   void StoreString(int32_t id, const std::string& text);
+  // An append to the text id names, without copying the text already
+  // there. Begin maps this event's ranges and applies the map override as
+  // ResolveString(id) does, and gives the absolute ID of the string
+  // variable or common-self string it names; 0 for every other ID, and
+  // while stores to it are logged (the caller then reads and stores the
+  // whole text). Finish appends text to that variable as
+  // StoreString(id, ResolveString(id) + text) would store it.
+  int32_t BeginStringAppend(int32_t id);
+  void FinishStringAppend(int32_t absoluteId, std::string_view text);
   // The ID a number store into id reaches: this event's and this common
   // event's ranges made absolute. False, after the report, for this map
   // event's self variables while no map event runs.
@@ -176,6 +210,18 @@ class EventInterpreter {
   // Clears branch states 0-49, as every start of an event does.
   void ClearStartBranchStates();
 
+  // The children of calls. A call takes its child from a pool of spare
+  // interpreters, and a child that has ended goes back there instead of
+  // being destroyed, so that a call allocates nothing and clears only what
+  // the interpreter's earlier runs changed.
+  // The interpreter's only child, in the state of a new interpreter under
+  // a handle of its own (any child it had before is destroyed).
+  static EventInterpreter& AddCalledChild(EventInterpreter& interpreter);
+  // Ends the interpreter's child as destroying it would (its open text
+  // entry cancelled, its handle ended, its own child ended too) and keeps
+  // it for a later call.
+  static void ReleaseCalledChild(EventInterpreter& interpreter);
+
   uint8_t isMain = 0;
   int32_t callDepth = 0;
   int32_t lineIndex = 0;
@@ -194,7 +240,7 @@ class EventInterpreter {
   EventInterpreter* parent = nullptr;
   // Per indent: the case the last branch at that indent chose (1 the first
   // condition, 0 none held), kBranchCaseTaken once a case was entered.
-  std::array<int32_t, kBranchStateCount> branchState{};
+  BranchStates branchState;
   LineSource lines;
   std::vector<EventLine> ownLines;
   // Main interpreter only: copies of the auto-run common events.
@@ -236,6 +282,10 @@ class EventInterpreter {
   void AdoptChildren();
   // Abandons an open text entry as a cancel.
   void CancelTextEntry();
+  // What destroying and constructing again would do, in place: the
+  // interpreter ends under its old handle and starts as a new one under a
+  // new handle.
+  void MakeNew();
 
   InterpreterHandle handle_;
 };

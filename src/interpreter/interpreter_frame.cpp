@@ -14,6 +14,7 @@
 #include "interpreter/input_waits.h"
 #include "interpreter/line_args.h"
 #include "interpreter/map_event_queries.h"
+#include "interpreter/normal_variables.h"
 #include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
@@ -68,7 +69,11 @@ void TakeReturnValue(EventInterpreter& interpreter) {
   if (slot >= kFirstStringSelfSlot && slot <= kLastStringSelfSlot) {
     interpreter.StoreString(interpreter.returnTarget, interpreter.ResolveString(interpreter.returnSource));
   } else {
-    interpreter.StoreNumber(interpreter.returnTarget, interpreter.ResolveNumber(interpreter.returnSource));
+    const int32_t value = interpreter.ResolveNumber(interpreter.returnSource);
+    // Normal variables, the targets of most returns, are stored directly.
+    if (!NormalVariableIds.Contains(interpreter.returnTarget) || !StoreNormalVariable(interpreter.returnTarget, value)) {
+      interpreter.StoreNumber(interpreter.returnTarget, value);
+    }
   }
   interpreter.returnTarget = 0;
   interpreter.returnSource = 0;
@@ -165,7 +170,7 @@ void RunFrameSteps(EventInterpreter& interpreter) {
       if (gLoadedByEvent != 0 || gRuntimeState.scene < 1 || interpreter.outOfUse != 0) return;
       if (!interpreter.children.empty() && interpreter.children.front().lines.IsNone()) {
         TakeReturnValue(interpreter);
-        interpreter.children.clear();
+        EventInterpreter::ReleaseCalledChild(interpreter);
       }
       if (!interpreter.children.empty()) return;
     }

@@ -105,7 +105,9 @@ bool EventInterpreter::RunLines(EventInterpreter& interpreter) {
       case kClearDebugText: ClearDebugText(); break;
       case kBranchOnNumbers: BranchOnNumbers(interpreter, line); break;
       case kBranchOnStrings: BranchOnStrings(interpreter, line); break;
-      case kVariableOperation: interpreter.OperateVariable(line); break;
+      case kVariableOperation:
+        if (!RunPreparedVariableOperation(line)) interpreter.OperateVariable(line);
+        break;
       case kVariableOperationPlus:
         interpreter.OperateVariablePlus(line);
         // Reading a map event's page may refresh the page whose list runs:
@@ -151,20 +153,20 @@ bool EventInterpreter::RunLines(EventInterpreter& interpreter) {
       case kFastBreak: RunFastBreak(interpreter, line); break;
       case kFastContinue: RunFastContinue(interpreter, line); break;
       case kFastLoopStart: RunFastLoopStart(interpreter, line); break;
-      case FastArithmeticCode(0, 0):
-      case FastArithmeticCode(0, 1):
-      case FastArithmeticCode(0, 2):
-      case FastArithmeticCode(1, 0):
-      case FastArithmeticCode(1, 1):
-      case FastArithmeticCode(1, 2):
-      case FastArithmeticCode(2, 0):
-      case FastArithmeticCode(2, 1):
-      case FastArithmeticCode(2, 2):
-      case FastArithmeticCode(3, 0):
-      case FastArithmeticCode(3, 1):
-      case FastArithmeticCode(3, 2):
-      case FastArithmeticCode(4, 0):
-      case FastArithmeticCode(4, 1): RunFastArithmetic(line, code); break;
+      case FastArithmeticCode(0, 0): RunFastArithmeticForm<0, 0>(line); break;
+      case FastArithmeticCode(0, 1): RunFastArithmeticForm<0, 1>(line); break;
+      case FastArithmeticCode(0, 2): RunFastArithmeticForm<0, 2>(line); break;
+      case FastArithmeticCode(1, 0): RunFastArithmeticForm<1, 0>(line); break;
+      case FastArithmeticCode(1, 1): RunFastArithmeticForm<1, 1>(line); break;
+      case FastArithmeticCode(1, 2): RunFastArithmeticForm<1, 2>(line); break;
+      case FastArithmeticCode(2, 0): RunFastArithmeticForm<2, 0>(line); break;
+      case FastArithmeticCode(2, 1): RunFastArithmeticForm<2, 1>(line); break;
+      case FastArithmeticCode(2, 2): RunFastArithmeticForm<2, 2>(line); break;
+      case FastArithmeticCode(3, 0): RunFastArithmeticForm<3, 0>(line); break;
+      case FastArithmeticCode(3, 1): RunFastArithmeticForm<3, 1>(line); break;
+      case FastArithmeticCode(3, 2): RunFastArithmeticForm<3, 2>(line); break;
+      case FastArithmeticCode(4, 0): RunFastArithmeticForm<4, 0>(line); break;
+      case FastArithmeticCode(4, 1): RunFastArithmeticForm<4, 1>(line); break;
       case kFastAssignment + 0:
       case kFastAssignment + 1:
       case kFastAssignment + 2:
@@ -177,10 +179,10 @@ bool EventInterpreter::RunLines(EventInterpreter& interpreter) {
       default:
         if (const CommandEntry* entry = CommandHandlers().Find(code)) {
           const bool result = entry->handler(interpreter, line);
-          // The handler may have changed lists (a call, a load, an event
-          // start): the list is found again.
-          list = interpreter.Lines();
           if (entry->flow == LineFlow::kResult) return result;
+          // The handler may have changed lists (a load, an event start):
+          // the list is found again.
+          list = interpreter.Lines();
         }
         break;
     }

@@ -57,6 +57,10 @@ class VariableStore {
   std::string GetStringVariable(int32_t id, Database* variableDb = nullptr) const;
   // Stores a text by ID; clears the map override first, whatever the ID.
   void SetStringVariable(int32_t id, Database* variableDb, std::string_view text);
+  // Appends text to a string variable or a common-self string slot (an
+  // absolute ID the caller has checked) in place, as storing its old text
+  // with text appended would; clears the map override.
+  void AppendStringVariable(int32_t id, std::string_view text);
 
   // The number cell an ID names, for the fast command forms: database
   // number cells, normal and spare variables within their sets, and

@@ -85,3 +85,22 @@ void VariableStore::SetStringVariable(int32_t id, Database* variableDb, std::str
   }
   ReportStringIntoNumberId(id, text);
 }
+
+void VariableStore::AppendStringVariable(int32_t id, std::string_view text) {
+  mapOverride = -1;
+  if (CommonSelfIds.Contains(id)) {
+    const CommonSelfIndex at = SplitCommonSelfId(id);
+    if (!IsCommonSelfStringSlot(at.slot)) return;
+    GrowToHold(commonSelfStrings, at.commonEvent);
+    auto& strings = commonSelfStrings[static_cast<size_t>(at.commonEvent)];
+    const int32_t entry = at.slot - kFirstCommonSelfStringSlot;
+    GrowToHold(strings, entry);
+    strings[static_cast<size_t>(entry)] += text;
+    return;
+  }
+  if (StringVariableIds.Contains(id)) {
+    const int32_t index = id - StringVariableIds.first;
+    GrowToHold(stringVariables, index);
+    stringVariables[static_cast<size_t>(index)] += text;
+  }
+}

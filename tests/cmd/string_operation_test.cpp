@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
+#include "shell/debug_text_state.h"
 #include "support/command_fixture.h"
 
 namespace {
@@ -158,6 +160,56 @@ TEST_F(cmd_string_operation, IndirectTargetsAndNamedSources) {
   Run(EventScript().OperateString(kTarget, StringWord(kLiteral, 0x400), S(4), "gh"));
   EXPECT_EQ(Text(kTarget), "g");
   EXPECT_EQ(Text(S(4)), "q");
+  EXPECT_TRUE(TakeReports().empty());
+}
+
+// An append puts the piece onto the stored text in place: every target
+// kind ends with the text (or the report) a read of the whole text, the
+// piece appended and a store of the result give.
+TEST_F(cmd_string_operation, AppendsStoreWhatTheWholeTextWouldStore) {
+  constexpr int32_t kCommonEvent = 3;
+  const struct {
+    const char* name;
+    int32_t target;
+    // Where the text lands (the target made absolute), the text it holds
+    // before (null: none was ever stored) and after.
+    int32_t stored;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"string variable", S(1), S(1), "ab", "abcd"},
+      {"string variable past the stored ones", S(4000), S(4000), nullptr, "cd"},
+      {"this common event's string slot", 1'600'006, 15'000'306, "ab", "abcd"},
+      {"a common event's string slot", 15'000'207, 15'000'207, "ab", "abcd"},
+      {"a common event past the store's lists", 15'099'905, 15'099'905, nullptr, "cd"},
+      // Not this event's string form: a number target whose store is
+      // refused by the string slot it reaches.
+      {"this common event's slot 106", 1'600'106, 15'000'306, nullptr, "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before != nullptr) SetText(c.stored, c.before);
+    EventInterpreter interpreter;
+    StartOn(interpreter, EventScript().OperateString(c.target, StringWord(kLiteral, 0x100), 0, "cd"), kCommonEvent);
+    RunFrames(interpreter);
+    EXPECT_EQ(Text(c.stored), c.after);
+  }
+  EXPECT_EQ(TakeReportMessages().size(), 1u) << "the number store into a string slot is refused";
+
+  // The source may be the target itself; the second form of append too.
+  SetText(kTarget, "xy");
+  Run(EventScript().OperateString(kTarget, StringWord(kStringVariable, 0x100), kTarget));
+  EXPECT_EQ(Text(kTarget), "xyxy");
+  Run(EventScript().OperateString(kTarget, StringWord(kStringVariable, 0xF00), kTarget));
+  EXPECT_EQ(Text(kTarget), "xyxyxyxy");
+
+  // A watched target logs the whole text it now holds.
+  gDebugWindowOpen = 1;
+  gWatchedVariables = {kTarget};
+  SetText(kTarget, "ab");
+  Run(EventScript().OperateString(kTarget, StringWord(kLiteral, 0x100), 0, "cd"));
+  EXPECT_EQ(Text(kTarget), "abcd");
+  EXPECT_NE(gDebugText.find("3000001 = abcd"), std::string::npos) << gDebugText;
   EXPECT_TRUE(TakeReports().empty());
 }
 

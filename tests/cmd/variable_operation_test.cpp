@@ -12,8 +12,10 @@
 
 #include "data/database/database.h"
 #include "interpreter/commands/variable_arithmetic.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
+#include "shell/debug_text_state.h"
 #include "shell/game_random.h"
 #include "support/command_fixture.h"
 
@@ -350,6 +352,36 @@ TEST_F(cmd_variable_operation, StringTargets) {
   gVariableStore.SetStringVariable(S(4), nullptr, "v=\\v[3]");
   Run(EventScript().OperateVariable(S(1), S(4), 0, VariableWord(kAssign, kCalcAdd)));
   EXPECT_EQ(gVariableStore.GetStringVariable(S(1)), "v=12");
+}
+
+// The lines of one normal-variable target without indirection, the most
+// frequent form: the operands of every kind, a watched target, a target
+// and an operand past the normal variables (the fixture has 50).
+TEST_F(cmd_variable_operation, PlainTargetsReadAndStoreAsTheStoreDoes) {
+  gVariableStore.SetStringVariable(S(1), nullptr, "12");
+  Set(V(3), 5);
+  // A string variable's decimal value; a variable past the set reads 0.
+  Run(EventScript().OperateVariable(kTarget, S(1), V(3), VariableWord(kAssign, kCalcAdd)));
+  EXPECT_EQ(Get(kTarget), 17);
+  Run(EventScript().OperateVariable(kTarget, V(60), 4, VariableWord(kAssignAdd, kCalcAdd, kVarLiteralB)));
+  EXPECT_EQ(Get(kTarget), 21);
+  EXPECT_TRUE(TakeReports().empty());
+
+  // A target past the set is reported and takes nothing.
+  Run(EventScript().OperateVariable(V(60), V(3), 0, VariableWord(kAssign, kCalcAdd)));
+  EXPECT_EQ(TakeReports().size(), 1u);
+
+  // A watched target logs its store, also of an unchanged value.
+  gDebugWindowOpen = 1;
+  gWatchedVariables = {kTarget};
+  Run(EventScript().OperateVariable(kTarget, V(3), 0, VariableWord(kAssign, kCalcAdd)));
+  Run(EventScript().OperateVariable(kTarget, V(3), 0, VariableWord(kAssign, kCalcAdd)));
+  EXPECT_EQ(Get(kTarget), 5);
+  size_t lines = 0;
+  for (size_t at = gDebugText.find("2000000 = 5"); at != std::string::npos; at = gDebugText.find("2000000 = 5", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u) << gDebugText;
 }
 
 TEST_F(cmd_variable_operation, RefreshRequestByTheGeneralFormOnly) {

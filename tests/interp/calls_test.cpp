@@ -135,6 +135,52 @@ TEST_F(interp_calls, CallsRunTheCalleeInTheSameFrame) {
   EXPECT_TRUE(interpreter.children.empty());
 }
 
+// The child of a call may be one an earlier call has used: it starts as a
+// new interpreter all the same, with nothing of the earlier call in it, not
+// even the branch states above those every start clears.
+TEST_F(interp_calls, ACallSeesNothingOfAnEarlierCall) {
+  // Common event 1: at indent 60 the case of "no condition held", which
+  // the branch state of a new interpreter (0) enters, adding 1 to V1; the
+  // branch end leaves -100 at indent 60, another one -100 at indent 200;
+  // the event ends inside a loop.
+  EventScript callee;
+  callee.Command(402, {0}).Last().indent = 60;
+  AddTo(callee, V(1)).Last().indent = 61;
+  callee.Command(499).Last().indent = 60;
+  callee.Command(499).Last().indent = 200;
+  callee.Command(170);
+  callee.EndEvent();
+  SetCommonEvent(1, callee);
+  SetCommonEvent(2, EventScript().Wait(5));
+  EventScript caller;
+  caller.CallCommonEvent(1).CallCommonEvent(1).CallCommonEvent(2);
+  EventInterpreter interpreter;
+  StartOn(interpreter, caller);
+  RunFrames(interpreter);
+  EXPECT_EQ(Get(V(1)), 2) << "the second call entered the case as the first did";
+
+  // The third call's child waits: it is in the state a new interpreter
+  // starts a call in.
+  ASSERT_EQ(interpreter.children.size(), 1u);
+  const EventInterpreter& child = interpreter.children.front();
+  const EventInterpreter fresh;
+  for (size_t indent = 0; indent < child.branchState.size(); ++indent) {
+    EXPECT_EQ(child.branchState[indent], 0) << "indent " << indent;
+  }
+  EXPECT_TRUE(child.loopIndents.empty());
+  EXPECT_TRUE(child.loopCounts.empty());
+  EXPECT_TRUE(child.children.empty());
+  EXPECT_TRUE(child.ownLines.empty());
+  EXPECT_EQ(child.commonEventId, 2);
+  EXPECT_EQ(child.parent, &interpreter);
+  EXPECT_EQ(child.outOfUse, 0);
+  EXPECT_EQ(child.lastKeyCode, fresh.lastKeyCode);
+  EXPECT_EQ(child.awaitedCharacter, fresh.awaitedCharacter);
+  EXPECT_EQ(child.returnTarget, 0);
+  EXPECT_NE(child.Handle(), fresh.Handle());
+  EXPECT_EQ(FindInterpreter(child.Handle()), &child);
+}
+
 TEST_F(interp_calls, RelativeAndMissingCommonEvents) {
   EventScript counts;
   AddTo(counts, V(1));

@@ -19,6 +19,8 @@
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
 #include "interpreter/map_event_queries.h"
+#include "interpreter/normal_variables.h"
+#include "interpreter/store_indexing.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
@@ -69,6 +71,22 @@ std::string ExpandInContext(const EventInterpreter& interpreter, const std::stri
   return ExpandTextCodes(text, interpreter.mapEventId, interpreter.commonEventId, mapNumber, false);
 }
 
+// Int argument `slot` into common event n's self variable, as
+// SetVariable stores it: the store's own path for the slots it refuses or
+// IDs outside the common-self range.
+void StoreIntArgument(int32_t n, int32_t slot, int32_t value) {
+  constexpr int32_t kCommonEventsWithSelfIds = 10'000;
+  std::vector<std::vector<int32_t>>& events = gVariableStore.commonSelfNumbers;
+  if (n >= kCommonEventsWithSelfIds || IsCommonSelfStringSlot(slot)) {
+    gVariableStore.SetVariable(CommonSelfId(n, slot), value);
+    return;
+  }
+  gVariableStore.mapOverride = -1;
+  if (!IsIndexIn(n, events.size())) return;
+  std::vector<int32_t>& slots = events[static_cast<size_t>(n)];
+  if (IsIndexIn(slot, slots.size())) slots[static_cast<size_t>(slot)] = value;
+}
+
 // Hands the line's arguments to common event n in the caller's context,
 // each stored as soon as it is resolved, so that an argument may read the
 // slots the arguments before it filled: int arguments resolved, literal
@@ -79,8 +97,11 @@ void PassArguments(EventInterpreter& interpreter, const EventLine& line, int32_t
   const int32_t intCount = word & kCountMask;
   const int32_t stringCount = (word >> kStringCountShift) & kCountMask;
   for (int32_t i = 0; i < intCount; ++i) {
-    gVariableStore.SetVariable(CommonSelfId(n, i),
-                               interpreter.ResolveNumber(ArgAt(line, kFirstArgument + static_cast<size_t>(i))));
+    const int32_t argument = ArgAt(line, kFirstArgument + static_cast<size_t>(i));
+    // Normal variables, the arguments passed most, are read directly.
+    const int32_t value =
+        NormalVariableIds.Contains(argument) ? ReadNormalVariable(argument) : interpreter.ResolveNumber(argument);
+    StoreIntArgument(n, i, value);
   }
   const size_t firstStringId = kFirstArgument + static_cast<size_t>(intCount);
   for (int32_t j = 0; j < stringCount; ++j) {
@@ -137,12 +158,11 @@ int32_t MapEventCallsAbove(const EventInterpreter& interpreter) {
   return count;
 }
 
-// The child every call starts: fresh (a new interpreter is in the state
+// The child every call starts: as a new interpreter (which is in the state
 // Reset leaves, its branch states cleared), with the caller's parallel
 // flag; the callee's ids and list are the call's to set.
 EventInterpreter& StartChild(EventInterpreter& interpreter) {
-  interpreter.children.clear();
-  EventInterpreter& child = interpreter.children.emplace_back();
+  EventInterpreter& child = EventInterpreter::AddCalledChild(interpreter);
   child.parent = &interpreter;
   child.isParallel = interpreter.isParallel;
   child.nestingLevel = interpreter.nestingLevel + 1;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kFastArithmeticBase = 210000;
 constexpr int32_t kFastAssignmentBase = 250000;
 // Fast database values: [1] the item (position among the type's number
 // fields), [2] the operator, [4] 1 when the type must not grow.
@@ -31,9 +30,6 @@ constexpr size_t kDatabaseOperand = 0;
 constexpr size_t kDataOperand = 1;
 constexpr size_t kValueOperand = 2;
 constexpr size_t kFallbackOperand = 3;
-// A prepared number branch: [6] the first case, [10] the else case or end.
-constexpr size_t kFastFirstCase = 6;
-constexpr size_t kFastNoCase = 10;
 constexpr const char* kNegativeDataMessage = "DB操作：データ番号がマイナスです！ => データ %d";
 constexpr const char* kDataOutOfRangeMessage = "DB操作：データ番号が範囲外です！(0～9999) => データ %d";
 
@@ -62,44 +58,9 @@ void ReportDataNumber(const char* message, int32_t data) {
                      AppendErrorLocation(), "");
 }
 
-int32_t Calculate(int32_t x, int32_t y, int32_t calculation) {
-  switch (calculation) {
-    case 0: return WrapAdd(x, y);
-    case 1: return WrapSub(x, y);
-    default: return WrapMul(x, y);
-  }
-}
-
-// 2100ac with its assignment and calculation fixed at compile time.
-template <int32_t Assignment, int32_t Calculation>
-void FastArithmetic(EventLine& line) {
-  CellRef& target = OperandAt(line, 0);
-  const int32_t value = Calculate(ReadCellValue(OperandAt(line, 1)), ReadCellValue(OperandAt(line, 2)), Calculation);
-  if constexpr (Assignment == 0) {
-    WriteCellValue(target, value);
-  } else {
-    int32_t* cell = FastCellAddress(target);
-    int32_t t = cell != nullptr ? *cell : ReadCellValue(target);
-    if constexpr (Assignment == 1) t = WrapAdd(t, value);
-    if constexpr (Assignment == 2) t = WrapSub(t, value);
-    if constexpr (Assignment == 3) t = WrapMul(t, value);
-    if constexpr (Assignment == 4) {
-      // A zero divisor leaves the target as it is.
-      if (value == 0) return;
-      t = WrapDivide(t, value);
-    }
-    if (cell != nullptr) {
-      *cell = t;
-    } else {
-      WriteCellValue(target, t);
-    }
-  }
-}
-
 }  // namespace
 
-CellRef& OperandAt(EventLine& line, size_t k) {
-  if (k < line.valuePointers.size()) return line.valuePointers[k];
+CellRef& ScratchOperand() {
   static thread_local CellRef scratch;
   scratch = MakeLiteralCellRef(0);
   return scratch;
@@ -113,27 +74,6 @@ int32_t ReadMissingCell(const CellRef& ref) {
 void WriteMissingCell(const CellRef& ref, int32_t value) {
   const int32_t id = FallbackIdOf(ref);
   if (id != 0) gVariableStore.SetVariable(id, value);
-}
-
-void RunFastArithmetic(EventLine& line, int32_t code) {
-  // 2100a3-2100a9 and 210042 and above are not forms: nothing happens.
-  switch (code - kFastArithmeticBase) {
-    case 0: FastArithmetic<0, 0>(line); break;
-    case 1: FastArithmetic<0, 1>(line); break;
-    case 2: FastArithmetic<0, 2>(line); break;
-    case 10: FastArithmetic<1, 0>(line); break;
-    case 11: FastArithmetic<1, 1>(line); break;
-    case 12: FastArithmetic<1, 2>(line); break;
-    case 20: FastArithmetic<2, 0>(line); break;
-    case 21: FastArithmetic<2, 1>(line); break;
-    case 22: FastArithmetic<2, 2>(line); break;
-    case 30: FastArithmetic<3, 0>(line); break;
-    case 31: FastArithmetic<3, 1>(line); break;
-    case 32: FastArithmetic<3, 2>(line); break;
-    case 40: FastArithmetic<4, 0>(line); break;
-    case 41: FastArithmetic<4, 1>(line); break;
-    default: break;
-  }
 }
 
 void RunFastAssignment(EventLine& line, int32_t code) {
@@ -195,51 +135,4 @@ void RunFastDatabaseRead(EventLine& line) {
   CellRef& target = OperandAt(line, kValueOperand);
   int32_t value = ReadCellValue(target);
   if (ApplyFastDatabaseOperator(value, s, FastValueAt(line, kDatabaseOperator))) WriteCellValue(target, value);
-}
-
-void RunFastNumberBranch(EventInterpreter& interpreter, EventLine& line, int32_t op) {
-  interpreter.branchState[line.indent] = kBranchCaseTaken;
-  const int32_t a = ReadCellValue(OperandAt(line, 0));
-  const int32_t b = ReadCellValue(OperandAt(line, 1));
-  interpreter.lineIndex = FastValueAt(line, CompareByOperator(a, b, op) ? kFastFirstCase : kFastNoCase);
-}
-
-void RunFastSkip(EventInterpreter& interpreter, const EventLine& line) { interpreter.lineIndex = FastValueAt(line, 0); }
-
-void RunFastBreak(EventInterpreter& interpreter, const EventLine& line) {
-  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
-  interpreter.loopIndents.pop_back();
-  interpreter.loopCounts.pop_back();
-  interpreter.lineIndex = FastValueAt(line, 0);
-}
-
-void RunFastContinue(EventInterpreter& interpreter, const EventLine& line) {
-  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
-  if (interpreter.loopCounts.back() > 0) {
-    interpreter.loopCounts.back() -= 1;
-    interpreter.lineIndex = FastValueAt(line, 0);
-    return;
-  }
-  interpreter.loopIndents.pop_back();
-  interpreter.loopCounts.pop_back();
-  interpreter.lineIndex = FastValueAt(line, 1);
-}
-
-void RunFastLoopStart(EventInterpreter& interpreter, const EventLine& line) {
-  interpreter.lineIndex = FastValueAt(line, 0);
-}
-
-void RunFastEndlessLoopEnd(EventInterpreter& interpreter, const EventLine& line) {
-  interpreter.lineIndex = FastValueAt(line, 0);
-}
-
-void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventLine& line) {
-  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
-  if (interpreter.loopCounts.back() > 0) {
-    interpreter.loopCounts.back() -= 1;
-    interpreter.lineIndex = FastValueAt(line, 0);
-    return;
-  }
-  interpreter.loopIndents.pop_back();
-  interpreter.loopCounts.pop_back();
 }

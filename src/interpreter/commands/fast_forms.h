@@ -15,25 +15,33 @@
 
 #include "data/records/event_records.h"
 #include "interpreter/cell_ref.h"
+#include "interpreter/commands/flow_commands.h"
+#include "interpreter/commands/variable_arithmetic.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/line_args.h"
 #include "interpreter/variable_store.h"
 
-class EventInterpreter;
+// A scratch literal 0, the operand of a damaged line past its operands.
+CellRef& ScratchOperand();
 
 // Operand k of a fast line; past the end a scratch literal 0, so a damaged
 // line reads 0 and stores nowhere.
-CellRef& OperandAt(EventLine& line, size_t k);
+inline CellRef& OperandAt(EventLine& line, size_t k) {
+  if (k < line.valuePointers.size()) return line.valuePointers[k];
+  return ScratchOperand();
+}
 
-// The cell's address now. The two kinds the arithmetic of common events
-// meets most (literals and variables of the number sets) are found here
-// directly; the others through ResolveCellRef.
+// The cell's address now. The kinds the arithmetic of common events meets
+// most (literals, variables of the number sets, common-event self
+// variables) are found here directly; the others through ResolveCellRef.
 inline int32_t* FastCellAddress(CellRef& ref) {
   if (ref.kind == CellKind::kLiteral) return &ref.literal;
-  if (ref.kind == CellKind::kNumberSet) {
-    std::vector<std::vector<int32_t>>& sets = gVariableStore.numberSets;
-    if (static_cast<uint32_t>(ref.outer) >= sets.size()) return nullptr;
-    std::vector<int32_t>& set = sets[static_cast<size_t>(ref.outer)];
-    return static_cast<uint32_t>(ref.inner) < set.size() ? &set[static_cast<size_t>(ref.inner)] : nullptr;
+  if (ref.kind == CellKind::kNumberSet || ref.kind == CellKind::kCommonSelf) {
+    std::vector<std::vector<int32_t>>& lists =
+        ref.kind == CellKind::kNumberSet ? gVariableStore.numberSets : gVariableStore.commonSelfNumbers;
+    if (static_cast<uint32_t>(ref.outer) >= lists.size()) return nullptr;
+    std::vector<int32_t>& list = lists[static_cast<size_t>(ref.outer)];
+    return static_cast<uint32_t>(ref.inner) < list.size() ? &list[static_cast<size_t>(ref.inner)] : nullptr;
   }
   return ResolveCellRef(ref, gVariableStore);
 }
@@ -57,24 +65,124 @@ inline void WriteCellValue(CellRef& ref, int32_t value) {
   WriteMissingCell(ref, value);
 }
 
-// 2100ac (a the assignment, c the calculation) and 250000-250003; any other
-// code of those ranges does nothing.
-void RunFastArithmetic(EventLine& line, int32_t code);
+// 2100ac with its assignment a and calculation c fixed at compile time:
+// the dispatcher runs each code through its own instance.
+template <int32_t Assignment, int32_t Calculation>
+inline void RunFastArithmeticForm(EventLine& line) {
+  CellRef& target = OperandAt(line, 0);
+  const int32_t x = ReadCellValue(OperandAt(line, 1));
+  const int32_t y = ReadCellValue(OperandAt(line, 2));
+  int32_t value = 0;
+  if constexpr (Calculation == 0) value = WrapAdd(x, y);
+  if constexpr (Calculation == 1) value = WrapSub(x, y);
+  if constexpr (Calculation == 2) value = WrapMul(x, y);
+  if constexpr (Assignment == 0) {
+    WriteCellValue(target, value);
+  } else {
+    int32_t* cell = FastCellAddress(target);
+    int32_t t = cell != nullptr ? *cell : ReadMissingCell(target);
+    if constexpr (Assignment == 1) t = WrapAdd(t, value);
+    if constexpr (Assignment == 2) t = WrapSub(t, value);
+    if constexpr (Assignment == 3) t = WrapMul(t, value);
+    if constexpr (Assignment == 4) {
+      // A zero divisor leaves the target as it is.
+      if (value == 0) return;
+      t = WrapDivide(t, value);
+    }
+    if (cell != nullptr) {
+      *cell = t;
+    } else {
+      WriteMissingCell(target, t);
+    }
+  }
+}
+
+// 250000-250003; any other code of that range does nothing. (Of 2100ac
+// only the forms above exist: the dispatcher skips the other codes.)
 void RunFastAssignment(EventLine& line, int32_t code);
 // 250100: a database cell from a value; 250101: a variable from a
 // database cell.
 void RunFastDatabaseWrite(EventLine& line);
 void RunFastDatabaseRead(EventLine& line);
 
+// A variable operation (121) the speed-up pass prepared without giving it
+// a code of its own: [0] its form (1 two operands, 2 the A cell alone),
+// [1] the assignment, [2] the calculation, and its three operand cells (a
+// damaged line reads the scratch 0s). False, doing nothing, for a line it
+// did not prepare.
+inline bool RunPreparedVariableOperation(EventLine& line) {
+  constexpr int32_t kTwoOperands = 1;
+  constexpr int32_t kOneOperand = 2;
+  const int32_t form = FastValueAt(line, 0);
+  if (form != kTwoOperands && form != kOneOperand) return false;
+  const bool oneOperand = form == kOneOperand;
+  const bool complete = line.valuePointers.size() >= 3;
+  CellRef& target = complete ? line.valuePointers[0] : OperandAt(line, 0);
+  OperationValues values;
+  values.a = ReadCellValue(complete ? line.valuePointers[1] : OperandAt(line, 1));
+  values.b = oneOperand ? 0 : ReadCellValue(complete ? line.valuePointers[2] : OperandAt(line, 2));
+  values.t = ReadCellValue(target);
+  int32_t result = 0;
+  if (OperatePrepared(values, FastValueAt(line, 1), FastValueAt(line, 2), oneOperand, result)) {
+    WriteCellValue(target, result);
+  }
+  return true;
+}
+
+// A prepared number branch: [6] the first case, [10] the else case or end.
+inline constexpr size_t kFastFirstCase = 6;
+inline constexpr size_t kFastNoCase = 10;
+
 // 111000 + op: one prepared number condition.
-void RunFastNumberBranch(EventInterpreter& interpreter, EventLine& line, int32_t op);
+inline void RunFastNumberBranch(EventInterpreter& interpreter, EventLine& line, int32_t op) {
+  interpreter.branchState[line.indent] = kBranchCaseTaken;
+  const int32_t a = ReadCellValue(OperandAt(line, 0));
+  const int32_t b = ReadCellValue(OperandAt(line, 1));
+  interpreter.lineIndex = FastValueAt(line, CompareByOperator(a, b, op) ? kFastFirstCase : kFastNoCase);
+}
+
 // 103000, 171000, 176000, 179000, 498000, 498001: the prepared jumps.
-void RunFastSkip(EventInterpreter& interpreter, const EventLine& line);
-void RunFastBreak(EventInterpreter& interpreter, const EventLine& line);
-void RunFastContinue(EventInterpreter& interpreter, const EventLine& line);
-void RunFastLoopStart(EventInterpreter& interpreter, const EventLine& line);
-void RunFastEndlessLoopEnd(EventInterpreter& interpreter, const EventLine& line);
-void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventLine& line);
+inline void RunFastSkip(EventInterpreter& interpreter, const EventLine& line) {
+  interpreter.lineIndex = FastValueAt(line, 0);
+}
+
+inline void RunFastBreak(EventInterpreter& interpreter, const EventLine& line) {
+  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
+  interpreter.loopIndents.pop_back();
+  interpreter.loopCounts.pop_back();
+  interpreter.lineIndex = FastValueAt(line, 0);
+}
+
+inline void RunFastContinue(EventInterpreter& interpreter, const EventLine& line) {
+  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
+  if (interpreter.loopCounts.back() > 0) {
+    interpreter.loopCounts.back() -= 1;
+    interpreter.lineIndex = FastValueAt(line, 0);
+    return;
+  }
+  interpreter.loopIndents.pop_back();
+  interpreter.loopCounts.pop_back();
+  interpreter.lineIndex = FastValueAt(line, 1);
+}
+
+inline void RunFastLoopStart(EventInterpreter& interpreter, const EventLine& line) {
+  interpreter.lineIndex = FastValueAt(line, 0);
+}
+
+inline void RunFastEndlessLoopEnd(EventInterpreter& interpreter, const EventLine& line) {
+  interpreter.lineIndex = FastValueAt(line, 0);
+}
+
+inline void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventLine& line) {
+  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
+  if (interpreter.loopCounts.back() > 0) {
+    interpreter.loopCounts.back() -= 1;
+    interpreter.lineIndex = FastValueAt(line, 0);
+    return;
+  }
+  interpreter.loopIndents.pop_back();
+  interpreter.loopCounts.pop_back();
+}
 
 // The database operators of the fast forms on a destination value with a
 // source s: 0 =, 1 +=, 2 -=, 3 *=, 4 /= (nothing when s is 0), 5 remainder

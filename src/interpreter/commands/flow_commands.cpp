@@ -37,11 +37,10 @@ constexpr int32_t kStringDiffers = 1;
 constexpr int32_t kStringContains = 2;
 constexpr int32_t kStringStartsWith = 3;
 // Prepared branch values: [1] the condition count, [2 + i] the operators,
-// [6 + i] the case headers, [10] the else case or branch end.
+// [6 + i] the case headers (kFastFirstCase), [10] the else case or branch
+// end (kFastNoCase).
 constexpr size_t kFastConditionCount = 1;
 constexpr size_t kFastFirstOperator = 2;
-constexpr size_t kFastFirstCase = 6;
-constexpr size_t kFastNoCase = 10;
 constexpr int32_t kMostFastConditions = 4;
 // A prepared case header: [0] 2 when its number branch was prepared (the
 // header is reached only by falling out of the case before it), [1] the

@@ -172,6 +172,17 @@ bool StringOperation::Run() {
   target_ = ArgAt(line_, 1);
   if ((word_ & kIndirectTarget) != 0) target_ = in_.ResolveNumber(target_);
   const uint32_t operation = word_ & kOperationMask;
+  // The most frequent text work of games, a text built piece by piece: the
+  // piece goes onto the end of the stored text, which is neither read out
+  // nor stored back whole.
+  if ((operation == kAppendText || operation == kAppendTextToo) && Kind() != kTextEntrySource &&
+      !IsNumericVariableId(target_)) {
+    if (const int32_t cell = in_.BeginStringAppend(target_); cell != 0) {
+      const std::string piece = ExpandForEvent(in_, SourceText());
+      in_.FinishStringAppend(cell, piece);
+      return true;
+    }
+  }
   if (StartsFromTarget(operation)) base_ = in_.ResolveString(target_);
   if (Kind() == kTextEntrySource) {
     StartTextEntry(in_, line_, target_, base_);

@@ -70,19 +70,6 @@ double CalculateFloating(int32_t a, int32_t b, int32_t calculation) {
   }
 }
 
-int32_t CalculateWrapping(int32_t a, int32_t b, int32_t calculation) {
-  switch (calculation) {
-    case kCalcAdd: return WrapAdd(a, b);
-    case kCalcSubtract: return WrapSub(a, b);
-    case kCalcMultiply: return WrapMul(a, b);
-    case kCalcDivide: return b == 0 ? a : WrapDivide(a, b);
-    case kCalcRemainder: return b == 0 ? 0 : WrapRemainder(a, b);
-    case kCalcAnd: return a & b;
-    case kCalcRandom: return RandomBetween(a, b);
-    default: return 0;
-  }
-}
-
 bool Store(int32_t& result, int32_t value) {
   result = value;
   return true;
@@ -153,29 +140,6 @@ bool OperateFloating(const OperationValues& v, int32_t assignment, int32_t calcu
       if (c < t) return Store(result, SaturateTruncated(c));
       return false;
     case kAssignAbsolute: return Store(result, SaturateTruncated(std::fabs(std::trunc(c))));
-    case kAssignSine: return Store(result, SineOf(c));
-    case kAssignCosine: return Store(result, CosineOf(c));
-    default: return false;
-  }
-}
-
-bool OperatePrepared(const OperationValues& v, int32_t assignment, int32_t calculation, bool oneOperand,
-                     int32_t& result) {
-  if (assignment == kAssignAngle) return Store(result, VectorAngle(v.a, oneOperand ? 0 : v.b));
-  const int32_t c = oneOperand ? v.a : CalculateWrapping(v.a, v.b, calculation);
-  switch (assignment) {
-    case kAssign: return Store(result, c);
-    case kAssignAdd: return Store(result, WrapAdd(v.t, c));
-    case kAssignSubtract: return Store(result, WrapSub(v.t, c));
-    case kAssignMultiply: return Store(result, WrapMul(v.t, c));
-    case kAssignDivide:
-      // A zero divisor leaves the target as it is.
-      if (c == 0) return false;
-      return Store(result, WrapDivide(v.t, c));
-    case kAssignRemainder: return Store(result, c == 0 ? 0 : WrapRemainder(v.t, c));
-    case kAssignMax: return Store(result, std::max(v.t, c));
-    case kAssignMin: return Store(result, std::min(v.t, c));
-    case kAssignAbsolute: return Store(result, c < 0 ? WrapSub(0, c) : c);
     case kAssignSine: return Store(result, SineOf(c));
     case kAssignCosine: return Store(result, CosineOf(c));
     default: return false;

@@ -6,7 +6,10 @@
 // in 32 bits. None of them divides by zero or overflows a machine integer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "interpreter/line_args.h"
 
 // Calculation operators (option bits 12-15).
 enum : int32_t {
@@ -57,11 +60,6 @@ bool OperateInteger(const OperationValues& values, int32_t assignment, int32_t c
 // (assignments 0-8, 10, 11); false for the others.
 bool AssignInteger(int32_t target, int32_t c, int32_t assignment, int32_t& result);
 bool OperateFloating(const OperationValues& values, int32_t assignment, int32_t calculation, int32_t& result);
-// The prepared form: form 2 takes the A cell as the calculation's result
-// (and (A, 0) as the angle's vector).
-bool OperatePrepared(const OperationValues& values, int32_t assignment, int32_t calculation, bool oneOperand,
-                     int32_t& result);
-
 // The angle of the vector (x, y) in tenths of a degree, 0..3599,
 // counter-clockwise from the positive x axis.
 int32_t VectorAngle(int32_t x, int32_t y);
@@ -70,3 +68,47 @@ int32_t SineOf(double c);
 int32_t CosineOf(double c);
 // A random number between a and b inclusive, in either order.
 int32_t RandomBetween(int32_t a, int32_t b);
+
+// The prepared form's calculation, in wrapping 32-bit arithmetic.
+inline int32_t CalculateWrapping(int32_t a, int32_t b, int32_t calculation) {
+  switch (calculation) {
+    case kCalcAdd: return WrapAdd(a, b);
+    case kCalcSubtract: return WrapSub(a, b);
+    case kCalcMultiply: return WrapMul(a, b);
+    case kCalcDivide: return b == 0 ? a : WrapDivide(a, b);
+    case kCalcRemainder: return b == 0 ? 0 : WrapRemainder(a, b);
+    case kCalcAnd: return a & b;
+    case kCalcRandom: return RandomBetween(a, b);
+    default: return 0;
+  }
+}
+
+// The prepared form: form 2 takes the A cell as the calculation's result
+// (and (A, 0) as the angle's vector). Inline: it runs as part of the
+// dispatcher's loop.
+inline bool OperatePrepared(const OperationValues& v, int32_t assignment, int32_t calculation, bool oneOperand,
+                            int32_t& result) {
+  if (assignment == kAssignAngle) {
+    result = VectorAngle(v.a, oneOperand ? 0 : v.b);
+    return true;
+  }
+  const int32_t c = oneOperand ? v.a : CalculateWrapping(v.a, v.b, calculation);
+  switch (assignment) {
+    case kAssign: result = c; return true;
+    case kAssignAdd: result = WrapAdd(v.t, c); return true;
+    case kAssignSubtract: result = WrapSub(v.t, c); return true;
+    case kAssignMultiply: result = WrapMul(v.t, c); return true;
+    case kAssignDivide:
+      // A zero divisor leaves the target as it is.
+      if (c == 0) return false;
+      result = WrapDivide(v.t, c);
+      return true;
+    case kAssignRemainder: result = c == 0 ? 0 : WrapRemainder(v.t, c); return true;
+    case kAssignMax: result = std::max(v.t, c); return true;
+    case kAssignMin: result = std::min(v.t, c); return true;
+    case kAssignAbsolute: result = c < 0 ? WrapSub(0, c) : c; return true;
+    case kAssignSine: result = SineOf(c); return true;
+    case kAssignCosine: result = CosineOf(c); return true;
+    default: return false;
+  }
+}

@@ -15,6 +15,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
+#include "interpreter/normal_variables.h"
 #include "interpreter/variable_ids.h"
 #include "map/map_state.h"
 #include "presentation/text/text_code_expansion.h"
@@ -42,13 +43,6 @@ constexpr int kAssignmentShift = 8;
 constexpr int kCalculationShift = 12;
 constexpr uint32_t kOperatorMask = 0xF;
 
-// The precomputed forms: two operands, or one (a + or - of a literal 0).
-constexpr int32_t kPreparedTwoOperands = 1;
-constexpr int32_t kPreparedOneOperand = 2;
-constexpr size_t kPreparedForm = 0;
-constexpr size_t kPreparedAssignment = 1;
-constexpr size_t kPreparedCalculation = 2;
-constexpr size_t kPreparedOperands = 3;
 
 constexpr const char* kOperandATooLow = "変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d";
 constexpr const char* kOperandBTooLow = "変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d";
@@ -149,8 +143,46 @@ void OperateOnString(EventInterpreter& interpreter, const EventLine& line, uint3
   interpreter.StoreString(target, result);
 }
 
+// An operand of the plain form: a literal, or a normal variable read as
+// ResolveNumber reads it (a value outside its set reads 0, and the map
+// override is cleared); any other ID as OperandValue reads it.
+int32_t PlainOperandValue(EventInterpreter& interpreter, int32_t argument, bool literal) {
+  if (literal || argument < kFirstVariableId) return argument;
+  if (NormalVariableIds.Contains(argument)) return ReadNormalVariable(argument);
+  return NumberOf(interpreter, argument);
+}
+
+// The form most lines of every game take: one normal variable as the
+// target, operands read as written or from variables, integer arithmetic.
+// Reads and stores exactly as the general loop below does for it, without
+// its steps for ranges, indirection and other targets.
+void OperatePlain(EventInterpreter& interpreter, int32_t target, int32_t a, int32_t b, uint32_t word) {
+  OperationValues values;
+  values.t = ReadNormalVariable(target);
+  values.a = PlainOperandValue(interpreter, a, (word & kLiteralA) != 0);
+  values.b = PlainOperandValue(interpreter, b, (word & kLiteralB) != 0);
+  gMapState.refreshRequested = true;
+  const auto assignment = static_cast<int32_t>((word >> kAssignmentShift) & kOperatorMask);
+  const auto calculation = static_cast<int32_t>((word >> kCalculationShift) & kOperatorMask);
+  int32_t value = 0;
+  if (!OperateInteger(values, assignment, calculation, value)) return;
+  if ((word & kClampToSixDigits) != 0 && assignment != kAssignAngle) {
+    value = std::clamp(value, -kSixDigitLimit, kSixDigitLimit);
+  }
+  if (!StoreNormalVariable(target, value)) interpreter.StoreNumber(target, value);
+}
+
 void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
   const auto word = static_cast<uint32_t>(ArgAt(line, 4));
+  if (line.args.size() > 4) {
+    const int32_t target = line.args[1];
+    const bool single = (word & kRange) == 0 || line.args.size() <= 5 || line.args[5] <= 0;
+    if (single && (word & (kFloating | kIndirectTarget | kIndirectA | kIndirectB)) == 0 &&
+        NormalVariableIds.Contains(target)) {
+      OperatePlain(interpreter, target, line.args[2], line.args[3], word);
+      return;
+    }
+  }
   const auto assignment = static_cast<int32_t>((word >> kAssignmentShift) & kOperatorMask);
   const auto calculation = static_cast<int32_t>((word >> kCalculationShift) & kOperatorMask);
   const bool variableDb = ArgAt(line, 1) == kVariableDbTarget;
@@ -226,31 +258,9 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
   }
 }
 
-void OperatePreparedLine(EventLine& line, int32_t form) {
-  const bool oneOperand = form == kPreparedOneOperand;
-  // The pass gives a prepared line its three operands; a damaged line
-  // reads the scratch 0s of OperandAt.
-  const bool complete = line.valuePointers.size() >= kPreparedOperands;
-  CellRef& target = complete ? line.valuePointers[0] : OperandAt(line, 0);
-  OperationValues values;
-  values.a = ReadCellValue(complete ? line.valuePointers[1] : OperandAt(line, 1));
-  values.b = oneOperand ? 0 : ReadCellValue(complete ? line.valuePointers[2] : OperandAt(line, 2));
-  values.t = ReadCellValue(target);
-  int32_t result = 0;
-  if (OperatePrepared(values, FastValueAt(line, kPreparedAssignment), FastValueAt(line, kPreparedCalculation),
-                      oneOperand, result)) {
-    WriteCellValue(target, result);
-  }
-}
-
 }  // namespace
 
 bool EventInterpreter::OperateVariable(EventLine& line) {
-  const int32_t form = FastValueAt(line, kPreparedForm);
-  if (form == kPreparedTwoOperands || form == kPreparedOneOperand) {
-    OperatePreparedLine(line, form);
-  } else {
-    OperateGeneral(*this, line);
-  }
+  if (!RunPreparedVariableOperation(line)) OperateGeneral(*this, line);
   return true;
 }

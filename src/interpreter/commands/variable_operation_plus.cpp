@@ -17,6 +17,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
+#include "interpreter/normal_variables.h"
 #include "interpreter/variable_ids.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_input.h"
@@ -404,7 +405,9 @@ bool EventInterpreter::OperateVariablePlus(EventLine& line) {
   int32_t figure = 0;
   switch ((word >> kKindShift) & 0xF) {
     case kCharacterKind: {
-      Game_Character* character = FindCharacter(ArgAt(line, kFirstArg));
+      // The player, the character read most, needs no search.
+      const int32_t who = ArgAt(line, kFirstArg);
+      Game_Character* character = who == kPlayerCharacterId ? &gPlayer : FindCharacter(who);
       figure = character != nullptr ? CharacterFigure(*character, ArgAt(line, kSecondArg)) : kNone;
       break;
     }
@@ -434,6 +437,6 @@ bool EventInterpreter::OperateVariablePlus(EventLine& line) {
   int32_t result = figure;
   if (assignment != kAssign && assignment <= kAssignAbsolute) AssignInteger(before, figure, assignment, result);
   if ((word & kClampBit) != 0) result = std::clamp(result, -kSixDigitBound, kSixDigitBound);
-  StoreNumber(target, result);
+  if (!NormalVariableIds.Contains(target) || !StoreNormalVariable(target, result)) StoreNumber(target, result);
   return true;
 }
