@@ -159,6 +159,14 @@ class Decoder {
   std::string DecodeFailure() const {
     return lastError_ < 0 ? ErrorText(lastError_) : std::string("no sound frame decodes");
   }
+  // Why the stream ended early: too many packets in a row that did not
+  // decode, or a read error before the end of the file; empty otherwise.
+  std::string Damage() const {
+    if (!ended_) return {};
+    if (badPackets_ > kMaxBadPackets) return "its packets do not decode (" + ErrorText(lastError_) + ")";
+    if (readError_ < 0) return "it cannot be read to its end (" + ErrorText(readError_) + ")";
+    return {};
+  }
   int channels() const { return outChannels_; }
 
   // The length in frames as the container states it, or -1.
@@ -168,7 +176,7 @@ class Decoder {
       return av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate_});
     }
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
-      return av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, rate_});
+      return av_rescale_q(format_->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, rate_});
     }
     return -1;
   }
@@ -279,6 +287,8 @@ class Decoder {
     avcodec_flush_buffers(codec_);
     pendingFrames_ = pendingOffset_ = 0;
     flushed_ = ended_ = false;
+    readError_ = 0;
+    badPackets_ = 0;
     target_ = target;
     seeking_ = true;
     rewound_ = false;
@@ -309,7 +319,8 @@ class Decoder {
         ended_ = true;
         break;
       }
-      if (av_read_frame(format_, packet_) < 0) {
+      if (const int read = av_read_frame(format_, packet_); read < 0) {
+        if (read != AVERROR_EOF) readError_ = read;
         flushed_ = true;
         avcodec_send_packet(codec_, nullptr);
         continue;
@@ -445,6 +456,7 @@ class Decoder {
   bool ended_ = false;
   int badPackets_ = 0;
   int lastError_ = 0;
+  int readError_ = 0;
 };
 
 class FfmpegCursor final : public KitSourceCursor {
@@ -463,6 +475,7 @@ class FfmpegCursor final : public KitSourceCursor {
     return got;
   }
   bool Seek(int64_t frame) override { return decoder_.Seek(frame); }
+  std::string Damage() const override { return decoder_.Damage(); }
 
  private:
   std::shared_ptr<const KitSoundData> data_;
