@@ -9,8 +9,7 @@
 //   LiveLoad     the load of that file into the running game (context)
 //   FrameWrite   the save part of a frame in which an event writes 10
 //                saved variables into that save: the writes and the
-//                end-of-frame flush that writes the file once (on the
-//                background writer; frames are a frame time apart)
+//                end-of-frame flush that writes the file once
 //   FrameWriteSmall the same into a save of its own that holds only what
 //                is written into it (a "system save" kept by the game)
 //   FrameNoWrite the same frame without writes: a read of a saved variable
@@ -21,11 +20,9 @@
 // 10 ms each, and FrameWrite at most 1 ms more than FrameNoWrite.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "builder/reader_capture.h"
@@ -44,7 +41,6 @@
 #include "interpreter/variable_store.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
-#include "platform/fs/background_write.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
@@ -58,7 +54,6 @@ constexpr double kWriteTarget = 2.0;
 constexpr double kRecordLoadTarget = 3.0;
 constexpr double kFileTargetMs = 10.0;
 constexpr double kFlushTargetMs = 1.0;
-constexpr std::chrono::microseconds kFrameTime{16'651};
 constexpr int32_t kVariablesWrittenPerFrame = 10;
 constexpr int32_t kFirstNormalVariable = 2'000'000;
 // The slot of the small save: no file before the benchmark writes it.
@@ -178,22 +173,15 @@ void FileWrite(benchmark::State& state) {
   CountSeconds(state, game.file.size());
 }
 
-// Frames that write kVariablesWrittenPerFrame variables into slot, a frame
-// time apart as the frame loop runs them: the rest of the frame (not
-// counted) gives the background writer the time the game would give it.
+// Frames that write kVariablesWrittenPerFrame variables into slot.
 void WriteFrames(benchmark::State& state, int32_t slot) {
   int32_t value = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kVariablesWrittenPerFrame; ++i) {
       WriteSaveVariable(slot, kFirstNormalVariable + i, ++value, kPrefix);
     }
     FlushPendingSaves();
-    state.PauseTiming();
-    std::this_thread::sleep_until(start + kFrameTime);
-    state.ResumeTiming();
   }
-  PlatformWaitForBackgroundWrites();
 }
 
 void FrameWrite(benchmark::State& state) {

@@ -44,9 +44,6 @@ int32_t ComposeSaveFile(SaveRecord& record, std::string_view path);
 // at path, atomically: a failed write leaves the old file as it was, is
 // reported and clears the path's pending mark. True when written.
 bool WriteSaveFile(int mode, const std::string& path);
-// Reports a flush's write that failed on the background writer, once; the
-// next flush calls it.
-void ReportFailedBackgroundSaveWrite();
 
 // Reads the title and version at gSaveStream's position. A save of another
 // game or of a newer runtime is renamed aside (SaveCache::currentPath +

@@ -27,7 +27,6 @@
 #include "kit/kit_log.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
-#include "platform/fs/background_write.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
@@ -152,17 +151,7 @@ bool WriteSaveFile(int mode, const std::string& path) {
   const std::string resolved = PlatformResolvePath(path);
   bool diskFull = FreeSpaceFunction()(FolderOf(resolved)) < static_cast<int64_t>(size) - kSaveTrailingSlack;
   bool written = false;
-  if (!diskFull && mode == kSaveWriteByFlush) {
-    // The end-of-frame flush of saved variables may run every frame: it
-    // keeps the atomic rename (a killed process never leaves half a save)
-    // without the syncs, and hands the rename, which can itself take
-    // milliseconds, to the background writer. A failure of that write is
-    // reported at the next flush.
-    RemoveLeftoverTemporaries(resolved);
-    PlatformReplaceFileInBackground(
-        path, std::string(reinterpret_cast<const char*>(stream.buffer.data()), static_cast<size_t>(size)));
-    written = true;
-  } else if (!diskFull) {
+  if (!diskFull) {
     errno = 0;
     // A save the player made is synced to the disk. The end-of-frame flush
     // of saved variables may run every frame: it keeps the atomic rename
@@ -185,22 +174,11 @@ bool WriteSaveFile(int mode, const std::string& path) {
     }
     return false;
   }
-  if (mode != kSaveWriteByFlush) RemoveLeftoverTemporaries(resolved);
+  RemoveLeftoverTemporaries(resolved);
   cache.loaded[key] = true;
   cache.missing[key] = false;
   record.system.restoredFromSave = 1;
   return true;
-}
-
-void ReportFailedBackgroundSaveWrite() {
-  const PlatformBackgroundWriteFailure failure = PlatformTakeBackgroundWriteFailure();
-  if (failure.path.empty()) return;
-  if (failure.diskFull) {
-    ReportRuntimeError(false, LocalizeMessage(kDiskFullLine1), LocalizeMessage(kDiskFullLine2),
-                       ThirdLine(kSaveWriteByFlush));
-  } else {
-    ReportRuntimeError(false, LocalizeMessage(kOpenFailedLine1), failure.path, ThirdLine(kSaveWriteByFlush));
-  }
 }
 
 bool SaveGame(int32_t slot, const std::string& name) {

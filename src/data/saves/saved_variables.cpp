@@ -107,7 +107,6 @@ void WriteSaveStringVariable(int32_t slot, int32_t id, const std::string& text, 
 bool FlushPendingSaves() {
   // Named in the call log, so the shell's tests read where the flush runs.
   RecordStandInCall("FlushPendingSaves");
-  ReportFailedBackgroundSaveWrite();
   SaveCache& cache = gSaveCache;
   if (cache.pending.empty()) return true;
   std::vector<std::string> marked;

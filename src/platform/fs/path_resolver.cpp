@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/fs/background_write.h"
 #include "platform/fs/folder_listing.h"
 
 namespace {
@@ -136,9 +135,6 @@ std::string PlatformSlashPath(std::string_view path) {
 }
 
 bool PlatformResolveExisting(std::string_view path, std::string& out) {
-  // Whoever looks a game file up sees the files the background writer
-  // still holds as written.
-  PlatformWaitForBackgroundWrites();
   std::string slashed = PlatformSlashPath(path);
   out.clear();
   if (slashed.empty()) return false;
