@@ -253,6 +253,18 @@ TEST_F(cmd_variable_operation, RangesWalkTheirRowAndStop) {
   Run(EventScript().OperateVariable(INT32_MIN, 4, 0, VariableWord(kAssign, kCalcAdd, kVarRange), {2'000'000'000}));
   EXPECT_TRUE(TakeReports().empty());
 
+  // A range through a database row with the largest count operates on the
+  // cells that exist and skips the IDs of string fields, missing fields and
+  // missing types: from the last two data of type 1 to the row's end.
+  gVariableDb.contents.assign(2, TypeWithData(2, {1000, 2000, 1001}));
+  gVariableDb.types.assign(2, DatabaseType());
+  Run(EventScript().OperateVariable(1'101'999'800, 6, 0, VariableWord(kAssign, kCalcAdd, kVarRange), {INT32_MAX}));
+  EXPECT_EQ((std::vector<int32_t>{Get(1'100'000'000), Get(1'101'999'800), Get(1'101'999'802), Get(1'101'999'900),
+                                  Get(1'101'999'902)}),
+            (std::vector<int32_t>{0, 6, 6, 6, 6}));
+  EXPECT_EQ(gVariableDb.contents.size(), 2u);
+  EXPECT_TRUE(TakeReports().empty());
+
   // A range skips string variables among its targets.
   Run(EventScript().OperateVariable(S(1), 4, 0, VariableWord(kAssign, kCalcAdd, kVarRange), {2}));
   EXPECT_EQ(gVariableStore.GetStringVariable(S(1)), "");
@@ -313,6 +325,13 @@ TEST_F(cmd_variable_operation, VariableDbCell) {
   Run(EventScript().OperateVariable(kVariableDbCellTarget, 1, 0, VariableWord(kAssignAdd, kCalcAdd, kVarRange),
                                     {2, 304, 5}));
   EXPECT_EQ(Get(1'102'030'405), 80);
+  EXPECT_TRUE(TakeReports().empty());
+  // The type given through a variable: the range counts the type it holds,
+  // as a written type counts itself, not the variable's ID.
+  Set(V(6), 2);
+  Run(EventScript().OperateVariable(kVariableDbCellTarget, 1, 0, VariableWord(kAssignAdd, kCalcAdd, kVarRange),
+                                    {V(6), 304, 5}));
+  EXPECT_EQ(Get(1'102'030'405), 83);
   EXPECT_TRUE(TakeReports().empty());
 
   for (const std::vector<int32_t>& cell : {std::vector<int32_t>{100, 0, 0}, {0, 10'000, 0}, {0, 0, 100}, {-1, 0, 0}}) {

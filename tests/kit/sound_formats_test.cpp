@@ -294,6 +294,27 @@ TEST_F(kit_sound_formats_handles, FilesThatOpenButNeverDecodeFailWithTheirReason
   }
 }
 
+TEST_F(kit_sound_formats_handles, AnOggVorbisStreamCutShortPlaysWithOneLineInTheKitLog) {
+  const Bytes vorbis = WriteOggVorbis(MakeSineWave(kRate * 2, 2, kRate, kTone, 16000), 2, kRate, {});
+  const std::vector<std::pair<std::string, Bytes>> files = {
+      {"Data/BGM/cut.ogg", Bytes(vorbis.begin(), vorbis.begin() + static_cast<long>(vorbis.size() / 2))},
+      {"Data/BGM/whole.ogg", vorbis},
+  };
+  for (int type : {0, 2}) {  // decoded at load, and streamed
+    SCOPED_TRACE(type);
+    KitSetSoundLoadType(type);
+    std::vector<int> handles;
+    const std::vector<std::string> lines = LoadLogged(files, &handles);
+    // Both load and play what decodes; the cut one is named once, the
+    // whole one not at all.
+    ASSERT_EQ(handles.size(), files.size());
+    for (int h : handles) EXPECT_GT(h, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"Data/BGM/cut.ogg\" is damaged"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("truncated"), std::string::npos) << lines[0];
+  }
+}
+
 TEST_F(kit_sound_formats_handles, APlaylistNamingAnotherFileIsNoSound) {
   // A real sound beside the "sound" that names it, in the working folder:
   // FFmpeg would follow the name and play it.

@@ -15,7 +15,9 @@
 #include <fstream>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/temp_game_folder.h"
@@ -119,6 +121,8 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
   // 0: the game ended (its last frame, or the report closed); 1: a data
   // file that start-up cannot do without.
   EXPECT_EQ(run.exitCode, file.exitCode) << run.standardError;
+  // No case may pass without a word: the report must name something.
+  ASSERT_TRUE(file.outcome != Outcome::kNamed || std::string_view(file.named) != "") << "the case names nothing";
   switch (file.outcome) {
     case Outcome::kNamed:
       EXPECT_NE(report.find(file.named), std::string::npos) << "no report names " << file.named << ":\n" << report;
@@ -127,7 +131,13 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
       EXPECT_EQ(log, "");
       const std::string kitLog = ReadWholeFile(folder.PathOf(kKitLogName));
       const std::string name = std::filesystem::path(file.path).filename().string();
-      EXPECT_NE(kitLog.find(name), std::string::npos) << "the kit's log does not name " << name << ":\n" << kitLog;
+      // One line of the kit's own about the sound, naming it.
+      bool named = false;
+      std::istringstream lines(kitLog);
+      for (std::string line; std::getline(lines, line);) {
+        named = named || (line.find("kit: sound \"") != std::string::npos && line.find(name) != std::string::npos);
+      }
+      EXPECT_TRUE(named) << "no line of the kit's log names " << name << ":\n" << kitLog;
       break;
     }
   }
@@ -164,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Hero.png"},
         // Sounds: the game plays on; the kit's log names the file (the
         // title's BGM, which the title plays in the frames of the run).
-        DamagedFile{"TuneRandom", "Data/Sound/town.ogg", Damage::kRandom, Outcome::kKitLog}),
+        DamagedFile{"TuneRandom", "Data/Sound/town.ogg", Damage::kRandom, Outcome::kKitLog},
+        // Cut in half: its pages up to the cut decode and play, the rest of
+        // the stream is missing.
+        DamagedFile{"TuneTruncated", "Data/Sound/town.ogg", Damage::kTruncated, Outcome::kKitLog}),
     CaseName);
 
 }  // namespace

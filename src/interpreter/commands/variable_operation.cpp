@@ -7,10 +7,12 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "data/database/database.h"
 #include "data/database/database_messages.h"
 #include "data/runtime_services.h"
 #include "data/windows_atoi.h"
 #include "interpreter/commands/fast_forms.h"
+#include "interpreter/database_cells_by_id.h"
 #include "interpreter/commands/variable_arithmetic.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
@@ -97,10 +99,29 @@ int32_t OperandValue(EventInterpreter& interpreter, int32_t argument, bool liter
   return literal || argument < kFirstVariableId ? argument : NumberOf(interpreter, argument);
 }
 
+// The last ID of the run from `id` on that names no cell of a loaded
+// database because its type or its field does not exist (`id` itself when
+// it names one): a range skips every such ID, so it can step over the run
+// at once instead of testing a million IDs of a missing type one by one.
+int64_t LastOfMissingCells(int32_t id) {
+  if (id < kFirstDatabaseId) return id;
+  const DatabaseCellIndex cell = SplitDatabaseId(id);
+  const Database* db = LiveDatabase(cell.database);
+  if (db == nullptr) return id;
+  const DatabaseTypeContent* content = db->ContentOf(cell.type);
+  // Types are numbered from 0 without gaps: past the last one, no type of
+  // the database exists up to the end of its row.
+  if (content == nullptr) return RowOf(id).last;
+  if (static_cast<size_t>(cell.field) >= content->fieldKinds.size()) {
+    return int64_t{id} + (kDbDataStride - cell.field) - 1;
+  }
+  return id;
+}
+
 // The Variable DB cell of ints 5-7; false after the report when one of
 // them lies outside the cells an ID can name.
-bool VariableDbCellId(EventInterpreter& interpreter, const EventLine& line, int32_t& id) {
-  const int32_t type = interpreter.ResolveNumber(ArgAt(line, 5));
+bool VariableDbCellId(EventInterpreter& interpreter, const EventLine& line, int32_t& id, int32_t& type) {
+  type = interpreter.ResolveNumber(ArgAt(line, 5));
   const int32_t data = interpreter.ResolveNumber(ArgAt(line, 6));
   const int32_t item = interpreter.ResolveNumber(ArgAt(line, 7));
   if (type < 0 || type > kLastDbType || data < 0 || data > kLastDbData || item < 0 || item > kLastDbItem) {
@@ -187,14 +208,20 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
   const auto calculation = static_cast<int32_t>((word >> kCalculationShift) & kOperatorMask);
   const bool variableDb = ArgAt(line, 1) == kVariableDbTarget;
   const bool indirect = (word & kIndirectTarget) != 0;
-  const int64_t count = (word & kRange) != 0 ? std::max(ArgAt(line, 5), 0) : 0;
+  int64_t count = (word & kRange) != 0 ? std::max(ArgAt(line, 5), 0) : 0;
   int64_t firstId = 0;
   const IdRow* row = nullptr;
   for (int64_t k = 0; k <= count; ++k) {
     int32_t targetId = 0;
     if (variableDb) {
       // Every repetition operates on the same cell, its ints resolved again.
-      if (!VariableDbCellId(interpreter, line, targetId)) return;
+      // Int 5 is both the cell's type and the range count: written as a
+      // number it is the same number twice. Written as a variable ID it
+      // would count the ID itself, a million repetitions and more of one
+      // cell, so the count is the type the ID holds, as a written type's is.
+      int32_t type = 0;
+      if (!VariableDbCellId(interpreter, line, targetId, type)) return;
+      if (k == 0 && count > 0) count = type;
     } else {
       const int64_t id = ArgAt(line, 1) + k;
       if (id > INT32_MAX) return;
@@ -210,7 +237,10 @@ void OperateGeneral(EventInterpreter& interpreter, const EventLine& line) {
 
     const int32_t typeId = indirect ? interpreter.ResolveNumber(targetId) : targetId;
     if (!NormalVariableIds.Contains(typeId) && !IsNumericVariableId(typeId)) {
-      if (count > 0) continue;
+      if (count > 0) {
+        if (!variableDb && !indirect) k = LastOfMissingCells(targetId) - firstId;
+        continue;
+      }
       OperateOnString(interpreter, line, word, typeId);
       return;
     }

@@ -152,6 +152,14 @@ class Decoder {
   std::string DecodeFailure() const {
     return lastError_ < 0 ? ErrorText(lastError_) : std::string("no sound frame decodes");
   }
+  // Why the stream ended early: too many packets in a row that did not
+  // decode, or a read error before the end of the file; empty otherwise.
+  std::string Damage() const {
+    if (!ended_) return {};
+    if (badPackets_ > kMaxBadPackets) return "its packets do not decode (" + ErrorText(lastError_) + ")";
+    if (readError_ < 0) return "it cannot be read to its end (" + ErrorText(readError_) + ")";
+    return {};
+  }
   int channels() const { return outChannels_; }
 
   // The length in frames as the container states it, or -1.
@@ -274,6 +282,8 @@ class Decoder {
     Av().avcodec_flush_buffers(codec_);
     pendingFrames_ = pendingOffset_ = 0;
     flushed_ = ended_ = false;
+    readError_ = 0;
+    badPackets_ = 0;
     target_ = target;
     seeking_ = true;
     rewound_ = false;
@@ -304,7 +314,8 @@ class Decoder {
         ended_ = true;
         break;
       }
-      if (Av().av_read_frame(format_, packet_) < 0) {
+      if (const int read = Av().av_read_frame(format_, packet_); read < 0) {
+        if (read != AVERROR_EOF) readError_ = read;
         flushed_ = true;
         Av().avcodec_send_packet(codec_, nullptr);
         continue;
@@ -440,6 +451,7 @@ class Decoder {
   bool ended_ = false;
   int badPackets_ = 0;
   int lastError_ = 0;
+  int readError_ = 0;
 };
 
 class FfmpegCursor final : public KitSourceCursor {
@@ -458,6 +470,7 @@ class FfmpegCursor final : public KitSourceCursor {
     return got;
   }
   bool Seek(int64_t frame) override { return decoder_.Seek(frame); }
+  std::string Damage() const override { return decoder_.Damage(); }
 
  private:
   std::shared_ptr<const KitSoundData> data_;

@@ -80,6 +80,8 @@ int KitLoadSoundFromMemory(const void* image, size_t bytes, int voices, int unus
     KitLogLine("kit: sound \"" + (name.empty() ? std::string("(from memory)") : name) + "\" not loaded: " + reason);
     return trace.HandleResult(-1);
   }
+  data->name = name.empty() ? std::string("(from memory)") : name;
+  KitLogSoundDamage(*data, data->damage);
   // A sound decoded at load is resampled there, once.
   KitResampleForMix(data.get());
   return trace.HandleResult(AddSound(std::move(data), voices));
@@ -98,6 +100,8 @@ int KitLoadStreamSound(const char* path) {
     KitLogLine(std::string("kit: sound \"") + path + "\" not loaded: " + reason);
     return trace.HandleResult(-1);
   }
+  data->name = path;
+  KitLogSoundDamage(*data, data->damage);
   return trace.HandleResult(AddSound(std::move(data), 1));
 }
 

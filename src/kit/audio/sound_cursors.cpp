@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "kit/audio/sound_data.h"
 #include "kit/audio/sound_decode_internal.h"
@@ -85,6 +86,7 @@ class VorbisCursor final : public KitSourceCursor {
       int link = 0;
       const long got = ov_read_float(&file_, &planes, frames, &link);
       if (got == OV_HOLE) continue;
+      if (got < 0) damage_ = "the Vorbis stream does not decode (error " + std::to_string(got) + ")";
       if (got <= 0) return 0;
       const vorbis_info* vi = ov_info(&file_, link);
       const bool stereo = vi && vi->channels >= 2;
@@ -94,15 +96,21 @@ class VorbisCursor final : public KitSourceCursor {
       }
       return static_cast<int>(got);
     }
+    damage_ = "the Vorbis stream has holes past counting";
     return 0;
   }
-  bool Seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
+  bool Seek(int64_t frame) override {
+    damage_.clear();
+    return ov_pcm_seek(&file_, frame) == 0;
+  }
+  std::string Damage() const override { return damage_; }
 
  private:
   std::shared_ptr<const KitSoundData> data_;
   KitMemoryReader reader_;
   OggVorbis_File file_{};
   bool open_ = false;
+  std::string damage_;
 };
 
 class OpusCursor final : public KitSourceCursor {
@@ -120,15 +128,22 @@ class OpusCursor final : public KitSourceCursor {
     for (int tries = 0; tries < kMaxHoles; ++tries) {
       const int got = op_read_float_stereo(file_, out, frames * 2);
       if (got == OP_HOLE) continue;
+      if (got < 0) damage_ = "the Opus stream does not decode (error " + std::to_string(got) + ")";
       return got > 0 ? got : 0;
     }
+    damage_ = "the Opus stream has holes past counting";
     return 0;
   }
-  bool Seek(int64_t frame) override { return op_pcm_seek(file_, frame) == 0; }
+  bool Seek(int64_t frame) override {
+    damage_.clear();
+    return op_pcm_seek(file_, frame) == 0;
+  }
+  std::string Damage() const override { return damage_; }
 
  private:
   std::shared_ptr<const KitSoundData> data_;
   OggOpusFile* file_ = nullptr;
+  std::string damage_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,15 @@ struct KitSoundData {
   // when the packets do not tell their lengths.
   std::vector<int64_t> packetBytes;
   std::vector<int64_t> packetFrames;
+  // The name the sound was loaded by, for the kit's log.
+  std::string name;
+  // What is wrong with the bytes when the sound plays only part of them
+  // (a truncated file, pages or packets that do not decode); empty when
+  // nothing was found at load.
+  std::string damage;
+  // Set by the first log line about this sound's damage: a damaged sound
+  // is named once, not at every voice that plays it.
+  mutable std::atomic<bool> damageLogged{false};
 };
 
 // Reads a sound from some frame on, as interleaved stereo floats (mono
@@ -55,7 +65,13 @@ class KitSourceCursor {
   virtual int ReadStereo(float* out, int frames) = 0;
   // False when the position cannot be reached.
   virtual bool Seek(int64_t frame) = 0;
+  // Why the last read ended the sound early (a decode error); empty when
+  // it ended at the stream's end or has not ended.
+  virtual std::string Damage() const { return {}; }
 };
+
+// Logs one line naming the sound and its damage, the first time only.
+void KitLogSoundDamage(const KitSoundData& data, const std::string& damage);
 
 // A cursor at frame 0; null when the data cannot be opened (a damaged
 // image that passed the probe).

@@ -1,13 +1,16 @@
 // Making sound data from file images: the byte detection, the headers and
 // the file's loop points, and the whole decode of load type 0.
+#include <ogg/ogg.h>
 #include <opus/opusfile.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "kit/audio/kit_audio_format.h"
+#include "kit/kit_log.h"
 #include "kit/audio/resampler.h"
 #include "kit/audio/sound_data.h"
 #include "kit/audio/sound_decode_internal.h"
@@ -97,6 +100,47 @@ void ApplyCommentLoop(const CommentLoop& loop, KitSoundData* data) {
                           : 0;
 }
 
+// What is wrong with an Ogg file's pages: bytes that are no page (a page
+// whose checksum fails is skipped as such bytes), a file that ends inside a
+// page, or a last page without the end-of-stream mark (a file cut at a page
+// boundary). Empty for a whole file. The decoders skip over all of these in
+// silence and play what decodes.
+std::string OggPageDamage(const uint8_t* bytes, size_t count) {
+  constexpr size_t kChunk = 65536;
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  size_t fed = 0;
+  size_t skipped = 0;
+  size_t inPages = 0;
+  bool lastEnds = false;
+  for (;;) {
+    ogg_page page;
+    const long got = ogg_sync_pageseek(&sync, &page);
+    if (got > 0) {
+      inPages += static_cast<size_t>(got);
+      lastEnds = ogg_page_eos(&page) != 0;
+      continue;
+    }
+    if (got < 0) {
+      skipped += static_cast<size_t>(-got);
+      continue;
+    }
+    if (fed == count) break;
+    const size_t n = std::min(kChunk, count - fed);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(n));
+    if (buffer == nullptr) break;
+    std::memcpy(buffer, bytes + fed, n);
+    ogg_sync_wrote(&sync, static_cast<long>(n));
+    fed += n;
+  }
+  ogg_sync_clear(&sync);
+  const size_t left = count - inPages - skipped;
+  if (left > 0) return "the file ends inside an Ogg page (truncated after byte " + std::to_string(inPages + skipped) + ")";
+  if (!lastEnds) return "the stream has no last page (the file is truncated)";
+  if (skipped > 0) return std::to_string(skipped) + " bytes of damaged Ogg pages";
+  return {};
+}
+
 bool Fail(std::string* reason, const char* text) {
   if (reason) *reason = text;
   return false;
@@ -174,6 +218,7 @@ bool DecodeWhole(const std::shared_ptr<KitSoundData>& data) {
     if (static_cast<int64_t>(pcm.size() / 2) + got > kMaxFrames) return false;
     pcm.insert(pcm.end(), block, block + 2 * got);
   }
+  if (data->damage.empty()) data->damage = cursor->Damage();
   cursor.reset();
   pcm.shrink_to_fit();
   data->pcm = std::move(pcm);
@@ -207,15 +252,24 @@ bool ReadOwnFormats(const uint8_t* bytes, size_t count, bool takeFileLoop, KitSo
     data->image.assign(bytes, bytes + count);
     if (IsOpusStream(bytes, count)) {
       data->codec = KitSoundCodec::kOpus;
-      return ProbeOpus(data, takeFileLoop, reason);
+      if (!ProbeOpus(data, takeFileLoop, reason)) return false;
+    } else {
+      data->codec = KitSoundCodec::kVorbis;
+      if (!ProbeVorbis(data, takeFileLoop, reason)) return false;
     }
-    data->codec = KitSoundCodec::kVorbis;
-    return ProbeVorbis(data, takeFileLoop, reason);
+    data->damage = OggPageDamage(bytes, count);
+    return true;
   }
   return Fail(reason, "not a WAV, Ogg Vorbis or Ogg Opus file");
 }
 
 }  // namespace
+
+void KitLogSoundDamage(const KitSoundData& data, const std::string& damage) {
+  if (damage.empty() || data.damageLogged.exchange(true)) return;
+  KitLogLine("kit: sound \"" + (data.name.empty() ? std::string("(from memory)") : data.name) +
+             "\" is damaged and plays only what decodes: " + damage);
+}
 
 bool KitOpenVorbis(KitMemoryReader* reader, OggVorbis_File* file) {
   const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};

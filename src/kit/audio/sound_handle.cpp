@@ -278,6 +278,7 @@ void KitSound::FillInput(KitSoundVoice& voice) {
     const int want = static_cast<int>(std::min<int64_t>(KitSourceCursor::kMaxReadFrames - total, end - voice.readPos));
     const int got = voice.cursor->ReadStereo(voice.in.data() + 2 * total, want);
     if (got <= 0) {
+      KitLogSoundDamage(*data, voice.cursor->Damage());
       voice.readPos = end;  // a decode error ends the pass
       continue;
     }
