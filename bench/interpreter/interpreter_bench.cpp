@@ -46,7 +46,7 @@
 #include "lua_reference.h"
 #include "map/map_state.h"
 #include "speed_up_pass_bench.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

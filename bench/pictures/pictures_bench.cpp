@@ -44,8 +44,8 @@
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_layout.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/start_globals.h"
 
 // Fontconfig keeps its configuration until the process ends; the leak
 // checker is told so even when run without the project's suppression file.

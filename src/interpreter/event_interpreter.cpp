@@ -12,7 +12,7 @@
 #include "kit/text/kit_text_input.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;

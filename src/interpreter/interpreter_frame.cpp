@@ -19,9 +19,9 @@
 #include "interpreter/variable_store.h"
 #include "kit/kit_time.h"
 #include "map/map_state.h"
-#include "shell/downloads/download_service.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "interpreter/download_service.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

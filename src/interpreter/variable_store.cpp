@@ -16,7 +16,7 @@
 #include "interpreter/variable_reports.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 
 VariableStore gVariableStore{VariableStore::BeforeStartup{}};
 

@@ -9,8 +9,8 @@
 #include "map/event_columns.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

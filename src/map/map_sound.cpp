@@ -8,7 +8,7 @@
 #include "map/map_state.h"
 #include "map/map_system_db.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "interpreter/stand_in_call_log.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"

@@ -17,7 +17,7 @@
 #include "map/map_reports.h"
 #include "map/map_system_db.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 MapState gMapState;
 uint8_t gRestoringMap = 0;

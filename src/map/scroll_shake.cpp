@@ -9,7 +9,7 @@
 #include "map/character_math.h"
 #include "map/map_state.h"
 #include "map/tile_rules.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/message_format.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/start_globals.h"
+#include "interpreter/event_location.h"
+#include "runtime/start_globals.h"
 
 GraphicCache gGraphicCache;
 

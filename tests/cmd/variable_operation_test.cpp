@@ -14,7 +14,7 @@
 #include "interpreter/commands/variable_arithmetic.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 #include "support/command_fixture.h"
 
 namespace {

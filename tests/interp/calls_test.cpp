@@ -16,8 +16,8 @@
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

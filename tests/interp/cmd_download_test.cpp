@@ -10,7 +10,7 @@
 #include "data/records/game_info.h"
 #include "interpreter/commands/command_services.h"
 #include "interpreter/variable_store.h"
-#include "shell/downloads/download_service.h"
+#include "interpreter/download_service.h"
 #include "support/command_recorder.h"
 
 namespace {

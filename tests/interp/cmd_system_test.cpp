@@ -18,10 +18,10 @@
 #include "platform/fs/plain_file.h"
 #include "platform/process_launch.h"
 #include "presentation/system_state.h"
-#include "shell/downloads/download_service.h"
+#include "interpreter/download_service.h"
 #include "shell/run/command_line.h"
 #include "shell/run/shutdown.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/command_recorder.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "kit/kit_time.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

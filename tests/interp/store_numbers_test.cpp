@@ -14,7 +14,7 @@
 #include "map/game_player.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 #include "support/store_fixture.h"
 
 namespace {

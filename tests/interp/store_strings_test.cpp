@@ -9,7 +9,7 @@
 #include "interpreter/variable_store.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
 #include "support/store_fixture.h"
 
 namespace {

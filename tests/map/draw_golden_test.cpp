@@ -23,7 +23,7 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
 #include "shell/run/scene_manager.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/map_draw_fixture.h"
 #include "vesk_test_paths.h"
 

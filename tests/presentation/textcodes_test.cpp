@@ -29,7 +29,7 @@
 #include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_code_values.h"
 #include "presentation/text/text_command_encoding.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "kit/render/kit_render.h"
 #include "kit/kit_window.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
 #include "shell/tools/screen_modes.h"
 #include "shell/run/scene_manager.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/presentation_fixture.h"
 
 namespace {

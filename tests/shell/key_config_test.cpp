@@ -6,9 +6,9 @@
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
 #include "presentation/system_state.h"
-#include "shell/key_config_values.h"
-#include "shell/key_names.h"
-#include "shell/start_globals.h"
+#include "presentation/key_config_values.h"
+#include "presentation/key_names.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
-#include "shell/downloads/download_service.h"
-#include "shell/runtime_state.h"
+#include "interpreter/download_service.h"
+#include "runtime/runtime_state.h"
 #include "shell_run/scene_fixture.h"
 #include "support/fake_download_host.h"
 

@@ -13,7 +13,7 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_time.h"
 #include "presentation/system_state.h"
-#include "shell/downloads/download_service.h"
+#include "interpreter/download_service.h"
 #include "support/fake_download_host.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "builder/temp_game_folder.h"
 #include "interpreter/stand_in_call_log.h"
 #include "map/map_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 #include "support/player_child.h"
 
 namespace {

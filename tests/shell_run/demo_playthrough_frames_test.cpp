@@ -32,7 +32,7 @@
 #include "map/map_state.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/player_child.h"
 #include "vesk_test_paths.h"
 

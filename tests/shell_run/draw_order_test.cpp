@@ -7,8 +7,8 @@
 #include "scene_fixture.h"
 #include "shell/run/character_draw_order.h"
 #include "shell/run/scene_manager.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

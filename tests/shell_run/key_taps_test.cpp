@@ -11,7 +11,7 @@
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "interpreter/stand_in_call_log.h"
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
 #include "support/player_child.h"
 
 namespace {

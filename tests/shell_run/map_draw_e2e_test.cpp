@@ -21,7 +21,7 @@
 #include "map/map_drawer.h"
 #include "map/map_state.h"
 #include "map/scroll_layer.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/player_child.h"
 
 namespace {

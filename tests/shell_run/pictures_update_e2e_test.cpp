@@ -26,7 +26,7 @@
 #include "interpreter/variable_store.h"
 #include "presentation/message_format.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 #include "support/player_child.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/frame_count.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
+#include "runtime/frame_count.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
 #include "shell/tools/function_keys.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 class SceneFixture : public ::testing::Test {
  protected:

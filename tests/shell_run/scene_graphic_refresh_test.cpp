@@ -5,7 +5,7 @@
 
 #include "scene_fixture.h"
 #include "shell/run/scene_manager.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "presentation/support/system_state_golden.h"
 #include "presentation/system_state.h"
 #include "presentation/system_state_save.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/player_child.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "kit/kit_window.h"
 #include "map/map_state.h"
 #include "platform/runtime_version.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
 #include "shell/run/startup.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/start_globals.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
 

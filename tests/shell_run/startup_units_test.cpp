@@ -17,7 +17,7 @@
 #include "data/records/common_event_index.h"
 #include "shell/run/preload_plan.h"
 #include "shell/run/screen_layout.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/start_up_globals.h"
 #include "shell/run/startup.h"
 #include "shell/run/startup_fonts.h"
 #include "shell/run/system_language.h"

@@ -22,7 +22,7 @@
 #include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "presentation/presentation_services.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/player_child.h"
 
 namespace {

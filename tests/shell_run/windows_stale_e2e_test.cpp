@@ -15,7 +15,7 @@
 #include "builder/map_game_builder.h"
 #include "interpreter/interpreter_registry.h"
 #include "interpreter/stand_in_call_log.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/player_child.h"
 
 namespace {

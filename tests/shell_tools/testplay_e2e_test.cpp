@@ -18,8 +18,8 @@
 #include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/debug_text_state.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/start_up_globals.h"
 #include "shell/tools/debug_panels.h"
 #include "support/player_child.h"
 

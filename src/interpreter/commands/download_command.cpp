@@ -16,7 +16,7 @@
 #include "interpreter/line_args.h"
 #include "interpreter/variable_ids.h"
 #include "presentation/text/text_code_conversions.h"
-#include "shell/downloads/download_service.h"
+#include "interpreter/download_service.h"
 
 namespace {
 

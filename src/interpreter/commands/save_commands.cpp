@@ -18,7 +18,7 @@
 #include "interpreter/variable_ids.h"
 #include "data/files/game_paths.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_names.h"
 #include "presentation/system_state.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/start_globals.h"
+#include "interpreter/event_location.h"
+#include "runtime/start_globals.h"
 
 PictureImageCache gPictureImageCache;
 std::map<std::string, int32_t> gPictureReleaseNames;

@@ -5,7 +5,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
 #include "presentation/pictures/picture_image_cache.h"
-#include "shell/run/runtime_error_report.h"
+#include "interpreter/event_location.h"
 
 PictureManager gPictureManager;
 

@@ -11,7 +11,7 @@
 #include "presentation/pictures/picture_release.h"
 #include "presentation/pictures/picture_show_steps.h"
 #include "presentation/pictures/picture_transition.h"
-#include "shell/run/runtime_error_report.h"
+#include "interpreter/event_location.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_show.h"
 #include "presentation/pictures/picture_text.h"
-#include "shell/run/runtime_error_report.h"
+#include "interpreter/event_location.h"
 
 namespace {
 

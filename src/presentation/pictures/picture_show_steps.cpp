@@ -21,9 +21,9 @@
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/pictures/picture_watch.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "interpreter/event_location.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

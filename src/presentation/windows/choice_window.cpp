@@ -17,9 +17,9 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/text/text_render.h"
 #include "presentation/windows/window_settings.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "sound/sound_playback.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/text/text_render.h"
 #include "presentation/windows/window_settings.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
-#include "data/saves/save_cache.h"
+#include "saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/retired_state.h"
 #include "interpreter/stand_in_call_log.h"
@@ -28,13 +28,13 @@
 #include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
-#include "shell/downloads/download_service.h"
-#include "shell/frame_count.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "interpreter/download_service.h"
+#include "runtime/frame_count.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/tools/debug_window.h"
 #include "shell/tools/function_keys.h"
 #include "shell/tools/window_title.h"
@@ -170,6 +170,7 @@ SceneManager::SceneManager() : followerViews(kFollowerViewCount) {
   drawOrder.rowUnit = RowUnitForChipSize(gChipSize);
   gMessageWindow = &messageWindow;
   gChoiceWindow = &choiceWindow;
+  gSceneMapDrawer = &mapDrawer;
   gSceneManager = this;
 }
 
@@ -177,6 +178,7 @@ SceneManager::~SceneManager() {
   choiceWindow.ReleaseImages();
   if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
   if (gChoiceWindow == &choiceWindow) gChoiceWindow = nullptr;
+  if (gSceneMapDrawer == &mapDrawer) gSceneMapDrawer = nullptr;
   if (gSceneManager == this) gSceneManager = nullptr;
 }
 

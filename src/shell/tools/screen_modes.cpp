@@ -11,13 +11,13 @@
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
 #include "presentation/text/icon_list.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
 #include "shell/run/reload_game_data.h"
 #include "shell/run/scene_manager.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/tools/function_keys.h"
 
 const ReloadNoticeRow kReloadNoticeRows[kReloadNoticeRowCount] = {

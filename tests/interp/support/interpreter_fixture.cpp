@@ -8,10 +8,10 @@
 #include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 #include "shell/run/shutdown.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 void InterpreterTest::SetUp() {
   StoreTest::SetUp();
