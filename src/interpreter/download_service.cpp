@@ -6,7 +6,7 @@
 #include "data/data_encoding.h"
 #include "data/files/game_paths.h"
 #include "data/text_conversion.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/event_location.h"
 #include "kit/kit_log.h"
@@ -62,11 +62,11 @@ bool DownloadWaitHolds(int32_t ticket) { return gDownload.WaitHolds(ticket); }
 
 void PollDownload() {
   // Recorded for the frame's order tests.
-  RecordStandInCall("PollDownload");
+  RecordStep("PollDownload");
   gDownload.Poll();
 }
 
 void StopDownload() {
-  RecordStandInCall("StopDownload");
+  RecordStep("StopDownload");
   gDownload.Stop();
 }

@@ -14,7 +14,7 @@
 #include "interpreter/input_waits.h"
 #include "interpreter/line_args.h"
 #include "interpreter/map_event_queries.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_time.h"
@@ -197,7 +197,7 @@ bool CommonEventConditionHolds(const CommonEventDef& event) {
 }
 
 void EventInterpreter::RunFrame(EventInterpreter& interpreter) {
-  RecordStandInCall(interpreter.isMain != 0 ? "EventInterpreter::RunFrame(main)" : "EventInterpreter::RunFrame");
+  RecordStep(interpreter.isMain != 0 ? "EventInterpreter::RunFrame(main)" : "EventInterpreter::RunFrame");
   // Reports after the frame step must not name an interpreter that may be
   // gone by then.
   EventInterpreter* const running = gRuntimeState.gRunningInterpreter;

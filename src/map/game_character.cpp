@@ -4,7 +4,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/records/game_info.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "map/character_math.h"
 #include "map/event_columns.h"
 #include "map/map_reports.h"

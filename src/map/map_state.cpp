@@ -11,7 +11,7 @@
 #include "data/records/game_info.h"
 #include "data/windows_atoi.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "map/event_columns.h"
 #include "map/map_reports.h"

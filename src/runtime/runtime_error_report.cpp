@@ -8,7 +8,7 @@
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "data/text_conversion.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_present.h"
 #include "kit/kit_time.h"
@@ -86,8 +86,8 @@ void AddToDebugText(const std::string& line1, const std::string& line2, const st
   suffix += FormatNumber(LocalizeMessage("%d行]"), runningLine);
   gDebugText += ConvertUtf8ToCodePage(suffix, locale) + "\r\n";
   gDebugTextChanged = true;
-  // Named in the call log too, so tests can act at this moment.
-  RecordStandInCall("RefreshDebugTextWindow");
+  // Named in the step log too, so tests can act at this moment.
+  RecordStep("RefreshDebugTextWindow");
   if (gHooks.refreshDebugTextWindow != nullptr) gHooks.refreshDebugTextWindow();
 }
 

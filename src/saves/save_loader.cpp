@@ -26,7 +26,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/retired_state.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
@@ -125,7 +125,7 @@ void ApplyInputPermissions(const SystemState& state) {
 // events are read again, the name index is rebuilt from them and the
 // speed-up pass runs over them.
 void RenewCommonEvents() {
-  RecordStandInCall("RenewCommonEvents");
+  RecordStep("RenewCommonEvents");
   gImportedCommonEventFiles.clear();
   gCommonEventIndexByName.clear();
   if (gCommonEvents.empty()) gCommonEvents = InitCommonEventList();
@@ -135,40 +135,40 @@ void RenewCommonEvents() {
 }
 
 // Takes the running game down to fresh records, ready for the save. Each
-// step is named in the call log, so its order can be read back.
+// step is named in the step log, so its order can be read back.
 void TakeDownRunningGame() {
   RetireLiveInterpreters();
   for (SoundKind kind : {kSoundBgm, kSoundBgs}) {
-    RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
+    RecordStep("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
     PlaySoundEntry(gSoundManager, kind, kSilentRow, 0, 0, -1);
   }
-  RecordStandInCall("SoundManager::UnloadEntry");
+  RecordStep("SoundManager::UnloadEntry");
   gSoundManager.UnloadEntry(kSoundBgm, gSystemState.bgmEntry);
   gSoundManager.UnloadEntry(kSoundBgs, gSystemState.bgsEntry);
-  RecordStandInCall("ReleaseCachedGraphics");
+  RecordStep("ReleaseCachedGraphics");
   ReleaseCachedGraphics();
-  RecordStandInCall("KitDeleteAllImages");
+  RecordStep("KitDeleteAllImages");
   KitDeleteAllImages();
-  RecordStandInCall("CreateTransitionBuffers");
+  RecordStep("CreateTransitionBuffers");
   gRuntimeState.CreateTransitionBuffers();
   // A common event reserved by the game being left must not start in the
   // loaded one.
   gRuntimeState.gPendingCommonEvent = -1;
   gRuntimeState.gRestartFlag = 1;
-  RecordStandInCall("MapState::Reset");
+  RecordStep("MapState::Reset");
   MapState::Reset(gMapState);
-  RecordStandInCall("ChooseFontFaces");
+  RecordStep("ChooseFontFaces");
   ChooseFontFaces();
-  RecordStandInCall("FontCache::Reset");
+  RecordStep("FontCache::Reset");
   gFontCache.Reset();
-  RecordStandInCall("LoadIconList");
+  RecordStep("LoadIconList");
   LoadIconList();
-  RecordStandInCall("RenewGameRecords");
+  RecordStep("RenewGameRecords");
   gSystemState = SystemState();
   gVariableStore = VariableStore();
   gVariableStore.systemState = &gSystemState;
   gPlayer = Game_Player();
-  RecordStandInCall("PictureManager::Clear(all)");
+  RecordStep("PictureManager::Clear(all)");
   gPictureManager.Clear(true);
   gVariableDb = Database();
   if (gTestPlay != 0) RenewCommonEvents();
@@ -178,55 +178,55 @@ void TakeDownRunningGame() {
   gFrameSkipMode = level;
   gSystemState.drawFactor = kDrawFactors[level];
   // Queued SEs are dropped; what sounds plays out.
-  RecordStandInCall("ClearSeQueue");
+  RecordStep("ClearSeQueue");
   gSoundManager.seHandles.clear();
   gSoundManager.seDelays.clear();
   gSoundManager.seTags.clear();
-  RecordStandInCall("LoadAllDatabases");
+  RecordStep("LoadAllDatabases");
   LoadAllDatabases(false);
-  RecordStandInCall("LinkDatabases");
+  RecordStep("LinkDatabases");
   LinkDatabases();
 }
 
 // The running game's own readers, then what the load sets up after them,
-// each named in the call log.
+// each named in the step log.
 void ReadIntoRunningGame() {
-  RecordStandInCall("MapState::ReadSaveData");
+  RecordStep("MapState::ReadSaveData");
   SeekPart(kMapPart);
   MapState::ReadSaveData(gMapState, true);
-  RecordStandInCall("ReadSystemState");
+  RecordStep("ReadSystemState");
   SeekPart(kSystemPart);
   ReadSystemState(gSystemState);
-  RecordStandInCall("VariableStore::ReadVariableStore");
+  RecordStep("VariableStore::ReadVariableStore");
   SeekPart(kVariablesPart);
   gVariableStore.ReadVariableStore(true);
   gVariableStore.systemState = &gSystemState;
-  RecordStandInCall("Game_Player::ReadSaveData");
+  RecordStep("Game_Player::ReadSaveData");
   SeekPart(kPlayerPart);
   Game_Player::ReadSaveData(gPlayer);
-  RecordStandInCall("PictureManager::ReadAllPictures");
+  RecordStep("PictureManager::ReadAllPictures");
   SeekPart(kPicturesPart);
   gPictureManager.ReadAllPictures(true);
-  RecordStandInCall("Database::ReadSaveData");
+  RecordStep("Database::ReadSaveData");
   SeekPart(kDatabasePart);
   gVariableDb.ReadSaveData();
   SeekPart(kReplayPart);
-  RecordStandInCall("ApplyInputPermissions");
+  RecordStep("ApplyInputPermissions");
   ApplyInputPermissions(gSystemState);
   gMapState.refreshRequested = 1;
-  RecordStandInCall("ApplyShadow");
+  RecordStep("ApplyShadow");
   if (kShadowOption < gPlayer.options.size()) {
     gPlayer.options[kShadowOption] = static_cast<uint8_t>(gSystemState.systemValue36);
   }
-  RecordStandInCall("LoadTransitionRule");
+  RecordStep("LoadTransitionRule");
   gRuntimeState.LoadTransitionRule(gSystemState.transitionRule, gSystemState.transitionFrames,
                                    gSystemState.transitionFlag);
   for (size_t i = 0; i < gSystemState.fontSlotNames.size(); ++i) {
-    RecordStandInCall("SetFontSlotName");
+    RecordStep("SetFontSlotName");
     SetFontSlotName(static_cast<int>(i), gSystemState.fontSlotNames[i]);
   }
   if (gTestPlay == 0) gRuntimeState.infoMode = kInfoModePending;
-  RecordStandInCall("ReplayRecorder::ReadFromSave");
+  RecordStep("ReplayRecorder::ReadFromSave");
   gReplayRecorder.ReadFromSave();
 }
 

@@ -17,7 +17,7 @@
 #include "saves/save_io.h"
 #include "saves/save_paths.h"
 #include "interpreter/event_location.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_ids.h"
 #include "platform/fs/path_resolver.h"
 
@@ -105,8 +105,8 @@ void WriteSaveStringVariable(int32_t slot, int32_t id, const std::string& text, 
 }
 
 bool FlushPendingSaves() {
-  // Named in the call log, so the shell's tests read where the flush runs.
-  RecordStandInCall("FlushPendingSaves");
+  // Named in the step log, so the shell's tests read where the flush runs.
+  RecordStep("FlushPendingSaves");
   SaveCache& cache = gSaveCache;
   if (cache.pending.empty()) return true;
   std::vector<std::string> marked;

@@ -12,7 +12,7 @@
 #include "data/records/common_event_index.h"
 #include "data/records/game_info.h"
 #include "interpreter/commands/call_commands.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
 #include "map/map_state.h"

@@ -11,7 +11,7 @@
 #include "saves/save_cache.h"
 #include "interpreter/commands/command_services.h"
 #include "interpreter/retired_state.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
@@ -165,7 +165,7 @@ TEST_F(cmd_save_load, SavedVariablesByTheLiveVariable) {
 
 TEST_F(cmd_save_load, TwoWritesInOneFrameMarkOnePendingFile) {
   gCommandServices = RealCommandServices();
-  gStandInCalls.enabled = true;
+  gStepLog.enabled = true;
   TempGameFolder folder("vesk-cmd-save");
   const std::string exeFolder = gExeFolder;
   gExeFolder = folder.Path() + "/";

@@ -12,7 +12,7 @@
 #include "data/records/tileset_def.h"
 #include "saves/save_cache.h"
 #include "interpreter/commands/command_table.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/render/kit_render.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
@@ -253,13 +253,13 @@ TEST_F(interp_dispatch, ReturnToTitleAndEndOfTheGame) {
   EXPECT_EQ(gSystemState.eventByteFlag, 0);
 
   gRuntimeState.scene = 1;
-  gStandInCalls.enabled = true;
+  gStepLog.enabled = true;
   EventInterpreter end = Run(EventScript().EndGame().Command(230));
   EXPECT_EQ(gRuntimeState.scene, -1);
   EXPECT_TRUE(end.lines.IsNone());
   EXPECT_EQ(exitCodes, std::vector<int>{0});
   // Pending saved-variable writes are written before the end.
-  const auto& calls = gStandInCalls.calls;
+  const auto& calls = gStepLog.steps;
   EXPECT_NE(std::find(calls.begin(), calls.end(), "FlushPendingSaves"), calls.end());
   EXPECT_EQ(gSystemState.eventByteFlag, 0);
 }

@@ -8,7 +8,7 @@
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/commands/command_table.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_time.h"
 #include "map/map_state.h"

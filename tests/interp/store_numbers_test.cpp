@@ -8,7 +8,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/game_player.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "map/game_player.h"
 #include "map/map_state.h"

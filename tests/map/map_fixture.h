@@ -19,7 +19,7 @@
 #include "data/runtime_services.h"
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
@@ -52,8 +52,8 @@ class MapFixture : public ::testing::Test {
     gPlayer = Game_Player();
     gLoadedByEvent = 0;
     GameRandom(kGameRandomSet, 12345);
-    gStandInCalls = {};
-    gStandInCalls.enabled = true;
+    gStepLog = {};
+    gStepLog.enabled = true;
     SetRuntimeErrorHandler([this](bool, std::string_view a, std::string_view b, std::string_view c) {
       reports.push_back({std::string(a), std::string(b), std::string(c)});
     });
@@ -68,8 +68,8 @@ class MapFixture : public ::testing::Test {
     gCommonEvents = InitCommonEventList();
     gTileSets = InitTileSetList();
     SetMapErrorPlaceSource(nullptr);
-    ClearStandInHooks();
-    gStandInCalls = {};
+    ClearStepHooks();
+    gStepLog = {};
     gMapState = MapState();
     gPlayer = Game_Player();
     ResetGameInfo();
@@ -136,7 +136,7 @@ class MapFixture : public ::testing::Test {
     SetSoundSpareRows();
     gMapState = MapState();
     reports.clear();
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
   }
 
   // Message boxes and the program's end are captured; each runtime error

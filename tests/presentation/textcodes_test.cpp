@@ -20,7 +20,7 @@
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_reports.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"

@@ -13,7 +13,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
 #include "data/files/start_paths.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
@@ -44,10 +44,10 @@ class shell_download_game : public SceneFixture {
     SceneFixture::TearDown();
   }
 
-  // The stand-in calls whose names begin with prefix.
+  // The logged steps whose names begin with prefix.
   std::vector<std::string> Calls(std::string_view prefix) const {
     std::vector<std::string> found;
-    for (const std::string& call : gStandInCalls.calls) {
+    for (const std::string& call : gStepLog.steps) {
       if (call.rfind(prefix, 0) == 0) found.push_back(call);
     }
     return found;

@@ -24,7 +24,7 @@
 #include "builder/loopback_http_server.h"
 #include "builder/map_game_builder.h"
 #include "builder/temp_game_folder.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_surface.h"
@@ -250,7 +250,7 @@ ChildFacts PlayInChild(const TempGameFolder& folder, const std::string& input, i
                          {"VESK_SOUNDFONT", ""}};
   options.timeoutSeconds = 120;
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static std::vector<uint8_t> faceBeforeTalk;
       static std::vector<uint8_t> lineBeforeTalk;
       const int64_t present = KitHeadlessPresentCount();
@@ -433,7 +433,7 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
                          {"VESK_SOUNDFONT", ""}};
   options.timeoutSeconds = 240;
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static int64_t cameAt = -1;
       const int64_t present = KitHeadlessPresentCount();
       const std::string now = NoticePictures();

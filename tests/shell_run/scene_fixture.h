@@ -1,11 +1,11 @@
 // A headless kit and a fresh shell state for the scene and frame-loop
-// tests, with the stand-ins' call log on.
+// tests, with the step log on.
 #pragma once
 #include <gtest/gtest.h>
 
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "map/map_state.h"
@@ -41,12 +41,12 @@ class SceneFixture : public ::testing::Test {
     gReplayPlaying = 0;
     gReplayEnded = 0;
     ClearDeferredFunctionKeyWork();
-    gStandInCalls = {};
-    gStandInCalls.enabled = true;
+    gStepLog = {};
+    gStepLog.enabled = true;
   }
   void TearDown() override {
-    ClearStandInHooks();
-    gStandInCalls = {};
+    ClearStepHooks();
+    gStepLog = {};
     KitHeadlessResetAll();
   }
 };

@@ -10,7 +10,7 @@
 
 #include "builder/startup_game_builder.h"
 #include "data/save_stream.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
@@ -87,12 +87,12 @@ TEST(shell_screen_effects_e2e, ToneFlashAndRuleTransitionShowInTheBackBuffer) {
     static int frame = 0;
     // The map scene: black until the flash is over, then white (through the
     // tone's tint) until the transition starts, then black again.
-    SetStandInHook("DrawScene", [] {
+    SetStepHook("DrawScene", [] {
       if (frame + 1 < kSceneShownFrom || frame + 1 > kTransitionFrame) return;
       KitSetBlendMode(kKitBlendNone, 255);
       KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight, 0xFFFFFF, 1);
     });
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       ++frame;
       if (frame == kEffectsStartFrame) {
         ScreenTone& tone = gSystemState.screenTone;

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_window.h"
 #include "map/map_state.h"
@@ -32,7 +32,7 @@ PlayerChildOptions RunningOptions(int frames) {
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(frames)}};
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static int frame = 0;
       ++frame;
       facts["frames"] = std::to_string(frame);

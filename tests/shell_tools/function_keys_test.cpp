@@ -13,7 +13,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_surface.h"
@@ -43,10 +43,10 @@ class shell_function_keys : public ToolsFixture {
     ToolsFixture::SetUp();
     // The maximised flag follows the window's system commands.
     KitSetWindowHook(OnMainWindowMessage);
-    gStandInCalls.enabled = true;
+    gStepLog.enabled = true;
   }
   static bool Called(const std::string& name) {
-    const auto& calls = gStandInCalls.calls;
+    const auto& calls = gStepLog.steps;
     return std::find(calls.begin(), calls.end(), name) != calls.end();
   }
   static void AddTextPicture(int number, const std::string& text, int drawnOpacity) {
@@ -67,7 +67,7 @@ class shell_function_keys : public ToolsFixture {
   void LoadGameOnItsMap() {
     LoadGame();
     ASSERT_TRUE(MapState::SetupMap(gMapState, 0));
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
   }
   std::vector<std::string> Screenshots() const {
     std::vector<std::string> names;
@@ -207,7 +207,7 @@ TEST_F(shell_function_keys, F11ReloadsInTestPlayAndSwitchesTheModeOtherwise) {
   EXPECT_FALSE(KitHeadlessWindow().maximised);
 
   // Shift+F11 in test play: a maximised frameless window.
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gRuntimeState.gRestartFlag = 0;
   Tap({kit_sc::kLShift, kit_sc::kF11});
   EXPECT_FALSE(Called("ReloadGameData"));
@@ -247,7 +247,7 @@ TEST_F(shell_function_keys, TheSuperKeyRestoresTheGraphicsOneFrameLaterInFullScr
   EXPECT_EQ(gPendingGraphicsRestore, 0);
 
   // In a window the restore waits.
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gWindowMode = 1;
   Tap({kit_sc::kRGui});
   HandleFunctionKeys();

@@ -15,7 +15,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
 #include "data/text_conversion.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/headless/kit_headless.h"
 #include "presentation/pictures/picture_manager.h"
 #include "runtime/debug_text_state.h"
@@ -61,7 +61,7 @@ TEST(shell_testplay_e2e, TheToolsOfATestPlay) {
                      {"LC_MESSAGES", ""}};
   run.beforeRun = [](ChildFacts& facts) {
     // The frame's keys note what the tools showed while the game ran.
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       if (gDebugWindowOpen == 1 && !KitHeadlessToolWindows().empty()) facts["debugWindow"] = "open";
       const std::string& footer = LastPicturePanelPage().footer;
       if (!footer.empty() && facts.count("pictureFooter") == 0) {

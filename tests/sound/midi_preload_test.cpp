@@ -9,7 +9,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/headless/kit_headless.h"
 #include "runtime/game_ini.h"

@@ -14,7 +14,7 @@
 #include "saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/retired_state.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "kit/audio/kit_sound.h"
@@ -74,13 +74,13 @@ constexpr int kTitleStepDone = 4;
 // The fade steps that complete the stops of the three channels.
 constexpr int kStopFadeSteps = 3;
 
-// The real functions the reset calls are named in the call log too, so the
-// order of every step can be read back next to the stand-ins'.
-void Log(const char* name) { RecordStandInCall(name); }
+// The functions the reset calls are named in the step log too, so the
+// order of every step can be read back next to the game layers' own.
+void Log(const char* name) { RecordStep(name); }
 
-// The start-up gauge, named in the call log with its step.
+// The start-up gauge, named in the step log with its step.
 void ShowStartupStep(int step) {
-  RecordStandInCall("UpdateWindowTitle(" + std::to_string(step) + ")");
+  RecordStep("UpdateWindowTitle(" + std::to_string(step) + ")");
   UpdateWindowTitle(step);
 }
 
@@ -147,7 +147,7 @@ void RestartSound() {
   // Row -1 stops each channel (for SE: every SE); three fade steps finish
   // the stops.
   for (SoundKind kind : {kSoundBgm, kSoundBgs, kSoundSe}) {
-    RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
+    RecordStep("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
     PlaySoundEntry(gSoundManager, kind, -1, 0, 0, -1);
   }
   for (int i = 0; i < kStopFadeSteps; ++i) {

@@ -14,7 +14,7 @@
 #include "saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/retired_state.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_present.h"
@@ -65,9 +65,9 @@ void CloseWindows(SceneManager& scene) {
 }
 
 // The presentation's and the sound's functions the frame calls are named in
-// the call log too, so the order of the frame can be read back next to the
-// stand-ins'.
-void Log(const char* name) { RecordStandInCall(name); }
+// the step log too, so the order of the frame can be read back next to the
+// game layers' own steps.
+void Log(const char* name) { RecordStep(name); }
 
 // The draw tint of the darkening tone components.
 void ApplyToneTint() { gSystemState.ApplyScreenTone(false, nullptr); }
@@ -190,7 +190,7 @@ void SceneManager::InitWindows() {
 }
 
 void SceneManager::ResetState() {
-  RecordStandInCall("SceneManager::ResetState");
+  RecordStep("SceneManager::ResetState");
   // Each character gets a fresh draw record, drawn once; its empty cache
   // loads the graphic again at its next draw. The event views are placed
   // before any is drawn: a character points back at the view that drew it.
@@ -220,7 +220,7 @@ void SceneManager::UpdateScrollLayers() {
 }
 
 void SceneManager::DrawTileLayers(int pass, int row) {
-  if (gStandInCalls.enabled) RecordStandInCall("DrawLayers(" + std::to_string(pass) + "," + std::to_string(row) + ")");
+  if (gStepLog.enabled) RecordStep("DrawLayers(" + std::to_string(pass) + "," + std::to_string(row) + ")");
   MapDrawer::DrawLayers(mapDrawer, pass, row);
 }
 
@@ -236,7 +236,7 @@ void SceneManager::DrawCharacter(int32_t code) {
     if (k < followerViews.size()) view = &followerViews[k];
   }
   if (view == nullptr) return;
-  if (gStandInCalls.enabled) RecordStandInCall("CharacterChipView::Draw(" + std::to_string(code) + ")");
+  if (gStepLog.enabled) RecordStep("CharacterChipView::Draw(" + std::to_string(code) + ")");
   CharacterChipView::Draw(*view);
 }
 
@@ -325,7 +325,7 @@ void SceneManager::UpdateFrame() {
     if (gRuntimeState.scene == -1) return;
   }
   if (gRuntimeState.gRestartFlag != 0) {
-    RecordStandInCall("Restore");
+    RecordStep("Restore");
     gRuntimeState.inputValues[0] = 0;
     gSystemState.systemValue39 = -1;
     choiceWindow.Close();
@@ -342,9 +342,9 @@ void SceneManager::UpdateFrame() {
     gLoadedByEvent = 0;
     const int bgmToPlay = RestoreSoundPlayedByName(bgm, kSoundBgm);
     const int bgsToPlay = RestoreSoundPlayedByName(bgs, kSoundBgs);
-    RecordStandInCall("PlaySoundEntry(0," + std::to_string(bgmToPlay) + ")");
+    RecordStep("PlaySoundEntry(0," + std::to_string(bgmToPlay) + ")");
     PlaySoundEntry(gSoundManager, kSoundBgm, bgmToPlay, kRestoreFadeFrames, 0, -1);
-    RecordStandInCall("PlaySoundEntry(1," + std::to_string(bgsToPlay) + ")");
+    RecordStep("PlaySoundEntry(1," + std::to_string(bgsToPlay) + ")");
     PlaySoundEntry(gSoundManager, kSoundBgs, bgsToPlay, kRestoreFadeFrames, 0, -1);
     gVariableDb.systemDb = &gSystemDb;
     gVariableDb.userDb = &gUserDb;
@@ -513,7 +513,7 @@ void SceneManager::DrawFrame() {
 }
 
 void SceneManager::DrawScene() {
-  RecordStandInCall("DrawScene");
+  RecordStep("DrawScene");
   ApplyToneTint();
   Log("DrawPanorama");
   DrawPanorama(panorama);

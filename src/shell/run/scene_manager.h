@@ -44,7 +44,7 @@ class SceneManager {
   // player or a follower); a code without a view draws nothing.
   void DrawCharacter(int32_t code);
   // One tile pass of MapDrawer::DrawLayers, and the frame's panorama and
-  // fog drift (named in the call log, so the order reads back).
+  // fog drift (named in the step log, so the order reads back).
   void DrawTileLayers(int pass, int row);
   void UpdateScrollLayers();
 

@@ -3,7 +3,7 @@
 #include "data/files/archive_layer.h"
 #include "data/runtime_services.h"
 #include "saves/save_cache.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_time.h"
@@ -45,7 +45,7 @@ void Shutdown(int exitCode) {
   // Saved-variable writes of the last frame are written before anything
   // is released, whatever way the program ends.
   FlushPendingSaves();
-  RecordStandInCall("CloseDebugTextWindow");
+  RecordStep("CloseDebugTextWindow");
   CloseDebugTextWindow();
   StopDownload();
   for (const std::string& path : gPreloadedArchives) ArchiveRelease(path);

@@ -1,7 +1,7 @@
 #include "shell/tools/screen_modes.h"
 
 #include "catalogue/message_catalogue.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/kit_input.h"
 #include "kit/kit_present.h"
 #include "kit/kit_window.h"
@@ -87,12 +87,12 @@ void OneTimesWindow() {
 }  // namespace
 
 void OnGraphicsRestored() {
-  RecordStandInCall("OnGraphicsRestored");
+  RecordStep("OnGraphicsRestored");
   RebuildGraphics(kReloadIntoSameHandles);
 }
 
 void ReloadGraphicsAfterModeChange() {
-  RecordStandInCall("ReloadGraphicsAfterModeChange");
+  RecordStep("ReloadGraphicsAfterModeChange");
   RebuildGraphics(kReloadAsNewHandles);
 }
 
@@ -152,7 +152,7 @@ void ReloadEditedGameData() {
     KitDrawText(kNoticeX, row.y, LocalizeMessage(row.text), KitMakeColor(200, 200, 255), 0);
   }
   KitPresent();
-  RecordStandInCall("ReloadGameData");
+  RecordStep("ReloadGameData");
   ReloadGameData();
   KitSetDefaultFontSize(gSystemState.defaultFontSize);
   gRuntimeState.gRestartFlag = 1;

@@ -2,7 +2,7 @@
 
 #include "data/records/common_event_def.h"
 #include "data/runtime_services.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
@@ -40,8 +40,8 @@ void InterpreterTest::SetUp() {
 void InterpreterTest::TearDown() {
   SetExitProgramHandler(nullptr);
   gShutdownFacts = ShutdownFacts();
-  ClearStandInHooks();
-  gStandInCalls = {};
+  ClearStepHooks();
+  gStepLog = {};
   gSystemState = SystemState();
   gMapState = MapState();
   RuntimeState fresh(kDefaultDataVersionWord);

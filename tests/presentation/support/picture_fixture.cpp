@@ -11,7 +11,7 @@
 #include "data/runtime_services.h"
 #include "data/save_stream.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
@@ -47,8 +47,8 @@ void ResetPictureState() {
   gDebugTextChanged = false;
   gDebugWindowOpen = 0;
   gSaveStream = SaveStream();
-  gStandInCalls = StandInCallLog();
-  ClearStandInHooks();
+  gStepLog = StepLog();
+  ClearStepHooks();
   ResetPictureMovieCalls();
   SetSavedTextUpgrader(nullptr);
   KitSetFileSource(nullptr);

@@ -10,7 +10,7 @@
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/headless/kit_headless.h"
@@ -86,8 +86,8 @@ void ToolsFixture::TearDown() {
   SetCurrentTimeSource(nullptr);
   PlatformSetClipboardService(nullptr);
   PlatformSetProcessLauncher(nullptr);
-  ClearStandInHooks();
-  gStandInCalls = {};
+  ClearStepHooks();
+  gStepLog = {};
   gPictureManager.Clear(true);
   gSystemDb = Database();
   gTestPlay = 0;

@@ -1,9 +1,9 @@
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/step_log.h"
 
 #include <map>
 
-StandInCallLog gStandInCalls;
-size_t gStandInHookCount = 0;
+StepLog gStepLog;
+size_t gStepHookCount = 0;
 
 namespace {
 
@@ -14,8 +14,8 @@ std::map<std::string, std::function<void()>, std::less<>>& Hooks() {
 
 }  // namespace
 
-void RecordHeardStandInCall(std::string_view name) {
-  if (gStandInCalls.enabled) gStandInCalls.calls.emplace_back(name);
+void RecordHeardStep(std::string_view name) {
+  if (gStepLog.enabled) gStepLog.steps.emplace_back(name);
   auto& hooks = Hooks();
   auto it = hooks.find(name);
   if (it != hooks.end() && it->second) {
@@ -25,17 +25,17 @@ void RecordHeardStandInCall(std::string_view name) {
   }
 }
 
-void SetStandInHook(std::string_view name, std::function<void()> hook) {
+void SetStepHook(std::string_view name, std::function<void()> hook) {
   if (hook) {
     Hooks()[std::string(name)] = std::move(hook);
   } else {
     auto it = Hooks().find(name);
     if (it != Hooks().end()) Hooks().erase(it);
   }
-  gStandInHookCount = Hooks().size();
+  gStepHookCount = Hooks().size();
 }
 
-void ClearStandInHooks() {
+void ClearStepHooks() {
   Hooks().clear();
-  gStandInHookCount = 0;
+  gStepHookCount = 0;
 }
