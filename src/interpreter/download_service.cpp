@@ -6,9 +6,8 @@
 #include "data/data_encoding.h"
 #include "data/files/game_paths.h"
 #include "data/text_conversion.h"
-#include "runtime/step_log.h"
-#include "interpreter/variable_store.h"
 #include "interpreter/event_location.h"
+#include "interpreter/variable_store.h"
 #include "kit/kit_log.h"
 #include "kit/kit_time.h"
 #include "presentation/system_state.h"
@@ -17,6 +16,7 @@
 #include "runtime/runtime_error_report.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 

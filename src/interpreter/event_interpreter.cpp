@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "data/records/common_event_def.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "kit/text/kit_text_input.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 
 int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;

@@ -9,19 +9,19 @@
 #include "data/database/database_messages.h"
 #include "data/runtime_services.h"
 #include "interpreter/commands/flow_commands.h"
+#include "interpreter/download_service.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/input_waits.h"
 #include "interpreter/line_args.h"
 #include "interpreter/map_event_queries.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_time.h"
 #include "map/map_state.h"
-#include "interpreter/download_service.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "interpreter/system_values.h"
 #include "kit/kit_input.h"
 #include "map/game_player.h"
+#include "presentation/key_names.h"
 #include "presentation/system_state.h"
 #include "runtime/game_ini.h"
-#include "presentation/key_names.h"
 #include "runtime/runtime_state.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
-#include "runtime/key_config.h"
 #include "presentation/system_state.h"
 #include "runtime/input_state.h"
+#include "runtime/key_config.h"
 
 namespace {
 

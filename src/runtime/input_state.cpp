@@ -12,7 +12,8 @@ InputState gInput;
 
 namespace {
 
-constinit InputSettings (*gSettingsSource)() = nullptr;
+using InputSettingsSource = InputSettings (*)();
+constinit InputSettingsSource gSettingsSource = nullptr;
 
 InputSettings Settings() { return gSettingsSource != nullptr ? gSettingsSource() : InputSettings{}; }
 

@@ -8,7 +8,6 @@
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "data/text_conversion.h"
-#include "runtime/step_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_present.h"
 #include "kit/kit_time.h"
@@ -18,6 +17,7 @@
 #include "runtime/input_state.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "saves/save_cache.h"
-#include "saves/save_files.h"
+#include "interpreter/download_service.h"
 #include "presentation/pictures/picture_four_point.h"
 #include "presentation/pictures/picture_motion.h"
-#include "presentation/pictures/picture_show_range.h"
 #include "presentation/pictures/picture_range.h"
-#include "interpreter/download_service.h"
+#include "presentation/pictures/picture_show_range.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
 #include "sound/sound_playback.h"
 
 CommandServices RealCommandServices() {

@@ -18,10 +18,6 @@
 #include "data/runtime_services.h"
 #include "data/save_scramble_header.h"
 #include "data/save_stream.h"
-#include "saves/save_cache.h"
-#include "saves/save_files.h"
-#include "saves/save_io.h"
-#include "saves/save_paths.h"
 #include "interpreter/event_location.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_log.h"
@@ -33,6 +29,10 @@
 #include "presentation/pictures/picture_save.h"
 #include "presentation/system_state_save.h"
 #include "runtime/replay_recorder.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
+#include "saves/save_io.h"
+#include "saves/save_paths.h"
 
 namespace {
 

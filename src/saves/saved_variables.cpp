@@ -12,14 +12,14 @@
 #include "data/files/folder_creation.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
+#include "interpreter/event_location.h"
+#include "interpreter/variable_ids.h"
+#include "platform/fs/path_resolver.h"
+#include "runtime/step_log.h"
 #include "saves/save_cache.h"
 #include "saves/save_files.h"
 #include "saves/save_io.h"
 #include "saves/save_paths.h"
-#include "interpreter/event_location.h"
-#include "runtime/step_log.h"
-#include "interpreter/variable_ids.h"
-#include "platform/fs/path_resolver.h"
 
 namespace {
 

@@ -14,12 +14,11 @@
 #include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
 #include "data/records/tileset_def.h"
 #include "data/records/variable_lookup.h"
 #include "data/runtime_services.h"
-#include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
@@ -28,6 +27,7 @@
 #include "runtime/game_random.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 // Base chips of the fixture's tileset by tile index.
 inline constexpr int kGrass = 32;  // chip 0

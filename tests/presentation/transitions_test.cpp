@@ -9,14 +9,14 @@
 #include "data/database/database.h"
 #include "data/files/start_paths.h"
 #include "kit/kit_core.h"
-#include "kit/render/kit_render.h"
 #include "kit/kit_window.h"
+#include "kit/render/kit_render.h"
 #include "presentation/system_state.h"
 #include "runtime/game_ini.h"
-#include "shell/tools/screen_modes.h"
-#include "shell/run/scene_manager.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "shell/run/scene_manager.h"
+#include "shell/tools/screen_modes.h"
 #include "support/presentation_fixture.h"
 
 namespace {

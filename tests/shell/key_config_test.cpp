@@ -5,9 +5,9 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
-#include "presentation/system_state.h"
 #include "presentation/key_config_values.h"
 #include "presentation/key_names.h"
+#include "presentation/system_state.h"
 #include "runtime/start_globals.h"
 
 namespace {

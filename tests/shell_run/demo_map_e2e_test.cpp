@@ -13,9 +13,9 @@
 #include "builder/demo_game_builder.h"
 #include "builder/input_script_writer.h"
 #include "builder/temp_game_folder.h"
-#include "runtime/step_log.h"
 #include "map/map_state.h"
 #include "runtime/game_random.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

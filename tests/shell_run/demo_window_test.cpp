@@ -28,12 +28,12 @@
 #include "builder/demo_game_builder.h"
 #include "builder/game_folder_builder.h"
 #include "builder/temp_game_folder.h"
-#include "runtime/step_log.h"
 #include "kit/kit_surface.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 #include "support/xvfb_server.h"
-#include "xwd_reader.h"
 #include "vesk_test_paths.h"
+#include "xwd_reader.h"
 
 namespace {
 

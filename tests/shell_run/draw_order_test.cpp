@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 #include "scene_fixture.h"
 #include "shell/run/character_draw_order.h"
 #include "shell/run/scene_manager.h"
-#include "runtime/start_up_globals.h"
-#include "runtime/start_globals.h"
 
 namespace {
 

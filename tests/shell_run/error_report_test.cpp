@@ -13,7 +13,6 @@
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "interpreter/event_interpreter.h"
-#include "runtime/step_log.h"
 #include "interpreter/event_location.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
@@ -23,11 +22,12 @@
 #include "presentation/presentation_services.h"
 #include "runtime/game_ini.h"
 #include "runtime/input_state.h"
-#include "shell/tools/debug_window.h"
-#include "shell/tools/function_keys.h"
 #include "runtime/runtime_error_report.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
+#include "shell/tools/debug_window.h"
+#include "shell/tools/function_keys.h"
 
 namespace {
 

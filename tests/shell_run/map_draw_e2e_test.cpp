@@ -15,13 +15,13 @@
 #include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
 #include "builder/temp_game_folder.h"
-#include "runtime/step_log.h"
 #include "kit/kit_surface.h"
 #include "map/game_player.h"
 #include "map/map_drawer.h"
 #include "map/map_state.h"
 #include "map/scroll_layer.h"
 #include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

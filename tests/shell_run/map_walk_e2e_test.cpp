@@ -10,8 +10,8 @@
 #include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
 #include "builder/temp_game_folder.h"
-#include "runtime/step_log.h"
 #include "map/map_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

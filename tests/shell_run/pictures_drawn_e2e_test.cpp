@@ -14,10 +14,10 @@
 #include "builder/demo_game_builder.h"
 #include "builder/opening_pictures.h"
 #include "builder/startup_game_builder.h"
-#include "runtime/step_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_surface.h"
 #include "presentation/pictures/picture_manager.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

@@ -22,11 +22,11 @@
 #include "builder/startup_game_builder.h"
 #include "builder/testplay_game_builder.h"
 #include "catalogue/message_catalogue.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "presentation/message_format.h"
 #include "presentation/pictures/picture_manager.h"
 #include "runtime/debug_text_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

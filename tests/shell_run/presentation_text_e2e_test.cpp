@@ -12,12 +12,12 @@
 #include "builder/startup_game_builder.h"
 #include "builder/truetype_writer.h"
 #include "data/records/game_info.h"
-#include "runtime/step_log.h"
 #include "kit/kit_surface.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_render.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

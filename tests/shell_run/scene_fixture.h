@@ -5,7 +5,6 @@
 
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "runtime/step_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "map/map_state.h"
@@ -13,9 +12,10 @@
 #include "runtime/frame_count.h"
 #include "runtime/input_state.h"
 #include "runtime/replay_recorder.h"
-#include "shell/tools/function_keys.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
+#include "shell/tools/function_keys.h"
 
 class SceneFixture : public ::testing::Test {
  protected:

@@ -10,7 +10,6 @@
 
 #include "builder/startup_game_builder.h"
 #include "data/save_stream.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
@@ -19,6 +18,7 @@
 #include "presentation/system_state_save.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

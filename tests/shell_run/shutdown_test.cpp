@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "builder/archive_writer.h"
-#include "runtime/step_log.h"
 #include "kit/headless/kit_headless.h"
+#include "runtime/step_log.h"
 #include "shell/run/startup.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"

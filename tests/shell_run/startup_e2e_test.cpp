@@ -9,15 +9,15 @@
 #include <string>
 #include <utility>
 
-#include "runtime/step_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_window.h"
 #include "map/map_state.h"
 #include "platform/runtime_version.h"
 #include "runtime/game_ini.h"
-#include "shell/run/startup.h"
-#include "runtime/start_up_globals.h"
 #include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
+#include "shell/run/startup.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
 

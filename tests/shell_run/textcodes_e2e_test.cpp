@@ -16,9 +16,9 @@
 #include "builder/temp_game_folder.h"
 #include "data/database/database.h"
 #include "data/save_stream.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "presentation/text/text_code_expansion.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

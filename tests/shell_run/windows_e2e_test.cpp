@@ -18,11 +18,11 @@
 #include "builder/truetype_writer.h"
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "presentation/presentation_services.h"
 #include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

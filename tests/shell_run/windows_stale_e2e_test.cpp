@@ -14,8 +14,8 @@
 #include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
 #include "interpreter/interpreter_registry.h"
-#include "runtime/step_log.h"
 #include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
-#include "runtime/step_log.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/headless/kit_headless.h"
 #include "runtime/game_ini.h"
 #include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"

@@ -30,9 +30,9 @@
 #include "presentation/pictures/picture_property.h"
 #include "presentation/system_state.h"
 #include "runtime/input_state.h"
-#include "runtime/start_up_globals.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 

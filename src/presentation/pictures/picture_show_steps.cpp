@@ -7,6 +7,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
+#include "interpreter/event_location.h"
 #include "kit/render/kit_render.h"
 #include "presentation/effects/screen_capture.h"
 #include "presentation/message_format.h"
@@ -22,7 +23,6 @@
 #include "presentation/pictures/picture_watch.h"
 #include "presentation/system_state.h"
 #include "runtime/debug_text_state.h"
-#include "interpreter/event_location.h"
 #include "runtime/start_globals.h"
 
 namespace {

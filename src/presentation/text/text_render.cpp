@@ -18,9 +18,9 @@
 #include "presentation/text/text_walk.h"
 #include "presentation/text/text_walk_numbers.h"
 #include "runtime/game_ini.h"
-#include "runtime/start_up_globals.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "data/runtime_services.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_registry.h"
-#include "runtime/step_log.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
@@ -20,6 +19,7 @@
 #include "runtime/input_state.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "sound/sound_playback.h"
 
 namespace {

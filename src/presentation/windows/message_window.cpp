@@ -5,7 +5,6 @@
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_registry.h"
-#include "runtime/step_log.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
@@ -15,6 +14,7 @@
 #include "runtime/input_state.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
-#include "saves/save_cache.h"
+#include "interpreter/download_service.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/retired_state.h"
-#include "runtime/step_log.h"
 #include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_present.h"
@@ -28,13 +27,14 @@
 #include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
-#include "interpreter/download_service.h"
 #include "runtime/frame_count.h"
 #include "runtime/input_state.h"
 #include "runtime/replay_recorder.h"
-#include "runtime/start_up_globals.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
+#include "saves/save_cache.h"
 #include "shell/tools/debug_window.h"
 #include "shell/tools/function_keys.h"
 #include "shell/tools/window_title.h"
@@ -150,16 +150,6 @@ int32_t DrawRowOffset(int32_t scrollPixelsY, int mapHeight, int tileSize, int sc
     offset += mapPixels;
   }
   return offset;
-}
-
-int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops) {
-  // 64 bits: positions, sizes and offsets come from game data and events.
-  const int64_t scroll = (2 * static_cast<int64_t>(target) + 2) * tileSize - 2 * static_cast<int64_t>(screenSize) -
-                         4 * static_cast<int64_t>(offset);
-  const int64_t maximum = (static_cast<int64_t>(mapSize) * tileSize - screenSize) * 4;
-  int64_t result = scroll;
-  if (!loops) result = maximum < 0 ? 0 : std::clamp<int64_t>(scroll, 0, maximum);
-  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
 }
 
 SceneManager::SceneManager() : followerViews(kFollowerViewCount) {

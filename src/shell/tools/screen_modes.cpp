@@ -1,7 +1,6 @@
 #include "shell/tools/screen_modes.h"
 
 #include "catalogue/message_catalogue.h"
-#include "runtime/step_log.h"
 #include "kit/kit_input.h"
 #include "kit/kit_present.h"
 #include "kit/kit_window.h"
@@ -13,11 +12,12 @@
 #include "presentation/text/icon_list.h"
 #include "runtime/game_ini.h"
 #include "runtime/input_state.h"
-#include "shell/run/reload_game_data.h"
-#include "shell/run/scene_manager.h"
-#include "runtime/start_up_globals.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
+#include "shell/run/reload_game_data.h"
+#include "shell/run/scene_manager.h"
 #include "shell/tools/function_keys.h"
 
 const ReloadNoticeRow kReloadNoticeRows[kReloadNoticeRowCount] = {

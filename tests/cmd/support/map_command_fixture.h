@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "map/map_state.h"
-#include "runtime/runtime_state.h"
 #include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
 #include "support/command_fixture.h"
 

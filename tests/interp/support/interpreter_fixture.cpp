@@ -2,16 +2,16 @@
 
 #include "data/records/common_event_def.h"
 #include "data/runtime_services.h"
-#include "runtime/step_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "runtime/debug_text_state.h"
-#include "shell/run/shutdown.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
+#include "shell/run/shutdown.h"
 
 void InterpreterTest::SetUp() {
   StoreTest::SetUp();

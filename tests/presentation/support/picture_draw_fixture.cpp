@@ -10,8 +10,8 @@
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "runtime/game_ini.h"
-#include "runtime/start_up_globals.h"
 #include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

@@ -6,12 +6,11 @@
 #include "builder/png_writer.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database_services.h"
-#include "data/records/game_info.h"
 #include "data/files/start_paths.h"
+#include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "data/save_stream.h"
 #include "interpreter/event_interpreter.h"
-#include "runtime/step_log.h"
 #include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
@@ -23,6 +22,7 @@
 #include "runtime/debug_text_state.h"
 #include "runtime/input_state.h"
 #include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "kit/kit.h"
 #include "kit/kit_file_source.h"
 #include "runtime/game_ini.h"
-#include "runtime/start_up_globals.h"
 #include "runtime/runtime_state.h"
+#include "runtime/start_up_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 
