@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/event_script.h"
 #include "bench_game.h"
+#include "builder/event_script.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/records/common_event_def.h"

@@ -32,9 +32,9 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
 #include "runtime/game_ini.h"
-#include "shell/run/scene_manager.h"
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
+#include "shell/run/scene_manager.h"
 
 namespace {
 
