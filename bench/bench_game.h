@@ -11,7 +11,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 // Reports are captured for the rest of the program; the System DB has the
 // 24 types of a game (type 14 sizes the normal variables), there are

@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+# The floors of src/ first: an include of a higher floor fails the run
+# before anything is built.
+bash scripts/check-floors.sh
+
 jobs=$(nproc)
 build=build/ci
 # Warnings are errors in CI builds (.ci/run sets VESK_WERROR=ON, and so do

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/event_script.h"
 #include "bench_game.h"
+#include "builder/event_script.h"
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/records/common_event_def.h"
@@ -27,7 +27,7 @@
 #include "interpreter/variable_store.h"
 #include "lua_ratio_summary.h"
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "interpreter/variable_store.h"
 #include "lua_ratio_summary.h"
 #include "map/map_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "builder/event_script.h"
 #include "bench_game.h"
+#include "builder/event_script.h"
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/commands/variable_arithmetic.h"
@@ -45,8 +45,8 @@
 #include "interpreter/variable_store.h"
 #include "lua_reference.h"
 #include "map/map_state.h"
+#include "runtime/runtime_state.h"
 #include "speed_up_pass_bench.h"
-#include "shell/runtime_state.h"
 
 namespace {
 

@@ -38,9 +38,9 @@
 #include "map/scroll_layer.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/run/scene_manager.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 
 namespace {
 

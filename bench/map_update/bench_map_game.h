@@ -22,9 +22,9 @@
 #include "map/map_reports.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_random.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "sound/sound_manager.h"
 
 inline MapGame BenchMapGame(int width, int height, int events) {

@@ -12,7 +12,7 @@
 
 #include "bench_map_game.h"
 #include "counter_summary.h"
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
 
 namespace {
 

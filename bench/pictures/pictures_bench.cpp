@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "builder/image_gen.h"
-#include "figure_report.h"
 #include "builder/png_writer.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
+#include "figure_report.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture_args.h"
@@ -44,8 +44,8 @@
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_layout.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 // Fontconfig keeps its configuration until the process ends; the leak
 // checker is told so even when run without the project's suppression file.

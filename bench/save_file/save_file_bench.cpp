@@ -34,16 +34,16 @@
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "data/save_stream.h"
-#include "data/saves/save_cache.h"
-#include "data/saves/save_files.h"
-#include "data/saves/save_io.h"
-#include "data/saves/save_paths.h"
 #include "interpreter/variable_store.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
+#include "saves/save_io.h"
+#include "saves/save_paths.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
 #include "presentation/text/text_code_expansion.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "presentation/text/icon_list.h"
 #include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_render.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 // Fontconfig keeps its configuration until the process ends; the leak
 // checker is told so even when run without the project's suppression file.

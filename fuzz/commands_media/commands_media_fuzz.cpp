@@ -46,9 +46,9 @@
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/run/command_line.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 
 namespace {
 

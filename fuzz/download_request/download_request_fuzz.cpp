@@ -14,7 +14,7 @@
 #include "data/files/game_paths.h"
 #include "fuzz_entry.h"
 #include "platform/http/http_url.h"
-#include "shell/downloads/download_names.h"
+#include "runtime/downloads/download_names.h"
 
 namespace {
 

@@ -41,9 +41,9 @@
 #include "map/map_state.h"
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
 #include "fuzz_entry.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The input becomes the game folder's settings file, read as start-up

@@ -31,10 +31,10 @@
 #include "map/map_state.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/run/scene_manager.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 
 namespace {
 

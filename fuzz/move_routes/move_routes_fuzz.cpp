@@ -19,9 +19,9 @@
 #include "map/map_state.h"
 #include "map_fuzz_game.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_random.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

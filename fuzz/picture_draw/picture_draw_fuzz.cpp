@@ -29,8 +29,8 @@
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_code_expansion.h"
-#include "shell/game_ini.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -42,15 +42,15 @@
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_motion.h"
 #include "presentation/pictures/picture_property.h"
-#include "presentation/pictures/picture_show_range.h"
 #include "presentation/pictures/picture_range.h"
+#include "presentation/pictures/picture_show_range.h"
 #include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "data/runtime_services.h"
 #include "data/save_stream.h"
 #include "fuzz_entry.h"
-#include "shell/replay_recorder.h"
+#include "runtime/replay_recorder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Reports (seed checks, the end of the replay) are dropped.

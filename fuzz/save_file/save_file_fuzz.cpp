@@ -16,13 +16,13 @@
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
-#include "data/saves/save_cache.h"
-#include "data/saves/save_files.h"
-#include "data/saves/save_io.h"
-#include "data/saves/save_paths.h"
 #include "interpreter/variable_store.h"
-#include "shell/replay_recorder.h"
-#include "shell/runtime_state.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/runtime_state.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
+#include "saves/save_io.h"
+#include "saves/save_paths.h"
 
 namespace {
 

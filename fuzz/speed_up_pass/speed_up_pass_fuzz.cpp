@@ -31,17 +31,17 @@
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/records/common_event_def.h"
-#include "fuzz_entry.h"
 #include "fuzz_byte_reader.h"
 #include "fuzz_command_game.h"
+#include "fuzz_entry.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

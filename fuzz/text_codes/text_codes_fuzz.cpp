@@ -19,7 +19,7 @@
 #include "presentation/text/text_code_conversions.h"
 #include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_code_values.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "interpreter/store_indexing.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 
 std::set<int32_t> gWatchedVariables;
 

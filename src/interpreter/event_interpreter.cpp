@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "data/records/common_event_def.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "kit/text/kit_text_input.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 
 int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;
@@ -209,7 +209,7 @@ void EventInterpreter::CancelTextEntry() {
 }
 
 void EventInterpreter::Start(EventInterpreter& interpreter, bool main) {
-  RecordStandInCall(main ? "EventInterpreter::Start(main)" : "EventInterpreter::Start");
+  RecordStep(main ? "EventInterpreter::Start(main)" : "EventInterpreter::Start");
   // A field still open is dropped with the entry.
   if (interpreter.textInput != 0) KitDeleteTextInput(interpreter.textInput);
   interpreter.textInput = 0;

@@ -4,7 +4,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "interpreter/event_interpreter.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

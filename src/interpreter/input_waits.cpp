@@ -17,11 +17,11 @@
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
 #include "kit/text/kit_text_input.h"
+#include "presentation/key_config_values.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/key_config_values.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

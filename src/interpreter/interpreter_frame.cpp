@@ -9,20 +9,20 @@
 #include "data/database/database_messages.h"
 #include "data/runtime_services.h"
 #include "interpreter/commands/flow_commands.h"
+#include "interpreter/download_service.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/input_waits.h"
 #include "interpreter/line_args.h"
 #include "interpreter/map_event_queries.h"
 #include "interpreter/normal_variables.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_time.h"
 #include "map/map_state.h"
-#include "shell/downloads/download_service.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ bool CommonEventConditionHolds(const CommonEventDef& event) {
 }
 
 void EventInterpreter::RunFrame(EventInterpreter& interpreter) {
-  RecordStandInCall(interpreter.isMain != 0 ? "EventInterpreter::RunFrame(main)" : "EventInterpreter::RunFrame");
+  RecordStep(interpreter.isMain != 0 ? "EventInterpreter::RunFrame(main)" : "EventInterpreter::RunFrame");
   // Reports after the frame step must not name an interpreter that may be
   // gone by then.
   EventInterpreter* const running = gRuntimeState.gRunningInterpreter;

@@ -12,17 +12,9 @@
 
 #include <cstdint>
 
+#include "runtime/interpreter_handle.h"
+
 class EventInterpreter;
-
-struct InterpreterHandle {
-  // Index of the registry entry and the serial it must still hold; serial 0
-  // is no interpreter.
-  uint32_t slot = 0;
-  uint64_t serial = 0;
-
-  bool IsNone() const { return serial == 0; }
-  friend bool operator==(const InterpreterHandle&, const InterpreterHandle&) = default;
-};
 
 // A new serial for the interpreter at that address.
 InterpreterHandle RegisterInterpreter(EventInterpreter* interpreter);

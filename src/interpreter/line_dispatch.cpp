@@ -9,7 +9,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/line_args.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

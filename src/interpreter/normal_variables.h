@@ -12,7 +12,7 @@
 #include "interpreter/store_indexing.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 
 // The cell of a normal variable ID, null outside its set.
 inline int32_t* NormalVariableCell(int32_t id) {

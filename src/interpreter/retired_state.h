@@ -2,7 +2,7 @@
 // running a line. A save loaded by an event command replaces the system
 // state with its main interpreter, and the map with its events and
 // parallel interpreters, from inside the handler of that command: the
-// handler, the dispatcher and the frame steps above it still stand in the
+// handler, the dispatcher and the frame steps above it still work in the
 // objects being replaced. Those objects move here instead of being
 // destroyed, and are destroyed once the frame is over; gLoadedByEvent
 // tells every caller on the way out to do nothing more.

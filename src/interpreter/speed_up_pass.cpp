@@ -17,7 +17,7 @@
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 using namespace speed_up;
 

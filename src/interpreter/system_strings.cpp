@@ -8,10 +8,10 @@
 #include "interpreter/system_values.h"
 #include "kit/kit_input.h"
 #include "map/game_player.h"
+#include "presentation/key_names.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/key_names.h"
-#include "shell/runtime_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

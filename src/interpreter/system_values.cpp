@@ -6,34 +6,34 @@
 #include <ctime>
 
 #include "data/records/game_info.h"
+#include "interpreter/download_service.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/system_clock.h"
 #include "interpreter/variable_store.h"
+#include "kit/audio/kit_sound.h"
 #include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
-#include "kit/audio/kit_sound.h"
 #include "kit/render/kit_render.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
 #include "map/scroll_layer.h"
 #include "platform/runtime_version.h"
+#include "presentation/key_config_values.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
-#include "shell/downloads/download_service.h"
-#include "shell/frame_count.h"
-#include "shell/game_ini.h"
-#include "shell/game_random.h"
-#include "shell/input_state.h"
-#include "shell/key_config_values.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
-#include "shell/tools/screen_modes.h"
+#include "runtime/frame_count.h"
+#include "runtime/game_ini.h"
+#include "runtime/game_random.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/shell_calls.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
-#include "interpreter/system_clock.h"
 
 namespace {
 
@@ -265,7 +265,7 @@ void StoreWindowMode(int32_t v) {
       KitSetDrawTarget(kKitBackBufferTarget);
       KitRestoreWindow();
       KitSetMouseVisible(mouseShown);
-      if (old <= 0) ReloadGraphicsAfterModeChange();
+      if (old <= 0) RebuildGraphicsAfterModeChange();
       KitSetWindowStyle(kWindowStyleFramed);
       KitSetWindowScale(s + kScaleNudge, -1.0);
       KitSetWindowStyle(kWindowStyleFramed);
@@ -283,13 +283,13 @@ void StoreWindowMode(int32_t v) {
       KitSetWindowStyle(kWindowStyleFrameless);
       KitMaximiseWindow();
       KitSetMouseVisible(mouseShown);
-      if (old <= 0) ReloadGraphicsAfterModeChange();
+      if (old <= 0) RebuildGraphicsAfterModeChange();
       break;
     case kWindowModeFullScreen:
       gWindowMode = 0;
       KitSetWindowed(0);
       KitSetDrawTarget(kKitBackBufferTarget);
-      ReloadGraphicsAfterModeChange();
+      RebuildGraphicsAfterModeChange();
       KitSetMouseVisible(mouseShown);
       break;
     default:

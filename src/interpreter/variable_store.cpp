@@ -10,13 +10,13 @@
 #include "data/records/variable_lookup.h"
 #include "interpreter/character_properties.h"
 #include "interpreter/database_cells_by_id.h"
-#include "interpreter/system_values.h"
 #include "interpreter/store_indexing.h"
+#include "interpreter/system_values.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_reports.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 
 VariableStore gVariableStore{VariableStore::BeforeStartup{}};
 

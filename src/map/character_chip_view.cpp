@@ -21,8 +21,8 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

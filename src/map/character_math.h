@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 inline int32_t SaturateToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),

@@ -1,4 +1,4 @@
-// The live map's events bucketed by the half-tile column they stand in, so
+// The live map's events bucketed by the half-tile column they stand on, so
 // that the move check looks at the events near its target instead of every
 // event on the map.
 //

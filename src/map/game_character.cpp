@@ -4,13 +4,13 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/records/game_info.h"
-#include "interpreter/stand_in_call_log.h"
 #include "map/character_math.h"
 #include "map/event_columns.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "map/map_state.h"
 #include "map/tile_rules.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 Game_Player gPlayer{Game_Character::BuiltBeforeMain{}};
 

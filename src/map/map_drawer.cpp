@@ -12,7 +12,9 @@
 #include "map/tile_rules.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
+
+MapDrawer* gSceneMapDrawer = nullptr;
 
 namespace {
 

@@ -89,3 +89,7 @@ class MapDrawer {
   int64_t skipListRow = 0;
   bool skipListBuilt = false;
 };
+
+// The scene's map drawer while a scene exists (the scene sets and clears
+// it), else null: the tile-code reads of event commands look into it.
+extern MapDrawer* gSceneMapDrawer;

@@ -16,8 +16,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/records/event_record_readers.h"
-#include "data/runtime_services.h"
 #include "data/records/tileset_def.h"
+#include "data/runtime_services.h"
 #include "data/save_stream.h"
 #include "map/character_math.h"
 #include "map/event_columns.h"
@@ -26,8 +26,8 @@
 #include "map/game_player.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "map/map_state.h"
 #include "map/map_system_db.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "interpreter/stand_in_call_log.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
 
@@ -52,7 +52,7 @@ int32_t& EntryVolume(int kind) {
 // Sets the channel's volume as a fade of length 1 from the volume it has,
 // whether a fade runs or not: the target holds from the next fade step.
 void SetChannelVolume(SoundManager& sound, int kind, int volume) {
-  RecordStandInCall("SetChannelVolume(" + std::to_string(kind) + "," + std::to_string(volume) + ")");
+  RecordStep("SetChannelVolume(" + std::to_string(kind) + "," + std::to_string(volume) + ")");
   const bool bgm = kind == kSoundBgm;
   (bgm ? sound.bgmFadeFromVolume : sound.bgsFadeFromVolume) = bgm ? sound.bgmVolume : sound.bgsVolume;
   (bgm ? sound.bgmVolume : sound.bgsVolume) = volume;
@@ -60,10 +60,10 @@ void SetChannelVolume(SoundManager& sound, int kind, int volume) {
   (bgm ? sound.bgmFadeLength : sound.bgsFadeLength) = kVolumeFadeLength;
 }
 
-// The sound calls are named in the call log too, so tests read the order
+// The sound calls are named in the step log too, so tests read the order
 // of the map music's steps.
 void PlayEntry(SoundManager& sound, int kind, int row) {
-  RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + "," + std::to_string(row) + ")");
+  RecordStep("PlaySoundEntry(" + std::to_string(kind) + "," + std::to_string(row) + ")");
   PlaySoundEntry(sound, kind, row, kMapMusicFadeFrames, 0, -1);
 }
 
@@ -72,7 +72,7 @@ void PlayChannel(int32_t mapNumber, const ChannelFields& channel) {
   const int32_t value = gSystemDb.ReadInt(kMapListType, mapNumber, channel.rowField);
   if (value == kPlayByName && gSystemDb.CountFields(kMapListType) > channel.nameField) {
     const std::string name = gSystemDb.ReadString(kMapListType, mapNumber, channel.nameField);
-    RecordStandInCall("PlaySoundByName");
+    RecordStep("PlaySoundByName");
     const int row = PlaySoundByName(sound, channel.kind, kMapMusicFadeFrames, 0, kNamedVolume, kNamedFrequency, 0, name);
     // A request handled whole (-10: the named sound is the one playing,
     // changed in place) plays nothing more, for the BGS as for the BGM:

@@ -11,13 +11,13 @@
 #include "data/records/game_info.h"
 #include "data/windows_atoi.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "map/event_columns.h"
 #include "map/map_reports.h"
 #include "map/map_system_db.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 
 MapState gMapState;
 uint8_t gRestoringMap = 0;

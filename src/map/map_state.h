@@ -143,3 +143,8 @@ bool IsPointFreeOfEvents(int32_t x, int32_t y);
 int32_t FindMapEventIndex(int32_t id);
 // Set around the map update of a restore after a reset or load.
 extern uint8_t gRestoringMap;
+
+// The scroll in quarter pixels that puts a target (half tiles) in the
+// middle of a screen of screenSize pixels: kept on a looping map, else
+// clamped to the map (0 when the map is smaller than the screen).
+int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops);

@@ -19,8 +19,8 @@
 #include "map/map_reports.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
-#include "shell/start_globals.h"
+#include "runtime/game_random.h"
+#include "runtime/start_globals.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
 

@@ -17,9 +17,9 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
 #include "presentation/text/text_code_conversions.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

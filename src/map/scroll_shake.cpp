@@ -1,6 +1,7 @@
-// The screen scroll an event command starts, its progress each frame, and
-// the screen shake's oscillator.
+// The screen scroll an event command starts, its progress each frame, the
+// screen shake's oscillator, and the scroll that centres a transfer target.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include "map/character_math.h"
 #include "map/map_state.h"
 #include "map/tile_rules.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 
@@ -123,4 +124,14 @@ void MapState::UpdateScroll(MapState& map) {
 void MapState::UpdateShake(MapState& map) {
   ShakeAxis(map.shakeValueX, map.shakeDirX, map.shakeFramesX, map.shakeAmplitudeX, map.shakeSpeedX);
   ShakeAxis(map.shakeValueY, map.shakeDirY, map.shakeFramesY, map.shakeAmplitudeY, map.shakeSpeedY);
+}
+
+int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops) {
+  // 64 bits: positions, sizes and offsets come from game data and events.
+  const int64_t scroll = (2 * static_cast<int64_t>(target) + 2) * tileSize - 2 * static_cast<int64_t>(screenSize) -
+                         4 * static_cast<int64_t>(offset);
+  const int64_t maximum = (static_cast<int64_t>(mapSize) * tileSize - screenSize) * 4;
+  int64_t result = scroll;
+  if (!loops) result = maximum < 0 ? 0 : std::clamp<int64_t>(scroll, 0, maximum);
+  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
 }

@@ -20,8 +20,8 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

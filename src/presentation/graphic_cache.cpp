@@ -7,12 +7,12 @@
 #include "data/files/game_paths.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
+#include "interpreter/event_location.h"
 #include "kit/file/kit_file.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/message_format.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 GraphicCache gGraphicCache;
 

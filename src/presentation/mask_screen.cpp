@@ -9,7 +9,7 @@
 #include "data/runtime_services.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 MaskScreen gMaskScreen;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 // Built before the entry function runs, when the game data may not exist
 // yet: it takes the default data version rather than reading it.

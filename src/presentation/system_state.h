@@ -14,7 +14,7 @@
 #include "presentation/effects/screen_capture.h"
 #include "presentation/effects/screen_filter.h"
 #include "presentation/effects/screen_tone.h"
-#include "presentation/key_config.h"
+#include "runtime/key_config.h"
 
 inline constexpr int kWindowSettingCount = 9;
 inline constexpr int kPanoramaSettingCount = 3;
@@ -30,9 +30,6 @@ inline constexpr int kFontSlotCount = 5;
 // Seven key groups, each with its poll gate and its player gate.
 inline constexpr int kInputGroupGateCount = 14;
 inline constexpr int kKeyCodeGateCount = 256;
-inline constexpr int kMaxFrameSkipMode = 2;
-inline constexpr int kDefaultRepeatDelayTicks = 16;
-inline constexpr int kDefaultRepeatIntervalTicks = 5;
 // The entry a channel keeps for a sound played by file name (a spare row).
 inline constexpr int32_t kSoundEntryByName = -3;
 

@@ -6,7 +6,7 @@
 //
 // Every caller takes the player first (GetMidiPlayer) and calls an entry
 // point only through a pointer that is not null; a skipped call changes
-// nothing else. Main thread only. gMidiEnabled (shell/run/start_up_globals.h)
+// nothing else. Main thread only. gMidiEnabled (runtime/start_up_globals.h)
 // says whether start-up got the player going.
 #pragma once
 

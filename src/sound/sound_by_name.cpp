@@ -16,7 +16,7 @@
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_handles.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_arithmetic.h"
 #include "sound/sound_manager.h"

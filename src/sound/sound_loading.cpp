@@ -11,7 +11,7 @@
 #include "interpreter/event_location.h"
 #include "kit/audio/kit_sound.h"
 #include "presentation/message_format.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_file_names.h"
 #include "sound/sound_file_reading.h"

@@ -9,8 +9,8 @@
 #include "data/files/start_paths.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_handles.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
 
 // Both live here, the cache first: C++ builds the globals of one file in
 // order, and the manager's constructor empties the cache. Across files the

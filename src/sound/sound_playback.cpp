@@ -17,8 +17,8 @@
 #include "kit/kit_handles.h"
 #include "kit/kit_time.h"
 #include "presentation/system_state.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_up_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_arithmetic.h"
 

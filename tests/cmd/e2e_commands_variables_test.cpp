@@ -21,7 +21,7 @@
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "interpreter/commands/variable_arithmetic.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 #include "shell_e2e/support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
 #include "vesk_dump/variables_dump.h"

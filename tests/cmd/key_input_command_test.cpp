@@ -2,7 +2,7 @@
 // pad button already pressed in this frame, over a scripted gInput.
 #include <gtest/gtest.h>
 
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
 #include "support/command_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "data/records/game_info.h"
 #include "interpreter/commands/map_chips.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/map_command_fixture.h"
 
 namespace {

@@ -14,35 +14,35 @@
 #include <string>
 #include <vector>
 
+#include "builder/common_event_writer.h"
+#include "builder/save_file_builder.h"
+#include "builder/scrambled_file_writer.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/common_event_index.h"
+#include "data/records/event_records.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
-#include "data/saves/save_cache.h"
-#include "data/saves/save_files.h"
-#include "data/saves/save_io.h"
-#include "data/saves/save_paths.h"
-#include "data/saves/save_record.h"
-#include "data/records/event_records.h"
 #include "interpreter/cell_ref.h"
 #include "interpreter/event_location.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
-#include "builder/common_event_writer.h"
-#include "builder/save_file_builder.h"
-#include "builder/scrambled_file_writer.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
+#include "saves/save_io.h"
+#include "saves/save_paths.h"
+#include "saves/save_record.h"
 #include "shell/run/shutdown.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 #include "support/save_game_fixture.h"
 #include "support/store_fixture.h"
 
@@ -544,23 +544,23 @@ TEST_F(save_live_load, TheLiveStepsRunInOrder) {
   bool readBeforePermissions = false;
   uint8_t refreshBeforeReplay = 0;
   int32_t infoModeBeforeReplay = 0;
-  SetStandInHook("MapState::Reset", [&] { restartFlagAtReset = gRuntimeState.gRestartFlag; });
-  SetStandInHook("LoadAllDatabases", [&] {
+  SetStepHook("MapState::Reset", [&] { restartFlagAtReset = gRuntimeState.gRestartFlag; });
+  SetStepHook("LoadAllDatabases", [&] {
     freshBeforeDatabases = gVariableStore.GetVariable(kSavedNumber) == 0 && gSystemState.systemValue25 == -1 &&
                            gVariableDb.contents.empty() && gVariableStore.systemState == &gSystemState;
   });
-  SetStandInHook("ApplyInputPermissions", [&] {
+  SetStepHook("ApplyInputPermissions", [&] {
     readBeforePermissions = gVariableStore.GetVariable(kSavedNumber) == 7 && gVariableDb.contents.size() == 1;
   });
-  SetStandInHook("ReplayRecorder::ReadFromSave", [&] {
+  SetStepHook("ReplayRecorder::ReadFromSave", [&] {
     refreshBeforeReplay = gMapState.refreshRequested;
     infoModeBeforeReplay = gRuntimeState.infoMode;
   });
-  gStandInCalls.calls.clear();
-  gStandInCalls.enabled = true;
+  gStepLog.steps.clear();
+  gStepLog.enabled = true;
   EXPECT_TRUE(LoadSaveFile(2, true, false, kSavePrefix));
-  gStandInCalls.enabled = false;
-  ClearStandInHooks();
+  gStepLog.enabled = false;
+  ClearStepHooks();
 
   const std::vector<std::string> steps = {
       "PlaySoundEntry(0,-1)", "PlaySoundEntry(1,-1)", "SoundManager::UnloadEntry", "ReleaseCachedGraphics",
@@ -571,7 +571,7 @@ TEST_F(save_live_load, TheLiveStepsRunInOrder) {
       "ApplyInputPermissions", "ApplyShadow", "LoadTransitionRule", "SetFontSlotName", "SetFontSlotName",
       "SetFontSlotName", "SetFontSlotName", "SetFontSlotName", "ReplayRecorder::ReadFromSave"};
   std::vector<std::string> logged;
-  for (const std::string& call : gStandInCalls.calls) {
+  for (const std::string& call : gStepLog.steps) {
     if (std::find(steps.begin(), steps.end(), call) != steps.end()) logged.push_back(call);
   }
   EXPECT_EQ(logged, steps);
@@ -583,7 +583,7 @@ TEST_F(save_live_load, TheLiveStepsRunInOrder) {
   EXPECT_EQ(gSystemState.systemValue25, 2);
   EXPECT_TRUE(gSaveCache.records.empty());
 
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gRuntimeState.gRestartFlag = 0;
   gRuntimeState.infoMode = 0;
   gMapState = MapState();

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <string>
 
-#include "data/saves/save_cache.h"
-#include "data/saves/save_files.h"
 #include "platform/fs/plain_file.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
 #include "support/save_game_fixture.h"
 
 namespace {

@@ -28,9 +28,9 @@
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/command_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 #include "support/command_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "data/records/game_info.h"
 #include "interpreter/commands/variable_operation_plus.h"
 #include "presentation/system_state.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/start_up_globals.h"
 #include "support/map_command_fixture.h"
 
 namespace {

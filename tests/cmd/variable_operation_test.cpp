@@ -15,8 +15,8 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/game_random.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/game_random.h"
 #include "support/command_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "data/database/database_services.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

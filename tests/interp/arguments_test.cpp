@@ -10,7 +10,7 @@
 #include "data/text_conversion.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

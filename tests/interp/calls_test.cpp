@@ -12,12 +12,12 @@
 #include "data/records/common_event_index.h"
 #include "data/records/game_info.h"
 #include "interpreter/commands/call_commands.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

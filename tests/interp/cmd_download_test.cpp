@@ -9,8 +9,8 @@
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "interpreter/commands/command_services.h"
+#include "interpreter/download_service.h"
 #include "interpreter/variable_store.h"
-#include "shell/downloads/download_service.h"
 #include "support/command_recorder.h"
 
 namespace {

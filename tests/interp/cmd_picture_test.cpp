@@ -7,7 +7,7 @@
 #include "interpreter/variable_store.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 #include "support/command_recorder.h"
 
 namespace {

@@ -8,15 +8,15 @@
 
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
-#include "data/saves/save_cache.h"
 #include "interpreter/commands/command_services.h"
 #include "interpreter/retired_state.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
+#include "saves/save_cache.h"
 #include "support/command_recorder.h"
 
 namespace {
@@ -165,7 +165,7 @@ TEST_F(cmd_save_load, SavedVariablesByTheLiveVariable) {
 
 TEST_F(cmd_save_load, TwoWritesInOneFrameMarkOnePendingFile) {
   gCommandServices = RealCommandServices();
-  gStandInCalls.enabled = true;
+  gStepLog.enabled = true;
   TempGameFolder folder("vesk-cmd-save");
   const std::string exeFolder = gExeFolder;
   gExeFolder = folder.Path() + "/";

@@ -6,7 +6,7 @@
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/command_recorder.h"
 
 namespace {

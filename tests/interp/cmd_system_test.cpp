@@ -11,6 +11,7 @@
 #include "builder/loopback_http_server.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
+#include "interpreter/download_service.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/kit.h"
 #include "kit/render/kit_render.h"
@@ -18,10 +19,9 @@
 #include "platform/fs/plain_file.h"
 #include "platform/process_launch.h"
 #include "presentation/system_state.h"
-#include "shell/downloads/download_service.h"
+#include "runtime/runtime_state.h"
 #include "shell/run/command_line.h"
 #include "shell/run/shutdown.h"
-#include "shell/runtime_state.h"
 #include "support/command_recorder.h"
 
 namespace {

@@ -10,16 +10,16 @@
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "data/records/tileset_def.h"
-#include "data/saves/save_cache.h"
 #include "interpreter/commands/command_table.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/render/kit_render.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/game_random.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/game_random.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
+#include "saves/save_cache.h"
 #include "support/interpreter_fixture.h"
 
 namespace {
@@ -253,13 +253,13 @@ TEST_F(interp_dispatch, ReturnToTitleAndEndOfTheGame) {
   EXPECT_EQ(gSystemState.eventByteFlag, 0);
 
   gRuntimeState.scene = 1;
-  gStandInCalls.enabled = true;
+  gStepLog.enabled = true;
   EventInterpreter end = Run(EventScript().EndGame().Command(230));
   EXPECT_EQ(gRuntimeState.scene, -1);
   EXPECT_TRUE(end.lines.IsNone());
   EXPECT_EQ(exitCodes, std::vector<int>{0});
   // Pending saved-variable writes are written before the end.
-  const auto& calls = gStandInCalls.calls;
+  const auto& calls = gStepLog.steps;
   EXPECT_NE(std::find(calls.begin(), calls.end(), "FlushPendingSaves"), calls.end());
   EXPECT_EQ(gSystemState.eventByteFlag, 0);
 }

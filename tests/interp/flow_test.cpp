@@ -9,8 +9,8 @@
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
-#include "shell/runtime_state.h"
+#include "runtime/game_random.h"
+#include "runtime/runtime_state.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

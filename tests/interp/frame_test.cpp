@@ -8,12 +8,12 @@
 #include "data/database/database.h"
 #include "data/records/common_event_def.h"
 #include "interpreter/commands/command_table.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_time.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/start_globals.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "interpreter/commands/message_commands.h"
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "map/game_character.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "map/game_player.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_window.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

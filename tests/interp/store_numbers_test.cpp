@@ -8,13 +8,13 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/database/database.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
+#include "runtime/step_log.h"
 #include "support/store_fixture.h"
 
 namespace {

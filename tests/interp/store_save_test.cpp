@@ -15,7 +15,7 @@
 #include "data/save_stream.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 #include "support/store_fixture.h"
 
 namespace {

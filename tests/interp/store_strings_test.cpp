@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "map/game_player.h"
 #include "map/map_state.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
+#include "runtime/step_log.h"
 #include "support/store_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "kit/kit_input.h"
 #include "map/game_player.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

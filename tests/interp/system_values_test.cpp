@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/records/game_info.h"
-#include "interpreter/stand_in_call_log.h"
+#include "interpreter/download_service.h"
 #include "interpreter/system_clock.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
@@ -21,13 +21,13 @@
 #include "map/map_state.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
-#include "shell/downloads/download_service.h"
-#include "shell/game_ini.h"
-#include "shell/game_random.h"
-#include "shell/input_state.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/game_random.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 #include "support/interpreter_fixture.h"
@@ -410,10 +410,10 @@ TEST_F(interp_system_values, WindowScaleAndMode) {
   EXPECT_DOUBLE_EQ(KitHeadlessWindow().scaleX, 0.25);
   EXPECT_EQ(Read(137), 25);
 
-  gStandInCalls.enabled = true;
-  gStandInCalls.calls.clear();
+  gStepLog.enabled = true;
+  gStepLog.steps.clear();
   const auto reloads = [] {
-    return std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(),
+    return std::count(gStepLog.steps.begin(), gStepLog.steps.end(),
                       std::string("ReloadGraphicsAfterModeChange"));
   };
   Store(138, 3);
@@ -437,7 +437,7 @@ TEST_F(interp_system_values, WindowScaleAndMode) {
   gMaximised = 0;  // the restore, as the main window's handler notes it
   EXPECT_EQ(Read(138), 0);
   EXPECT_DOUBLE_EQ(KitHeadlessWindow().scaleX, 1.0);
-  gStandInCalls.enabled = false;
+  gStepLog.enabled = false;
 }
 
 // A desktop smaller than a quarter of the screen bounds the scale below 25.
@@ -592,12 +592,12 @@ TEST_F(interp_system_values, DownloadFiguresAndStop) {
   gRuntimeState.downloadStatus = 404;
   EXPECT_EQ((std::vector<int32_t>{Read(43), Read(44), Read(45), Read(46), Read(47), Read(48), Read(51)}),
             (std::vector<int32_t>{10, -1, 3, 4, 5, 1, 404}));
-  gStandInCalls.enabled = true;
-  gStandInCalls.calls.clear();
+  gStepLog.enabled = true;
+  gStepLog.steps.clear();
   Store(48, 0);
   Store(48, -1);
-  gStandInCalls.enabled = false;
-  EXPECT_EQ(std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(), std::string("StopDownload")), 1);
+  gStepLog.enabled = false;
+  EXPECT_EQ(std::count(gStepLog.steps.begin(), gStepLog.steps.end(), std::string("StopDownload")), 1);
   gDownload.published = DownloadFigures();
 }
 

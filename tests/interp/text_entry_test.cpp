@@ -18,9 +18,9 @@
 #include "kit/text/kit_text.h"
 #include "kit/text/kit_text_input.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/interpreter_fixture.h"
 
 namespace {

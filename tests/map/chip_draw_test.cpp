@@ -14,8 +14,8 @@
 #include "map/character_chip_view.h"
 #include "map/tile_rules.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_globals.h"
 #include "support/map_draw_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "builder/map_game_builder.h"
 #include "data/records/game_info.h"
 #include "map/character_chip_view.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/map_draw_fixture.h"
 
 namespace {

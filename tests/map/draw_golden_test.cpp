@@ -22,8 +22,8 @@
 #include "map/tile_rules.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/system_state.h"
+#include "runtime/start_globals.h"
 #include "shell/run/scene_manager.h"
-#include "shell/start_globals.h"
 #include "support/map_draw_fixture.h"
 #include "vesk_test_paths.h"
 

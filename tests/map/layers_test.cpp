@@ -15,8 +15,8 @@
 #include "map/tile_rules.h"
 #include "presentation/mask_screen.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/map_draw_fixture.h"
 
 namespace {

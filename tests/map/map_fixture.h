@@ -14,20 +14,20 @@
 #include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
+#include "data/records/game_info.h"
 #include "data/records/tileset_def.h"
 #include "data/records/variable_lookup.h"
 #include "data/runtime_services.h"
-#include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
 #include "map/tile_rules.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_random.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 // Base chips of the fixture's tileset by tile index.
 inline constexpr int kGrass = 32;  // chip 0
@@ -52,8 +52,8 @@ class MapFixture : public ::testing::Test {
     gPlayer = Game_Player();
     gLoadedByEvent = 0;
     GameRandom(kGameRandomSet, 12345);
-    gStandInCalls = {};
-    gStandInCalls.enabled = true;
+    gStepLog = {};
+    gStepLog.enabled = true;
     SetRuntimeErrorHandler([this](bool, std::string_view a, std::string_view b, std::string_view c) {
       reports.push_back({std::string(a), std::string(b), std::string(c)});
     });
@@ -68,8 +68,8 @@ class MapFixture : public ::testing::Test {
     gCommonEvents = InitCommonEventList();
     gTileSets = InitTileSetList();
     SetMapErrorPlaceSource(nullptr);
-    ClearStandInHooks();
-    gStandInCalls = {};
+    ClearStepHooks();
+    gStepLog = {};
     gMapState = MapState();
     gPlayer = Game_Player();
     ResetGameInfo();
@@ -136,7 +136,7 @@ class MapFixture : public ::testing::Test {
     SetSoundSpareRows();
     gMapState = MapState();
     reports.clear();
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
   }
 
   // Message boxes and the program's end are captured; each runtime error

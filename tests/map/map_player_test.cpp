@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "map_fixture.h"
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
 
 namespace {
 

@@ -70,7 +70,7 @@ class map_state : public MapFixture {
   }
 
   static long Count(const std::string& name) {
-    return std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(), name);
+    return std::count(gStepLog.steps.begin(), gStepLog.steps.end(), name);
   }
 
   void Install(const MapGame& game) { InstallGame(folder, game); }
@@ -258,7 +258,7 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
     int32_t bgmEntryVolume;
     int32_t bgsEntryVolume;
   };
-  // The map music names its sound calls in the call log, a by-name play
+  // The map music names its sound calls in the step log, a by-name play
   // without its name. The channel volume is the current row's volume (80
   // for the BGM, 60 for the BGS before the map is entered; the rows' files
   // make no sound here, so a row keeps them) times the player's setting
@@ -301,10 +301,10 @@ TEST_F(map_state, MapMusicByRowByNameOrLeftAlone) {
     // A fade that runs is replaced: the map's volume holds from the next
     // fade step.
     gSoundManager.bgmFadeCounter = gSoundManager.bgmFadeLength = 7;
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
     MapState::PlayMapSound(gMapState);
     std::vector<std::string> calls;
-    for (const std::string& call : gStandInCalls.calls) {
+    for (const std::string& call : gStepLog.steps) {
       if (call.rfind("PlaySound", 0) == 0 || call.rfind("SetChannelVolume", 0) == 0) calls.push_back(call);
     }
     EXPECT_EQ(calls, c.calls) << c.bgmFile << " " << c.bgsFile;
@@ -376,7 +376,7 @@ TEST_F(map_state, ALoadByAnEventCutsTheEventLoopAndTheAnimationWraps) {
   for (Game_Event& e : gMapState.events) e.framesSinceMove = 0;
   // The first event's parallel interpreter loads a save.
   gMapState.events[0].interpreters.emplace_back();
-  SetStandInHook("EventInterpreter::RunFrame", [] { gLoadedByEvent = 1; });
+  SetStepHook("EventInterpreter::RunFrame", [] { gLoadedByEvent = 1; });
   gMapState.animationFrame = 10;
   MapState::Update(gMapState);
   EXPECT_EQ(gMapState.events[0].framesSinceMove, 1);

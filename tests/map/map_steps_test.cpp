@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "map_fixture.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 
 namespace {
 

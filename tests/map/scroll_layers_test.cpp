@@ -11,9 +11,9 @@
 #include "data/database/database.h"
 #include "map/scroll_layer.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/map_draw_fixture.h"
 
 namespace {

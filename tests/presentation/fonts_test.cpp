@@ -11,8 +11,8 @@
 #include "kit/text/kit_text_probe.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/presentation_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/text/text_render.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/presentation_fixture.h"
 #include "support/text_fixture.h"
 

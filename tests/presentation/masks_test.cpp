@@ -9,7 +9,7 @@
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/mask_screen.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/presentation_fixture.h"
 
 namespace {

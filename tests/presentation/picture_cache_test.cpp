@@ -24,7 +24,7 @@
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/picture_fixture.h"
 
 namespace {

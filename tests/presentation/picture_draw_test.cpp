@@ -16,8 +16,8 @@
 #include "presentation/pictures/picture_drawing.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 #include "support/picture_draw_fixture.h"
 
 namespace {

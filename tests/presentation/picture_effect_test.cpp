@@ -15,7 +15,7 @@
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_step.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/picture_fixture.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_release.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_globals.h"
 #include "support/picture_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "presentation/pictures/picture_drawing.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_window_shape.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/start_up_globals.h"
 #include "support/picture_draw_fixture.h"
 #include "vesk_test_paths.h"
 

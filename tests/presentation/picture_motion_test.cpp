@@ -15,7 +15,7 @@
 #include "presentation/pictures/picture_motion.h"
 #include "presentation/pictures/picture_show.h"
 #include "presentation/pictures/picture_text.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/picture_fixture.h"
 
 namespace {

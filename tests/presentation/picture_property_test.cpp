@@ -14,8 +14,8 @@
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_property.h"
 #include "presentation/pictures/picture_show.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/start_globals.h"
 #include "support/picture_fixture.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "presentation/pictures/picture_names.h"
 #include "presentation/pictures/picture_show.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/start_globals.h"
 #include "support/picture_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "shell/tools/screen_modes.h"
 #include "support/picture_fixture.h"
 

@@ -17,8 +17,8 @@
 #include "presentation/pictures/picture_show_range.h"
 #include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_watch.h"
-#include "shell/debug_text_state.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/start_globals.h"
 #include "support/picture_fixture.h"
 
 namespace {

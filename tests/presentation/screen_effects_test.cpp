@@ -6,7 +6,7 @@
 
 #include "kit/render/kit_render.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "support/presentation_fixture.h"
 
 namespace {

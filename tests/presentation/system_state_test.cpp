@@ -17,8 +17,8 @@
 #include "kit/render/kit_render.h"
 #include "presentation/system_state.h"
 #include "presentation/system_state_save.h"
-#include "shell/game_ini.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_globals.h"
 #include "support/presentation_fixture.h"
 #include "support/system_state_golden.h"
 

@@ -17,9 +17,9 @@
 #include "presentation/text/icon_list.h"
 #include "presentation/text/text_command_encoding.h"
 #include "presentation/text/text_render.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/text_fixture.h"
 
 namespace {

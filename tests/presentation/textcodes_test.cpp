@@ -20,7 +20,6 @@
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_reports.h"
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
@@ -29,7 +28,8 @@
 #include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_code_values.h"
 #include "presentation/text/text_command_encoding.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "data/records/game_info.h"
 #include "kit/kit_surface.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/window_fixture.h"
 
 namespace {

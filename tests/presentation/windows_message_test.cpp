@@ -7,8 +7,8 @@
 #include <string>
 
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/window_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "kit/headless_fixture.h"
 #include "presentation/system_state.h"
-#include "shell/frame_count.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
+#include "runtime/frame_count.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/files/start_paths.h"
 #include "platform/fs/plain_file.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "kit/input/kit_pads.h"
 #include "kit/input/scancode_table.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
+#include "presentation/key_config_values.h"
+#include "presentation/key_names.h"
 #include "presentation/system_state.h"
-#include "shell/key_config_values.h"
-#include "shell/key_names.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

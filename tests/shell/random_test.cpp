@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "kit/headless_fixture.h"
 #include "kit/input/scancode_table.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
+#include "runtime/game_random.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/records/game_info.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

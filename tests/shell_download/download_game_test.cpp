@@ -13,12 +13,12 @@
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
 #include "data/files/start_paths.h"
-#include "interpreter/stand_in_call_log.h"
+#include "interpreter/download_service.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
-#include "shell/downloads/download_service.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "shell_run/scene_fixture.h"
 #include "support/fake_download_host.h"
 
@@ -44,10 +44,10 @@ class shell_download_game : public SceneFixture {
     SceneFixture::TearDown();
   }
 
-  // The stand-in calls whose names begin with prefix.
+  // The logged steps whose names begin with prefix.
   std::vector<std::string> Calls(std::string_view prefix) const {
     std::vector<std::string> found;
-    for (const std::string& call : gStandInCalls.calls) {
+    for (const std::string& call : gStepLog.steps) {
       if (call.rfind(prefix, 0) == 0) found.push_back(call);
     }
     return found;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "builder/temp_game_folder.h"
-#include "shell/downloads/download_state.h"
+#include "runtime/downloads/download_state.h"
 #include "support/fake_download_host.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/http/http_url.h"
-#include "shell/downloads/download_names.h"
+#include "runtime/downloads/download_names.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "builder/loopback_http_server.h"
 #include "builder/temp_game_folder.h"
 #include "data/files/start_paths.h"
+#include "interpreter/download_service.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_time.h"
 #include "presentation/system_state.h"
-#include "shell/downloads/download_service.h"
 #include "support/fake_download_host.h"
 
 namespace {

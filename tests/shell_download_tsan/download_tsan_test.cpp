@@ -8,7 +8,7 @@
 
 #include "builder/loopback_http_server.h"
 #include "builder/temp_game_folder.h"
-#include "shell/downloads/download_state.h"
+#include "runtime/downloads/download_state.h"
 #include "support/fake_download_host.h"
 
 namespace {

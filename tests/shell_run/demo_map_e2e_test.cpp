@@ -13,9 +13,9 @@
 #include "builder/demo_game_builder.h"
 #include "builder/input_script_writer.h"
 #include "builder/temp_game_folder.h"
-#include "interpreter/stand_in_call_log.h"
 #include "map/map_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
   // villager must have left its start at some frame.
   options.beforeRun = [](ChildFacts& facts) {
     SetGameRandomTickSource([]() -> uint32_t { return 4242; });
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       const Game_Event* villager = EventById(kDemoVillagerId);
       if (villager != nullptr && (villager->x != kDemoVillagerX * 2 || villager->y != kDemoVillagerY * 2)) {
         facts["villagerMoved"] = "yes";

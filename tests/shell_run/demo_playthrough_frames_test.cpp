@@ -19,12 +19,11 @@
 #include "builder/demo_art.h"
 #include "builder/demo_game_builder.h"
 #include "builder/demo_second_map.h"
-#include "builder/opening_pictures.h"
-#include "builder/startup_game_builder.h"
 #include "builder/loopback_http_server.h"
 #include "builder/map_game_builder.h"
+#include "builder/opening_pictures.h"
+#include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_surface.h"
@@ -32,7 +31,8 @@
 #include "map/map_state.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 #include "vesk_test_paths.h"
 
@@ -250,7 +250,7 @@ ChildFacts PlayInChild(const TempGameFolder& folder, const std::string& input, i
                          {"VESK_SOUNDFONT", ""}};
   options.timeoutSeconds = 120;
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static std::vector<uint8_t> faceBeforeTalk;
       static std::vector<uint8_t> lineBeforeTalk;
       const int64_t present = KitHeadlessPresentCount();
@@ -433,7 +433,7 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
                          {"VESK_SOUNDFONT", ""}};
   options.timeoutSeconds = 240;
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static int64_t cameAt = -1;
       const int64_t present = KitHeadlessPresentCount();
       const std::string now = NoticePictures();

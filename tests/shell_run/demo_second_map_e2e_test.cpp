@@ -18,7 +18,7 @@
 #include "map/map_state.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 #include "sound/sound_manager.h"
 #include "support/player_child.h"
 

@@ -28,12 +28,12 @@
 #include "builder/demo_game_builder.h"
 #include "builder/game_folder_builder.h"
 #include "builder/temp_game_folder.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_surface.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 #include "support/xvfb_server.h"
-#include "xwd_reader.h"
 #include "vesk_test_paths.h"
+#include "xwd_reader.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ ClosestFrame FindInHeadlessRun(const std::string& folder, const XwdImage& window
   options.environment = {{"VESK_FRAMES", std::to_string(frames)}, {"VESK_SOUNDFONT", ""}};
   options.timeoutSeconds = 120;
   options.beforeRun = [&rgb](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&rgb, &facts] {
+    SetStepHook("HandleFunctionKeys", [&rgb, &facts] {
       static int frame = 0;
       static long best = -1;
       ++frame;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 #include "scene_fixture.h"
 #include "shell/run/character_draw_order.h"
 #include "shell/run/scene_manager.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
 
 namespace {
 
@@ -209,10 +209,10 @@ TEST_F(shell_draw_order, DrawSceneDrawsByTheOrder) {
   PlaceParty(200);
   SceneManager scene;
   ASSERT_EQ(scene.eventViews.size(), 2u);
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.DrawScene();
   std::vector<std::string> calls;
-  for (const std::string& c : gStandInCalls.calls) {
+  for (const std::string& c : gStepLog.steps) {
     if (c.rfind("CharacterChipView::Draw", 0) == 0 || c.rfind("DrawLayers", 0) == 0 || c == "DrawFog") {
       calls.push_back(c);
     }
@@ -232,13 +232,13 @@ TEST_F(shell_draw_order, DrawSceneDrawsByTheOrder) {
 TEST_F(shell_draw_order, ResetStateMakesEveryDrawRecordAfreshAndDrawsItOnce) {
   gMapState.events = {Event(40, false), Event(40, true)};
   SceneManager scene;
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.ResetState();
   const std::vector<std::string> expected = {
       "SceneManager::ResetState",      "CharacterChipView::Draw(-10)", "CharacterChipView::Draw(-11)",
       "CharacterChipView::Draw(-12)",  "CharacterChipView::Draw(-13)", "CharacterChipView::Draw(-14)",
       "CharacterChipView::Draw(-15)",  "CharacterChipView::Draw(0)",   "CharacterChipView::Draw(1)"};
-  EXPECT_EQ(gStandInCalls.calls, expected);
+  EXPECT_EQ(gStepLog.steps, expected);
   EXPECT_EQ(scene.followerViews.size(), 5u);
   EXPECT_EQ(scene.eventViews.size(), 2u);
   EXPECT_EQ(scene.playerView.Character(), &gPlayer);

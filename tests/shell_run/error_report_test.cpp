@@ -13,20 +13,21 @@
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
+#include "interpreter/event_location.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
 #include "presentation/presentation_services.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_error_report.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "shell/tools/debug_window.h"
 #include "shell/tools/function_keys.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ class shell_error_report : public ::testing::Test {
     gRunningMapEventId = -1;
     gRunningCommonEventId = -1;
     gRunningLine = 0;
-    gStandInCalls = {};
+    gStepLog = {};
     ClearDeferredFunctionKeyWork();
     InstallRuntimeErrorReport();
   }
   void TearDown() override {
     SetRuntimeErrorHandler(nullptr);
-    ClearStandInHooks();
+    ClearStepHooks();
     KitHeadlessResetAll();
     gExeFolder = savedExe_;
     gMessageLanguage = 1;
@@ -230,7 +231,7 @@ TEST_F(shell_error_report, DebugTextSuffixInBothLanguages) {
 TEST_F(shell_error_report, AReportInsideAReportIsLoggedOnceAndNotWaitedFor) {
   int inner = 0;
   // The wait's poll raises a second report (as the end of a replay does).
-  SetStandInHook("RefreshDebugTextWindow", [&] {
+  SetStepHook("RefreshDebugTextWindow", [&] {
     if (inner++ == 0) {
       const int64_t presents = KitHeadlessPresentCount();
       ShowRuntimeError(false, "inner", "", "");
@@ -249,13 +250,13 @@ TEST_F(shell_error_report, AReportInsideAReportIsLoggedOnceAndNotWaitedFor) {
 
 TEST_F(shell_error_report, F12InTheWaitIsDeferredToTheEndOfTheFrame) {
   KeyDownAfterNextPresent(kScancodeF12);
-  gStandInCalls.enabled = true;
+  gStepLog.enabled = true;
   ShowRuntimeError(false, "x", "", "");
   // Flags only: nothing was released under the caller.
   EXPECT_EQ(gRuntimeState.scene, 0);
   EXPECT_EQ(gRuntimeState.gRestartFlag, 1);
   EXPECT_TRUE(HasDeferredTitleReturn());
-  for (const std::string& call : gStandInCalls.calls) {
+  for (const std::string& call : gStepLog.steps) {
     EXPECT_NE(call, "ReleaseCachedGraphics");
     EXPECT_NE(call, "PictureManager::Clear(all)");
   }
@@ -263,10 +264,10 @@ TEST_F(shell_error_report, F12InTheWaitIsDeferredToTheEndOfTheFrame) {
   ShowRuntimeError(false, "later", "", "");
   EXPECT_EQ(Log().find("later"), std::string::npos);
   // The end of the frame carries the releases out.
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   HandleFunctionKeys();
   EXPECT_FALSE(HasDeferredTitleReturn());
-  const auto& calls = gStandInCalls.calls;
+  const auto& calls = gStepLog.steps;
   EXPECT_NE(std::find(calls.begin(), calls.end(), "ReleaseCachedGraphics"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "PictureManager::Clear(all)"), calls.end());
 }

@@ -12,7 +12,7 @@ class shell_frame_pacing : public SceneFixture {
  protected:
   // Runs the frame loop for n frames; records whether each frame drew.
   void RunFrames(SceneManager& scene, int n) {
-    SetStandInHook("HandleFunctionKeys", [&scene, n, this] {
+    SetStepHook("HandleFunctionKeys", [&scene, n, this] {
       drew_.push_back(scene.pacing.drewLastPass);
       if (static_cast<int>(drew_.size()) >= n) gRuntimeState.scene = 0;
     });
@@ -24,7 +24,7 @@ class shell_frame_pacing : public SceneFixture {
 TEST_F(shell_frame_pacing, SixHundredFramesTakeTenSeconds) {
   SceneManager scene;
   std::vector<int64_t> presents;
-  SetStandInHook("Game_Player::Update(1,0)", [&] { presents.push_back(KitHeadlessClock()); });
+  SetStepHook("Game_Player::Update(1,0)", [&] { presents.push_back(KitHeadlessClock()); });
   const int64_t start = KitHeadlessClock();
   RunFrames(scene, 600);
   const double seconds = static_cast<double>(KitHeadlessClock() - start) / 1e6;
@@ -47,7 +47,7 @@ TEST_F(shell_frame_pacing, StartValuesByFrameStep) {
 
 TEST_F(shell_frame_pacing, ASlowMachineSkipsDrawingButNeverTwiceInARow) {
   SceneManager scene;
-  SetStandInHook("MapState::Update", [] { KitHeadlessAdvanceClock(30'000); });
+  SetStepHook("MapState::Update", [] { KitHeadlessAdvanceClock(30'000); });
   RunFrames(scene, 120);
   int undrawn = 0;
   for (size_t i = 1; i < drew_.size(); ++i) {
@@ -93,9 +93,9 @@ TEST_F(shell_frame_pacing, ReplaySpeedUpOnlyInTheSlowBranch) {
     gReplayRecorder.values.assign(10, 0);
     gReplayPlaying = c.replay ? 1 : 0;
     for (int key : c.keys) KitHeadlessKeyDown(key);
-    SetStandInHook("MapState::Update", [&c] { KitHeadlessAdvanceClock(c.costUs); });
+    SetStepHook("MapState::Update", [&c] { KitHeadlessAdvanceClock(c.costUs); });
     std::vector<int64_t> ends;
-    SetStandInHook("HandleFunctionKeys", [&ends] {
+    SetStepHook("HandleFunctionKeys", [&ends] {
       ends.push_back(KitHeadlessClock());
       if (static_cast<int>(ends.size()) >= kFrames) gRuntimeState.scene = 0;
     });

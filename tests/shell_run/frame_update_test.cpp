@@ -15,7 +15,7 @@ class shell_frame_update : public SceneFixture {};
 TEST_F(shell_frame_update, OrderByDataVersion) {
   SceneManager scene;
   gGameInfo.settingValues[kSettingValueDataVersion] = 231;
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.UpdateFrame();
   const std::vector<std::string> v231 = {
       "MapState::Update", "Game_Player::Update(0,1)",
@@ -23,10 +23,10 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
       "Game_Player::Update(1,0)", "ChoiceWindow::Update",
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
       "UpdateScreenEffects", "FlushPendingSaves"};
-  EXPECT_EQ(gStandInCalls.calls, v231);
+  EXPECT_EQ(gStepLog.steps, v231);
 
   gGameInfo.settingValues[kSettingValueDataVersion] = 230;
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.UpdateFrame();
   const std::vector<std::string> v230 = {
       "MapState::Update", "EventInterpreter::RunFrame(main)",
@@ -34,16 +34,16 @@ TEST_F(shell_frame_update, OrderByDataVersion) {
       "MessageWindow::Update", "UpdatePictures", "SoundManager::UpdateFades", "ClipCursorToWindow",
       "UpdateScreenEffects", "ScrollLayer::UpdatePanorama", "ScrollLayer::UpdateFog", "PollDownload",
       "FlushPendingSaves"};
-  EXPECT_EQ(gStandInCalls.calls, v230);
+  EXPECT_EQ(gStepLog.steps, v230);
 }
 
 TEST_F(shell_frame_update, ALoadByAnEventCutsTheFrame) {
   SceneManager scene;
   scene.pacing.drawDue = 1;
-  SetStandInHook("EventInterpreter::RunFrame(main)", [] { gLoadedByEvent = 1; });
-  gStandInCalls.calls.clear();
+  SetStepHook("EventInterpreter::RunFrame(main)", [] { gLoadedByEvent = 1; });
+  gStepLog.steps.clear();
   scene.UpdateFrame();
-  const auto& calls = gStandInCalls.calls;
+  const auto& calls = gStepLog.steps;
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "FlushPendingSaves"), calls.end());
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "DrawScene"), calls.end());
   EXPECT_EQ(calls.back(), "EventInterpreter::RunFrame(main)");
@@ -69,10 +69,10 @@ TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   SceneManager scene;
   scene.pacing.drawDue = 1;
   gSystemState.screenTone.toneCurrent[0] = -55;
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.UpdateFrame();
   EXPECT_EQ(scene.pacing.drewLastPass, 1);
-  const auto calls = gStandInCalls.calls;
+  const auto calls = gStepLog.steps;
   auto at = [&](const std::string& name) { return std::find(calls.begin(), calls.end(), name) - calls.begin(); };
   EXPECT_LT(at("FlushPendingSaves"), at("ApplyScreenFilters(0)"));
   EXPECT_LT(at("ApplyScreenFilters(0)"), at("DrawScene"));
@@ -89,9 +89,9 @@ TEST_F(shell_frame_update, DrawingOrderAndToneTint) {
   // The recapture path draws only the transition.
   gRuntimeState.secondPhase = 1;
   scene.pacing.drawDue = 1;
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.UpdateFrame();
-  const auto recapture = gStandInCalls.calls;
+  const auto recapture = gStepLog.steps;
   EXPECT_EQ(std::find(recapture.begin(), recapture.end(), "DrawScene"), recapture.end());
   EXPECT_NE(std::find(recapture.begin(), recapture.end(), "DrawTransition"), recapture.end());
 }
@@ -116,7 +116,7 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   gMapState.events.resize(3);
   gMapState.events[1].interpreters.resize(2);
   scene.pacing.drawDue = 1;
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.UpdateFrame();
   const EventInterpreter& bound = gMapState.parallelCommonEvents[0].interpreters[0];
   EXPECT_EQ(bound.lines.kind, LineSource::Kind::kCommonEvent);
@@ -127,7 +127,7 @@ TEST_F(shell_frame_update, ParallelSlotsAreBoundBeforeTheyRunAndDrawTheirEntryBo
   // It ran from line 0 and now waits before line 1.
   EXPECT_EQ(bound.lineIndex, 1);
   EXPECT_EQ(bound.waitFrames, 9);
-  const auto& calls = gStandInCalls.calls;
+  const auto& calls = gStepLog.steps;
   // The main interpreter, the one slot that runs and the parallel
   // interpreter of map event 1.
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "EventInterpreter::RunFrame(main)"), 1);

@@ -10,8 +10,8 @@
 #include "builder/input_script_writer.h"
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
-#include "interpreter/stand_in_call_log.h"
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -75,7 +75,7 @@ TEST(shell_key_taps, TapsBetweenFramesCountOnce) {
     const Button button = c.button;
     options.beforeRun = [button](ChildFacts& facts) {
       // Once a frame, after the frame's poll and update.
-      SetStandInHook("HandleFunctionKeys", [button, &facts] {
+      SetStepHook("HandleFunctionKeys", [button, &facts] {
         facts["seen"] += Held(button) ? "h" : ".";
         if (Pressed(button)) facts["pressed"] += "p";
       });

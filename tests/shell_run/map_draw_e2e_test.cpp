@@ -15,13 +15,13 @@
 #include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
 #include "builder/temp_game_folder.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_surface.h"
 #include "map/game_player.h"
 #include "map/map_drawer.h"
 #include "map/map_state.h"
 #include "map/scroll_layer.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -144,7 +144,7 @@ std::vector<Frame> RunAndRead(const TempGameFolder& folder, const std::vector<in
   static std::vector<int> wanted;
   wanted = frames;
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static int frame = 0;
       ++frame;
       for (size_t i = 0; i < wanted.size(); ++i) {

@@ -10,8 +10,8 @@
 #include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
 #include "builder/temp_game_folder.h"
-#include "interpreter/stand_in_call_log.h"
 #include "map/map_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -50,7 +50,7 @@ PlayerChildResult Walk(const MapGame& game, const char* key, int heldFrames, int
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(frames)}, {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] { facts["drawX"] += std::to_string(gPlayer.drawX) + " "; });
+    SetStepHook("HandleFunctionKeys", [&facts] { facts["drawX"] += std::to_string(gPlayer.drawX) + " "; });
   };
   options.atEnd = [](ChildFacts& facts) {
     facts["place"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);

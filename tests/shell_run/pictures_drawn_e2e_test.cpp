@@ -14,10 +14,10 @@
 #include "builder/demo_game_builder.h"
 #include "builder/opening_pictures.h"
 #include "builder/startup_game_builder.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_surface.h"
 #include "presentation/pictures/picture_manager.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -89,7 +89,7 @@ Screen RunDemo(bool pictures, GameFolderForm form, int frames) {
   run.beforeRun = [](ChildFacts&) {
     // Once a frame, after it was drawn and before it is presented: the
     // frame drawn last is presented when the count of presents next grows.
-    SetStandInHook("HandleFunctionKeys", [] {
+    SetStepHook("HandleFunctionKeys", [] {
       const int64_t presents = KitHeadlessPresentCount();
       if (pending.presents >= 0 && presents != pending.presents) presented = pending;
       pending.presents = presents;

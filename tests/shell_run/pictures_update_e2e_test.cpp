@@ -22,11 +22,11 @@
 #include "builder/startup_game_builder.h"
 #include "builder/testplay_game_builder.h"
 #include "catalogue/message_catalogue.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "presentation/message_format.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -169,7 +169,7 @@ TEST(shell_e2e_pictures_update, FilteredCopiesShowInTheBackBufferEachOnItsOwn) {
   Effect(script, kRemoveFilters, 1, 1);
   PlayerRun run = RunLines(script, [](ChildFacts& facts) {
     // After each frame's drawing: while the filters are in force, and after.
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       const bool done = gVariableStore.GetVariable(kDoneVariable) == 1;
       if (gVariableStore.GetVariable(kFilteredVariable) != 1) return;
       const std::string when = done ? "after_" : "filtered_";

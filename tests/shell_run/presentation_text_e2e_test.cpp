@@ -12,12 +12,12 @@
 #include "builder/startup_game_builder.h"
 #include "builder/truetype_writer.h"
 #include "data/records/game_info.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_surface.h"
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_render.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -70,7 +70,7 @@ TEST(presentation_text_e2e, TheRunningPlayerDrawsColouredTextIconsAndRuby) {
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(kDrawFrame + 3)}};
   options.beforeRun = [=](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [=, &facts] {
+    SetStepHook("HandleFunctionKeys", [=, &facts] {
       static int frame = 0;
       if (++frame != kDrawFrame) return;
       facts["slot0"] = gFontCache.slotFaces[0];

@@ -16,23 +16,24 @@
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
-#include "kit/file/kit_file_path.h"
 #include "kit/audio/kit_sound.h"
+#include "kit/file/kit_file_path.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/game_random.h"
+#include "runtime/runtime_error_report.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 #include "scene_fixture.h"
-#include "shell/game_ini.h"
-#include "shell/game_random.h"
 #include "shell/run/dispatch.h"
 #include "shell/run/game_reset.h"
-#include "shell/run/runtime_error_report.h"
 #include "shell/run/scene_manager.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 
@@ -60,7 +61,7 @@ class shell_reset : public SceneFixture {
     // Start-up's own load, as RunStartup makes it before the first reset.
     LoadAllDatabases(false);
     LinkDatabases();
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
   }
   void TearDown() override {
     SetRuntimeErrorHandler(nullptr);
@@ -72,10 +73,10 @@ class shell_reset : public SceneFixture {
   }
 
   static long Count(const std::string& name) {
-    return std::count(gStandInCalls.calls.begin(), gStandInCalls.calls.end(), name);
+    return std::count(gStepLog.steps.begin(), gStepLog.steps.end(), name);
   }
   static long Position(const std::string& name) {
-    const auto& c = gStandInCalls.calls;
+    const auto& c = gStepLog.steps;
     return std::find(c.begin(), c.end(), name) - c.begin();
   }
   // The return to the title the dispatch carries out after the frame loop
@@ -98,7 +99,7 @@ class shell_reset : public SceneFixture {
 
 TEST_F(shell_reset, TheStepsRunInOrder) {
   SceneManager scene;
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   KitHeadlessSetAudioTrace(true);
   RunGameReset();
   // Step 7 deletes every sound, and the fresh manager's temporary deletes
@@ -134,7 +135,7 @@ TEST_F(shell_reset, TheStepsRunInOrder) {
       "EventInterpreter::Start(main)",                  // 23
       "LinkToAllDatabases",                             // 24
   };
-  EXPECT_EQ(gStandInCalls.calls, expected);
+  EXPECT_EQ(gStepLog.steps, expected);
   EXPECT_TRUE(reports.empty());
   EXPECT_TRUE(exitCodes.empty());
 
@@ -170,12 +171,12 @@ TEST_F(shell_reset, DatabaseLoadsByResetAndTestPlay) {
   for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 1}}) {
     gTestPlay = c.testPlay;
     gResetsSinceStartup = 0;
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
     RunGameReset();
     EXPECT_EQ(Count("LoadAllDatabases"), c.firstReset) << c.testPlay;
     EXPECT_EQ(Count("LinkDatabases"), c.testPlay);
     EXPECT_EQ(gRuntimeState.infoMode, c.testPlay != 0 ? 1 : -10);
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
     ReturnToTitle();
     EXPECT_EQ(Count("LoadAllDatabases"), c.secondReset) << c.testPlay;
     // In test play the links follow the load.
@@ -205,13 +206,13 @@ TEST_F(shell_reset, AfterF12TheFirstFrameRestores) {
   EXPECT_EQ(gRuntimeState.gRestartFlag, 1);
   EXPECT_EQ(gRuntimeState.scene, 1);
 
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.UpdateFrame();
   EXPECT_EQ(Count("Restore"), 1);
   // The start map is entered before the restore.
   EXPECT_LT(Position("MapState::SetupMap"), Position("Restore"));
   EXPECT_EQ(gRuntimeState.gRestartFlag, 0);
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   scene.UpdateFrame();
   EXPECT_EQ(Count("Restore"), 0);
 }
@@ -246,7 +247,7 @@ TEST_F(shell_reset, F12InAReportWaitEndsTheFrameThenResets) {
   bool raised = false;
   bool pictureKeptWhileRaising = false;
   size_t callsWhenRaisingReturned = 0;
-  SetStandInHook("EventInterpreter::RunFrame(main)", [&] {
+  SetStepHook("EventInterpreter::RunFrame(main)", [&] {
     if (raised) return;
     raised = true;
     gGameInfo.settingBytes[kF12SettingByte] = 1;
@@ -254,17 +255,17 @@ TEST_F(shell_reset, F12InAReportWaitEndsTheFrameThenResets) {
     KeyDownAfterNextPresent(kScancodeF12);
     ShowRuntimeError(false, "raised by the interpreter", "", "");
     pictureKeptWhileRaising = gPictureManager.pictures.size() == 1;
-    callsWhenRaisingReturned = gStandInCalls.calls.size();
+    callsWhenRaisingReturned = gStepLog.steps.size();
   });
   // The restore of the frame after the reset ends the run.
-  SetStandInHook("Restore", [] { gRuntimeState.scene = -1; });
+  SetStepHook("Restore", [] { gRuntimeState.scene = -1; });
   EXPECT_EQ(RunSceneDispatch(), 0);
   ASSERT_TRUE(raised);
   EXPECT_TRUE(pictureKeptWhileRaising);
   EXPECT_EQ(gResetCause, 1);
 
-  const std::vector<std::string> after(gStandInCalls.calls.begin() + static_cast<long>(callsWhenRaisingReturned),
-                                       gStandInCalls.calls.end());
+  const std::vector<std::string> after(gStepLog.steps.begin() + static_cast<long>(callsWhenRaisingReturned),
+                                       gStepLog.steps.end());
   auto at = [&](const std::string& name) { return std::find(after.begin(), after.end(), name) - after.begin(); };
   // Nothing of the rest of the frame ran: no player step, no flush, no
   // drawing; the function keys came next, with the releases.
@@ -329,7 +330,7 @@ class shell_reset_restore : public shell_reset {
     RunGameReset();
     SetSoundSpareRows();
     KitSetCurrentFolder(folder.Path());
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
   }
 };
 
@@ -362,7 +363,7 @@ TEST_F(shell_reset_restore, SoundsPlayedByNameReplayFromTheFirstSpareRow) {
 
   // A second restore plays the same row from the cached handle; the counter
   // only rises. A BGS at a spare row with an empty saved name falls silent.
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gSystemState.bgmEntry = 2;
   gSystemState.bgsEntry = 5;
   gSystemState.bgsFileName.clear();
@@ -390,7 +391,7 @@ TEST_F(shell_reset_restore, AMissingFileOrTypeRestoresNoHandle) {
   gSystemDb = Database();
   SetSoundSpareRows();
   reports.clear();
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gSystemState.bgsEntry = -3;
   gRuntimeState.gRestartFlag = 1;
   scene.UpdateFrame();
@@ -409,7 +410,7 @@ TEST_F(shell_reset_restore, MapLayersReloadBeforeTheInterpreterStarts) {
   ASSERT_EQ(Count("MapState::LoadMapLayers"), 1);
   EXPECT_LT(Position("SpeedUpCommonEvents"), Position("MapState::LoadMapLayers"));
   EXPECT_LT(Position("MapState::LoadMapLayers"), Position("EventInterpreter::Start(main)"));
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gRuntimeState.gRestartFlag = 1;
   gRuntimeState.reloadMapLayers = 0;
   scene.UpdateFrame();
@@ -435,12 +436,12 @@ TEST_F(shell_reset_restore, AMapChangeAndTheSceneEndReleaseTheSounds) {
   // A return to the title stops the MIDI player when it has the entry
   // point, stops every SE and releases every sound.
   ASSERT_EQ(LoadMidiPlayerLibrary(), 0);
-  SetStandInHook("HandleFunctionKeys", [] { gRuntimeState.scene = 0; });
+  SetStepHook("HandleFunctionKeys", [] { gRuntimeState.scene = 0; });
   for (const bool stopEntry : {true, false}) {
     SCOPED_TRACE(stopEntry);
     if (!stopEntry) GGS4Stop = nullptr;
     gRuntimeState.scene = 1;
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
     KitHeadlessTakeAudioTrace();
     scene.RunFrameLoop();
     std::vector<std::string> sound;
@@ -462,7 +463,7 @@ TEST_F(shell_reset_restore, AHatHeldAtTheStartDoesNotCountAsDirections) {
   SceneManager scene;
   const int pad = KitHeadlessAddPad(kKitPadUnknown, "pad");
   ASSERT_GE(pad, 0);
-  SetStandInHook("MapState::Update", [] { gRuntimeState.scene = -1; });
+  SetStepHook("MapState::Update", [] { gRuntimeState.scene = -1; });
   for (const auto& [hat, expected] : {std::pair{9000, 0}, std::pair{-1, 1}}) {
     KitHeadlessPadHat(pad, hat);
     gInput.hatSeenCentred = 1 - expected;

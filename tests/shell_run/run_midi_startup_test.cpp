@@ -11,7 +11,7 @@
 
 #include "builder/smf_writer.h"
 #include "kit/headless/kit_headless.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/start_up_globals.h"
 #include "sound/midi_player_binding.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"

@@ -1,21 +1,21 @@
 // A headless kit and a fresh shell state for the scene and frame-loop
-// tests, with the stand-ins' call log on.
+// tests, with the step log on.
 #pragma once
 #include <gtest/gtest.h>
 
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/frame_count.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
+#include "runtime/frame_count.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "shell/tools/function_keys.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 
 class SceneFixture : public ::testing::Test {
  protected:
@@ -41,12 +41,12 @@ class SceneFixture : public ::testing::Test {
     gReplayPlaying = 0;
     gReplayEnded = 0;
     ClearDeferredFunctionKeyWork();
-    gStandInCalls = {};
-    gStandInCalls.enabled = true;
+    gStepLog = {};
+    gStepLog.enabled = true;
   }
   void TearDown() override {
-    ClearStandInHooks();
-    gStandInCalls = {};
+    ClearStepHooks();
+    gStepLog = {};
     KitHeadlessResetAll();
   }
 };

@@ -3,9 +3,9 @@
 // drawn, skipped by the frame-skip mode, or held by a frozen screen.
 #include <gtest/gtest.h>
 
+#include "runtime/runtime_state.h"
 #include "scene_fixture.h"
 #include "shell/run/scene_manager.h"
-#include "shell/runtime_state.h"
 
 namespace {
 

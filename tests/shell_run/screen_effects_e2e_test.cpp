@@ -10,15 +10,15 @@
 
 #include "builder/startup_game_builder.h"
 #include "data/save_stream.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "presentation/support/system_state_golden.h"
 #include "presentation/system_state.h"
 #include "presentation/system_state_save.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -87,12 +87,12 @@ TEST(shell_screen_effects_e2e, ToneFlashAndRuleTransitionShowInTheBackBuffer) {
     static int frame = 0;
     // The map scene: black until the flash is over, then white (through the
     // tone's tint) until the transition starts, then black again.
-    SetStandInHook("DrawScene", [] {
+    SetStepHook("DrawScene", [] {
       if (frame + 1 < kSceneShownFrom || frame + 1 > kTransitionFrame) return;
       KitSetBlendMode(kKitBlendNone, 255);
       KitDrawRectangle(0, 0, gScreenWidth, gScreenHeight, 0xFFFFFF, 1);
     });
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       ++frame;
       if (frame == kEffectsStartFrame) {
         ScreenTone& tone = gSystemState.screenTone;

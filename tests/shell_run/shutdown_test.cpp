@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "builder/archive_writer.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
+#include "runtime/step_log.h"
 #include "shell/run/startup.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
@@ -125,15 +125,15 @@ TEST(shell_shutdown, ClosingTheWindowShutsDownOnceWithTheSavesFirst) {
   // returns) is seen too.
   options.exitAtFirstCall = false;
   options.beforeRun = [](ChildFacts&) {
-    SetStandInHook("HandleFunctionKeys", [] {
-      gStandInCalls.calls.clear();
-      gStandInCalls.enabled = true;
+    SetStepHook("HandleFunctionKeys", [] {
+      gStepLog.steps.clear();
+      gStepLog.enabled = true;
       KitHeadlessSetAudioTrace(true);
     });
   };
   options.atEnd = [](ChildFacts& facts) {
     std::string calls;
-    for (const std::string& call : gStandInCalls.calls) {
+    for (const std::string& call : gStepLog.steps) {
       if (call == "FlushPendingSaves" || call == "CloseDebugTextWindow" || call == "StopDownload") {
         calls += call + ";";
       }

@@ -9,15 +9,15 @@
 #include <string>
 #include <utility>
 
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_window.h"
 #include "map/map_state.h"
 #include "platform/runtime_version.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "shell/run/startup.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
 #include "support/game_folders.h"
 #include "support/player_child.h"
 
@@ -32,7 +32,7 @@ PlayerChildOptions RunningOptions(int frames) {
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(frames)}};
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static int frame = 0;
       ++frame;
       facts["frames"] = std::to_string(frame);

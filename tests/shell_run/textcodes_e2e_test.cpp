@@ -16,9 +16,9 @@
 #include "builder/temp_game_folder.h"
 #include "data/database/database.h"
 #include "data/save_stream.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "presentation/text/text_code_expansion.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST(shell_textcodes_e2e, ExpandsAgainstTheLiveGameAndUpgradesOldSaves) {
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(kFramesRun)}};
   options.beforeRun = [](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       static int frame = 0;
       if (++frame != kHookFrame) return;
       gVariableStore.SetVariable(2'000'003, -5);

@@ -18,11 +18,11 @@
 #include "builder/truetype_writer.h"
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/kit_surface.h"
 #include "presentation/presentation_services.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -87,7 +87,7 @@ TEST(presentation_windows_e2e, TheDemoGreetsAndTheChoiceIsAnswered) {
   options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
                          {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
   options.beforeRun = [=](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [=, &facts] {
+    SetStepHook("HandleFunctionKeys", [=, &facts] {
       static int frame = 0;
       ++frame;
       const MessageRequest& message = gRuntimeState.messageRequest;

@@ -14,8 +14,8 @@
 #include "builder/input_script_writer.h"
 #include "builder/map_game_builder.h"
 #include "interpreter/interpreter_registry.h"
-#include "interpreter/stand_in_call_log.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/step_log.h"
 #include "support/player_child.h"
 
 namespace {
@@ -45,7 +45,7 @@ std::vector<EventLine> TalkerLines() {
 PlayerChildOptions Probe(const std::function<void(int)>& atFrame) {
   PlayerChildOptions options;
   options.beforeRun = [atFrame](ChildFacts& facts) {
-    SetStandInHook("HandleFunctionKeys", [atFrame, &facts] {
+    SetStepHook("HandleFunctionKeys", [atFrame, &facts] {
       static int frame = 0;
       ++frame;
       atFrame(frame);

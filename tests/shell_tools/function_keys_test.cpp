@@ -13,7 +13,6 @@
 #include "catalogue/message_catalogue.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_surface.h"
@@ -24,13 +23,14 @@
 #include "map/map_state.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_error_report.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "shell/run/startup.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 #include "shell/tools/function_keys.h"
 #include "shell/tools/screenshot.h"
 #include "support/tools_fixture.h"
@@ -43,10 +43,10 @@ class shell_function_keys : public ToolsFixture {
     ToolsFixture::SetUp();
     // The maximised flag follows the window's system commands.
     KitSetWindowHook(OnMainWindowMessage);
-    gStandInCalls.enabled = true;
+    gStepLog.enabled = true;
   }
   static bool Called(const std::string& name) {
-    const auto& calls = gStandInCalls.calls;
+    const auto& calls = gStepLog.steps;
     return std::find(calls.begin(), calls.end(), name) != calls.end();
   }
   static void AddTextPicture(int number, const std::string& text, int drawnOpacity) {
@@ -67,7 +67,7 @@ class shell_function_keys : public ToolsFixture {
   void LoadGameOnItsMap() {
     LoadGame();
     ASSERT_TRUE(MapState::SetupMap(gMapState, 0));
-    gStandInCalls.calls.clear();
+    gStepLog.steps.clear();
   }
   std::vector<std::string> Screenshots() const {
     std::vector<std::string> names;
@@ -207,7 +207,7 @@ TEST_F(shell_function_keys, F11ReloadsInTestPlayAndSwitchesTheModeOtherwise) {
   EXPECT_FALSE(KitHeadlessWindow().maximised);
 
   // Shift+F11 in test play: a maximised frameless window.
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gRuntimeState.gRestartFlag = 0;
   Tap({kit_sc::kLShift, kit_sc::kF11});
   EXPECT_FALSE(Called("ReloadGameData"));
@@ -247,7 +247,7 @@ TEST_F(shell_function_keys, TheSuperKeyRestoresTheGraphicsOneFrameLaterInFullScr
   EXPECT_EQ(gPendingGraphicsRestore, 0);
 
   // In a window the restore waits.
-  gStandInCalls.calls.clear();
+  gStepLog.steps.clear();
   gWindowMode = 1;
   Tap({kit_sc::kRGui});
   HandleFunctionKeys();

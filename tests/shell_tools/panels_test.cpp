@@ -10,9 +10,9 @@
 #include "data/database/database.h"
 #include "kit/headless/kit_headless.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/tools/debug_panels.h"
 #include "support/tools_fixture.h"
 

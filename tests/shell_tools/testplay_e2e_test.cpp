@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "builder/input_script_writer.h"
-#include "builder/testplay_game_builder.h"
 #include "builder/temp_game_folder.h"
+#include "builder/testplay_game_builder.h"
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
 #include "data/text_conversion.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/headless/kit_headless.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/debug_text_state.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "shell/tools/debug_panels.h"
 #include "support/player_child.h"
 
@@ -61,7 +61,7 @@ TEST(shell_testplay_e2e, TheToolsOfATestPlay) {
                      {"LC_MESSAGES", ""}};
   run.beforeRun = [](ChildFacts& facts) {
     // The frame's keys note what the tools showed while the game ran.
-    SetStandInHook("HandleFunctionKeys", [&facts] {
+    SetStepHook("HandleFunctionKeys", [&facts] {
       if (gDebugWindowOpen == 1 && !KitHeadlessToolWindows().empty()) facts["debugWindow"] = "open";
       const std::string& footer = LastPicturePanelPage().footer;
       if (!footer.empty() && facts.count("pictureFooter") == 0) {

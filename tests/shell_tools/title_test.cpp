@@ -11,9 +11,9 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_window.h"
 #include "presentation/system_state.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/tools/window_title.h"
 #include "support/tools_fixture.h"
 

@@ -15,7 +15,7 @@
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_handles.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
 #include "support/sound_play_fixture.h"

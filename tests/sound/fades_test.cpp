@@ -12,7 +12,7 @@
 #include "kit/kit_handles.h"
 #include "kit/kit_time.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_playback.h"
 #include "support/sound_play_fixture.h"

@@ -13,6 +13,7 @@
 #include "kit/audio/kit_sound.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_handles.h"
+#include "runtime/runtime_state.h"
 #include "sound/sound_manager.h"
 #include "support/sound_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "builder/game_ini_writer.h"
 
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
 
 std::string GameIniBytes(int32_t start, int32_t frameSkipMode) { return FormatGameIniBytes(start, frameSkipMode); }
 

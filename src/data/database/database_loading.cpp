@@ -2,7 +2,6 @@
 
 #include "data/database/database.h"
 #include "data/database/database_services.h"
-#include "shell/runtime_state.h"
 
 std::array<NameIndex, kDatabaseSelectorCount> gTypeNameIndex;
 std::array<std::vector<NameIndex>, kDatabaseSelectorCount> gDataNameIndex;
@@ -101,14 +100,6 @@ void LinkDatabases() {
         fieldNames[static_cast<size_t>(t)][db.GetFieldName(t, f)] = f;
       }
     }
-  }
-}
-
-void SetSoundSpareRows() {
-  for (int i = 0; i < kSoundTypeCount; ++i) {
-    gRuntimeState.SoundSpareRows[kFirstSpareRowSlot + i] =
-        gSystemDb.CountData(kFirstSoundType + i) - kSoundSpareRowsPerType;
-    gRuntimeState.SoundSpareRows[kNextSpareRowSlot + i] = 0;
   }
 }
 

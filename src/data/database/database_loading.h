@@ -80,11 +80,6 @@ DatabaseLoadResults LoadAllDatabasesReporting(bool skipVariableDb, const Databas
 // the lowest number wins a shared name.
 void LinkDatabases();
 
-// Into SoundSpareRows of gRuntimeState: the first spare row of each sound
-// type (Data count - 10, -11 for a missing type) and the next-spare-row
-// counters back to 0.
-void SetSoundSpareRows();
-
 // Fixes the Data-name index of one type after |delta| Data were inserted
 // (delta > 0) or removed (delta < 0) at position.
 void AdjustDataIndexes(int selector, int type, int position, int delta);

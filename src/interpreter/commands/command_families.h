@@ -1,6 +1,5 @@
 // The command families, each registering its handlers from its own file.
-// A family that is not built yet registers nothing, and its codes are
-// skipped until it does.
+// A code that no family registers is skipped.
 #pragma once
 
 class CommandTable;

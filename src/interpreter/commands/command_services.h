@@ -35,7 +35,7 @@ struct CommandServices {
   void (*applyPictureRange)(int32_t first, int32_t last, int32_t code, int32_t p1, int32_t p2, int32_t p3,
                             int32_t p4);
 
-  // Saves (data/saves/).
+  // Saves (saves/).
   bool (*flushPendingSaves)();
   bool (*saveGame)(int32_t slot, const std::string& name);
   bool (*loadSaveFile)(int32_t slot, bool live, bool replay, const std::string& name);
@@ -44,13 +44,15 @@ struct CommandServices {
   void (*writeSaveVariable)(int32_t slot, int32_t id, int32_t value, const std::string& name);
   void (*writeSaveStringVariable)(int32_t slot, int32_t id, const std::string& text, const std::string& name);
 
-  // The download (shell/downloads/download_service.h).
+  // The download (interpreter/download_service.h).
   bool (*startDownload)(std::string_view url, std::string_view target, bool textOnly, int32_t resultVariable,
                         int32_t* waitField, bool post, std::string_view postText, bool convert);
 };
 
 // The table the commands use; holds the real operations until a test
-// changes an entry.
+// changes an entry. The table and the real operations are defined with the
+// saves (saves/command_services.cpp), the floor above the commands that
+// sees every neighbour: the commands reach the saves only through it.
 extern CommandServices gCommandServices;
 // The real operations.
 CommandServices RealCommandServices();

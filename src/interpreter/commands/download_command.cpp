@@ -12,11 +12,11 @@
 #include "interpreter/commands/command_services.h"
 #include "interpreter/commands/command_table.h"
 #include "interpreter/commands/command_text.h"
+#include "interpreter/download_service.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/line_args.h"
 #include "interpreter/variable_ids.h"
 #include "presentation/text/text_code_conversions.h"
-#include "shell/downloads/download_service.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "interpreter/variable_store.h"
 #include "map/map_state.h"
 #include "presentation/text/text_code_expansion.h"
-#include "shell/run/shutdown.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/shell_calls.h"
 
 namespace {
 
@@ -299,5 +299,5 @@ bool EraseEvent(EventInterpreter& interpreter, const EventLine& line) {
 void EndGame(EventInterpreter& interpreter) {
   gRuntimeState.scene = -1;
   EventInterpreter::EndEvent(interpreter);
-  Shutdown();
+  EndProgram(kExitSuccess);
 }

@@ -7,7 +7,7 @@
 
 #include "interpreter/event_interpreter.h"
 #include "interpreter/line_args.h"
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
 
 namespace {
 

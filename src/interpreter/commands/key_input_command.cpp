@@ -7,8 +7,8 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/input_waits.h"
 #include "interpreter/line_args.h"
-#include "shell/input_state.h"
-#include "shell/key_config_values.h"
+#include "presentation/key_config_values.h"
+#include "runtime/input_state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "interpreter/variable_ids.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "presentation/presentation_services.h"
 #include "presentation/system_state.h"
 #include "presentation/text/text_code_expansion.h"
-#include "shell/debug_text_state.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
 
 std::set<int32_t> gWatchedPictures;
 

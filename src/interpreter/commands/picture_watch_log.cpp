@@ -8,7 +8,7 @@
 #include "data/text_conversion.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "kit/render/kit_render.h"
 #include "map/game_character.h"
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

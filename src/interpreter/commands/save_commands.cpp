@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "data/files/game_paths.h"
 #include "data/runtime_services.h"
 #include "interpreter/commands/command_families.h"
 #include "interpreter/commands/command_services.h"
@@ -16,9 +17,8 @@
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
 #include "interpreter/variable_ids.h"
-#include "data/files/game_paths.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
+#include "runtime/input_state.h"
 
 namespace {
 

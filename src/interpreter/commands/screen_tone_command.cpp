@@ -9,8 +9,8 @@
 #include "interpreter/line_args.h"
 #include "kit/render/kit_render.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

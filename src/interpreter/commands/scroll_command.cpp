@@ -9,8 +9,7 @@
 #include "interpreter/line_args.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/run/scene_manager.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "platform/fs/path_resolver.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/text/text_code_conversions.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "interpreter/commands/command_table.h"
 #include "interpreter/commands/command_text.h"
 #include "interpreter/commands/system_command.h"
+#include "interpreter/download_service.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
 #include "interpreter/line_args.h"
@@ -29,15 +30,11 @@
 #include "platform/fs/plain_file.h"
 #include "platform/process_launch.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/downloads/download_service.h"
-#include "shell/game_ini.h"
-#include "shell/run/command_line.h"
-#include "shell/run/shutdown.h"
-#include "shell/run/startup_fonts.h"
-#include "shell/runtime_state.h"
-#include "shell/tools/debug_window.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/shell_calls.h"
+#include "runtime/start_globals.h"
 
 namespace {
 
@@ -72,19 +69,7 @@ bool InsideGameFolder(std::string_view path) {
 }
 
 void Restart(EventInterpreter& interpreter) {
-  if (gDebugWindowOpen != 0) CloseDebugTextWindow();
-  // Nothing of this run may be lost or left half-done: the saved-variable
-  // writes of this frame and a running transfer end first.
-  gCommandServices.flushPendingSaves();
-  StopDownload();
-  KitDeleteAllImages();
-  KitDeleteAllSounds();
-  KitDeleteAllFonts();
-  KitTerminate();
-  gShutdownFacts.kitStarted = false;
-  WriteGameIni(0, gSystemState.frameSkipMode);
-  RemovePrivateFonts();
-  PlatformRestartSelf(gProgramArguments);
+  RestartProgram();
   // Reached only when the new process could not replace this one, or
   // under a test's exit seam.
   gRuntimeState.scene = -1;

@@ -14,8 +14,8 @@
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_code_conversions.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

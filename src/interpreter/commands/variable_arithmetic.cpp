@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "interpreter/line_args.h"
-#include "shell/game_random.h"
+#include "runtime/game_random.h"
 
 namespace {
 

@@ -30,11 +30,10 @@
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_property.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/run/scene_manager.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 
@@ -289,8 +288,8 @@ int32_t PointFigure(int32_t pointX, int32_t pointY, int32_t item, bool halfTiles
         }
       }
       const int32_t index = TileIndexAt(gMapState, x, y, layer);
-      if (gSceneManager == nullptr || !IsAutotileIndex(index)) return kNone;
-      const int32_t code = MapDrawer::TileCodeAt(gSceneManager->mapDrawer, item - 11, index, x, y, layer, halfTiles);
+      if (gSceneMapDrawer == nullptr || !IsAutotileIndex(index)) return kNone;
+      const int32_t code = MapDrawer::TileCodeAt(*gSceneMapDrawer, item - 11, index, x, y, layer, halfTiles);
       return item == 16 ? Renumbered(code) : code;
     }
     case 17:

@@ -4,9 +4,9 @@
 
 namespace {
 
-// Windows face names and the installed faces that stand in for them; only
+// Windows face names and the installed faces that take their place; only
 // metric-compatible targets, so text keeps the widths the game was made
-// with. The first target is the chosen stand-in, the only one that makes
+// with. The first target is the chosen substitute, the only one that makes
 // the Windows name exist; later ones are fallbacks for drawing. "lang:xx"
 // means any face covering that language.
 struct AliasRow {

@@ -131,8 +131,8 @@ int KitCreateFont(std::string_view face, int size, int thickness, int type, int 
 
 // A face exists when it is installed (or a private font) under that
 // family name, or when it is a Windows face of the alias table whose chosen
-// stand-in, the row's first target, is installed: games ask for the Windows
-// faces by name, and that stand-in draws them with the widths they expect.
+// substitute, the row's first target, is installed: games ask for the Windows
+// faces by name, and that substitute draws them with the widths they expect.
 // The later targets are fallbacks of other widths (the fixed-width Gothic
 // for the proportional faces), and a target naming only a language is a
 // guess; neither makes the Windows face exist.

@@ -31,7 +31,7 @@ int KitRemovePrivateFont(std::string_view path);
 // ---- Faces ----------------------------------------------------------------
 // Exact existence: a private font or an installed family of that name
 // (letter case ignored), or a Windows face of the alias table whose chosen
-// stand-in is installed. Other substitutes never count. The charset is
+// substitute is installed. Other substitutes never count. The charset is
 // ignored.
 int KitFontExists(std::string_view face, int charset);
 

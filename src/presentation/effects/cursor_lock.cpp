@@ -4,9 +4,9 @@
 
 #include "kit/kit_types.h"
 #include "kit/kit_window.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 void RuntimeState::ClipCursorToWindow(int lock) {
   if (lock != -1) cursorLockOn = std::clamp(lock, 0, 1);

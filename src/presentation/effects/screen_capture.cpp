@@ -5,7 +5,7 @@
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 void ReleaseScreenCapture(ScreenCapture& capture) {
   for (int32_t* handle : {&capture.mapShotSoft, &capture.shotSoft, &capture.mapShotImage, &capture.shotImage}) {

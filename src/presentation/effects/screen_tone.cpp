@@ -5,7 +5,7 @@
 #include "kit/render/kit_render.h"
 #include "presentation/effects/effect_arithmetic.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "data/runtime_services.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "presentation/pictures/picture_window_shape.h"
 #include "presentation/system_state.h"
 #include "presentation/text/text_walk_numbers.h"
-#include "shell/game_ini.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_release.h"
 #include "presentation/system_state.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_names.h"
 #include "presentation/pictures/picture_show_steps.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
 
 namespace {
 

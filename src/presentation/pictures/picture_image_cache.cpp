@@ -11,6 +11,7 @@
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
 #include "data/text_width.h"
+#include "interpreter/event_location.h"
 #include "kit/file/kit_file.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
@@ -20,8 +21,7 @@
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_names.h"
 #include "presentation/system_state.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 PictureImageCache gPictureImageCache;
 std::map<std::string, int32_t> gPictureReleaseNames;

@@ -4,8 +4,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
+#include "interpreter/event_location.h"
 #include "presentation/pictures/picture_image_cache.h"
-#include "shell/run/runtime_error_report.h"
 
 PictureManager gPictureManager;
 

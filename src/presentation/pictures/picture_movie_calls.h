@@ -1,5 +1,5 @@
 // The kit's movie calls that the pictures make, gathered so that a test can
-// put recording stand-ins in their place. Every member starts as the kit's
+// put recording replacements in their place. Every member starts as the kit's
 // own operation; a test that replaces one restores the defaults with
 // ResetPictureMovieCalls.
 #pragma once

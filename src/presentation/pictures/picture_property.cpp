@@ -8,11 +8,11 @@
 #include "data/records/game_info.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_conventions.h"
-#include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/pictures/picture_drawing.h"
 #include "presentation/pictures/picture_layout.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "presentation/pictures/picture_movie_calls.h"
+#include "runtime/input_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
+#include "interpreter/event_location.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_image_cache.h"
@@ -11,7 +12,6 @@
 #include "presentation/pictures/picture_release.h"
 #include "presentation/pictures/picture_show_steps.h"
 #include "presentation/pictures/picture_transition.h"
-#include "shell/run/runtime_error_report.h"
 
 namespace {
 

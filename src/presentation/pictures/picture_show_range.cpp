@@ -6,6 +6,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/event_location.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
@@ -13,7 +14,6 @@
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_show.h"
 #include "presentation/pictures/picture_text.h"
-#include "shell/run/runtime_error_report.h"
 
 namespace {
 

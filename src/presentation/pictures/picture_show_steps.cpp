@@ -7,6 +7,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
+#include "interpreter/event_location.h"
 #include "kit/render/kit_render.h"
 #include "presentation/effects/screen_capture.h"
 #include "presentation/message_format.h"
@@ -21,9 +22,8 @@
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/pictures/picture_watch.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

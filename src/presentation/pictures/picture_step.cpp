@@ -20,9 +20,9 @@
 #include "presentation/pictures/picture_show.h"
 #include "presentation/pictures/picture_text.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/input_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_conventions.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

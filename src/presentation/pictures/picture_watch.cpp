@@ -4,7 +4,7 @@
 #include "interpreter/commands/picture_watch_log.h"
 #include "interpreter/event_interpreter.h"
 #include "presentation/pictures/picture.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "presentation/pictures/picture_draw_calls.h"
 #include "presentation/pictures/picture_layout.h"
 #include "presentation/text/text_walk_numbers.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

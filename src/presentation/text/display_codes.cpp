@@ -9,7 +9,7 @@
 #include "presentation/message_format.h"
 #include "presentation/text/text_code_handlers.h"
 #include "presentation/text/text_command_encoding.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "data/runtime_services.h"
 #include "kit/text/kit_text.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 
 FontCache gFontCache;
 

@@ -92,7 +92,7 @@ bool SetFontSlotName(int slot, std::string_view face);
 // System value 125.
 int GetFontThickness();
 
-// What makes a font handle: KitCreateFont, or a test's stand-in (null
+// What makes a font handle: KitCreateFont, or a test's replacement (null
 // restores KitCreateFont).
 using FontMaker = int (*)(std::string_view face, int size, int thickness, int type, int charset, int edge);
 void SetFontMakerForTest(FontMaker maker);

@@ -10,7 +10,7 @@
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_render.h"
 #include "presentation/text/text_walk_numbers.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_walk.h"
 #include "presentation/text/text_walk_numbers.h"
-#include "shell/game_ini.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

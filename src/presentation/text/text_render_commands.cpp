@@ -21,8 +21,8 @@
 #include "presentation/text/text_command_encoding.h"
 #include "presentation/text/text_walk.h"
 #include "presentation/text/text_walk_numbers.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

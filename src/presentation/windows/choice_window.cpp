@@ -11,15 +11,15 @@
 #include "data/runtime_services.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_registry.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/text/text_render.h"
 #include "presentation/windows/window_settings.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "sound/sound_playback.h"
 
 namespace {
@@ -99,10 +99,10 @@ ChoiceWindow::ChoiceWindow() { layout.choiceMode = 1; }
 
 ChoiceWindow::~ChoiceWindow() { ReleaseAll(); }
 
-// Every step is named in the call log too, so the shell's frame order can
+// Every step is named in the step log too, so the shell's frame order can
 // be read back.
 void ChoiceWindow::LoadSkin() {
-  RecordStandInCall("ChoiceWindow::LoadSkin");
+  RecordStep("ChoiceWindow::LoadSkin");
   ReleaseAll();
   const std::string frameName = ReadWindowImageName(kChoiceFrameData);
   const std::string cursorName = ReadWindowImageName(kChoiceCursorData);
@@ -161,7 +161,7 @@ void ChoiceWindow::LoadSkin() {
 }
 
 void ChoiceWindow::ReleaseImages() {
-  RecordStandInCall("ChoiceWindow::ReleaseImages");
+  RecordStep("ChoiceWindow::ReleaseImages");
   ReleaseAll();
 }
 
@@ -257,7 +257,7 @@ void ChoiceWindow::PlaceWindow() {
 }
 
 void ChoiceWindow::Update() {
-  RecordStandInCall("ChoiceWindow::Update");
+  RecordStep("ChoiceWindow::Update");
   ChoiceRequest& request = gRuntimeState.choiceRequest;
   MessageRequest& message = gRuntimeState.messageRequest;
   blinkPhase = (blinkPhase + kBlinkStep) % kBlinkPeriod;
@@ -347,7 +347,7 @@ void ChoiceWindow::Choose(int32_t index, int sound) {
 }
 
 void ChoiceWindow::Close() {
-  RecordStandInCall("ChoiceWindow::Close");
+  RecordStep("ChoiceWindow::Close");
   ChoiceRequest& request = gRuntimeState.choiceRequest;
   MessageRequest& message = gRuntimeState.messageRequest;
   layout.sourceText.clear();
@@ -426,7 +426,7 @@ void ChoiceWindow::DrawNinePiece(const Box& box, const std::vector<int>& pieces,
 }
 
 void ChoiceWindow::Draw() {
-  RecordStandInCall("ChoiceWindow::Draw");
+  RecordStep("ChoiceWindow::Draw");
   if (shown == 0) return;
   if (alpha > 0 && frameLoaded != 0) {
     if (alpha == kOpaque) {

@@ -5,16 +5,16 @@
 #include "data/records/game_info.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_registry.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
 #include "presentation/graphic_cache.h"
 #include "presentation/text/text_render.h"
 #include "presentation/windows/window_settings.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ MessageWindow::~MessageWindow() {
   if (cursorImage != -1) KitDeleteHandle(cursorImage);
 }
 
-// Every step is named in the call log too, so the shell's frame order can
+// Every step is named in the step log too, so the shell's frame order can
 // be read back.
 void MessageWindow::LoadSkin() {
-  RecordStandInCall("MessageWindow::LoadSkin");
+  RecordStep("MessageWindow::LoadSkin");
   if (cursorImage != -1) KitDeleteHandle(cursorImage);
   cursorImage = -1;
   isOpen = 0;
@@ -68,7 +68,7 @@ void MessageWindow::LoadSkin() {
 }
 
 void MessageWindow::Update() {
-  RecordStandInCall("MessageWindow::Update");
+  RecordStep("MessageWindow::Update");
   MessageRequest& request = gRuntimeState.messageRequest;
   request.textComplete = 0;
   request.messageShown = isOpen;
@@ -137,7 +137,7 @@ void MessageWindow::PlaceText() {
 }
 
 void MessageWindow::Close() {
-  RecordStandInCall("MessageWindow::Close");
+  RecordStep("MessageWindow::Close");
   awaitingKey = 0;
   layout.sourceText.clear();
   isOpen = 0;
@@ -157,7 +157,7 @@ void MessageWindow::Close() {
 }
 
 void MessageWindow::Draw() {
-  RecordStandInCall("MessageWindow::Draw");
+  RecordStep("MessageWindow::Draw");
   if (cursorLoaded != 0 && awaitingKey != 0 && cursorImage != -1) {
     if (gSoftMode != 0) {
       KitSetBlendMode(kKitBlendAlpha, kSoftModeCursorAlpha);

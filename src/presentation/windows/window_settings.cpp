@@ -4,8 +4,8 @@
 
 #include "data/database/database.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/start_globals.h"
 
 namespace {
 

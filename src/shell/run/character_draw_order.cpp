@@ -4,9 +4,9 @@
 
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

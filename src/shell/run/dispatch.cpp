@@ -3,15 +3,15 @@
 #include <memory>
 
 #include "catalogue/message_catalogue.h"
-#include "data/saves/save_cache.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_log.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "saves/save_cache.h"
 #include "shell/run/game_reset.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/shutdown.h"
 #include "shell/run/startup.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 #include "shell/tools/screen_modes.h"
 
 namespace {

@@ -8,13 +8,12 @@
 #include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
+#include "data/records/common_event_index.h"
 #include "data/records/game_info.h"
 #include "data/records/record_messages.h"
 #include "data/records/tileset_def.h"
-#include "data/saves/save_cache.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/retired_state.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "kit/audio/kit_sound.h"
@@ -29,18 +28,19 @@
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/icon_list.h"
-#include "shell/frame_count.h"
-#include "shell/game_ini.h"
-#include "shell/game_random.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
-#include "data/records/common_event_index.h"
+#include "runtime/frame_count.h"
+#include "runtime/game_ini.h"
+#include "runtime/game_random.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
+#include "saves/save_cache.h"
 #include "shell/run/scene_manager.h"
 #include "shell/run/shutdown.h"
-#include "shell/run/start_up_globals.h"
 #include "shell/run/system_language.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 #include "shell/tools/function_keys.h"
 #include "shell/tools/window_title.h"
 #include "sound/sound_manager.h"
@@ -74,13 +74,13 @@ constexpr int kTitleStepDone = 4;
 // The fade steps that complete the stops of the three channels.
 constexpr int kStopFadeSteps = 3;
 
-// The real functions the reset calls are named in the call log too, so the
-// order of every step can be read back next to the stand-ins'.
-void Log(const char* name) { RecordStandInCall(name); }
+// The functions the reset calls are named in the step log too, so the
+// order of every step can be read back next to the game layers' own.
+void Log(const char* name) { RecordStep(name); }
 
-// The start-up gauge, named in the call log with its step.
+// The start-up gauge, named in the step log with its step.
 void ShowStartupStep(int step) {
-  RecordStandInCall("UpdateWindowTitle(" + std::to_string(step) + ")");
+  RecordStep("UpdateWindowTitle(" + std::to_string(step) + ")");
   UpdateWindowTitle(step);
 }
 
@@ -147,7 +147,7 @@ void RestartSound() {
   // Row -1 stops each channel (for SE: every SE); three fade steps finish
   // the stops.
   for (SoundKind kind : {kSoundBgm, kSoundBgs, kSoundSe}) {
-    RecordStandInCall("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
+    RecordStep("PlaySoundEntry(" + std::to_string(kind) + ",-1)");
     PlaySoundEntry(gSoundManager, kind, -1, 0, 0, -1);
   }
   for (int i = 0; i < kStopFadeSteps; ++i) {

@@ -11,10 +11,9 @@
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
-#include "data/saves/save_cache.h"
+#include "interpreter/download_service.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/retired_state.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_input.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_present.h"
@@ -28,13 +27,14 @@
 #include "presentation/pictures/picture_update.h"
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
-#include "shell/downloads/download_service.h"
-#include "shell/frame_count.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/frame_count.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
+#include "saves/save_cache.h"
 #include "shell/tools/debug_window.h"
 #include "shell/tools/function_keys.h"
 #include "shell/tools/window_title.h"
@@ -65,9 +65,9 @@ void CloseWindows(SceneManager& scene) {
 }
 
 // The presentation's and the sound's functions the frame calls are named in
-// the call log too, so the order of the frame can be read back next to the
-// stand-ins'.
-void Log(const char* name) { RecordStandInCall(name); }
+// the step log too, so the order of the frame can be read back next to the
+// game layers' own steps.
+void Log(const char* name) { RecordStep(name); }
 
 // The draw tint of the darkening tone components.
 void ApplyToneTint() { gSystemState.ApplyScreenTone(false, nullptr); }
@@ -152,16 +152,6 @@ int32_t DrawRowOffset(int32_t scrollPixelsY, int mapHeight, int tileSize, int sc
   return offset;
 }
 
-int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops) {
-  // 64 bits: positions, sizes and offsets come from game data and events.
-  const int64_t scroll = (2 * static_cast<int64_t>(target) + 2) * tileSize - 2 * static_cast<int64_t>(screenSize) -
-                         4 * static_cast<int64_t>(offset);
-  const int64_t maximum = (static_cast<int64_t>(mapSize) * tileSize - screenSize) * 4;
-  int64_t result = scroll;
-  if (!loops) result = maximum < 0 ? 0 : std::clamp<int64_t>(scroll, 0, maximum);
-  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
-}
-
 SceneManager::SceneManager() : followerViews(kFollowerViewCount) {
   ResetState();
   messageWindow.LoadSkin();
@@ -170,6 +160,7 @@ SceneManager::SceneManager() : followerViews(kFollowerViewCount) {
   drawOrder.rowUnit = RowUnitForChipSize(gChipSize);
   gMessageWindow = &messageWindow;
   gChoiceWindow = &choiceWindow;
+  gSceneMapDrawer = &mapDrawer;
   gSceneManager = this;
 }
 
@@ -177,6 +168,7 @@ SceneManager::~SceneManager() {
   choiceWindow.ReleaseImages();
   if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
   if (gChoiceWindow == &choiceWindow) gChoiceWindow = nullptr;
+  if (gSceneMapDrawer == &mapDrawer) gSceneMapDrawer = nullptr;
   if (gSceneManager == this) gSceneManager = nullptr;
 }
 
@@ -188,7 +180,7 @@ void SceneManager::InitWindows() {
 }
 
 void SceneManager::ResetState() {
-  RecordStandInCall("SceneManager::ResetState");
+  RecordStep("SceneManager::ResetState");
   // Each character gets a fresh draw record, drawn once; its empty cache
   // loads the graphic again at its next draw. The event views are placed
   // before any is drawn: a character points back at the view that drew it.
@@ -218,7 +210,7 @@ void SceneManager::UpdateScrollLayers() {
 }
 
 void SceneManager::DrawTileLayers(int pass, int row) {
-  if (gStandInCalls.enabled) RecordStandInCall("DrawLayers(" + std::to_string(pass) + "," + std::to_string(row) + ")");
+  if (gStepLog.enabled) RecordStep("DrawLayers(" + std::to_string(pass) + "," + std::to_string(row) + ")");
   MapDrawer::DrawLayers(mapDrawer, pass, row);
 }
 
@@ -234,7 +226,7 @@ void SceneManager::DrawCharacter(int32_t code) {
     if (k < followerViews.size()) view = &followerViews[k];
   }
   if (view == nullptr) return;
-  if (gStandInCalls.enabled) RecordStandInCall("CharacterChipView::Draw(" + std::to_string(code) + ")");
+  if (gStepLog.enabled) RecordStep("CharacterChipView::Draw(" + std::to_string(code) + ")");
   CharacterChipView::Draw(*view);
 }
 
@@ -323,7 +315,7 @@ void SceneManager::UpdateFrame() {
     if (gRuntimeState.scene == -1) return;
   }
   if (gRuntimeState.gRestartFlag != 0) {
-    RecordStandInCall("Restore");
+    RecordStep("Restore");
     gRuntimeState.inputValues[0] = 0;
     gSystemState.systemValue39 = -1;
     choiceWindow.Close();
@@ -340,9 +332,9 @@ void SceneManager::UpdateFrame() {
     gLoadedByEvent = 0;
     const int bgmToPlay = RestoreSoundPlayedByName(bgm, kSoundBgm);
     const int bgsToPlay = RestoreSoundPlayedByName(bgs, kSoundBgs);
-    RecordStandInCall("PlaySoundEntry(0," + std::to_string(bgmToPlay) + ")");
+    RecordStep("PlaySoundEntry(0," + std::to_string(bgmToPlay) + ")");
     PlaySoundEntry(gSoundManager, kSoundBgm, bgmToPlay, kRestoreFadeFrames, 0, -1);
-    RecordStandInCall("PlaySoundEntry(1," + std::to_string(bgsToPlay) + ")");
+    RecordStep("PlaySoundEntry(1," + std::to_string(bgsToPlay) + ")");
     PlaySoundEntry(gSoundManager, kSoundBgs, bgsToPlay, kRestoreFadeFrames, 0, -1);
     gVariableDb.systemDb = &gSystemDb;
     gVariableDb.userDb = &gUserDb;
@@ -511,7 +503,7 @@ void SceneManager::DrawFrame() {
 }
 
 void SceneManager::DrawScene() {
-  RecordStandInCall("DrawScene");
+  RecordStep("DrawScene");
   ApplyToneTint();
   Log("DrawPanorama");
   DrawPanorama(panorama);

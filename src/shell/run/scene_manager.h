@@ -44,7 +44,7 @@ class SceneManager {
   // player or a follower); a code without a view draws nothing.
   void DrawCharacter(int32_t code);
   // One tile pass of MapDrawer::DrawLayers, and the frame's panorama and
-  // fog drift (named in the call log, so the order reads back).
+  // fog drift (named in the step log, so the order reads back).
   void DrawTileLayers(int pass, int row);
   void UpdateScrollLayers();
 
@@ -70,8 +70,3 @@ extern SceneManager* gSceneManager;
 // the scroll brought into the map (view mode 0), or kept above the map's
 // last screenful (view mode 1). 0 for a map without rows.
 int32_t DrawRowOffset(int32_t scrollPixelsY, int mapHeight, int tileSize, int screenHeight, int viewMode);
-
-// The scroll in quarter pixels that puts a target (half tiles) in the
-// middle of a screen of screenSize pixels: kept on a looping map, else
-// clamped to the map (0 when the map is smaller than the screen).
-int32_t TransferScroll(int32_t target, int tileSize, int screenSize, int mapSize, int offset, bool loops);

@@ -2,18 +2,18 @@
 
 #include "data/files/archive_layer.h"
 #include "data/runtime_services.h"
-#include "data/saves/save_cache.h"
-#include "interpreter/stand_in_call_log.h"
+#include "interpreter/download_service.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_lifecycle.h"
 #include "kit/kit_time.h"
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
 #include "presentation/system_state.h"
-#include "shell/downloads/download_service.h"
-#include "shell/game_ini.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
+#include "saves/save_cache.h"
 #include "shell/run/preload_plan.h"
-#include "shell/run/start_up_globals.h"
 #include "shell/run/startup_fonts.h"
 #include "shell/run/variables_dump_hook.h"
 #include "shell/tools/debug_window.h"
@@ -45,7 +45,7 @@ void Shutdown(int exitCode) {
   // Saved-variable writes of the last frame are written before anything
   // is released, whatever way the program ends.
   FlushPendingSaves();
-  RecordStandInCall("CloseDebugTextWindow");
+  RecordStep("CloseDebugTextWindow");
   CloseDebugTextWindow();
   StopDownload();
   for (const std::string& path : gPreloadedArchives) ArchiveRelease(path);

@@ -2,11 +2,8 @@
 // player's settings are written back and the process exits.
 #pragma once
 
-// Exit codes of the program.
-inline constexpr int kExitSuccess = 0;
-// Start-up could not run the game (missing or mixed data, the kit, a
-// refused data folder or screen size, an unreadable CommonEvent.dat).
-inline constexpr int kExitStartupFailed = 1;
+#include "runtime/shell_calls.h"
+
 
 // Releases the kit's resources, writes Game.ini back (when it was read)
 // with the frame-skip mode in use, removes the private fonts, ends the kit

@@ -5,7 +5,7 @@
 #include "data/files/start_paths.h"
 #include "kit/text/kit_text.h"
 #include "platform/fs/folder_listing.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

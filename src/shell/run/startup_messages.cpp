@@ -4,7 +4,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "platform/message_box.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

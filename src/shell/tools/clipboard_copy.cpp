@@ -6,8 +6,8 @@
 #include "data/text_search.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_property.h"
-#include "shell/game_ini.h"
-#include "shell/runtime_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
 
 void CopyTextToClipboard() {
   if (gSelectedTextToClipboard < 1 || gClipboardEnabled < 1) return;

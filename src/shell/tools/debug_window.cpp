@@ -16,8 +16,8 @@
 #include "kit/text/kit_text.h"
 #include "kit/text/kit_tool_drawing.h"
 #include "platform/process_launch.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/run/start_up_globals.h"
+#include "runtime/runtime_error_report.h"
+#include "runtime/start_up_globals.h"
 #include "shell/tools/debug_text_tail.h"
 
 KitWindow gDebugWindow = 0;

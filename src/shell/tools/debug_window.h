@@ -1,12 +1,12 @@
 // The debug text window: a tool window beside the game window that shows
-// the tail of the debug text (shell/debug_text_state.h), with a button that
+// the tail of the debug text (runtime/debug_text_state.h), with a button that
 // saves the whole text to DebugLog.txt and opens it.
 #pragma once
 
 #include <cstdint>
 
 #include "kit/kit_types.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
 
 // The window while it is open (0 otherwise); gDebugWindowOpen says whether
 // it is.

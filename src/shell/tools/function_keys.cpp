@@ -1,7 +1,7 @@
 #include "shell/tools/function_keys.h"
 
 #include "data/records/game_info.h"
-#include "interpreter/stand_in_call_log.h"
+#include "interpreter/download_service.h"
 #include "kit/kit_present.h"
 #include "kit/kit_window.h"
 #include "kit/render/kit_render.h"
@@ -10,13 +10,13 @@
 #include "presentation/system_state.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/icon_list.h"
-#include "shell/downloads/download_service.h"
-#include "shell/frame_count.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/frame_count.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "shell/tools/clipboard_copy.h"
 #include "shell/tools/debug_panels.h"
 #include "shell/tools/debug_window.h"
@@ -56,11 +56,11 @@ void ReleaseForTitleReturn() {
                    KitMakeColor(0, 0, 0), 1);
   KitPresent();
   StopDownload();
-  RecordStandInCall("ReleaseCachedGraphics");
+  RecordStep("ReleaseCachedGraphics");
   ReleaseCachedGraphics();
   gFontCache.Reset();
-  // Named in the call log too, so its place among the stand-ins shows.
-  RecordStandInCall("PictureManager::Clear(all)");
+  // Named in the step log too, so its place among the other steps shows.
+  RecordStep("PictureManager::Clear(all)");
   gPictureManager.Clear(true);
   LoadIconList();
 }
@@ -102,7 +102,7 @@ void TakeScreenshotOnce() {
 bool TitleReturnAllowed() { return gF12Reset != 0 && Enabled(kSettingByteF12Enabled); }
 
 void HandleFunctionKeys() {
-  RecordStandInCall("HandleFunctionKeys");
+  RecordStep("HandleFunctionKeys");
   RunDeferredWork();
   const InputState& in = gInput;
   if (in.f2Pressed && gSelectedTextToClipboard == 1) CopyTextToClipboard();

@@ -13,8 +13,8 @@
 #include "presentation/graphic_cache.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/tools/catalogue_format.h"
 #include "sound/sound_manager.h"
 

@@ -6,9 +6,9 @@
 #include "kit/render/kit_render.h"
 #include "kit/text/kit_text.h"
 #include "presentation/system_state.h"
-#include "shell/input_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "shell/tools/info_overlay.h"
 
 namespace {

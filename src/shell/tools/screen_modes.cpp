@@ -1,7 +1,6 @@
 #include "shell/tools/screen_modes.h"
 
 #include "catalogue/message_catalogue.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_input.h"
 #include "kit/kit_present.h"
 #include "kit/kit_window.h"
@@ -11,13 +10,14 @@
 #include "presentation/pictures/picture_upkeep.h"
 #include "presentation/system_state.h"
 #include "presentation/text/icon_list.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "shell/run/reload_game_data.h"
 #include "shell/run/scene_manager.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 #include "shell/tools/function_keys.h"
 
 const ReloadNoticeRow kReloadNoticeRows[kReloadNoticeRowCount] = {
@@ -87,12 +87,12 @@ void OneTimesWindow() {
 }  // namespace
 
 void OnGraphicsRestored() {
-  RecordStandInCall("OnGraphicsRestored");
+  RecordStep("OnGraphicsRestored");
   RebuildGraphics(kReloadIntoSameHandles);
 }
 
 void ReloadGraphicsAfterModeChange() {
-  RecordStandInCall("ReloadGraphicsAfterModeChange");
+  RecordStep("ReloadGraphicsAfterModeChange");
   RebuildGraphics(kReloadAsNewHandles);
 }
 
@@ -152,7 +152,7 @@ void ReloadEditedGameData() {
     KitDrawText(kNoticeX, row.y, LocalizeMessage(row.text), KitMakeColor(200, 200, 255), 0);
   }
   KitPresent();
-  RecordStandInCall("ReloadGameData");
+  RecordStep("ReloadGameData");
   ReloadGameData();
   KitSetDefaultFontSize(gSystemState.defaultFontSize);
   gRuntimeState.gRestartFlag = 1;

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "map/map_state.h"
-#include "shell/runtime_state.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "runtime/input_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "support/command_fixture.h"
 
 class MapCommandTest : public CommandTest {

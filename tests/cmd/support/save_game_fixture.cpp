@@ -8,10 +8,10 @@
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
-#include "data/saves/save_cache.h"
-#include "data/saves/save_files.h"
-#include "data/saves/save_io.h"
 #include "interpreter/variable_store.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
+#include "saves/save_io.h"
 #include "support/store_fixture.h"
 
 namespace {

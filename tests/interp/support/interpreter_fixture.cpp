@@ -2,16 +2,16 @@
 
 #include "data/records/common_event_def.h"
 #include "data/runtime_services.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "map/map_state.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 #include "shell/run/shutdown.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
 
 void InterpreterTest::SetUp() {
   StoreTest::SetUp();
@@ -40,8 +40,8 @@ void InterpreterTest::SetUp() {
 void InterpreterTest::TearDown() {
   SetExitProgramHandler(nullptr);
   gShutdownFacts = ShutdownFacts();
-  ClearStandInHooks();
-  gStandInCalls = {};
+  ClearStepHooks();
+  gStepLog = {};
   gSystemState = SystemState();
   gMapState = MapState();
   RuntimeState fresh(kDefaultDataVersionWord);

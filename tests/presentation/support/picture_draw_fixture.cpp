@@ -9,9 +9,9 @@
 #include "presentation/pictures/picture_draw_calls.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
-#include "shell/game_ini.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/game_ini.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

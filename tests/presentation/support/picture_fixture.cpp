@@ -6,12 +6,11 @@
 #include "builder/png_writer.h"
 #include "catalogue/message_catalogue.h"
 #include "data/database/database_services.h"
-#include "data/records/game_info.h"
 #include "data/files/start_paths.h"
+#include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "data/save_stream.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
 #include "kit/kit_file_source.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
@@ -20,9 +19,10 @@
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/input_state.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/input_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/step_log.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ void ResetPictureState() {
   gDebugTextChanged = false;
   gDebugWindowOpen = 0;
   gSaveStream = SaveStream();
-  gStandInCalls = StandInCallLog();
-  ClearStandInHooks();
+  gStepLog = StepLog();
+  ClearStepHooks();
   ResetPictureMovieCalls();
   SetSavedTextUpgrader(nullptr);
   KitSetFileSource(nullptr);

@@ -9,8 +9,8 @@
 #include "presentation/text/font_cache.h"
 #include "presentation/text/text_code_expansion.h"
 #include "presentation/text/text_render.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/start_globals.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
 
 namespace {
 

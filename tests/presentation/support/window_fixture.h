@@ -14,7 +14,7 @@
 
 #include "interpreter/event_interpreter.h"
 #include "presentation/presentation_services.h"
-#include "shell/window_requests.h"
+#include "runtime/window_requests.h"
 #include "support/text_fixture.h"
 
 // The message cursor: 16 pixels wide, frames 8 pixels high.

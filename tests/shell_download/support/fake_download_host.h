@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/downloads/download_host.h"
-#include "shell/downloads/download_state.h"
+#include "runtime/downloads/download_host.h"
+#include "runtime/downloads/download_state.h"
 
 struct RecordedReport {
   std::string message;

@@ -10,7 +10,6 @@
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/stand_in_call_log.h"
 #include "interpreter/variable_store.h"
 #include "kit/file/kit_file_path.h"
 #include "kit/headless/kit_headless.h"
@@ -20,15 +19,16 @@
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
-#include "shell/debug_text_state.h"
-#include "shell/frame_count.h"
-#include "shell/game_ini.h"
-#include "shell/input_state.h"
-#include "shell/replay_recorder.h"
-#include "shell/run/runtime_error_report.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/debug_text_state.h"
+#include "runtime/frame_count.h"
+#include "runtime/game_ini.h"
+#include "runtime/input_state.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/runtime_error_report.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
+#include "runtime/start_up_globals.h"
+#include "runtime/step_log.h"
 #include "shell/tools/debug_panels.h"
 #include "shell/tools/debug_window.h"
 #include "shell/tools/function_keys.h"
@@ -86,8 +86,8 @@ void ToolsFixture::TearDown() {
   SetCurrentTimeSource(nullptr);
   PlatformSetClipboardService(nullptr);
   PlatformSetProcessLauncher(nullptr);
-  ClearStandInHooks();
-  gStandInCalls = {};
+  ClearStepHooks();
+  gStepLog = {};
   gPictureManager.Clear(true);
   gSystemDb = Database();
   gTestPlay = 0;

@@ -18,9 +18,9 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "kit/kit_file_source.h"
-#include "shell/game_ini.h"
-#include "shell/run/start_up_globals.h"
-#include "shell/runtime_state.h"
+#include "runtime/game_ini.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_up_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 

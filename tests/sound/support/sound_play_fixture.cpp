@@ -5,8 +5,8 @@
 #include "data/records/game_info.h"
 #include "kit/headless/kit_headless.h"
 #include "presentation/system_state.h"
-#include "shell/runtime_state.h"
-#include "shell/start_globals.h"
+#include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
 

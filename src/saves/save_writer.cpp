@@ -1,0 +1,204 @@
+// Writing saves: the save command's snapshot of the running game and the
+// writer of a cached record, measured, written into memory, scrambled and
+// put in place of the old file in one atomic replacement.
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "catalogue/message_catalogue.h"
+#include "data/database/database.h"
+#include "data/files/folder_creation.h"
+#include "data/files/game_paths.h"
+#include "data/files/start_paths.h"
+#include "data/records/game_info.h"
+#include "data/runtime_services.h"
+#include "data/save_scramble_header.h"
+#include "data/save_stream.h"
+#include "interpreter/event_location.h"
+#include "interpreter/variable_store.h"
+#include "kit/kit_log.h"
+#include "map/game_player.h"
+#include "map/map_state.h"
+#include "platform/fs/path_resolver.h"
+#include "platform/fs/plain_file.h"
+#include "presentation/pictures/picture_manager.h"
+#include "presentation/pictures/picture_save.h"
+#include "presentation/system_state_save.h"
+#include "runtime/replay_recorder.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
+#include "saves/save_io.h"
+#include "saves/save_paths.h"
+
+namespace {
+
+constexpr const char* kRefusedPathLine1 =
+    "[セーブ処理] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
+constexpr const char* kRefusedPathLine2 = "ゲームフォルダ外部にはファイル出力できません。";
+constexpr const char* kDiskFullLine1 = "セーブ処理エラー：ハードディスク容量が足りませんでした";
+constexpr const char* kDiskFullLine2 = "不要なデータを削除して、ファイル容量を増やしてください";
+constexpr const char* kOpenFailedLine1 =
+    "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください";
+constexpr const char* kFlushLocation = "セーブデータへの変数の書き込み(フレーム終了時処理)";
+constexpr const char* kPictureCutLog = "Save: only the first 32767 pictures were saved";
+// GameInfo string 0: the title every save carries.
+constexpr size_t kTitleString = 0;
+constexpr uint8_t kNoReplayLog = 0;
+// The atomic replacement's temporary file: the target's name, this mark and
+// six random letters.
+constexpr const char* kTemporaryMark = ".tmp";
+constexpr size_t kTemporaryLetters = 6;
+
+int64_t StatvfsFreeSpace(const std::string& folder) {
+  struct statvfs info {};
+  if (::statvfs(folder.c_str(), &info) != 0) return INT64_MAX;
+  return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
+SaveFreeSpaceFunction& FreeSpaceFunction() {
+  static SaveFreeSpaceFunction function = StatvfsFreeSpace;
+  return function;
+}
+
+std::string ThirdLine(int mode) {
+  return mode == kSaveWriteByFlush ? std::string(LocalizeMessage(kFlushLocation)) : AppendErrorLocation();
+}
+
+std::string GameTitle() {
+  return kTitleString < gGameInfo.strings.size() ? gGameInfo.strings[kTitleString] : std::string();
+}
+
+// One pass of the body over the record (measuring or writing).
+void WriteBody(SaveRecord& record) {
+  SaveStream& stream = gSaveStream;
+  stream.position = kSaveHeaderBytes;
+  stream.WriteByte(kSaveMarker);
+  WriteSaveHeader();
+  MapState::WriteSaveData(record.map);
+  WriteSystemState(record.system);
+  record.variables.WriteVariableStore();
+  Game_Player::WriteSaveData(record.player);
+  const size_t pictureCount = std::min<size_t>(record.pictures.pictures.size(), kMaxSavedPictures);
+  if (pictureCount < record.pictures.pictures.size() && !stream.measuring) KitLogLine(kPictureCutLog);
+  stream.WriteInt16(static_cast<int16_t>(pictureCount));
+  for (size_t i = 0; i < pictureCount; ++i) WritePicture(record.pictures.pictures[i]);
+  record.variableDb.WriteSaveData();
+  stream.WriteByte(kNoReplayLog);
+  stream.WriteByte(kSaveMarker);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// A writer killed mid-write leaves its temporary file (the save's name,
+// ".tmp" and six letters) beside the save; the next successful write of
+// the same save removes it. The save itself was never touched.
+void RemoveLeftoverTemporaries(const std::string& resolved) {
+  const std::string folder = FolderOf(resolved);
+  const size_t slash = resolved.find_last_of('/');
+  const std::string prefix = resolved.substr(slash == std::string::npos ? 0 : slash + 1) + kTemporaryMark;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + kTemporaryLetters && name.compare(0, prefix.size(), prefix) == 0) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
+}
+
+}  // namespace
+
+void SetSaveFreeSpaceFunction(SaveFreeSpaceFunction function) {
+  FreeSpaceFunction() = function ? std::move(function) : SaveFreeSpaceFunction(StatvfsFreeSpace);
+}
+
+bool WriteSaveHeader() {
+  gSaveStream.WriteShortString(GameTitle());
+  gSaveStream.WriteInt16(kSaveDataVersion);
+  gSaveStream.version = kSaveDataVersion;
+  return true;
+}
+
+int32_t ComposeSaveFile(SaveRecord& record, std::string_view path) {
+  SaveStream& stream = gSaveStream;
+  stream.BeginPass(true);
+  WriteBody(record);
+  stream.BeginPass(false);
+  WriteBody(record);
+  const int32_t size = stream.position;
+  WriteSaveScrambleHeader(stream.buffer, size, path);
+  return size;
+}
+
+bool WriteSaveFile(int mode, const std::string& path) {
+  const std::string key = FoldSaveKey(path);
+  SaveCache& cache = gSaveCache;
+  SaveRecord& record = cache.RecordOf(key);
+  // A report raised while a save is being read may flush: the reader's
+  // stream is set aside and put back untouched.
+  SaveStream readerStream = std::move(gSaveStream);
+  gSaveStream = SaveStream();
+  SaveStream& stream = gSaveStream;
+  const int32_t size = ComposeSaveFile(record, path);
+
+  CreateFolderPath(PathBelowGameFolder(path), gExeFolder);
+  const std::string resolved = PlatformResolvePath(path);
+  bool diskFull = FreeSpaceFunction()(FolderOf(resolved)) < static_cast<int64_t>(size) - kSaveTrailingSlack;
+  bool written = false;
+  if (!diskFull) {
+    errno = 0;
+    // A save the player made is synced to the disk. The end-of-frame flush
+    // of saved variables may run every frame: it keeps the atomic rename
+    // (a killed process never leaves half a save) without the syncs, which
+    // would take most of a frame.
+    const PlatformReplaceSync sync =
+        mode == kSaveWriteByFlush ? PlatformReplaceSync::kRenameOnly : PlatformReplaceSync::kToDisk;
+    const PlatformReplaceResult result = PlatformReplaceFileChecked(
+        path, std::string_view(reinterpret_cast<const char*>(stream.buffer.data()), static_cast<size_t>(size)), sync);
+    written = result == PlatformReplaceResult::kReplaced;
+    diskFull = result == PlatformReplaceResult::kWriteFailed && (errno == ENOSPC || errno == EDQUOT);
+  }
+  gSaveStream = std::move(readerStream);
+  cache.pending[path] = 0;
+  if (!written) {
+    if (diskFull) {
+      ReportRuntimeError(false, LocalizeMessage(kDiskFullLine1), LocalizeMessage(kDiskFullLine2), ThirdLine(mode));
+    } else {
+      ReportRuntimeError(false, LocalizeMessage(kOpenFailedLine1), path, ThirdLine(mode));
+    }
+    return false;
+  }
+  RemoveLeftoverTemporaries(resolved);
+  cache.loaded[key] = true;
+  cache.missing[key] = false;
+  record.system.restoredFromSave = 1;
+  return true;
+}
+
+bool SaveGame(int32_t slot, const std::string& name) {
+  if (gReplayPlaying != 0) return true;
+  const bool escapes =
+      slot == 0 && (name.find(':') != std::string::npos || name.find("..") != std::string::npos);
+  if (escapes || !IsPathInsideGameFolder(name)) {
+    ReportRuntimeError(true, LocalizeMessage(kRefusedPathLine1), LocalizeMessage(kRefusedPathLine2),
+                       AppendErrorLocation());
+    return false;
+  }
+  const SavePath where = MakeSavePath(slot, name);
+  SaveRecord& record = gSaveCache.RecordOf(where.key);
+  record.variables = gVariableStore;
+  record.system = gSystemState;
+  record.map = gMapState;
+  record.player = gPlayer;
+  record.pictures = gPictureManager;
+  record.variableDb = gVariableDb;
+  record.Link();
+  gSystemState.systemValue25 = slot;
+  return WriteSaveFile(kSaveWriteBySaveCommand, where.path);
+}

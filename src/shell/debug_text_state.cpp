@@ -1,5 +1,0 @@
-#include "shell/debug_text_state.h"
-
-std::string gDebugText;
-bool gDebugTextChanged = false;
-int32_t gDebugWindowOpen = 0;
