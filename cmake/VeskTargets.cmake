@@ -72,7 +72,7 @@ endfunction()
 # tests and writes an entry per part (a group of suites run in one process)
 # and per test (its verdict from the part's run, see tests/run_test.sh).
 set(VESK_TEST_PART_SIZE 60 CACHE STRING "About how many tests one process of a test program runs")
-function(_vesk_add_test_entries target)
+function(_vesk_add_test_entries target alone)
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT
 "set(PROGRAM [==[$<TARGET_FILE:${target}>]==])
@@ -88,6 +88,7 @@ if(NOT EXISTS \"\${OUTPUT}\" OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${PROGRAM}\"
   set(PART_RUNNER [==[${PROJECT_SOURCE_DIR}/tests/run_part.sh]==])
   set(RESULTS [==[${_base}_results]==])
   set(SHARD_SIZE ${VESK_TEST_PART_SIZE})
+  set(ALONE [==[${alone}]==])
   set(ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/VeskTestList.cmake]==])
 endif()
@@ -96,7 +97,7 @@ include(\"\${OUTPUT}\")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
 endfunction()
 
-# vesk_add_tests(<area> LIBS <libs>... [SUPPORT_FROM <folders>...])
+# vesk_add_tests(<area> LIBS <libs>... [SUPPORT_FROM <folders>...] [ALONE <suites>...])
 # One test program for the folder, test_<folder>, built from every
 # tests/<folder>/*_test.cpp: a folder's topics share one link, and ctest
 # still has an entry for each test (named as GoogleTest names it), so a
@@ -106,9 +107,13 @@ endfunction()
 # SUPPORT_FROM names other test folders whose support the program uses too
 # (their headers are then found as "support/<name>.h" as well). The
 # program's name is left in VESK_TEST_PROGRAM for the folder's own
-# settings (a dependency on the player it starts, say).
+# settings (a dependency on the player it starts, say). ctest runs the
+# tests in parts, several suites a process (cmake/VeskTestList.cmake); the
+# suites named under ALONE leave their process unfit for the tests after
+# them (they end the program, say), and each of their tests runs in a
+# process of its own.
 function(vesk_add_tests area)
-  cmake_parse_arguments(ARG "" "" "LIBS;SUPPORT_FROM" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SUPPORT_FROM;ALONE" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
   get_filename_component(_folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
@@ -140,7 +145,7 @@ function(vesk_add_tests area)
     target_link_libraries(vesk_test_main PRIVATE GTest::gtest GTest::gmock)
   endif()
   target_link_libraries(${_target} PRIVATE vesk_test_main)
-  _vesk_add_test_entries(${_target})
+  _vesk_add_test_entries(${_target} "${ARG_ALONE}")
   set(VESK_TEST_PROGRAM ${_target} PARENT_SCOPE)
 endfunction()
 

@@ -10,10 +10,13 @@
 # own entry, named <suite>.<test> as GoogleTest names it; it runs after its
 # part and reports the pass the part left, or runs the test alone when there
 # is none or the test failed in the part (tests/run_test.sh): a test's
-# verdict is the one it has in a fresh process, as before the parts.
+# verdict is the one it has in a fresh process, as before the parts. The
+# tests of the suites listed in ALONE are in no part: each runs in a process
+# of its own.
 #
 #   cmake -D PROGRAM=... -D OUTPUT=... -D WORKING_DIR=... -D RUNNER=... -D PART_RUNNER=...
-#         -D RESULTS=... -D SHARD_SIZE=... -D ENVIRONMENT=... -P VeskTestList.cmake
+#         -D RESULTS=... -D SHARD_SIZE=... -D ENVIRONMENT=... [-D ALONE=<suites>]
+#         -P VeskTestList.cmake
 # (or include()d with the same variables set)
 
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
@@ -44,7 +47,7 @@ macro(_vesk_close_part)
       "add_test([==[${_program_name}.part${_part}]==] bash [==[${PART_RUNNER}]==] [==[${PROGRAM}]==] --gtest_brief=1 [==[--gtest_filter=${_filter}]==])\n"
       "set_tests_properties([==[${_program_name}.part${_part}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
       " ENVIRONMENT [==[${ENVIRONMENT};VESK_TEST_RESULTS=${RESULTS}/part${_part}]==]"
-      " ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==])\n")
+      " ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==] TIMEOUT 1200)\n")
     foreach(_test IN LISTS _tests)
       string(APPEND _content
         "add_test([==[${_test}]==] bash [==[${RUNNER}]==] [==[${PROGRAM}]==] [==[${RESULTS}/part${_part}]==] [==[${_test}]==])\n"
@@ -60,6 +63,12 @@ endmacro()
 foreach(_line IN LISTS _lines)
   if(_line MATCHES "^([^ ].*)\\.$")
     set(_suite "${CMAKE_MATCH_1}")
+    list(FIND ALONE "${_suite}" _at)
+    set(_alone FALSE)
+    if(_at GREATER -1)
+      set(_alone TRUE)
+      continue()
+    endif()
     # A part holds whole suites: a new suite opens a new part once the
     # current one is full.
     if(_in_part GREATER_EQUAL SHARD_SIZE)
@@ -73,7 +82,12 @@ foreach(_line IN LISTS _lines)
     string(APPEND _filter "${_suite}.*")
   elseif(_line MATCHES "^  +([^ ]+)" AND _suite)
     set(_name "${CMAKE_MATCH_1}")
-    if(_name MATCHES "^DISABLED_" OR _suite MATCHES "^DISABLED_")
+    if(_alone)
+      string(APPEND _content "add_test([==[${_suite}.${_name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${_suite}.${_name}]==])\n"
+        "set_tests_properties([==[${_suite}.${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+        " ENVIRONMENT [==[${ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==]"
+        " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+    elseif(_name MATCHES "^DISABLED_" OR _suite MATCHES "^DISABLED_")
       string(APPEND _content "add_test([==[${_suite}.${_name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${_suite}.${_name}]==])\n"
                              "set_tests_properties([==[${_suite}.${_name}]==] PROPERTIES DISABLED TRUE)\n")
     else()

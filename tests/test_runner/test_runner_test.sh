@@ -51,6 +51,14 @@ check "a part's run leaves its verdicts in a folder of its own" grep -q "VESK_TE
 check "a disabled test stays disabled" grep -q 'alpha.DISABLED_Three\]==\] PROPERTIES DISABLED TRUE' "$entries"
 check "six tests (one disabled) and three parts" test "$(grep -c '^add_test' "$entries")" -eq 9
 
+# A suite listed as alone runs each test in a process of its own, in no part.
+cmake -D PROGRAM="$program" -D OUTPUT="$work/alone.cmake" -D WORKING_DIR="$work" \
+  -D RUNNER=/r/run_test.sh -D PART_RUNNER=/r/run_part.sh -D RESULTS="$work/results" \
+  -D SHARD_SIZE=2 -D ENVIRONMENT=A=1 -D ALONE="beta/Shapes" -P "$source_dir/cmake/VeskTestList.cmake"
+check "an alone suite's test runs by itself" grep -q 'add_test(\[==\[beta/Shapes.Fits/0\]==\] \[==\['"$program"'\]==\] \[==\[--gtest_filter=beta/Shapes.Fits/0\]==\])' "$work/alone.cmake"
+check "and in no part" test "$(grep -c 'gtest_filter=beta/Shapes\.\*' "$work/alone.cmake")" -eq 0
+check "the other suites keep their parts" grep -q 'test_standin.part2\].*gtest_filter=gamma\.\*\]' "$work/alone.cmake"
+
 # run_part.sh: a failed test (status 1) leaves the reporting to the test's
 # own entry; a crash or a sanitizer's report fails the part.
 runner_part=$source_dir/tests/run_part.sh
