@@ -24,8 +24,6 @@ constexpr int kProbe = 45;
 constexpr int kChoose = 50;
 constexpr int kCloseMessage = 60;
 constexpr int kFrames = 80;
-// The talker's one-shot flag.
-constexpr int32_t kTalkedVariable = 2'000'001;
 
 MapGameMap PlainMap(const std::string& file) {
   MapGameMap map;

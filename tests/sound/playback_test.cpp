@@ -37,7 +37,6 @@ constexpr int kQuietSong = 3;      // MIDI, volume 1, pitch field -30
 constexpr int kGone = 4;           // missing file, volume 60, loop start 700
 constexpr int kSlowerPlain = 5;    // frequency -50
 constexpr int kHuge = 6;           // volume and frequency INT_MAX
-constexpr int kBgmRowCount = 7;
 // BGS rows: volume 1; frequency -50. SE rows: volumes 33, 1, 0 (read as
 // 100), INT_MAX; a missing file; an empty name.
 constexpr int kSeMissing = 4;
