@@ -337,8 +337,13 @@ void KitMoviePlayer::FillAudio(double aheadMs, int budget) {
     const int made = Av().swr_convert(swr_, out, most, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     if (made <= 0) continue;
     // After a seek the sound starts at the position, not at the key frame.
+    // A damaged stream's times can put that position past any frame count:
+    // the count is bounded before it becomes an int.
     int skip = 0;
-    if (startMs < audioSkipToMs_) skip = std::min(made, static_cast<int>((audioSkipToMs_ - startMs) * kKitMixRate / 1000.0));
+    if (startMs < audioSkipToMs_) {
+      const double frames = (audioSkipToMs_ - startMs) * kKitMixRate / 1000.0;
+      skip = frames < made ? static_cast<int>(frames) : made;
+    }
     {
       std::lock_guard<std::mutex> hold(KitMixerLock());
       sound_->Push(converted_.data() + 2 * static_cast<size_t>(skip), made - skip);
