@@ -71,6 +71,19 @@ if(VESK_FUZZ_BUILD OR VESK_BUILD_FUZZ_PROGRAMS)
 endif()
 
 if(VESK_SANITIZE)
+  # clang's sanitizer runtimes name functions and lines in their reports
+  # through llvm-symbolizer of their own version; without it each report (a
+  # leak found and suppressed at exit included) also prints warnings. The
+  # tests' environment names it (VESK_SANITIZER_ENVIRONMENT).
+  set(VESK_SANITIZER_ENVIRONMENT "")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    string(REGEX MATCH "^[0-9]+" _vesk_clang_major "${CMAKE_CXX_COMPILER_VERSION}")
+    find_program(VESK_LLVM_SYMBOLIZER NAMES llvm-symbolizer-${_vesk_clang_major} llvm-symbolizer
+                 PATHS /usr/lib/llvm-${_vesk_clang_major}/bin NO_DEFAULT_PATH)
+    if(VESK_LLVM_SYMBOLIZER)
+      set(VESK_SANITIZER_ENVIRONMENT "ASAN_SYMBOLIZER_PATH=${VESK_LLVM_SYMBOLIZER}")
+    endif()
+  endif()
   # GCC's flow-based warnings misfire on the sanitizers' instrumented code
   # (bounds of 2^64 - 51 inside the standard library's memset, and the like).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

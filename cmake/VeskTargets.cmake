@@ -74,6 +74,10 @@ endfunction()
 set(VESK_TEST_PART_SIZE 60 CACHE STRING "About how many tests one process of a test program runs")
 function(_vesk_add_test_entries target alone)
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+  if(VESK_SANITIZER_ENVIRONMENT)
+    string(APPEND _environment ";${VESK_SANITIZER_ENVIRONMENT}")
+  endif()
   file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT
 "set(PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(OUTPUT [==[${_base}_tests.cmake]==])
@@ -89,7 +93,7 @@ if(NOT EXISTS \"\${OUTPUT}\" OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${PROGRAM}\"
   set(RESULTS [==[${_base}_results]==])
   set(SHARD_SIZE ${VESK_TEST_PART_SIZE})
   set(ALONE [==[${alone}]==])
-  set(ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp]==])
+  set(ENVIRONMENT [==[${_environment}]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/VeskTestList.cmake]==])
 endif()
 include(\"\${OUTPUT}\")
@@ -257,8 +261,11 @@ ${_rows}  };
       VERBATIM)
     add_test(NAME fuzz_replay.${_name}
              COMMAND fuzz_replay --target ${_name} --seed-and-replay "${_dir}/corpus/${_name}")
-    set_tests_properties(fuzz_replay.${_name} PROPERTIES ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
+    set(_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
+    if(VESK_SANITIZER_ENVIRONMENT)
+      string(APPEND _environment ";${VESK_SANITIZER_ENVIRONMENT}")
+    endif()
+    set_tests_properties(fuzz_replay.${_name} PROPERTIES ENVIRONMENT "${_environment}")
   endforeach()
 endfunction()
 

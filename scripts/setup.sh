@@ -7,8 +7,9 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config ccache mold libgtest-dev libgmock-dev libbenchmark-dev
   # the test build and the fuzz build: clang 19, with libFuzzer and the
-  # sanitizer runtimes in compiler-rt
-  clang-19 libclang-rt-19-dev
+  # sanitizer runtimes in compiler-rt, and the symbolizer that turns their
+  # reports' addresses into functions and lines
+  clang-19 libclang-rt-19-dev llvm-19
   # runtime libraries
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libstb-dev
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev libopus-dev

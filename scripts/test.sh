@@ -46,6 +46,10 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
+# clang's sanitizer runtimes symbolize their reports with llvm-symbolizer of
+# their own version (the tests' entries name it too; this covers every
+# other program the run starts).
+export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
