@@ -153,18 +153,6 @@ inline void RunFastBreak(EventInterpreter& interpreter, const EventLine& line) {
   interpreter.lineIndex = FastValueAt(line, 0);
 }
 
-inline void RunFastContinue(EventInterpreter& interpreter, const EventLine& line) {
-  if (interpreter.loopIndents.empty() || interpreter.loopCounts.empty()) return;
-  if (interpreter.loopCounts.back() > 0) {
-    interpreter.loopCounts.back() -= 1;
-    interpreter.lineIndex = FastValueAt(line, 0);
-    return;
-  }
-  interpreter.loopIndents.pop_back();
-  interpreter.loopCounts.pop_back();
-  interpreter.lineIndex = FastValueAt(line, 1);
-}
-
 inline void RunFastLoopStart(EventInterpreter& interpreter, const EventLine& line) {
   interpreter.lineIndex = FastValueAt(line, 0);
 }
@@ -182,6 +170,14 @@ inline void RunFastCountedLoopEnd(EventInterpreter& interpreter, const EventLine
   }
   interpreter.loopIndents.pop_back();
   interpreter.loopCounts.pop_back();
+}
+
+// Continue ends the loop's turn as its counted end does, and when that
+// ends the loop it goes on after the loop (value 1) instead.
+inline void RunFastContinue(EventInterpreter& interpreter, const EventLine& line) {
+  const size_t depth = interpreter.loopCounts.size();
+  RunFastCountedLoopEnd(interpreter, line);
+  if (interpreter.loopCounts.size() < depth) interpreter.lineIndex = FastValueAt(line, 1);
 }
 
 // The database operators of the fast forms on a destination value with a
