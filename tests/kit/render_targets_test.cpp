@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "builder/image_gen.h"
@@ -253,6 +254,25 @@ TEST_F(kit_targets, SoftImagesAreOpaqueCopies) {
   EXPECT_EQ(KitCreateImageFromSoftImage(soft), -1);
   EXPECT_EQ(Pixels(img).pixels, got.pixels);
   EXPECT_EQ(KitCreateSoftImage(0, 5), -1);
+}
+
+TEST_F(kit_targets, SoftImageOffsetsFarOutsideCopyNothing) {
+  KitDrawRectangle(0, 0, 32, 24, KitMakeColor(50, 60, 70), 1);
+  const int soft = KitCreateSoftImage(6, 6);
+  ASSERT_GE(soft, 1);
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  // Destination offsets whose distance to the source's corner is past an
+  // int: no pixel of the source lands in the soft image.
+  const int offsets[][2] = {{kMin, 0}, {0, kMin}, {kMin, kMin}, {kMax, 0}, {0, kMax}, {kMin + 3, kMax}};
+  for (const auto& offset : offsets) {
+    SCOPED_TRACE(std::to_string(offset[0]) + ", " + std::to_string(offset[1]));
+    EXPECT_EQ(KitCopyScreenToSoftImage(0, 0, 32, 24, soft, offset[0], offset[1]), 0);
+  }
+  const int img = KitCreateImageFromSoftImage(soft);
+  ASSERT_GE(img, 1);
+  const ImageRgba got = Pixels(img);
+  for (size_t i = 0; i < got.pixels.size(); i += 4) EXPECT_EQ(got.pixels[i], 0);
 }
 
 TEST_F(kit_targets, PngSaveReadsBackIdentical) {

@@ -32,12 +32,18 @@ Rect ClipRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int w, int h) {
 void CopyPixels(const KitSurfaceView& from, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                 const KitSurfaceView& to, int64_t dx, int64_t dy) {
   Rect r = ClipRect(x1, y1, x2, y2, from.width, from.height);
-  // Clip to the destination too.
-  r.x0 = static_cast<int>(std::max<int64_t>(r.x0, x1 - dx));
-  r.y0 = static_cast<int>(std::max<int64_t>(r.y0, y1 - dy));
-  r.x1 = static_cast<int>(std::min<int64_t>(r.x1, x1 - dx + to.width));
-  r.y1 = static_cast<int>(std::min<int64_t>(r.y1, y1 - dy + to.height));
-  if (r.Empty()) return;
+  // Clip to the destination too, in 64 bits: the offsets can lie far
+  // outside either surface, and only the clipped edges, which lie inside
+  // the source, fit an int.
+  const int64_t left = std::max<int64_t>(r.x0, x1 - dx);
+  const int64_t top = std::max<int64_t>(r.y0, y1 - dy);
+  const int64_t right = std::min<int64_t>(r.x1, x1 - dx + to.width);
+  const int64_t bottom = std::min<int64_t>(r.y1, y1 - dy + to.height);
+  if (left >= right || top >= bottom) return;
+  r.x0 = static_cast<int>(left);
+  r.y0 = static_cast<int>(top);
+  r.x1 = static_cast<int>(right);
+  r.y1 = static_cast<int>(bottom);
   const size_t n = static_cast<size_t>(r.x1 - r.x0) * 4;
   const int rows = r.y1 - r.y0;
   // When the destination is a view of the source's store the rows may
