@@ -71,13 +71,16 @@ endfunction()
 # newer than its list, cmake/VeskTestList.cmake asks the program for its
 # tests and writes an entry per part (a group of suites run in one process)
 # and per test (its verdict from the part's run, see tests/run_test.sh).
+# The environment every test program and fuzz replay runs in: the leak
+# checker's suppressions, and the sanitizers' symbolizer where the compiler
+# needs one named.
+set(VESK_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+if(VESK_SANITIZER_ENVIRONMENT)
+  string(APPEND VESK_TEST_ENVIRONMENT ";${VESK_SANITIZER_ENVIRONMENT}")
+endif()
 set(VESK_TEST_PART_SIZE 60 CACHE STRING "About how many tests one process of a test program runs")
 function(_vesk_add_test_entries target alone)
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
-  set(_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
-  if(VESK_SANITIZER_ENVIRONMENT)
-    string(APPEND _environment ";${VESK_SANITIZER_ENVIRONMENT}")
-  endif()
   file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT
 "set(PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(OUTPUT [==[${_base}_tests.cmake]==])
@@ -93,7 +96,7 @@ if(NOT EXISTS \"\${OUTPUT}\" OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${PROGRAM}\"
   set(RESULTS [==[${_base}_results]==])
   set(SHARD_SIZE ${VESK_TEST_PART_SIZE})
   set(ALONE [==[${alone}]==])
-  set(ENVIRONMENT [==[${_environment}]==])
+  set(ENVIRONMENT [==[${VESK_TEST_ENVIRONMENT}]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/VeskTestList.cmake]==])
 endif()
 include(\"\${OUTPUT}\")
@@ -261,11 +264,7 @@ ${_rows}  };
       VERBATIM)
     add_test(NAME fuzz_replay.${_name}
              COMMAND fuzz_replay --target ${_name} --seed-and-replay "${_dir}/corpus/${_name}")
-    set(_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp;VESK_HEADLESS=1")
-    if(VESK_SANITIZER_ENVIRONMENT)
-      string(APPEND _environment ";${VESK_SANITIZER_ENVIRONMENT}")
-    endif()
-    set_tests_properties(fuzz_replay.${_name} PROPERTIES ENVIRONMENT "${_environment}")
+    set_tests_properties(fuzz_replay.${_name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENVIRONMENT};VESK_HEADLESS=1")
   endforeach()
 endfunction()
 
