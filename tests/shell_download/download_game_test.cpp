@@ -4,6 +4,7 @@
 // shown and logged as runtime errors; the frame's poll is the one entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,14 @@ TEST_F(shell_download_game, RefusalsAreShownAndLogged) {
     EXPECT_TRUE(StartDownload(server_.Url("/x.txt"), target, false, 0, &wait, false, "", false)) << target;
     EXPECT_FALSE(gDownload.running) << target;
   }
+  // A download target holding ".." anywhere is refused too, also at its
+  // start, where the game folder's test lets a name like "..x" pass: the
+  // folders made for it would not be the ones it is written to.
+  for (const std::string target : {"..x/y.txt", "..x/", "...", "a/..b.txt"}) {
+    EXPECT_TRUE(StartDownload(server_.Url("/x.txt"), target, false, 0, &wait, false, "", false)) << target;
+    EXPECT_FALSE(gDownload.running) << target;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.PathOf("x")));
   EXPECT_EQ(server_.RequestCount(), 0u);
 }
 

@@ -65,8 +65,12 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
   }
   localhost = IsLocalhostUrl(url);
   // Refused in and out of test play: a path that would leave the game
-  // folder is never dropped silently.
-  if (!host_.TargetInsideGameFolder(givenTarget)) {
+  // folder is never dropped silently. A target holds no ":" and no ".."
+  // anywhere, also at its start, where the game folder's test lets "..x"
+  // pass: the worker makes its folders with every ".." taken out, so such
+  // a target would be written to another folder than the one made for it.
+  if (!host_.TargetInsideGameFolder(givenTarget) || givenTarget.find(':') != std::string_view::npos ||
+      givenTarget.find("..") != std::string_view::npos) {
     Finish(host_.Localize(kTargetCheckMessage), host_.Localize(kTargetOutsideMessage), host_.ErrorLocation());
     return true;
   }
