@@ -15,6 +15,7 @@
 #include "data/database/database_services.h"
 #include "data/files/start_paths.h"
 #include "data/runtime_services.h"
+#include "kit/kit_log.h"
 #include "runtime/runtime_state.h"
 
 namespace {
@@ -207,10 +208,19 @@ TEST_F(data_database_files, WrongVersionBytesAndDamage) {
   dat.version = 0xC3;
   WriteDb(kUserDbName, dat, types);
   Database leading;
+  // No box and the game goes on, but test play's kit log names the file.
+  const std::string logPath = folder.PathOf("kit-log.txt");
+  KitSetLogFilePath(logPath);
+  KitSetLogEnabled(1);
   EXPECT_FALSE(leading.Load(kUserDbName));
+  KitSetLogEnabled(0);
   EXPECT_TRUE(capture.boxes.boxes.empty());
   EXPECT_TRUE(leading.contents.empty());
   EXPECT_TRUE(leading.types.empty());
+  const Bytes logBytes = folder.ReadFile("kit-log.txt");
+  const std::string log(logBytes.begin(), logBytes.end());
+  EXPECT_NE(log.find("Data/BasicData/DataBase.dat"), std::string::npos) << log;
+  EXPECT_NE(log.find("0xC3"), std::string::npos) << log;
 
   dat.version = 0xC1;
   dat.trailingVersion = 0xBF;
