@@ -35,7 +35,8 @@ enum class Outcome {
   // and the report of what then fails names the database).
   kNamed,
   // The game goes on without a report (a sound that cannot be decoded
-  // plays nothing) and the kit's log, on in test play, names the file.
+  // plays nothing, a database of a version its reader does not know stays
+  // empty) and the kit's log, on in test play, names the file.
   kKitLog,
 };
 
@@ -45,7 +46,8 @@ struct DamagedFile {
   Damage damage;
   Outcome outcome;
   // What the report must hold: the file's name, or where the runtime's own
-  // message does not name it, the words that tell which data it is.
+  // message does not name it, the words that tell which data it is. For a
+  // kit-log case: how the line that names the file begins.
   const char* named = "";
   int exitCode = 0;
 };
@@ -122,7 +124,7 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
   // file that start-up cannot do without.
   EXPECT_EQ(run.exitCode, file.exitCode) << run.standardError;
   // No case may pass without a word: the report must name something.
-  ASSERT_TRUE(file.outcome != Outcome::kNamed || std::string_view(file.named) != "") << "the case names nothing";
+  ASSERT_TRUE(std::string_view(file.named) != "") << "the case names nothing";
   switch (file.outcome) {
     case Outcome::kNamed:
       EXPECT_NE(report.find(file.named), std::string::npos) << "no report names " << file.named << ":\n" << report;
@@ -131,11 +133,11 @@ TEST_P(e2e_demo_damaged, EndsWithItsOwnReport) {
       EXPECT_EQ(log, "");
       const std::string kitLog = ReadWholeFile(folder.PathOf(kKitLogName));
       const std::string name = std::filesystem::path(file.path).filename().string();
-      // One line of the kit's own about the sound, naming it.
+      // One line about the file, naming it.
       bool named = false;
       std::istringstream lines(kitLog);
       for (std::string line; std::getline(lines, line);) {
-        named = named || (line.find("kit: sound \"") != std::string::npos && line.find(name) != std::string::npos);
+        named = named || (line.find(file.named) != std::string::npos && line.find(name) != std::string::npos);
       }
       EXPECT_TRUE(named) << "no line of the kit's log names " << name << ":\n" << kitLog;
       break;
@@ -174,10 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Hero.png"},
         // Sounds: the game plays on; the kit's log names the file (the
         // title's BGM, which the title plays in the frames of the run).
-        DamagedFile{"TuneRandom", "Data/Sound/town.ogg", Damage::kRandom, Outcome::kKitLog},
+        DamagedFile{"TuneRandom", "Data/Sound/town.ogg", Damage::kRandom, Outcome::kKitLog, "kit: sound \""},
         // Cut in half: its pages up to the cut decode and play, the rest of
         // the stream is missing.
-        DamagedFile{"TuneTruncated", "Data/Sound/town.ogg", Damage::kTruncated, Outcome::kKitLog}),
+        DamagedFile{"TuneTruncated", "Data/Sound/town.ogg", Damage::kTruncated, Outcome::kKitLog, "kit: sound \""},
+        // Random bytes in a database file: its version byte is not one the
+        // reader knows, the database stays empty and the game goes on.
+        DamagedFile{"UserDbRandom", "Data/BasicData/DataBase.dat", Damage::kRandom, Outcome::kKitLog,
+                    "data: database file \""},
+        DamagedFile{"VariableDbRandom", "Data/BasicData/CDataBase.dat", Damage::kRandom, Outcome::kKitLog,
+                    "data: database file \""}),
     CaseName);
 
 }  // namespace
