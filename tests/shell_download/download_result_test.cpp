@@ -99,6 +99,24 @@ TEST_F(shell_download_result, AStopAfterAFailedWriteReportsIt) {
   EXPECT_EQ(host_.reports[0].detail, folder_.Path() + "/locked.txt");
 }
 
+// The HTTP status a game reads is -1 from the moment a request starts until
+// its answer arrives: a read in the frame of the start, before any poll,
+// does not see the status of the request before it.
+TEST_F(shell_download_result, TheHttpStatusIsUnsetFromTheStart) {
+  state_.settings.seams = sleeps_.Seams();
+  ASSERT_TRUE(state_.Start(server_.Url("/small.txt"), "", true, 0, nullptr, false, "", false));
+  ASSERT_TRUE(PollUntilIdle(state_));
+  ASSERT_FALSE(host_.httpStatuses.empty());
+  EXPECT_EQ(host_.httpStatuses.back(), 200);
+  ASSERT_TRUE(state_.Start(server_.Url("/small.txt"), "", true, 0, nullptr, false, "", false));
+  EXPECT_EQ(host_.httpStatuses.back(), -1);
+  ASSERT_TRUE(PollUntilIdle(state_));
+  EXPECT_EQ(host_.httpStatuses.back(), 200);
+  // A request refused before it starts leaves the last status as it was.
+  ASSERT_TRUE(state_.Start("abc", "", true, 0, nullptr, false, "", false));
+  EXPECT_EQ(host_.httpStatuses.back(), 200);
+}
+
 // The sixth request within 30 play seconds waits 2,400 ms before it
 // begins; its clock starts when the game asks, so that wait counts in the
 // seconds elapsed and the bytes per second it shows.

@@ -90,7 +90,9 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
   const int64_t startMs = DownloadClockMs(settings.seams);
   const int finishWaitMs = localhost ? 0 : Throttle();
   figures.status = kDownloadStatusRunning;
+  // The game reads -1 from the start until this request's answer arrives.
   httpStatus_ = -1;
+  host_.PublishHttpStatus(httpStatus_);
   reportMessage.clear();
   reportDetail.clear();
   reportLocation.clear();
