@@ -11,6 +11,7 @@
 #include "data/data_stream.h"
 #include "data/files/start_paths.h"
 #include "data/records/tileset_def.h"
+#include "kit/kit_log.h"
 
 namespace {
 
@@ -153,9 +154,17 @@ TEST_F(data_tilesets, CountAndVersion) {
 
   TileSetFileContent wrong = content;
   wrong.versionByte = 206;
+  // No box and the game goes on, but test play's kit log names the file.
+  KitSetLogFilePath(folder.PathOf("kit-log.txt"));
+  KitSetLogEnabled(1);
   EXPECT_EQ(Load(wrong), 0);
+  KitSetLogEnabled(0);
   EXPECT_EQ(gTileSets[0].name, "Kept");
   EXPECT_TRUE(capture.boxes.boxes.empty());
+  const Bytes logBytes = folder.ReadFile("kit-log.txt");
+  const std::string log(logBytes.begin(), logBytes.end());
+  EXPECT_NE(log.find(kTileSetFileName), std::string::npos) << log;
+  EXPECT_NE(log.find("0xCE"), std::string::npos) << log;
 
   content.tileSets.clear();
   EXPECT_EQ(Load(content), 1);

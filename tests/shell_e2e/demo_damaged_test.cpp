@@ -35,8 +35,9 @@ enum class Outcome {
   // and the report of what then fails names the database).
   kNamed,
   // The game goes on without a report (a sound that cannot be decoded
-  // plays nothing, a database of a version its reader does not know stays
-  // empty) and the kit's log, on in test play, names the file.
+  // plays nothing, a database or tileset file of a version its reader does
+  // not know is not read) and the kit's log, on in test play, names the
+  // file.
   kKitLog,
 };
 
@@ -185,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"UserDbRandom", "Data/BasicData/DataBase.dat", Damage::kRandom, Outcome::kKitLog,
                     "data: database file \""},
         DamagedFile{"VariableDbRandom", "Data/BasicData/CDataBase.dat", Damage::kRandom, Outcome::kKitLog,
-                    "data: database file \""}),
+                    "data: database file \""},
+        // Random bytes in the tileset file: the tilesets stay as they were.
+        DamagedFile{"TilesetsRandom", "Data/BasicData/TileSetData.dat", Damage::kRandom, Outcome::kKitLog,
+                    "data: tileset file \""}),
     CaseName);
 
 }  // namespace

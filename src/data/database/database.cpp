@@ -14,7 +14,6 @@
 #include "data/records/record_stream.h"
 #include "data/runtime_services.h"
 #include "data/scrambled_file_reader.h"
-#include "kit/kit_log.h"
 
 int gDatabaseFileVersion = kDatabaseVersionC1;
 uint8_t gDatabaseUsesSaveStream = 0;
@@ -26,18 +25,6 @@ Database gVariableDb;
 Database gSystemDb;
 
 namespace {
-
-// A ".dat" whose leading version byte is not one this reader knows is not
-// read and the game goes on with that database empty, without a box: test
-// play's kit log names the file, so the empty database has a cause to find.
-void LogUnknownVersion(const std::string& path, uint8_t version) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  constexpr int kNibbleBits = 4;
-  constexpr uint8_t kNibbleMask = 0x0F;
-  const std::string byte = {'0', 'x', kHex[version >> kNibbleBits], kHex[version & kNibbleMask]};
-  KitLogLine("data: database file \"" + path + "\" has the unknown version byte " + byte +
-             "; the database stays empty");
-}
 
 bool IsDatabaseVersionByte(uint8_t value) {
   return value >= kDatabaseVersionC0 && value <= kDatabaseVersionC2;
@@ -135,7 +122,8 @@ bool Database::LoadDataFile(std::string_view name) {
   if (stream.Damaged()) return failDamaged();
   if (!IsDatabaseVersionByte(version)) {
     stream.Release();
-    LogUnknownVersion(path, version);
+    // The game goes on with this database empty and no box.
+    LogUnknownVersionByte("database file", path, version, "the database stays empty");
     return false;
   }
   gDatabaseFileVersion = version;

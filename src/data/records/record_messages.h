@@ -1,6 +1,7 @@
 // Message boxes and texts shared by the data-record readers.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,3 +20,10 @@ void ShowReaderMessageBox(std::string_view text, std::string_view caption,
 // The same for texts the readers look up as wide text.
 void ShowReaderMessageBox(std::u16string_view text, std::u16string_view caption,
                           PlatformMessageButtons buttons = PlatformMessageButtons::kOk);
+
+// One line in the kit's log (kept in test play) naming a data file whose
+// version byte the reader does not know, so that what the game goes on
+// without has a cause to find: "data: <what> \"<path>\" has the unknown
+// version byte 0x..; <consequence>".
+void LogUnknownVersionByte(std::string_view what, std::string_view path, uint8_t version,
+                           std::string_view consequence);

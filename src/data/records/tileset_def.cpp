@@ -106,7 +106,10 @@ int LoadTileSets() {
 
   const uint8_t version = stream.ReadByte();
   if (stream.Damaged() || version < kFirstVersionByte || version > kLastVersionByte) {
+    const bool cut = stream.Damaged();
     stream.Release();
+    // The game goes on with the tilesets it had and no box.
+    if (!cut) LogUnknownVersionByte("tileset file", path, version, "the tilesets stay as they were");
     return 0;
   }
   gTileSetFormat = version - kFirstVersionByte + 1;
