@@ -40,9 +40,10 @@ bool WriteSaveHeader();
 // header and the scrambling. Gives its size N (the buffer may be longer).
 int32_t ComposeSaveFile(SaveRecord& record, std::string_view path);
 
-// The plain file of the record in gSaveStream's buffer, written in one pass:
-// the body at offset 20, neither header nor scrambling yet. Gives its size.
-int32_t ComposeSaveBody(SaveRecord& record);
+// The plain file of the record in gSaveStream's buffer, written in one pass
+// into a buffer made for expectedSize bytes: the body at offset 20, neither
+// header nor scrambling yet. Gives its size.
+int32_t ComposeSaveBody(SaveRecord& record, int32_t expectedSize);
 
 // Writes the cached record of path (made fresh when absent) into the file
 // at path, atomically and synced to the disk, after every flush still being

@@ -171,6 +171,8 @@ struct FlushState {
   // Main thread only: system value 24 of each record before its first
   // write that is not yet confirmed.
   std::map<std::string, int32_t> loadCheckBefore;
+  // Main thread only: the size each flushed file had last.
+  std::map<std::string, int32_t> lastSize;
 };
 
 // Never destroyed: a write still running at exit reports into it.
@@ -203,11 +205,11 @@ int32_t ComposeSaveFile(SaveRecord& record, std::string_view path) {
   return size;
 }
 
-int32_t ComposeSaveBody(SaveRecord& record) {
+int32_t ComposeSaveBody(SaveRecord& record, int32_t expectedSize) {
   SaveStream& stream = gSaveStream;
-  // One writing pass: the buffer grows as it is written, which gives the
-  // bytes both passes would.
-  stream.position = 0;
+  // One writing pass into a buffer of the expected size; a larger file
+  // grows it as it is written, which gives the bytes both passes would.
+  stream.position = std::max(expectedSize, 0);
   stream.BeginPass(false);
   WriteBody(record);
   return stream.position;
@@ -250,7 +252,11 @@ void QueueSaveFlush(const std::string& path) {
   SaveRecord& record = cache.RecordOf(key);
   SaveStream readerStream = std::move(gSaveStream);
   gSaveStream = SaveStream();
-  const int32_t size = ComposeSaveBody(record);
+  // The file's last size is the size it is likely to have again.
+  FlushState& state = TheFlushState();
+  int32_t& lastSize = state.lastSize[path];
+  const int32_t size = ComposeSaveBody(record, lastSize);
+  lastSize = size;
   // The writer owns everything it uses: the bytes, the names, the time of
   // the seeds and the free-space test.
   auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(gSaveStream.buffer));
@@ -260,7 +266,6 @@ void QueueSaveFlush(const std::string& path) {
   // The record counts as written at once, so its system value 24 reads as
   // it will once the file is there; a failed write puts back the value it
   // had before its first unconfirmed write.
-  FlushState& state = TheFlushState();
   state.loadCheckBefore.try_emplace(key, record.system.restoredFromSave);
   record.system.restoredFromSave = 1;
 

@@ -5,6 +5,7 @@
 // reports it, and the program's end writes what was handed over.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -239,6 +240,20 @@ TEST_F(save_background, TheProgramsEndWritesWhatTheLastFrameHandedOver) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadSaveVariable(2, kSavedNumber + 9, kSavePrefix), 1009);
+}
+
+// A new save gets the permissions the process's umask gives, as a file
+// the game creates itself would; the writer reads the umask without
+// changing it, since other threads create files meanwhile.
+TEST_F(save_background, ANewSaveGetsTheUmasksPermissions) {
+  const mode_t before = ::umask(027);
+  WriteSaveVariable(2, kSavedNumber, 1, kSavePrefix);
+  FlushPendingSaves();
+  WaitForPendingSaveWrites();
+  ::umask(before);
+  struct stat info {};
+  ASSERT_EQ(::stat(SlotPath(2).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 }  // namespace
