@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -272,9 +273,15 @@ void QueueSaveFlush(const std::string& path) {
   const uint32_t seedTime = CurrentTimeSeconds();
   PlatformQueueFileWrite(path, [path, key, below = std::string(PathBelowGameFolder(path)), exeFolder = gExeFolder,
                                 bytes, size, seedTime, freeSpace = FreeSpaceFunction()] {
-    WriteSaveScrambleHeader(bytes->data(), size, seedTime, path);
-    const StoreResult result =
-        StoreSaveBytes(path, below, exeFolder, *bytes, size, PlatformReplaceSync::kRenameOnly, freeSpace);
+    StoreResult result;
+    try {
+      WriteSaveScrambleHeader(bytes->data(), size, seedTime, path);
+      result = StoreSaveBytes(path, below, exeFolder, *bytes, size, PlatformReplaceSync::kRenameOnly, freeSpace);
+    } catch (const std::exception&) {
+      // Out of memory on the way: reported as a file that could not be
+      // written, never taken for a written one.
+      result = StoreResult();
+    }
     FlushState& finished = TheFlushState();
     std::lock_guard<std::mutex> lock(finished.mutex);
     finished.outcomes.push_back(FlushOutcome{path, key, result.written, result.diskFull});

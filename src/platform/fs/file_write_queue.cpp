@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -80,7 +81,12 @@ void RunWriter() {
     queue.jobs.pop_front();
     queue.running = job.path;
     lock.unlock();
-    job.work();
+    try {
+      job.work();
+    } catch (...) {
+      // A job reports its own failures; one that throws must not end the
+      // writer, and with it every later write.
+    }
     // The job's captures (the file's bytes) go before the waiters wake.
     job = Job();
     lock.lock();
@@ -129,17 +135,26 @@ bool AnyTouches(const Queue& queue, std::string_view name) {
 void PlatformQueueFileWrite(const std::string& path, std::function<void()> work) {
   RegisterProcessHooks();
   Queue& queue = TheQueue();
-  std::lock_guard<std::mutex> lock(queue.mutex);
-  const auto waiting = std::find_if(queue.jobs.begin(), queue.jobs.end(), [&path](const Job& job) { return job.path == path; });
+  std::unique_lock<std::mutex> lock(queue.mutex);
+  if (!queue.writerStarted) {
+    try {
+      std::thread(RunWriter).detach();
+      queue.writerStarted = true;
+    } catch (const std::system_error&) {
+      // No thread to be had: the write is done here and now, in order,
+      // since nothing was ever queued.
+      lock.unlock();
+      work();
+      return;
+    }
+  }
+  const auto waiting =
+      std::find_if(queue.jobs.begin(), queue.jobs.end(), [&path](const Job& job) { return job.path == path; });
   if (waiting != queue.jobs.end()) {
     waiting->work = std::move(work);
   } else {
     queue.jobs.push_back(Job{path, std::move(work)});
     queue.outstanding.fetch_add(1);
-  }
-  if (!queue.writerStarted) {
-    queue.writerStarted = true;
-    std::thread(RunWriter).detach();
   }
   queue.work.notify_one();
 }
