@@ -46,9 +46,9 @@ int32_t ComposeSaveFile(SaveRecord& record, std::string_view path);
 int32_t ComposeSaveBody(SaveRecord& record, int32_t expectedSize);
 
 // Writes the cached record of path (made fresh when absent) into the file
-// at path, atomically and synced to the disk, after every flush still being
-// written: a failed write leaves the old file as it was, is reported and
-// clears the path's pending mark. True when written.
+// at path, atomically (and, for the save command, synced to the disk), after
+// every flush still being written: a failed write leaves the old file as it
+// was, is reported and clears the path's pending mark. True when written.
 bool WriteSaveFile(int mode, const std::string& path);
 
 // The flush's write of path: the record's bytes are composed now and the
