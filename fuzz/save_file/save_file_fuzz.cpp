@@ -63,6 +63,7 @@ std::vector<uint8_t> WrittenSave(uint32_t time) {
   WriteSaveVariable(1, 2'000'001, 42, "Save/SaveData");
   WriteSaveStringVariable(1, 3'000'001, "text", "Save/SaveData");
   FlushPendingSaves();
+  WaitForPendingSaveWrites();
   SetCurrentTimeSource(nullptr);
   std::vector<uint8_t> bytes = Folder().ReadFile(kSlotFile);
   std::filesystem::remove(Folder().PathOf(kSlotFile));

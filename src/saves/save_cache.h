@@ -40,7 +40,15 @@ class SaveCache {
 // Rebuilt at every reset.
 extern SaveCache gSaveCache;
 
-// Writes every file marked pending, once each, in ascending byte order of
-// the paths, and empties the marks. Always true (a failed write is reported
-// by the writer and dropped).
+// Hands every file marked pending, once each, in ascending byte order of
+// the paths, to the background writer, and empties the marks. The record's
+// bytes are taken now; the file is written while the game goes on. A write
+// that failed is reported (by the next flush or wait) and dropped. Always
+// true.
 bool FlushPendingSaves();
+
+// Returns once every file handed to the background writer is written, and
+// reports the writes that failed. Whatever reads save files from the disk
+// outside the save layer (the layer's own loads and saves wait by
+// themselves) calls it first; so do exit, restart and error reports.
+void WaitForPendingSaveWrites();

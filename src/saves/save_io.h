@@ -40,10 +40,25 @@ bool WriteSaveHeader();
 // header and the scrambling. Gives its size N (the buffer may be longer).
 int32_t ComposeSaveFile(SaveRecord& record, std::string_view path);
 
+// The plain file of the record in gSaveStream's buffer, written in one pass
+// into a buffer made for expectedSize bytes: the body at offset 20, neither
+// header nor scrambling yet. Gives its size.
+int32_t ComposeSaveBody(SaveRecord& record, int32_t expectedSize);
+
 // Writes the cached record of path (made fresh when absent) into the file
-// at path, atomically: a failed write leaves the old file as it was, is
-// reported and clears the path's pending mark. True when written.
+// at path, atomically (and, for the save command, synced to the disk), after
+// every flush still being written: a failed write leaves the old file as it
+// was, is reported and clears the path's pending mark. True when written.
 bool WriteSaveFile(int mode, const std::string& path);
+
+// The flush's write of path: the record's bytes are composed now and the
+// pending mark cleared; the background writer scrambles them and replaces
+// the file (renamed into place, not synced).
+void QueueSaveFlush(const std::string& path);
+
+// Reports the flushed files the background writer failed to write, as the
+// writer of a flush reports them, and settles the records' system value 24.
+void ReportFinishedSaveWrites();
 
 // Reads the title and version at gSaveStream's position. A save of another
 // game or of a newer runtime is renamed aside (SaveCache::currentPath +

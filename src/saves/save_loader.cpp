@@ -369,6 +369,8 @@ bool LoadSaveFile(int32_t slot, bool live, bool replay, const std::string& name)
     if (cache.loaded[where.key]) return true;
     if (cache.missing[where.key]) return false;
   }
+  // The file is read from the disk: after every flush still being written.
+  WaitForPendingSaveWrites();
   // currentPath names the file the header check renames: the path as
   // formed, since the folded key names no file on a case-sensitive disk.
   cache.currentPath = where.path;

@@ -107,13 +107,15 @@ void WriteSaveStringVariable(int32_t slot, int32_t id, const std::string& text, 
 bool FlushPendingSaves() {
   // Named in the step log, so the shell's tests read where the flush runs.
   RecordStep("FlushPendingSaves");
+  // Failures of the files handed to the writer before are reported now.
+  ReportFinishedSaveWrites();
   SaveCache& cache = gSaveCache;
   if (cache.pending.empty()) return true;
   std::vector<std::string> marked;
   for (const auto& [path, mark] : cache.pending) {
     if (mark == 1) marked.push_back(path);
   }
-  for (const std::string& path : marked) WriteSaveFile(kSaveWriteByFlush, path);
+  for (const std::string& path : marked) QueueSaveFlush(path);
   cache.pending.clear();
   return true;
 }

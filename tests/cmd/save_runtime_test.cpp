@@ -82,6 +82,7 @@ TEST_F(save_atomic, AKilledWriterLeavesTheOldSave) {
     PlatformSetFileWriteFunction(KilledHalfway);
     for (int32_t i = 0; i < 50; ++i) WriteSaveVariable(1, kSavedNumber + i, i, kSavePrefix);
     FlushPendingSaves();
+    WaitForPendingSaveWrites();
     ::_exit(0);
   }
   int status = 0;
@@ -120,6 +121,7 @@ TEST_F(save_atomic, AFailedWriteLeavesTheOldSaveAndIsReported) {
     capture.Clear();
     WriteSaveVariable(c.slot, kSavedNumber, 8, c.prefix);
     FlushPendingSaves();
+    WaitForPendingSaveWrites();
     EXPECT_EQ(folder.ReadFile(SlotFile(1)), old);
     EXPECT_FALSE(capture.reports.empty());
     EXPECT_TRUE(gSaveCache.pending.empty());
@@ -252,6 +254,7 @@ TEST_F(save_variables, TheFlushWritesInByteOrderOfThePaths) {
   WriteSaveVariable(2, kSavedNumber, 1, kSavePrefix);
   paths.clear();
   FlushPendingSaves();
+  WaitForPendingSaveWrites();
   EXPECT_EQ(paths, (std::vector<std::string>{SlotPath(2), SlotPath(10)}));
   // Nothing pending: nothing written.
   paths.clear();
@@ -321,6 +324,7 @@ TEST_F(save_variables, AFlushDuringARecordLoadLeavesTheReadAlone) {
     WriteSaveVariable(3, kSavedNumber, 11, kSavePrefix);
     EXPECT_EQ(ReadSaveVariable(1, kSavedNumber, kSavePrefix), 0);
     EXPECT_TRUE(gSaveCache.pending.empty());
+    WaitForPendingSaveWrites();
     EXPECT_TRUE(fs::exists(SlotPath(3)));
     // The stream was the reader's again afterwards: a good save still loads.
     PutSlot(1, good);

@@ -175,6 +175,7 @@ TEST_F(cmd_save_load, TwoWritesInOneFrameMarkOnePendingFile) {
   EXPECT_EQ(gSaveCache.pending.begin()->second, 1);
   FlushPendingSaves();
   EXPECT_TRUE(gSaveCache.pending.empty());
+  WaitForPendingSaveWrites();
   EXPECT_TRUE(std::filesystem::exists(folder.PathOf("Save/SaveData01.sav")));
   gSaveCache = SaveCache();
   gExeFolder = exeFolder;

@@ -2,8 +2,13 @@
 // database loads by reset and test play, the restore in the first frame
 // after a return to the title, the replay seed, and the restore's sound
 // rows, map layers and pad hat.
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/ogg_sound_writer.h"
@@ -21,6 +26,7 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
+#include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/system_state.h"
@@ -30,6 +36,8 @@
 #include "runtime/runtime_state.h"
 #include "runtime/start_globals.h"
 #include "runtime/start_up_globals.h"
+#include "saves/save_cache.h"
+#include "saves/save_files.h"
 #include "scene_fixture.h"
 #include "shell/run/dispatch.h"
 #include "shell/run/game_reset.h"
@@ -472,6 +480,26 @@ TEST_F(shell_reset_restore, AHatHeldAtTheStartDoesNotCountAsDirections) {
     scene.RunFrameLoop();
     EXPECT_EQ(gInput.hatSeenCentred, expected) << hat;
   }
+}
+
+// A disk that takes its time: each write of a file waits a while first.
+ssize_t SlowWrite(int fd, const void* data, size_t size) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return ::write(fd, data, size);
+}
+
+// Saved variables handed to the background writer by the last frame before
+// a return to the title are on the disk once the reset is done, however
+// slow the disk.
+TEST_F(shell_reset, AReturnToTheTitleLeavesTheLastFramesSavesOnTheDisk) {
+  PlatformSetFileWriteFunction(SlowWrite);
+  WriteSaveVariable(1, 2'000'001, 42, "Save/SaveData");
+  WriteSaveVariable(2, 2'000'001, 43, "Save/SaveData");
+  FlushPendingSaves();
+  ReturnToTitle();
+  PlatformSetFileWriteFunction(nullptr);
+  EXPECT_TRUE(std::filesystem::exists(folder.PathOf("Save/SaveData01.sav")));
+  EXPECT_TRUE(std::filesystem::exists(folder.PathOf("Save/SaveData02.sav")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs/file_write_queue.h"
 #include "platform/fs/folder_listing.h"
 
 namespace {
@@ -135,6 +136,9 @@ std::string PlatformSlashPath(std::string_view path) {
 }
 
 bool PlatformResolveExisting(std::string_view path, std::string& out) {
+  // Nothing in this process looks at a file before the bytes queued for it
+  // have reached it.
+  PlatformWaitForFileWritesTouching(path);
   std::string slashed = PlatformSlashPath(path);
   out.clear();
   if (slashed.empty()) return false;

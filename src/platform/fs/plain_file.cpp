@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -44,12 +45,30 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The process's umask. umask(2) reads it only by setting it, which would
+// leave any file another thread creates meanwhile without a mask (a save is
+// written by a background writer while the game goes on), so the kernel's
+// report of it is read first.
+mode_t ProcessUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned int mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 // The old file's permissions, or what a new file gets under the umask.
 mode_t NewFileMode(bool exists, const struct stat& old) {
   if (exists) return old.st_mode & kPermissionBits;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return kNewFileMode & ~mask;
+  return kNewFileMode & ~ProcessUmask();
 }
 
 std::string FolderOf(const std::string& path) {

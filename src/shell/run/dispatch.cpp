@@ -40,6 +40,7 @@ int RunSceneDispatch() {
 
   scene.reset();
   FlushPendingSaves();
+  WaitForPendingSaveWrites();
   if (KitTakeCloseRequest() == 1) Shutdown(kExitSuccess);
   return kExitSuccess;
 }

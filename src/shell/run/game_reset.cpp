@@ -266,6 +266,7 @@ void RunGameReset() {
   // Saved variables marked after the last frame's flush reach their files
   // before the cache that holds them is replaced.
   FlushPendingSaves();
+  WaitForPendingSaveWrites();
   gSaveCache = SaveCache();                                              // 18
   RequestStartPosition();                                                // 19
   Log("CreateTransitionBuffers");                                         // 20

@@ -72,7 +72,11 @@ void InstallShellHooks() {
 
   RuntimeErrorReportHooks report;
   report.maskScreenOn = [] { return gMaskScreen.on != 0; };
-  report.flushPendingSaves = [] { FlushPendingSaves(); };
+  // An error may end the game: the files are on the disk before it shows.
+  report.flushPendingSaves = [] {
+    FlushPendingSaves();
+    WaitForPendingSaveWrites();
+  };
   report.runningPlace = [](int32_t& mapEventId, int32_t& commonEventId, int32_t& line) {
     mapEventId = gRunningMapEventId;
     commonEventId = gRunningCommonEventId;

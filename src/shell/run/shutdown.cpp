@@ -45,6 +45,7 @@ void Shutdown(int exitCode) {
   // Saved-variable writes of the last frame are written before anything
   // is released, whatever way the program ends.
   FlushPendingSaves();
+  WaitForPendingSaveWrites();
   RecordStep("CloseDebugTextWindow");
   CloseDebugTextWindow();
   StopDownload();

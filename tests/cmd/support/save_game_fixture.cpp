@@ -39,6 +39,8 @@ void SaveGameTest::SetUp() {
 }
 
 void SaveGameTest::TearDown() {
+  // The background writer finishes with this test's folder before it goes.
+  WaitForPendingSaveWrites();
   SetCurrentTimeSource(nullptr);
   SetSaveFreeSpaceFunction(nullptr);
   gSaveCache = SaveCache();
@@ -59,6 +61,7 @@ std::string SaveGameTest::SlotFile(int32_t slot) {
 std::vector<uint8_t> SaveGameTest::WriteSlot(int32_t slot, int32_t value) {
   WriteSaveVariable(slot, kSavedNumber, value, kSavePrefix);
   FlushPendingSaves();
+  WaitForPendingSaveWrites();
   gSaveCache = SaveCache();
   return folder.ReadFile(SlotFile(slot));
 }
