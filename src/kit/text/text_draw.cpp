@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/render/kit_raster.h"
@@ -33,7 +34,7 @@ void LayOut(KitFont& font, std::string_view text, std::vector<PlacedGlyph>& plac
   ForEachCodePoint(text, [&](uint32_t cp, size_t, size_t) {
     if (IsControlCharacter(cp)) return;
     GlyphPtr glyph = font.Glyph(cp);
-    if (glyph && glyph->width > 0) placed.push_back(PlacedGlyph{glyph, pen});
+    if (glyph && glyph->width > 0) placed.push_back(PlacedGlyph{std::move(glyph), pen});
     pen += font.Advance(cp);
   });
 }
