@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -17,8 +18,10 @@
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "kit/render/kit_raster.h"
 #include "kit/text/kit_text.h"
 #include "kit/text/glyph_blend.h"
+#include "kit/text/glyph_cache.h"
 #include "kit/text/kit_text_probe.h"
 #include "kit/text/utf8_reader.h"
 #include "vesk_test_paths.h"
@@ -288,6 +291,75 @@ TEST_F(kit_textdraw, GlyphRowBlendGivesTheRenderersBytes) {
         BlendGlyphRow(target.data(), coverage.data(), masked ? mask.data() : nullptr, n, MakeGlyphBlend(pass, colour));
         ASSERT_EQ(target, expected) << "avx2 " << avx2 << " mode " << mode << " trial " << trial;
       }
+    }
+  }
+  KitAllowAvx2(true);
+}
+
+// A whole glyph is blended at once, its rows' vectors set up once: it must
+// give, row by row, the bytes of the row blend on each covered run, placed
+// anywhere (clipped at every edge), masked or not, with and without AVX2.
+TEST_F(kit_textdraw, GlyphBitmapBlendGivesTheRowBlendsBytes) {
+  std::mt19937 random(11);
+  auto byte = [&] { return static_cast<uint8_t>(random() & 0xFF); };
+  auto coverageByte = [&] {
+    const uint32_t r = random() % 4;
+    return r == 0 ? uint8_t{0} : r == 1 ? uint8_t{255} : byte();
+  };
+  constexpr int kSide = 40;
+  for (bool avx2 : {true, false}) {
+    KitAllowAvx2(avx2);
+    for (int trial = 0; trial < 120; ++trial) {
+      const int w = 1 + static_cast<int>(random() % 27), h = 1 + static_cast<int>(random() % 27);
+      std::vector<uint8_t> coverage(static_cast<size_t>(w) * h, 0);
+      for (int y = 0; y < h; ++y) {
+        // A covered run with holes, as glyph rows have.
+        const int first = static_cast<int>(random() % static_cast<unsigned>(w));
+        const int end = first + static_cast<int>(random() % static_cast<unsigned>(w - first + 1));
+        for (int x = first; x < end; ++x) coverage[static_cast<size_t>(y) * w + x] = coverageByte();
+      }
+      const std::vector<uint16_t> spans = CoverageRowSpans(coverage, w, h);
+      KitBlendPass pass;
+      pass.mode = trial % 3 == 0 ? 0 : trial % 3 == 1 ? 1 : (trial % 2 ? 10 : 2);
+      pass.value = trial % 5 == 0 ? 255 : byte();
+      pass.neutralTint = trial % 4 != 0;
+      for (int& t : pass.tint) t = pass.neutralTint ? 255 : byte();
+      const GlyphBlend blend = MakeGlyphBlend(pass, GlyphColour{byte(), byte(), byte()});
+      const bool masked = trial % 6 == 5;
+      KitEnableMaskBuffer(0);
+      KitDeleteMaskBuffer();
+      if (masked) {
+        ASSERT_EQ(KitCreateMaskBuffer(), 0);
+        KitFillMaskBuffer(byte());
+        KitEnableMaskBuffer(1);
+      }
+      std::vector<uint8_t> expected(static_cast<size_t>(kSide) * kSide * 4);
+      for (size_t i = 0; i < expected.size(); ++i) expected[i] = i % 4 == 3 ? 255 : byte();
+      std::vector<uint8_t> pixels = expected;
+      GlyphBitmapDraw bitmap;
+      bitmap.target.base = pixels.data();
+      bitmap.target.stride = kSide * 4;
+      bitmap.target.width = kSide;
+      bitmap.target.height = kSide;
+      bitmap.x = static_cast<int>(random() % (kSide + 2 * w)) - w - 1;
+      bitmap.y = static_cast<int>(random() % (kSide + 2 * h)) - h - 1;
+      bitmap.width = w;
+      bitmap.height = h;
+      bitmap.coverage = coverage.data();
+      bitmap.spans = spans.data();
+      bitmap.masked = masked;
+      BlendGlyphBitmap(bitmap, blend);
+      std::vector<uint8_t> maskRow;
+      for (int y = 0; y < h; ++y) {
+        const int ty = bitmap.y + y;
+        const int first = std::max<int>(spans[y * 2], -bitmap.x);
+        const int end = std::min<int>(spans[y * 2 + 1], kSide - bitmap.x);
+        if (ty < 0 || ty >= kSide || first >= end) continue;
+        const uint8_t* mask = masked ? KitMaskRow(bitmap.x + first, ty, end - first, maskRow) : nullptr;
+        BlendGlyphRow(expected.data() + (static_cast<size_t>(ty) * kSide + bitmap.x + first) * 4,
+                      coverage.data() + static_cast<size_t>(y) * w + first, mask, end - first, blend);
+      }
+      ASSERT_EQ(pixels, expected) << "avx2 " << avx2 << " trial " << trial;
     }
   }
   KitAllowAvx2(true);

@@ -371,6 +371,38 @@ TEST_F(kit_fonts, GlyphCacheStaysWithinItsBound) {
   KitSetFontCacheSize(0);
 }
 
+// A glyph found again and again, then pushed out of its font's cache by
+// others and drawn once more, is made anew and drawn as before.
+TEST_F(kit_fonts, AGlyphPushedOutOfTheCacheIsDrawnAgainAsBefore) {
+  int font = KitCreateFont("MS Gothic", 16, 5, 34);
+  auto kanji = [](uint32_t cp) {
+    std::string text;
+    text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    return text;
+  };
+  Clear();
+  KitDrawTextWithFont(4, 4, kanji(0x5B57), kWhite, font);
+  const std::vector<uint8_t> first = KitBackBuffer().pixels;
+  for (int i = 0; i < 3; ++i) {
+    Clear();
+    KitDrawTextWithFont(4, 4, kanji(0x5B57), kWhite, font);
+    ASSERT_EQ(KitBackBuffer().pixels, first);
+  }
+  // Code points sharing its low bits are found in between, then 300 others
+  // push it out.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (uint32_t i = 1; i <= 20; ++i) KitDrawTextWithFont(40, 4, kanji(0x5B57 + i * 256), kWhite, font);
+    KitDrawTextWithFont(40, 4, kanji(0x5B57), kWhite, font);
+  }
+  for (uint32_t i = 0; i < 300; ++i) KitDrawTextWithFont(40, 4, kanji(0x4E00 + i), kWhite, font);
+  EXPECT_LE(KitFontCachedGlyphCount(font), 256);
+  Clear();
+  KitDrawTextWithFont(4, 4, kanji(0x5B57), kWhite, font);
+  EXPECT_EQ(KitBackBuffer().pixels, first);
+}
+
 TEST_F(kit_fonts, GlyphBytesOverAllFontsStayInTheBudgetLeastRecentlyUsedFirst) {
   // Kanji at 640 pixels take about 300 KiB each: two fonts of 120 pass
   // the 64 MiB budget together, though each is far below its count.

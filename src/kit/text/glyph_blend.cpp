@@ -1,6 +1,8 @@
 #include "kit/text/glyph_blend.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kit/render/kit_raster.h"
 
@@ -122,19 +124,64 @@ __attribute__((target("avx2"))) inline void SpreadBytes8(uint64_t eight, __m256i
   *hi = _mm256_cvtepu8_epi16(_mm_unpackhi_epi16(v, v));
 }
 
-// The SSE2 loop's formulas eight pixels at a time on machines with AVX2;
-// returns the number of pixels done (a multiple of eight).
-__attribute__((target("avx2"))) int BlendDirectAvx2(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask,
-                                                    int n, const GlyphBlend& g) {
-  const __m256i full = _mm256_set1_epi16(255);
-  const __m256i value = _mm256_set1_epi16(static_cast<short>(g.pass.value));
+// The per-draw vectors of the AVX2 loop.
+struct DirectAvx2 {
+  __m256i full, value, source, solid, alphaBytes;
+  bool weighted;
+};
+
+__attribute__((target("avx2"))) inline DirectAvx2 MakeDirectAvx2(const GlyphBlend& g) {
+  DirectAvx2 k;
+  k.full = _mm256_set1_epi16(255);
+  k.value = _mm256_set1_epi16(static_cast<short>(g.pass.value));
   const short s0 = static_cast<short>(g.s[0]), s1 = static_cast<short>(g.s[1]), s2 = static_cast<short>(g.s[2]);
-  const __m256i source = _mm256_setr_epi16(s0, s1, s2, 0, s0, s1, s2, 0, s0, s1, s2, 0, s0, s1, s2, 0);
+  k.source = _mm256_setr_epi16(s0, s1, s2, 0, s0, s1, s2, 0, s0, s1, s2, 0, s0, s1, s2, 0);
   const uint32_t solidPixel = 0xFF000000u | static_cast<uint32_t>(g.s[0]) | static_cast<uint32_t>(g.s[1]) << 8 |
                               static_cast<uint32_t>(g.s[2]) << 16;
-  const __m256i solid = _mm256_set1_epi32(static_cast<int>(solidPixel));
-  const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const bool weighted = g.weighted;
+  k.solid = _mm256_set1_epi32(static_cast<int>(solidPixel));
+  k.alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  k.weighted = g.weighted;
+  return k;
+}
+
+// The SSE2 loop's formulas for eight pixels at once, their coverage and
+// mask bytes in cover and blocked.
+__attribute__((target("avx2"))) inline void BlendEightAvx2(uint8_t* dst, uint64_t cover, uint64_t blocked,
+                                                          const DirectAvx2& k) {
+  __m256i* at = reinterpret_cast<__m256i*>(dst);
+  if (cover == ~uint64_t{0} && !k.weighted && blocked == 0) {
+    _mm256_storeu_si256(at, k.solid);
+    return;
+  }
+  __m256i aLo, aHi;
+  SpreadBytes8(cover, &aLo, &aHi);
+  if (k.weighted) {
+    aLo = Div255x16(_mm256_mullo_epi16(aLo, k.value));
+    aHi = Div255x16(_mm256_mullo_epi16(aHi, k.value));
+  }
+  if (blocked != 0) {
+    __m256i bLo, bHi;
+    SpreadBytes8(blocked, &bLo, &bHi);
+    aLo = Div255x16(_mm256_mullo_epi16(aLo, _mm256_sub_epi16(k.full, bLo)));
+    aHi = Div255x16(_mm256_mullo_epi16(aHi, _mm256_sub_epi16(k.full, bHi)));
+  }
+  const __m256i d = _mm256_loadu_si256(at);
+  const __m256i dLo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d));
+  const __m256i dHi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d, 1));
+  const __m256i lo = Div255x16(
+      _mm256_add_epi16(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(k.full, aLo)), _mm256_mullo_epi16(k.source, aLo)));
+  const __m256i hi = Div255x16(
+      _mm256_add_epi16(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(k.full, aHi)), _mm256_mullo_epi16(k.source, aHi)));
+  // The pack works per 128-bit lane (pixels 0 1 4 5 | 2 3 6 7); the
+  // permute puts the pixels back in order.
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+  _mm256_storeu_si256(at, _mm256_or_si256(packed, k.alphaBytes));
+}
+
+// The whole groups of eight of a row with AVX2; returns the number of
+// pixels done (a multiple of eight).
+__attribute__((target("avx2"))) inline int BlendEightsAvx2(uint8_t* dst, const uint8_t* coverage,
+                                                           const uint8_t* mask, int n, const DirectAvx2& k) {
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t cover;
@@ -142,46 +189,21 @@ __attribute__((target("avx2"))) int BlendDirectAvx2(uint8_t* dst, const uint8_t*
     if (cover == 0) continue;
     uint64_t blocked = 0;
     if (mask) std::memcpy(&blocked, mask + i, 8);
-    __m256i* at = reinterpret_cast<__m256i*>(dst + i * 4);
-    if (cover == ~uint64_t{0} && !weighted && blocked == 0) {
-      _mm256_storeu_si256(at, solid);
-      continue;
-    }
-    __m256i aLo, aHi;
-    SpreadBytes8(cover, &aLo, &aHi);
-    if (weighted) {
-      aLo = Div255x16(_mm256_mullo_epi16(aLo, value));
-      aHi = Div255x16(_mm256_mullo_epi16(aHi, value));
-    }
-    if (blocked != 0) {
-      __m256i bLo, bHi;
-      SpreadBytes8(blocked, &bLo, &bHi);
-      aLo = Div255x16(_mm256_mullo_epi16(aLo, _mm256_sub_epi16(full, bLo)));
-      aHi = Div255x16(_mm256_mullo_epi16(aHi, _mm256_sub_epi16(full, bHi)));
-    }
-    const __m256i d = _mm256_loadu_si256(at);
-    const __m256i dLo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d));
-    const __m256i dHi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d, 1));
-    const __m256i lo = Div255x16(
-        _mm256_add_epi16(_mm256_mullo_epi16(dLo, _mm256_sub_epi16(full, aLo)), _mm256_mullo_epi16(source, aLo)));
-    const __m256i hi = Div255x16(
-        _mm256_add_epi16(_mm256_mullo_epi16(dHi, _mm256_sub_epi16(full, aHi)), _mm256_mullo_epi16(source, aHi)));
-    // The pack works per 128-bit lane (pixels 0 1 4 5 | 2 3 6 7); the
-    // permute puts the pixels back in order.
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
-    _mm256_storeu_si256(at, _mm256_or_si256(packed, alphaBytes));
+    BlendEightAvx2(dst + i * 4, cover, blocked, k);
   }
   return i;
 }
+
+__attribute__((target("avx2"))) int BlendDirectAvx2(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask,
+                                                    int n, const GlyphBlend& g) {
+  return BlendEightsAvx2(dst, coverage, mask, n, MakeDirectAvx2(g));
+}
 #endif
 
-void BlendDirect(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, int n, const GlyphBlend& g) {
 #if defined(__SSE2__)
-  const DirectVectors v = MakeDirectVectors(g);
-  int i = 0;
-#if defined(__x86_64__) || defined(__i386__)
-  if (n >= 8 && KitUseAvx2()) i = BlendDirectAvx2(dst, coverage, mask, n, g);
-#endif
+// Pixels [i, n) of a row four at a time, then the last one to three.
+inline void BlendDirectFrom(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, int i, int n,
+                            const DirectVectors& v) {
   for (; i + 4 <= n; i += 4) {
     int32_t cover;
     std::memcpy(&cover, coverage + i, 4);
@@ -214,12 +236,52 @@ void BlendDirect(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, int
       if (rest == 3) StorePixel(at + 8, _mm_srli_si128(r, 8));
     }
   }
+}
+#endif
+
+void BlendDirect(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, int n, const GlyphBlend& g) {
+#if defined(__SSE2__)
+  const DirectVectors v = MakeDirectVectors(g);
+  int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (n >= 8 && KitUseAvx2()) i = BlendDirectAvx2(dst, coverage, mask, n, g);
+#endif
+  BlendDirectFrom(dst, coverage, mask, i, n, v);
 #else
   for (int i = 0; i < n; ++i) {
     if (coverage[i] != 0) BlendOne(dst + i * 4, coverage[i], mask ? mask[i] : 0, g);
   }
 #endif
 }
+
+// The covered run of a row of the bitmap inside the target: its first
+// column in *first and its length (at most 0 when nothing is drawn).
+inline int RowRun(const GlyphBitmapDraw& b, int row, int* first) {
+  const size_t at = static_cast<size_t>(row) * 2;
+  *first = std::max<int>(b.spans[at], -b.x);
+  return std::min<int>(b.spans[at + 1], b.target.width - b.x) - *first;
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+// Every row of an unmasked glyph through the direct loop, the vectors made
+// once per glyph rather than once per row: glyph rows are short, and
+// setting up a row cost as much as blending it.
+__attribute__((target("avx2"))) void BlendRowsDirectAvx2(const GlyphBitmapDraw& b, int y0, int y1,
+                                                         const GlyphBlend& g) {
+  const DirectAvx2 k = MakeDirectAvx2(g);
+  const DirectVectors v = MakeDirectVectors(g);
+  for (int ty = y0; ty < y1; ++ty) {
+    const int row = ty - b.y;
+    int first = 0;
+    const int n = RowRun(b, row, &first);
+    if (n <= 0) continue;
+    uint8_t* dst = b.target.At(b.x + first, ty);
+    const uint8_t* cover = b.coverage + static_cast<size_t>(row) * static_cast<size_t>(b.width) + first;
+    const int i = BlendEightsAvx2(dst, cover, nullptr, n, k);
+    BlendDirectFrom(dst, cover, nullptr, i, n, v);
+  }
+}
+#endif
 
 // Any other pass: an RGBA source row of the colour with the coverage as
 // alpha, through the renderer's row blend.
@@ -261,5 +323,27 @@ void BlendGlyphRow(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, i
     BlendDirect(dst, coverage, mask, n, blend);
   } else {
     BlendThroughRow(dst, coverage, mask, n, blend);
+  }
+}
+
+void BlendGlyphBitmap(const GlyphBitmapDraw& b, const GlyphBlend& blend) {
+  if (blend.none) return;
+  const int y0 = std::max(0, b.y);
+  const int y1 = std::min(b.target.height, b.y + b.height);
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+  if (blend.direct && !b.masked && KitUseAvx2()) {
+    BlendRowsDirectAvx2(b, y0, y1, blend);
+    return;
+  }
+#endif
+  thread_local std::vector<uint8_t> maskScratch;
+  for (int ty = y0; ty < y1; ++ty) {
+    const int row = ty - b.y;
+    int first = 0;
+    const int n = RowRun(b, row, &first);
+    if (n <= 0) continue;
+    const uint8_t* mask = b.masked ? KitMaskRow(b.x + first, ty, n, maskScratch) : nullptr;
+    BlendGlyphRow(b.target.At(b.x + first, ty),
+                  b.coverage + static_cast<size_t>(row) * static_cast<size_t>(b.width) + first, mask, n, blend);
   }
 }

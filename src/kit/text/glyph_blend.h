@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kit/render/kit_blend.h"
+#include "kit/render/kit_render_objects.h"
 
 struct GlyphColour {
   uint8_t r = 0, g = 0, b = 0;
@@ -29,3 +30,19 @@ GlyphBlend MakeGlyphBlend(const KitBlendPass& pass, GlyphColour colour);
 // Blends n coverage bytes onto n target pixels; mask is null or n bytes of
 // the mask buffer (0 passes, 255 blocks).
 void BlendGlyphRow(uint8_t* dst, const uint8_t* coverage, const uint8_t* mask, int n, const GlyphBlend& blend);
+
+// One glyph bitmap placed on the draw target: width x height coverage bytes
+// with its top-left at (x, y) and, per row, the first and one past the last
+// covered column (spans).
+struct GlyphBitmapDraw {
+  KitSurfaceView target;
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  const uint8_t* coverage = nullptr;
+  const uint16_t* spans = nullptr;
+  bool masked = false;  // the mask applies
+};
+
+// Blends the bitmap's covered runs, clipped to the target: the bytes that
+// BlendGlyphRow gives for each row's run.
+void BlendGlyphBitmap(const GlyphBitmapDraw& bitmap, const GlyphBlend& blend);

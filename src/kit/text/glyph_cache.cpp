@@ -30,11 +30,23 @@ GlyphCache::~GlyphCache() {
 }
 
 GlyphPtr GlyphCache::Find(uint32_t codePoint) {
-  auto it = index_.find(codePoint);
-  if (it == index_.end()) return nullptr;
-  it->second->lastUse = ++Registry().clock;
-  order_.splice(order_.begin(), order_, it->second);
-  return it->second->glyph;
+  Recent& recent = recent_[codePoint % kRecentEntries];
+  if (!recent.used || recent.codePoint != codePoint) {
+    auto it = index_.find(codePoint);
+    if (it == index_.end()) return nullptr;
+    recent = Recent{codePoint, true, it->second};
+  }
+  // Splicing keeps the entry where it is in memory, so the recent entry
+  // stays valid while the glyph is cached.
+  const std::list<Entry>::iterator entry = recent.entry;
+  entry->lastUse = ++Registry().clock;
+  order_.splice(order_.begin(), order_, entry);
+  return entry->glyph;
+}
+
+void GlyphCache::ForgetRecent(uint32_t codePoint) {
+  Recent& recent = recent_[codePoint % kRecentEntries];
+  if (recent.used && recent.codePoint == codePoint) recent = Recent{};
 }
 
 bool GlyphCache::EvictOldest() {
@@ -42,6 +54,7 @@ bool GlyphCache::EvictOldest() {
   const size_t bytes = order_.back().glyph->Bytes();
   bytes_ -= bytes;
   Registry().totalBytes -= bytes;
+  ForgetRecent(order_.back().codePoint);
   index_.erase(order_.back().codePoint);
   order_.pop_back();
   return true;
@@ -55,6 +68,7 @@ void GlyphCache::Insert(uint32_t codePoint, GlyphPtr glyph) {
     const size_t old = found->second->glyph->Bytes();
     bytes_ -= old;
     reg.totalBytes -= old;
+    ForgetRecent(codePoint);
     order_.erase(found->second);
     index_.erase(found);
   }
@@ -88,6 +102,7 @@ void GlyphCache::Clear() {
   bytes_ = 0;
   order_.clear();
   index_.clear();
+  recent_.fill(Recent{});
 }
 
 size_t GlyphCache::TotalBytes() { return Registry().totalBytes; }

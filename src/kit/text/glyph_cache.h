@@ -2,6 +2,7 @@
 // number of glyphs per font and a byte budget over all fonts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -63,8 +64,20 @@ class GlyphCache {
     uint64_t lastUse;  // the registry's clock when last found or added
   };
   bool EvictOldest();
+  // Forgets the recent entry of a code point leaving the cache.
+  void ForgetRecent(uint32_t codePoint);
   size_t maxGlyphs_;
   size_t bytes_ = 0;
   std::list<Entry> order_;  // front: most recent
   std::unordered_map<uint32_t, std::list<Entry>::iterator> index_;
+  // The entries of recently found code points by their low bits, in front
+  // of index_: text finds each of its glyphs every frame, and a hash look-up
+  // cost more than the rest of finding it.
+  struct Recent {
+    uint32_t codePoint = 0;
+    bool used = false;
+    std::list<Entry>::iterator entry;
+  };
+  static constexpr size_t kRecentEntries = 256;
+  std::array<Recent, kRecentEntries> recent_{};
 };

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/render/kit_raster.h"
@@ -33,7 +34,7 @@ void LayOut(KitFont& font, std::string_view text, std::vector<PlacedGlyph>& plac
   ForEachCodePoint(text, [&](uint32_t cp, size_t, size_t) {
     if (IsControlCharacter(cp)) return;
     GlyphPtr glyph = font.Glyph(cp);
-    if (glyph && glyph->width > 0) placed.push_back(PlacedGlyph{glyph, pen});
+    if (glyph && glyph->width > 0) placed.push_back(PlacedGlyph{std::move(glyph), pen});
     pen += font.Advance(cp);
   });
 }
@@ -61,20 +62,16 @@ Rgb ColourOf(unsigned int colour) {
 // clipped to the target; only each row's covered run is visited.
 void BlendCoverage(const KitSurfaceView& target, const GlyphBlend& blend, bool masked, int x, int y, int w, int h,
                    const uint8_t* coverage, const std::vector<uint16_t>& spans) {
-  const int y0 = std::max(0, y);
-  const int y1 = std::min(target.height, y + h);
-  const int clipFirst = -x;                 // first column inside the target
-  const int clipEnd = target.width - x;     // one past the last
-  thread_local std::vector<uint8_t> maskScratch;
-  for (int ty = y0; ty < y1; ++ty) {
-    const size_t row = static_cast<size_t>(ty - y);
-    const int first = std::max<int>(spans[row * 2], clipFirst);
-    const int end = std::min<int>(spans[row * 2 + 1], clipEnd);
-    if (first >= end) continue;
-    const int n = end - first;
-    const uint8_t* mask = masked ? KitMaskRow(x + first, ty, n, maskScratch) : nullptr;
-    BlendGlyphRow(target.At(x + first, ty), coverage + row * static_cast<size_t>(w) + first, mask, n, blend);
-  }
+  GlyphBitmapDraw bitmap;
+  bitmap.target = target;
+  bitmap.x = x;
+  bitmap.y = y;
+  bitmap.width = w;
+  bitmap.height = h;
+  bitmap.coverage = coverage;
+  bitmap.spans = spans.data();
+  bitmap.masked = masked;
+  BlendGlyphBitmap(bitmap, blend);
 }
 
 bool PrepareTarget(KitSurfaceView* target, KitBlendPass* pass) {

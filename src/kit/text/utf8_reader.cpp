@@ -5,6 +5,14 @@
 #include "kit/text/kit_text.h"
 
 std::string_view TextUpToZero(std::string_view text) {
+  // Text is often drawn and measured one character at a time: a short text
+  // is searched in place rather than through a library call.
+  if (text.size() <= 8) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\0') return text.substr(0, i);
+    }
+    return text;
+  }
   size_t zero = text.find('\0');
   return zero == std::string_view::npos ? text : text.substr(0, zero);
 }

@@ -16,9 +16,11 @@ inline int32_t SaturateToInt(int64_t value) {
 
 // Truncates toward zero, as a C cast does, within the int32 range (NaN
 // gives 0).
+// The cast truncates what the clamp leaves, which lies within the range:
+// no call to trunc is needed, and a walk makes several per glyph.
 inline int32_t TruncateToInt(double value) {
   if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(std::numeric_limits<int32_t>::min()),
+  return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
                                          static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
