@@ -77,6 +77,23 @@ TEST_F(cmd_variable_operation_plus, CharacterPositionsOnLoopingPlainAndMissingMa
   }
 }
 
+TEST_F(cmd_variable_operation_plus, PlayerPositionsWithTheClampBitsCharactersIgnoreAndTheRefresh) {
+  // The player's position by plain assignment, as loops read it: the clamp
+  // applies, the half-tile bit and a point item are ignored, the map is
+  // asked to refresh.
+  MakeMap(0, 0);
+  gPlayer.x = 3'000'000;
+  gPlayer.y = -5;
+  EXPECT_EQ(Read(Kind(1) | kClamp, -2, 2), 999'999);
+  EXPECT_EQ(Read(Kind(1) | kClamp, -2, 0), 999'999);
+  EXPECT_EQ(Read(Kind(1) | kClamp, -2, 3), -5);
+  EXPECT_EQ(Read(Kind(1) | kHalfTiles | (7 << 16), -2, 0), 1'500'000);
+  EXPECT_EQ(Read(Kind(1) | kHalfTiles, -2, 1), -2);
+  gMapState.refreshRequested = 0;
+  EXPECT_EQ(Read(Kind(1), -2, 2), 3'000'000);
+  EXPECT_EQ(gMapState.refreshRequested, 1);
+}
+
 TEST_F(cmd_variable_operation_plus, CharacterFieldsAndMissingCharacters) {
   MakeMap(20, 15);
   gPlayer.facing = 6;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
@@ -282,6 +284,46 @@ TEST_F(interp_dispatch, CodesWithoutAHandlerAreSkipped) {
   Run(EventScript().Command(998, {2000001, 5}).Command(0).Command(9999).Command(-7).Command(INT32_MAX).Command(
       210003).Command(250004).Command(230));
   EXPECT_EQ(gSystemState.eventByteFlag, 1);
+}
+
+TEST_F(interp_dispatch, ALineEditedAfterItRanRunsItsNewCode) {
+  // The dispatcher keeps each line's code beside the line; a line changed in
+  // place after it ran, or left without ints, runs by what args[0] holds now.
+  ResizeCommonEvents(gCommonEvents, 1);
+  gCommonEvents[0].lines = EventScript().KeepMovingDuringEvents(true).Lines();
+  const auto run = [] {
+    EventInterpreter interpreter;
+    interpreter.lines = LineSource::CommonEvent(0);
+    interpreter.commonEventId = 0;
+    RunFrames(interpreter);
+  };
+  EventLine& line = gCommonEvents[0].lines[0];
+  const struct {
+    std::vector<int32_t> args;
+    uint8_t flagBefore;
+    uint8_t flagAfter;
+  } cases[] = {
+      {{230}, 0, 1},     // on
+      {{231}, 1, 0},     // off, the same storage written in place
+      {{}, 1, 1},        // no ints: code 0, skipped
+      {{230}, 0, 1},     // on again
+      {{0, 230}, 0, 0},  // code 0 again
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? -1 : c.args[0]);
+    if (c.args.size() == 1 && !line.args.empty()) {
+      line.args[0] = c.args[0];
+    } else {
+      line.args = c.args;
+    }
+    gSystemState.eventByteFlag = c.flagBefore;
+    run();
+    EXPECT_EQ(gSystemState.eventByteFlag, c.flagAfter);
+  }
+  // What the dispatcher keeps is no part of the line's value.
+  line.args = {230};
+  run();
+  EXPECT_EQ(gCommonEvents[0].lines, EventScript().KeepMovingDuringEvents(true).Lines());
 }
 
 TEST_F(interp_dispatch, AHandlerOfAFamilyRunsWithItsFlow) {

@@ -37,6 +37,13 @@ struct EventLine {
   // The command code first, then the integer arguments.
   std::vector<int32_t> args{0};
   uint8_t indent = 0;
+  // Kept by the interpreter's dispatcher beside the line, never read from
+  // or written to a file and no part of the line's value: the command code
+  // it last found in args[0] and that code's entry in its table (0, the
+  // entry of code 0, until then). The dispatcher compares the code with
+  // args[0] before it uses the entry, so a line edited since is found again.
+  uint16_t dispatchEntry = 0;
+  int32_t dispatchCode = 0;
   std::vector<std::string> strings;
   // The route of a move-route line: 0 or 1 entries.
   std::vector<MoveRoute> routes;
@@ -46,8 +53,11 @@ struct EventLine {
   std::vector<int32_t> jumpTargets;
   std::vector<CellRef> valuePointers;
 
-  // Every member, the fast form included.
-  bool operator==(const EventLine&) const = default;
+  // Every member but the dispatcher's, the fast form included.
+  bool operator==(const EventLine& other) const {
+    return args == other.args && indent == other.indent && strings == other.strings && routes == other.routes &&
+           jumpTargets == other.jumpTargets && valuePointers == other.valuePointers;
+  }
 };
 
 inline constexpr int kPageConditionCount = 4;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "data/records/event_records.h"
@@ -26,23 +27,34 @@ CellRef& ScratchOperand();
 
 // Operand k of a fast line; past the end a scratch literal 0, so a damaged
 // line reads 0 and stores nowhere.
-inline CellRef& OperandAt(EventLine& line, size_t k) {
-  if (k < line.valuePointers.size()) return line.valuePointers[k];
+// (The bound is compared in bytes, which needs no division by the size of
+// an operand.)
+[[gnu::always_inline]] inline CellRef& OperandAt(EventLine& line, size_t k) {
+  const std::vector<CellRef>& operands = line.valuePointers;
+  const size_t bytes = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(operands.end())) -
+                                           reinterpret_cast<const char*>(operands.data()));
+  if (k * sizeof(CellRef) < bytes) return line.valuePointers[k];
   return ScratchOperand();
+}
+
+// The cell at [outer][inner] of lists, null outside them. The bounds are
+// compared in bytes, which needs no division by the size of a list.
+inline int32_t* CellInLists(std::vector<std::vector<int32_t>>& lists, int32_t outer, int32_t inner) {
+  const std::vector<int32_t>* first = lists.data();
+  const size_t listBytes = static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(lists.end())) -
+                                               reinterpret_cast<const char*>(first));
+  if (static_cast<uint32_t>(outer) * sizeof(std::vector<int32_t>) >= listBytes) return nullptr;
+  std::vector<int32_t>& list = lists[static_cast<uint32_t>(outer)];
+  return static_cast<uint32_t>(inner) < list.size() ? &list[static_cast<uint32_t>(inner)] : nullptr;
 }
 
 // The cell's address now. The kinds the arithmetic of common events meets
 // most (literals, variables of the number sets, common-event self
 // variables) are found here directly; the others through ResolveCellRef.
-inline int32_t* FastCellAddress(CellRef& ref) {
+[[gnu::always_inline]] inline int32_t* FastCellAddress(CellRef& ref) {
   if (ref.kind == CellKind::kLiteral) return &ref.literal;
-  if (ref.kind == CellKind::kNumberSet || ref.kind == CellKind::kCommonSelf) {
-    std::vector<std::vector<int32_t>>& lists =
-        ref.kind == CellKind::kNumberSet ? gVariableStore.numberSets : gVariableStore.commonSelfNumbers;
-    if (static_cast<uint32_t>(ref.outer) >= lists.size()) return nullptr;
-    std::vector<int32_t>& list = lists[static_cast<size_t>(ref.outer)];
-    return static_cast<uint32_t>(ref.inner) < list.size() ? &list[static_cast<size_t>(ref.inner)] : nullptr;
-  }
+  if (ref.kind == CellKind::kNumberSet) return CellInLists(gVariableStore.numberSets, ref.outer, ref.inner);
+  if (ref.kind == CellKind::kCommonSelf) return CellInLists(gVariableStore.commonSelfNumbers, ref.outer, ref.inner);
   return ResolveCellRef(ref, gVariableStore);
 }
 
@@ -53,11 +65,11 @@ int32_t ReadMissingCell(const CellRef& ref);
 void WriteMissingCell(const CellRef& ref, int32_t value);
 
 // The value of an operand cell, and a store into it.
-inline int32_t ReadCellValue(CellRef& ref) {
+[[gnu::always_inline]] inline int32_t ReadCellValue(CellRef& ref) {
   if (const int32_t* cell = FastCellAddress(ref)) return *cell;
   return ReadMissingCell(ref);
 }
-inline void WriteCellValue(CellRef& ref, int32_t value) {
+[[gnu::always_inline]] inline void WriteCellValue(CellRef& ref, int32_t value) {
   if (int32_t* cell = FastCellAddress(ref)) {
     *cell = value;
     return;
@@ -110,20 +122,35 @@ void RunFastDatabaseRead(EventLine& line);
 // [1] the assignment, [2] the calculation, and its three operand cells (a
 // damaged line reads the scratch 0s). False, doing nothing, for a line it
 // did not prepare.
-inline bool RunPreparedVariableOperation(EventLine& line) {
+[[gnu::always_inline]] inline bool RunPreparedVariableOperation(EventLine& line) {
   constexpr int32_t kTwoOperands = 1;
   constexpr int32_t kOneOperand = 2;
-  const int32_t form = FastValueAt(line, 0);
+  constexpr size_t kOperands = 3;
+  // The prepared values read once: the form, the assignment, the
+  // calculation (0 past the end of a damaged line).
+  const size_t valueCount = line.jumpTargets.size();
+  const int32_t* prepared = line.jumpTargets.data();
+  const int32_t form = valueCount > 0 ? prepared[0] : 0;
   if (form != kTwoOperands && form != kOneOperand) return false;
+  const int32_t assignment = valueCount > 1 ? prepared[1] : 0;
+  const int32_t calculation = valueCount > 2 ? prepared[2] : 0;
   const bool oneOperand = form == kOneOperand;
-  const bool complete = line.valuePointers.size() >= 3;
+  const bool complete = reinterpret_cast<const char*>(std::to_address(line.valuePointers.end())) -
+                            reinterpret_cast<const char*>(line.valuePointers.data()) >=
+                        static_cast<std::ptrdiff_t>(kOperands * sizeof(CellRef));
   CellRef& target = complete ? line.valuePointers[0] : OperandAt(line, 0);
   OperationValues values;
   values.a = ReadCellValue(complete ? line.valuePointers[1] : OperandAt(line, 1));
   values.b = oneOperand ? 0 : ReadCellValue(complete ? line.valuePointers[2] : OperandAt(line, 2));
-  values.t = ReadCellValue(target);
+  // The target's cell is found once for its reading and its store: only
+  // the arithmetic runs between them, which changes no store.
+  int32_t* cell = FastCellAddress(target);
+  values.t = cell != nullptr ? *cell : ReadMissingCell(target);
   int32_t result = 0;
-  if (OperatePrepared(values, FastValueAt(line, 1), FastValueAt(line, 2), oneOperand, result)) {
+  if (!OperatePrepared(values, assignment, calculation, oneOperand, result)) return true;
+  if (cell != nullptr) {
+    *cell = result;
+  } else {
     WriteCellValue(target, result);
   }
   return true;
@@ -134,7 +161,7 @@ inline constexpr size_t kFastFirstCase = 6;
 inline constexpr size_t kFastNoCase = 10;
 
 // 111000 + op: one prepared number condition.
-inline void RunFastNumberBranch(EventInterpreter& interpreter, EventLine& line, int32_t op) {
+[[gnu::always_inline]] inline void RunFastNumberBranch(EventInterpreter& interpreter, EventLine& line, int32_t op) {
   interpreter.branchState[line.indent] = kBranchCaseTaken;
   const int32_t a = ReadCellValue(OperandAt(line, 0));
   const int32_t b = ReadCellValue(OperandAt(line, 1));

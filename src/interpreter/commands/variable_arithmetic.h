@@ -70,7 +70,7 @@ int32_t CosineOf(double c);
 int32_t RandomBetween(int32_t a, int32_t b);
 
 // The prepared form's calculation, in wrapping 32-bit arithmetic.
-inline int32_t CalculateWrapping(int32_t a, int32_t b, int32_t calculation) {
+[[gnu::always_inline]] inline int32_t CalculateWrapping(int32_t a, int32_t b, int32_t calculation) {
   switch (calculation) {
     case kCalcAdd: return WrapAdd(a, b);
     case kCalcSubtract: return WrapSub(a, b);
@@ -86,7 +86,7 @@ inline int32_t CalculateWrapping(int32_t a, int32_t b, int32_t calculation) {
 // The prepared form: form 2 takes the A cell as the calculation's result
 // (and (A, 0) as the angle's vector). Inline: it runs as part of the
 // dispatcher's loop.
-inline bool OperatePrepared(const OperationValues& v, int32_t assignment, int32_t calculation, bool oneOperand,
+[[gnu::always_inline]] inline bool OperatePrepared(const OperationValues& v, int32_t assignment, int32_t calculation, bool oneOperand,
                             int32_t& result) {
   if (assignment == kAssignAngle) {
     result = VectorAngle(v.a, oneOperand ? 0 : v.b);

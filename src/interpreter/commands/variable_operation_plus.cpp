@@ -41,19 +41,14 @@ uint8_t gPointOutsideWarningPending = 1;
 
 namespace {
 
-enum : size_t { kTargetArg = 1, kWordArg, kFirstArg, kSecondArg };
+using namespace variable_plus;
 
-constexpr int32_t kClampBit = 1 << 0;
-constexpr int32_t kIndirectBit = 1 << 4;
 constexpr int32_t kHalfTileBit = 1 << 5;
-constexpr int32_t kAssignmentShift = 8;
-constexpr int32_t kKindShift = 12;
 constexpr int32_t kPointItemShift = 16;
-enum : int32_t { kCharacterKind = 1, kPointKind = 2, kGameKind = 3, kPictureKind = 4 };
+enum : int32_t { kPointKind = 2, kGameKind = 3, kPictureKind = 4 };
 
 // An indirect target below the variable IDs addresses a normal variable.
 constexpr int32_t kNormalVariableBase = 2'000'000;
-constexpr int32_t kSixDigitBound = 999'999;
 constexpr int32_t kNone = -1;
 // The picture property that tells whether a picture is shown.
 constexpr int32_t kPictureShownProperty = 9;
@@ -73,8 +68,6 @@ constexpr int32_t kCommonEventFigureBase = 500'000;
 constexpr int32_t kBytesPerMegabyte = 1024 * 1024;
 constexpr int kXInputPadOne = 4097;
 constexpr std::array<int32_t, 11> kLanguageCodes = {1, 1, 6, 5, 4, 2, 3, 0, 0, 0, 5};
-
-int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The map event behind a character, null for the player and its followers.
 Game_Event* AsMapEvent(Game_Character& character) {
@@ -108,31 +101,19 @@ int32_t AttributeCode(int32_t index) {
   return ((f >> 4) & 1) | (((f >> 8) & 3) << 1) | (((f >> 6) & 3) << 3);
 }
 
-// (value + span) mod span, the value itself on an axis without cells. A
-// value within one span of the axis needs no division.
-int64_t WrapFigure(int64_t value, int64_t span) {
-  if (span == 0) return value;
-  const int64_t shifted = value + span;
-  if (shifted >= 0 && shifted < span) return shifted;
-  if (value >= 0 && value < span) return value;
-  return shifted % span;
-}
-
 int32_t CharacterFigure(Game_Character& c, int32_t item) {
+  // The positions, read most, need not know whether c is a map event.
+  if (item >= 0 && item <= 3) return PositionFigure(c, item);
+  const int64_t width = MapState::Width(gMapState);
+  const int64_t height = MapState::Height(gMapState);
   Game_Event* event = AsMapEvent(c);
   const bool hasPage = event == nullptr || event->pageIndex >= 0;
   if (event != nullptr && event->erased != 0 && gDataVersion >= kErasedEventsVersion &&
       (item == 12 || item == 13 || item == 16 || item == 20)) {
     return kNone;
   }
-  const int64_t width = MapState::Width(gMapState);
-  const int64_t height = MapState::Height(gMapState);
   CharacterChipView* view = c.chipView.view;
   switch (item) {
-    case 0: return Clamp32(WrapFigure(c.x / 2, width));
-    case 1: return Clamp32(WrapFigure(c.y / 2, height));
-    case 2: return Clamp32(WrapFigure(c.x, 2 * width));
-    case 3: return Clamp32(WrapFigure(c.y, 2 * height));
     case 4: return c.heightOffset;
     case 5: return c.facing;
     case 6: return Game_Character::ScreenX(c, gMapState.loopX != 0);
@@ -236,7 +217,9 @@ void WarnPointOutside(int64_t px, int64_t py, int64_t m) {
                      AppendErrorLocation());
 }
 
-int32_t PointFigure(int32_t pointX, int32_t pointY, int32_t item, bool halfTiles) {
+// Out of line, as are the game and picture figures: the character figures
+// run in loops and keep a small frame.
+[[gnu::noinline]] int32_t PointFigure(int32_t pointX, int32_t pointY, int32_t item, bool halfTiles) {
   WarnPointOutside(pointX, pointY, halfTiles ? 2 : 1);
   const int32_t x = halfTiles ? pointX : WrapMul(pointX, 2);
   const int32_t y = halfTiles ? pointY : WrapMul(pointY, 2);
@@ -341,7 +324,7 @@ int32_t EventUnderMouse() {
   return found;
 }
 
-int32_t GameFigure(const EventInterpreter& interpreter, int32_t item) {
+[[gnu::noinline]] int32_t GameFigure(const EventInterpreter& interpreter, int32_t item) {
   const InputState& in = gInput;
   switch (item) {
     case 0: return gRuntimeState.transferRequested != 0 ? gRuntimeState.transferMap : gMapState.mapNumber;
@@ -386,6 +369,18 @@ int32_t GameFigure(const EventInterpreter& interpreter, int32_t item) {
   }
 }
 
+// A property of the picture of that number; pictures not shown read -1,
+// but 0 for whether they are shown.
+[[gnu::noinline]] int32_t PictureFigure(int32_t number, int32_t property) {
+  const int32_t index = FindPictureIndex(number);
+  std::vector<Picture>& pictures = gPictureManager.pictures;
+  if (index >= 0 && static_cast<size_t>(index) < pictures.size() &&
+      pictures[static_cast<size_t>(index)].number == number) {
+    return GetPictureProperty(pictures[static_cast<size_t>(index)], property);
+  }
+  return property == kPictureShownProperty ? 0 : kNone;
+}
+
 }  // namespace
 
 bool EventInterpreter::OperateVariablePlus(EventLine& line) {
@@ -417,19 +412,7 @@ bool EventInterpreter::OperateVariablePlus(EventLine& line) {
       break;
     }
     case kGameKind: figure = GameFigure(*this, ResolveNumber(ArgAt(line, kFirstArg))); break;
-    case kPictureKind: {
-      const int32_t number = ResolveNumber(ArgAt(line, kFirstArg));
-      const int32_t property = ArgAt(line, kSecondArg);
-      const int32_t index = FindPictureIndex(number);
-      std::vector<Picture>& pictures = gPictureManager.pictures;
-      if (index >= 0 && static_cast<size_t>(index) < pictures.size() &&
-          pictures[static_cast<size_t>(index)].number == number) {
-        figure = GetPictureProperty(pictures[static_cast<size_t>(index)], property);
-      } else {
-        figure = property == kPictureShownProperty ? 0 : kNone;
-      }
-      break;
-    }
+    case kPictureKind: figure = PictureFigure(ResolveNumber(ArgAt(line, kFirstArg)), ArgAt(line, kSecondArg)); break;
     default: return true;
   }
   gMapState.refreshRequested = 1;
