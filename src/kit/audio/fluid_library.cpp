@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace {
 
 // FluidSynth 2.2 and later, then 2.0 and 2.1.
@@ -22,6 +24,12 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
   static std::string failure;
   if (!tried) {
     tried = true;
+    // FluidSynth loads SoundFont samples with OpenMP, whose helper threads
+    // by default spin while they wait: the load runs on a worker beside
+    // start-up, so spinning threads would take the CPU from start-up for
+    // nothing. They wait passively unless the user chose otherwise. The
+    // OpenMP runtime reads the setting once, as FluidSynth loads it.
+    setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
     void* module = nullptr;
     const char* name = kLibraryNames[0];
     for (const char* candidate : kLibraryNames) {
