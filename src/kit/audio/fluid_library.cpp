@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
-
 namespace {
 
 // FluidSynth 2.2 and later, then 2.0 and 2.1.
@@ -24,12 +22,6 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
   static std::string failure;
   if (!tried) {
     tried = true;
-    // FluidSynth loads SoundFont samples with OpenMP, whose helper threads
-    // by default spin while they wait: the load runs on a worker beside
-    // start-up, so spinning threads would take the CPU from start-up for
-    // nothing. They wait passively unless the user chose otherwise. The
-    // OpenMP runtime reads the setting once, as FluidSynth loads it.
-    setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
     void* module = nullptr;
     const char* name = kLibraryNames[0];
     for (const char* candidate : kLibraryNames) {
@@ -71,6 +63,8 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
                Take(module, "fluid_set_log_function", &f.setLogFunction) &&
                Take(module, "fluid_is_soundfont", &f.isSoundfont);
       if (!loaded) failure = std::string(name) + " lacks a function the player needs";
+      // Found among the library's own dependencies as well as the process's.
+      Take(module, "omp_set_num_threads", &f.ompSetNumThreads);
     }
   }
   if (!loaded && reason) *reason = failure;
