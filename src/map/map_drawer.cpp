@@ -123,10 +123,7 @@ int32_t QuarterDigit(int32_t value, int q) {
 }  // namespace
 
 MapDrawer::MapDrawer()
-    : layers(&gMapState.mapDef.layers),
-      drawnLayer(kDrawSlotCount, -1),
-      pictureDrawnLayer(kDrawSlotCount, -1),
-      pictureSkips(kDrawSlotCount, 0) {
+    : layers(&gMapState.mapDef.layers) {
   autotileEntries.fill(-1);
   priorities.assign(gMapState.tileFlags.size(), kPriorityBelow);
   Reload(*this);

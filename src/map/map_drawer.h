@@ -74,7 +74,9 @@ class MapDrawer {
   int32_t animationCounter = 0;
   // Per visible cell the highest layer drawn in this frame (-1 none), for
   // tileset and picture-tile drawing, and the picture-tile skip list. In
-  // heap storage: the drawer moves cheaply.
+  // heap storage: the drawer moves cheaply. Empty until the drawer first
+  // draws (kDrawSlotCount slots then): a drawer replaced before it draws
+  // never fills them.
   std::vector<int32_t> drawnLayer;
   std::vector<int32_t> pictureDrawnLayer;
   std::vector<int32_t> pictureSkips;

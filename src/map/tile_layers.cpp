@@ -417,9 +417,19 @@ void DrawPictureRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range,
   }
 }
 
+// The per-cell lists, made at the drawer's first drawing: no layer drawn
+// yet, no skips.
+void EnsureDrawSlots(MapDrawer& drawer) {
+  if (!drawer.drawnLayer.empty()) return;
+  drawer.drawnLayer.assign(kDrawSlotCount, -1);
+  drawer.pictureDrawnLayer.assign(kDrawSlotCount, -1);
+  drawer.pictureSkips.assign(kDrawSlotCount, 0);
+}
+
 }  // namespace
 
 void MapDrawer::DrawLayers(MapDrawer& drawer, int pass, int row) {
+  EnsureDrawSlots(drawer);
   MapState& map = gMapState;
   ApplyLayerMask();
   // Both modes scale by the zoom; nothing shows at 0 or less.
@@ -461,6 +471,7 @@ void MapDrawer::DrawLayers(MapDrawer& drawer, int pass, int row) {
 }
 
 void MapDrawer::DrawLayer(MapDrawer& drawer, int pass, int row) {
+  EnsureDrawSlots(drawer);
   const MapState& map = gMapState;
   if (pass == 0) {
     drawer.pixelScrollX = SaturateToInt32(int64_t{drawer.pixelScrollX} - map.shakeOffsetX);

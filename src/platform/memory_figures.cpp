@@ -18,9 +18,18 @@ constexpr std::streamsize kProcFileLimit = 1 << 20;
 std::string ReadSmallFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  std::string text(static_cast<size_t>(kProcFileLimit), '\0');
-  in.read(text.data(), kProcFileLimit);
-  text.resize(static_cast<size_t>(in.gcount()));
+  // Read a page at a time: these files are a few kilobytes, and a buffer
+  // of the whole limit would be cleared (and its memory touched) for
+  // nothing.
+  constexpr std::streamsize kChunk = 4096;
+  std::string text;
+  while (static_cast<std::streamsize>(text.size()) < kProcFileLimit) {
+    const size_t at = text.size();
+    text.resize(at + static_cast<size_t>(kChunk));
+    in.read(text.data() + at, kChunk);
+    text.resize(at + static_cast<size_t>(in.gcount()));
+    if (in.gcount() < kChunk) break;
+  }
   return text;
 }
 

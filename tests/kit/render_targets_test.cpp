@@ -131,6 +131,55 @@ TEST_F(kit_targets, SetGetAndClear) {
   EXPECT_EQ(KitBackBuffer().At(0, 0)[0], 7);
 }
 
+// A made image holds no pixels until it is first used, and then holds
+// exactly what a filled one would: drawn as a source, drawn into through a
+// sub-image, or read.
+TEST_F(kit_targets, MadeImagesTakeTheirPixelsAtFirstUse) {
+  auto storeOf = [](int h) { return KitHandles().FindAs<KitImage>(KitHandleKind::kImage, h)->store; };
+  const int screenSized = KitCreateBlankImage(1280, 960, 0);
+  ASSERT_GE(screenSized, 1);
+  EXPECT_TRUE(storeOf(screenSized)->PixelsPending());
+  EXPECT_TRUE(storeOf(screenSized)->pixels.empty());
+  int w = 0, h = 0;
+  KitGetImageSize(screenSized, &w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+
+  // A transparent one drawn over a red back buffer leaves it red; an
+  // opaque one draws black.
+  const int clear = KitCreateRenderTarget(4, 4, 1);
+  const int opaque = KitCreateRenderTarget(4, 4, 0);
+  KitDrawRectangle(0, 0, 32, 24, KitMakeColor(200, 0, 0), 1);
+  KitDrawImage(0, 0, clear, 1);
+  EXPECT_EQ(KitBackBuffer().At(1, 1)[0], 200);
+  KitDrawImage(0, 0, opaque, 0);
+  EXPECT_EQ(KitBackBuffer().At(1, 1)[0], 0);
+  EXPECT_EQ(KitBackBuffer().At(1, 1)[3], 255);
+
+  // Drawn into through a sub-image made while the parent had no pixels.
+  const int parent = KitCreateRenderTarget(4, 4, 1);
+  const int sub = KitCreateSubImage(1, 1, 2, 2, parent);
+  ASSERT_GE(sub, 1);
+  KitSetDrawTarget(sub);
+  KitDrawRectangle(0, 0, 10, 10, KitMakeColor(0, 0, 255), 1);
+  KitSetDrawTarget(kKitBackBufferTarget);
+  const ImageRgba all = Pixels(parent);
+  ASSERT_EQ(all.pixels.size(), 4u * 4 * 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+      EXPECT_EQ(all.pixels[(y * 4 + x) * 4 + 2], inside ? 255 : 0) << x << "," << y;
+      EXPECT_EQ(all.pixels[(y * 4 + x) * 4 + 3], inside ? 255 : 0) << x << "," << y;
+    }
+  }
+
+  // A store filled with a colour at once holds it in every pixel.
+  KitPixelStore grey;
+  grey.Resize(3, 2, 7, 8, 9, 10);
+  ASSERT_EQ(grey.pixels.size(), 3u * 2 * 4);
+  for (size_t i = 0; i < grey.pixels.size(); ++i) EXPECT_EQ(grey.pixels[i], 7 + i % 4) << i;
+}
+
 TEST_F(kit_targets, SubImageTargetClipsToItsRectangle) {
   const int rt = KitCreateRenderTarget(8, 8, 0);
   const int sub = KitCreateSubImage(2, 3, 4, 2, rt);

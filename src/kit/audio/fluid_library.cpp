@@ -63,6 +63,8 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
                Take(module, "fluid_set_log_function", &f.setLogFunction) &&
                Take(module, "fluid_is_soundfont", &f.isSoundfont);
       if (!loaded) failure = std::string(name) + " lacks a function the player needs";
+      // Found among the library's own dependencies as well as the process's.
+      Take(module, "omp_set_num_threads", &f.ompSetNumThreads);
     }
   }
   if (!loaded && reason) *reason = failure;

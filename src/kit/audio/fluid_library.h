@@ -37,6 +37,9 @@ struct FluidLibrary {
   decltype(&fluid_midi_event_get_key) eventKey = nullptr;
   decltype(&fluid_midi_event_set_key) eventSetKey = nullptr;
   decltype(&fluid_set_log_function) setLogFunction = nullptr;
+  // OpenMP's omp_set_num_threads, which FluidSynth's SoundFont loading
+  // uses when it is built with OpenMP; null when it is not there.
+  void (*ompSetNumThreads)(int) = nullptr;
 };
 
 // The library, loaded once; null with the reason when it cannot be.

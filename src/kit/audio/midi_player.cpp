@@ -193,7 +193,15 @@ std::string FindSoundFont(bool* off) {
 // Makes the synthesizer and loads the SoundFont (the slow part); on the
 // loader thread, which touches the player's state only under the mixer's
 // lock.
-void LoadSynth(MidiState* m, const FluidLibrary* fl, std::string font) {
+void LoadSynth(MidiState* m, const FluidLibrary* fl, std::string font, bool oneOpenMpThread) {
+  // FluidSynth loads samples in OpenMP parallel regions, whose helper
+  // threads spin while they wait for work. The load runs beside start-up,
+  // so helpers would only take the CPU from it: unless the user chose the
+  // OpenMP threads or their waiting, the regions this thread opens run on
+  // it alone. (The OpenMP runtime comes with the process, through a library
+  // the kit links, and has read its settings long before this, so setting
+  // its wait policy here would change nothing.)
+  if (oneOpenMpThread && fl->ompSetNumThreads) fl->ompSetNumThreads(1);
   fluid_settings_t* settings = fl->newSettings();
   fl->setNum(settings, "synth.sample-rate", kKitMixRate);
   fl->setStr(settings, "player.timing-source", "sample");
@@ -263,7 +271,8 @@ int KitMidiStart(std::string* reason) {
   if (!fl->isSoundfont(font.c_str())) return fail("the file " + font + " is not a SoundFont");
   // The SoundFont loads while start-up goes on; the first play waits.
   m.loadFailure.clear();
-  m.loader = std::thread(LoadSynth, &m, fl, font);
+  const bool userChoseOpenMp = std::getenv("OMP_NUM_THREADS") || std::getenv("OMP_WAIT_POLICY");
+  m.loader = std::thread(LoadSynth, &m, fl, font, !userChoseOpenMp);
   // The synthesizer's place in the mix is taken now (it adds nothing until
   // loaded), so the sum's order never hangs on when the load ends.
   KitMixerAddSource(&m.source);

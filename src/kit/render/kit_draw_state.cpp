@@ -46,6 +46,7 @@ bool KitResolveImage(int h, KitSurfaceView& out) {
   KitImage* image = KitHandles().FindAs<KitImage>(KitHandleKind::kImage, h);
   if (!image || !image->store) return false;
   KitPixelStore& store = *image->store;
+  store.EnsurePixels();
   int x0 = 0, y0 = 0, x1 = store.width, y1 = store.height;
   if (!image->whole) {
     // A view is clipped to its store's present size (a reload may shrink it).

@@ -164,7 +164,10 @@ int KitCreateSubImage(int x, int y, int w, int h, int src) {
 int KitCreateRenderTarget(int w, int h, int alpha) {
   if (!KitImageSizeAllowed(w, h)) return -1;
   auto store = std::make_shared<KitPixelStore>();
-  store->Resize(w, h, 0, 0, 0, alpha ? 0 : 255);
+  // The pixels are made at the image's first use (KitResolveImage), so an
+  // image made ahead of need (a screen-sized buffer for transitions, say)
+  // costs nothing until it is drawn into or drawn.
+  store->ResizeLater(w, h, 0, 0, 0, alpha ? 0 : 255);
   store->hasAlpha = alpha != 0;
   return KitAddImage(std::move(store));
 }
