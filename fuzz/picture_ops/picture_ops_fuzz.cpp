@@ -29,6 +29,7 @@
 #include "builder/reader_capture.h"
 #include "builder/seed_corpus_writer.h"
 #include "builder/temp_game_folder.h"
+#include "data/files/archive_layer.h"
 #include "data/files/start_paths.h"
 #include "data/records/game_info.h"
 #include "fuzz_entry.h"
@@ -436,6 +437,12 @@ constexpr uint8_t kDelayedShowsOverLongRange[] = {
     0x00, 0x00, 0x00, 0x07, 0x00, 0x07, 0x07, 0x01, 0x03,
 };
 
+// Found by fuzzing: a show of a missing file over the list's whole limit,
+// which searched the folders for it once a picture.
+constexpr uint8_t kMissingFileOverLongRange[] = {
+    0xE0, 0xE0, 0x21, 0x21, 0xAF, 0xAF, 0xAF, 0xAF, 0x21, 0x21, 0x21, 0x21, 0x21, 0x21,
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -457,8 +464,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   bool anyRangeUsed = false;
   while (!in.Empty()) {
+    // Each operation runs as a frame of the frame loop: a file found
+    // missing is not searched for again within it, so a show over
+    // thousands of numbers of a missing file searches the folders once.
+    ArchiveBeginFrame();
     RunOne(in, anyRangeUsed);
     DrawAll();
+    ArchiveEndFrame();
   }
   ResetState();
   capture.Clear();
@@ -477,6 +489,8 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       .Op(kMove).U8(0).Args({.pattern = 5, .delay = 10})
       .Steps(8).Steps(4, 2);
   WriteSeed(dir, "faults", faults.Bytes());
+  WriteSeed(dir, "found-missing-file-over-long-range",
+            std::vector<uint8_t>(std::begin(kMissingFileOverLongRange), std::end(kMissingFileOverLongRange)));
   WriteSeed(dir, "found-delayed-shows-over-long-range",
             std::vector<uint8_t>(std::begin(kDelayedShowsOverLongRange), std::end(kDelayedShowsOverLongRange)));
 
