@@ -80,6 +80,10 @@ class BranchStates {
 inline constexpr int32_t kFrameLineLimit = 5'000'000;
 // Ticks an interpreter waits after the line guard stopped it.
 inline constexpr int32_t kFrameGuardWaitTicks = 3;
+// The count the line guard starts again from when it trips: 0 in the game.
+// A harness that starts each frame's count close to the limit raises it as
+// well, so that the lines after a trip are bounded as tightly as before it.
+void SetLineGuardRestartCountForTest(int32_t count);
 
 class EventInterpreter {
  public:

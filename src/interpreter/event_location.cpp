@@ -1,5 +1,7 @@
 #include "interpreter/event_location.h"
 
+#include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
@@ -16,13 +18,37 @@ std::string FormatNumber(std::string_view format, int value) {
   return text;
 }
 
-std::string TraceEntry(const EventInterpreter& interpreter) {
-  std::string entry;
-  if (interpreter.mapEventId != -1) entry += "Ev" + std::to_string(interpreter.mapEventId) + " ";
-  if (interpreter.commonEventId != -1) entry += "Common" + std::to_string(interpreter.commonEventId);
+// Appends the entry of one interpreter, "Ev3 Common12 line5", to text.
+// Entries are written in place: a report from deep in a call chain writes
+// one entry per level, and a chain may be thousands of levels deep.
+void AppendTraceEntry(std::string& text, const EventInterpreter& interpreter) {
+  const auto appendNumber = [&text](int value) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text.append(digits, end);
+  };
+  if (interpreter.mapEventId != -1) {
+    text += "Ev";
+    appendNumber(interpreter.mapEventId);
+    text += ' ';
+  }
+  if (interpreter.commonEventId != -1) {
+    text += "Common";
+    appendNumber(interpreter.commonEventId);
+  }
   // An interpreter with a child has already stepped past its call line.
   const int line = interpreter.children.empty() ? interpreter.lineIndex : interpreter.lineIndex - 1;
-  return entry + " line" + std::to_string(line);
+  text += " line";
+  appendNumber(line);
+}
+
+// The upward chain from interpreter to its root, entries joined by
+// separator.
+void AppendUpwardChain(std::string& text, const EventInterpreter* interpreter, std::string_view separator) {
+  for (const EventInterpreter* at = interpreter; at != nullptr; at = at->parent) {
+    if (at != interpreter) text += separator;
+    AppendTraceEntry(text, *at);
+  }
 }
 
 }  // namespace
@@ -31,16 +57,13 @@ std::string TraceEventCall(const EventInterpreter* interpreter, bool upward) {
   if (interpreter == nullptr) return {};
   std::string text;
   if (upward) {
-    for (const EventInterpreter* at = interpreter; at != nullptr; at = at->parent) {
-      if (!text.empty()) text += " <- \r\n";
-      text += TraceEntry(*at);
-    }
+    AppendUpwardChain(text, interpreter, " <- \r\n");
     return text;
   }
   const EventInterpreter* root = interpreter;
   while (root->parent != nullptr) root = root->parent;
   for (const EventInterpreter* at = root;; at = &at->children.front()) {
-    text += TraceEntry(*at);
+    AppendTraceEntry(text, *at);
     if (at->children.empty()) break;
     text += " -> \r\n";
   }
@@ -57,15 +80,10 @@ std::string AppendErrorLocation() {
   if (commonEventId != -1) text += FormatNumber(LocalizeMessage("コモンEv %d "), commonEventId);
   text += FormatNumber(LocalizeMessage("行 %d 】"), line);
   if (running != nullptr && running->parent != nullptr) {
-    // The chain on one line: its line breaks dropped in one pass.
-    const std::string chain = TraceEventCall(running->parent, true);
+    // The chain on one line: the upward chain's entries without its line
+    // breaks.
     text += "       <=[ ";
-    for (size_t from = 0; from < chain.size();) {
-      const size_t at = chain.find("\r\n", from);
-      text.append(chain, from, at == std::string::npos ? std::string::npos : at - from);
-      if (at == std::string::npos) break;
-      from = at + 2;
-    }
+    AppendUpwardChain(text, running->parent, " <- ");
     text += " ]";
   }
   return text;

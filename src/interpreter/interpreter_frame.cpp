@@ -39,6 +39,8 @@ constexpr int32_t kTriggerAuto = 1;
 constexpr int kConditionOperatorShift = 4;
 constexpr int32_t kSelfSlotsPerAutoRunCondition = 100;
 
+int32_t gLineGuardRestartCount = 0;
+
 // The message's three "%d" filled with the ids and line of an interpreter.
 std::string FormatPlace(const char* message, const EventInterpreter& interpreter) {
   return FormatDatabaseMessage(LocalizeMessage(message),
@@ -59,7 +61,7 @@ void TripLineGuard(EventInterpreter& interpreter) {
   ReportRuntimeError(true, LocalizeMessage("1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
                      hint, AppendErrorLocation());
   interpreter.waitFrames = kFrameGuardWaitTicks;
-  gRuntimeState.gFrameLineCount = 0;
+  gRuntimeState.gFrameLineCount = gLineGuardRestartCount;
 }
 
 // The child's return value, copied in the parent's context.
@@ -190,6 +192,8 @@ void RunFrameSteps(EventInterpreter& interpreter) {
 }
 
 }  // namespace
+
+void SetLineGuardRestartCountForTest(int32_t count) { gLineGuardRestartCount = count; }
 
 bool CommonEventConditionHolds(const CommonEventDef& event) {
   int32_t id = event.conditionVariable;

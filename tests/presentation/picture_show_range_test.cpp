@@ -1,17 +1,22 @@
 // The show-range walk: one number or a range, the warning at 10,000
 // numbers, existing pictures reused in place and missing ones inserted at
-// their sorted places, the origin of every show, the create kind each
-// operation passes, and the list's limit on a range over every int32.
+// their sorted places, the origin of every show, one file search for a
+// delayed show over a range, the create kind each operation passes, and the
+// list's limit on a range over every int32.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interpreter/event_interpreter.h"
+#include "kit/kit_file_source.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
+#include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_show_range.h"
 #include "support/picture_fixture.h"
@@ -20,6 +25,21 @@ namespace {
 
 constexpr const char* kManyPicturesWarning =
     "[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険性があります！";
+
+// The kit's file source, counting the opens asked of it.
+class CountingFileSource : public KitFileSource {
+ public:
+  explicit CountingFileSource(std::shared_ptr<KitFileSource> inner) : inner_(std::move(inner)) {}
+  KitStreamHandle Open(std::string_view path) override {
+    ++opens;
+    return inner_->Open(path);
+  }
+  int Close(KitStreamHandle stream) override { return inner_->Close(stream); }
+  int opens = 0;
+
+ private:
+  std::shared_ptr<KitFileSource> inner_;
+};
 
 class presentation_picture_show_range : public PictureTest {
  protected:
@@ -126,6 +146,25 @@ TEST_F(presentation_picture_show_range, ADelayedShowInsertsItsPictureAtOnceWithI
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{7, 8}));
   EXPECT_EQ(gPictureManager.pictures[1].shownAtLine, 10);
   EXPECT_TRUE(gPictureManager.pictures[1].commandValues.empty());
+}
+
+TEST_F(presentation_picture_show_range, ADelayedShowOverARangeSearchesForItsFileOnceAndReportsEachMiss) {
+  const std::shared_ptr<KitFileSource> previous = KitGetFileSourceShared();
+  const auto counting = std::make_shared<CountingFileSource>(previous);
+  KitSetFileSource(counting);
+  ShowPictures(1, 40, "pic/a.png", {.delay = 3}, false);
+  EXPECT_EQ(counting->opens, 1);
+  ASSERT_EQ(gPictureManager.pictures.size(), 40u);
+  for (const Picture& p : gPictureManager.pictures) EXPECT_EQ(p.commandValues.size(), 1u);
+  EXPECT_TRUE(reports.empty());
+  // A missing file is still searched for and reported for every picture,
+  // and a found file is searched for again by the next walk.
+  ShowPictures(41, 43, "pic/missing.png", {.delay = 3}, false);
+  EXPECT_EQ(reports.size(), 3u);
+  EXPECT_EQ(counting->opens, 4);
+  ShowPictures(1, 2, "pic/a.png", {.delay = 3}, false);
+  EXPECT_EQ(counting->opens, 5);
+  KitSetFileSource(previous);
 }
 
 TEST_F(presentation_picture_show_range, EachOperationPassesItsCreateKind) {

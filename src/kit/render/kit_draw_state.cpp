@@ -29,10 +29,15 @@ void KitEnsureImageHooks() {
   installed = true;
 }
 
+namespace {
+int64_t gImagePixelLimit = kKitMaxImagePixels;
+}  // namespace
+
 bool KitImageSizeAllowed(int64_t w, int64_t h) {
-  return w > 0 && h > 0 && w <= kKitMaxImageSide && h <= kKitMaxImageSide &&
-         w * h <= kKitMaxImagePixels;
+  return w > 0 && h > 0 && w <= kKitMaxImageSide && h <= kKitMaxImageSide && w * h <= gImagePixelLimit;
 }
+
+void KitSetImagePixelLimitForTest(int64_t pixels) { gImagePixelLimit = std::min(pixels, kKitMaxImagePixels); }
 
 int KitAddImage(std::shared_ptr<KitPixelStore> store) {
   KitEnsureImageHooks();

@@ -65,6 +65,10 @@ int KitDrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, unsigne
 int KitLoadImage(const char* path, int flags);
 int KitCreateImageFromMemory(const void* bytes, size_t count, int a = 0, int b = 0, int c = 1,
                              int d = 0);
+// Lowers the largest image (in pixels) the kit decodes or makes, for
+// harnesses that must not spend seconds on one legal but huge image; the
+// game keeps the full limit. Never raises it.
+void KitSetImagePixelLimitForTest(int64_t pixels);
 int KitReloadImage(const char* path, int h, int flags);
 int KitReloadImageFromMemory(const void* bytes, size_t count, int h, int a = 0, int b = 0,
                              int c = 1, int d = 0);

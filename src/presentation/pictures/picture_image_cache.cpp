@@ -254,13 +254,31 @@ void PictureImageCache::Clear() {
   *this = PictureImageCache{};
 }
 
+namespace {
+
+// The walks alive, and the path the current walk found.
+int gFileCheckWalks = 0;
+std::string gFoundInWalk;
+
+}  // namespace
+
+PictureFileCheckWalk::PictureFileCheckWalk() {
+  if (gFileCheckWalks++ == 0) gFoundInWalk.clear();
+}
+
+PictureFileCheckWalk::~PictureFileCheckWalk() {
+  if (--gFileCheckWalks == 0) gFoundInWalk.clear();
+}
+
 bool CheckPictureFile(std::string_view name) {
   if (!name.empty() && name.front() == kSpecialNameMark) return true;
   if (FailsQuietly(name)) return false;
   const std::string path = gPathPrefix + std::string(name);
+  if (gFileCheckWalks > 0 && !gFoundInWalk.empty() && path == gFoundInWalk) return true;
   const int file = KitOpenFile(path);
   if (file > 0) {
     KitDeleteHandle(file);
+    if (gFileCheckWalks > 0) gFoundInWalk = path;
     return true;
   }
   ReportMissing(path);

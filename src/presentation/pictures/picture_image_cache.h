@@ -73,6 +73,17 @@ extern std::map<std::string, int32_t> gPictureReleaseOwners;
 // missing (an empty name fails without a report) and gives false.
 bool CheckPictureFile(std::string_view name);
 
+// While one is alive, a file CheckPictureFile found is not searched for
+// again: a show over a range of numbers checks its one file once, not once
+// a picture. Nothing made or removed between (the walk runs no events).
+class PictureFileCheckWalk {
+ public:
+  PictureFileCheckWalk();
+  ~PictureFileCheckWalk();
+  PictureFileCheckWalk(const PictureFileCheckWalk&) = delete;
+  PictureFileCheckWalk& operator=(const PictureFileCheckWalk&) = delete;
+};
+
 // Cuts countX x countY cells of cellWidth x cellHeight pixels from image,
 // row by row, as sub-images sharing its pixels; counts below 1, or of
 // kMaxPictureCells cells or more, give none.

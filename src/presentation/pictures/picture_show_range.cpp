@@ -11,6 +11,7 @@
 #include "presentation/pictures/picture.h"
 #include "presentation/pictures/picture_args.h"
 #include "presentation/pictures/picture_four_point.h"
+#include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_show.h"
 #include "presentation/pictures/picture_text.h"
@@ -30,6 +31,7 @@ void ShowRange(int32_t first, int32_t last, Create create) {
                        std::to_string(first) + " - " + std::to_string(last), AppendErrorLocation());
   }
   PictureManager& manager = gPictureManager;
+  const PictureFileCheckWalk walk;
   const auto index = static_cast<size_t>(FindPictureIndex(first));
   for (int64_t i = 0; i <= int64_t{last} - first; ++i) {
     manager.count = static_cast<int32_t>(manager.pictures.size());
