@@ -5,9 +5,11 @@
 # second work tree) finds the objects that an earlier build left.
 find_program(VESK_CCACHE ccache)
 if(VESK_CCACHE)
+  # The test objects' precompiled header reaches clang through -Xclang,
+  # whose paths cmake/ccache-launch.sh makes relative before ccache keys them.
   set(_vesk_launcher env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      "${VESK_CCACHE}")
+      "${PROJECT_SOURCE_DIR}/cmake/ccache-launch.sh" "${VESK_CCACHE}")
   set(CMAKE_C_COMPILER_LAUNCHER ${_vesk_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vesk_launcher})
 endif()

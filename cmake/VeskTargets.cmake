@@ -58,6 +58,14 @@ function(_vesk_test_compile_settings target)
   if(NOT TARGET vesk_test_pch)
     add_library(vesk_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/test_pch.cpp")
     target_compile_options(vesk_test_pch PRIVATE ${VESK_WARNINGS})
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # clang's precompiled header names the files it was made from by their
+      # full paths and reads them again when it is used. The cache serves the
+      # header made by a build in another folder (cmake/ccache-launch.sh), so
+      # it carries those files' contents within itself and needs no folder
+      # but its own.
+      target_compile_options(vesk_test_pch PRIVATE "SHELL:-Xclang -fmodules-embed-all-files")
+    endif()
     target_link_libraries(vesk_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(vesk_test_pch PRIVATE
       <gtest/gtest.h> <gmock/gmock.h>
