@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
@@ -28,6 +29,8 @@
 #include "platform/fs/file_write_queue.h"
 #include "platform/fs/folder_listing.h"
 #include "platform/fs/plain_file.h"
+#include "platform/process_launch.h"
+#include "runtime/shell_calls.h"
 #include "saves/save_cache.h"
 #include "saves/save_files.h"
 #include "saves/save_paths.h"
@@ -56,6 +59,18 @@ ssize_t GatedWrite(int fd, const void* data, size_t size) {
     ++gGate->writes;
     gGate->changed.notify_all();
     if (!gGate->changed.wait_for(lock, kLongestHold, [] { return gGate->open; })) gGate->heldTooLong = true;
+  }
+  return ::write(fd, data, size);
+}
+
+// Holds the writes of save files only (their temporary files are named
+// after them); every other file is written at once.
+ssize_t GatedSaveWrite(int fd, const void* data, size_t size) {
+  char target[4096] = {};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+  if (length > 0 && std::string_view(target, static_cast<size_t>(length)).find(".sav") != std::string_view::npos) {
+    return GatedWrite(fd, data, size);
   }
   return ::write(fd, data, size);
 }
@@ -240,6 +255,43 @@ TEST_F(save_background, TheProgramsEndWritesWhatTheLastFrameHandedOver) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadSaveVariable(2, kSavedNumber + 9, kSavePrefix), 1009);
+}
+
+// A restart puts a new process in place of this one, which ends every
+// thread with it: what the last frame handed over is on the disk first.
+class ExecRecorder : public PlatformProcessLauncher {
+ public:
+  explicit ExecRecorder(std::string watched) : watched_(std::move(watched)) {}
+  bool Spawn(const std::vector<std::string>&) override { return true; }
+  bool Exec(const std::string&, const std::vector<std::string>&) override {
+    ++execs;
+    savePresent = fs::exists(watched_);
+    return false;
+  }
+  int execs = 0;
+  bool savePresent = false;
+
+ private:
+  std::string watched_;
+};
+
+TEST_F(save_background, ARestartLeavesTheHandedOverSavesOnTheDisk) {
+  ExecRecorder launcher(SlotPath(2));
+  PlatformSetProcessLauncher(&launcher);
+  PlatformSetFileWriteFunction(GatedSaveWrite);
+  WriteSaveVariable(2, kSavedNumber, 77, kSavePrefix);
+  // The restart flushes the frame's writes itself; the disk lets the save
+  // through only a while later.
+  std::thread opener([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Open();
+  });
+  RestartProgram();
+  opener.join();
+  PlatformSetProcessLauncher(nullptr);
+  ASSERT_EQ(launcher.execs, 1);
+  EXPECT_TRUE(launcher.savePresent);
+  EXPECT_FALSE(gate.heldTooLong);
 }
 
 // A new save gets the permissions the process's umask gives, as a file

@@ -36,6 +36,10 @@ namespace {
 void RestartSelf() {
   if (gDebugWindowOpen != 0) CloseDebugTextWindow();
   gCommandServices.flushPendingSaves();
+  // The new process replaces this one and every thread with it: the saves
+  // handed to the background writer reach the disk first, and a failed
+  // one is reported while the window is still there.
+  WaitForPendingSaveWrites();
   StopDownload();
   KitDeleteAllImages();
   KitDeleteAllSounds();
