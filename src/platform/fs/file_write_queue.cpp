@@ -9,8 +9,6 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -130,6 +128,20 @@ bool AnyTouches(const Queue& queue, std::string_view name) {
   return std::any_of(queue.jobs.begin(), queue.jobs.end(), [name](const Job& job) { return Touches(job.path, name); });
 }
 
+// The writer is started with no start record on the heap: a forked child
+// has no writer thread, and a record the parent's writer still held would be
+// memory nothing in the child can reach or free.
+bool StartWriter() {
+  pthread_t writer{};
+  const auto entry = [](void*) -> void* {
+    RunWriter();
+    return nullptr;
+  };
+  if (::pthread_create(&writer, nullptr, entry, nullptr) != 0) return false;
+  ::pthread_detach(writer);
+  return true;
+}
+
 }  // namespace
 
 void PlatformQueueFileWrite(const std::string& path, std::function<void()> work) {
@@ -137,16 +149,14 @@ void PlatformQueueFileWrite(const std::string& path, std::function<void()> work)
   Queue& queue = TheQueue();
   std::unique_lock<std::mutex> lock(queue.mutex);
   if (!queue.writerStarted) {
-    try {
-      std::thread(RunWriter).detach();
-      queue.writerStarted = true;
-    } catch (const std::system_error&) {
+    if (!StartWriter()) {
       // No thread to be had: the write is done here and now, in order,
       // since nothing was ever queued.
       lock.unlock();
       work();
       return;
     }
+    queue.writerStarted = true;
   }
   const auto waiting =
       std::find_if(queue.jobs.begin(), queue.jobs.end(), [&path](const Job& job) { return job.path == path; });

@@ -47,9 +47,11 @@ struct ResolverCache {
   std::unordered_map<std::string, CachedFolder> folders;
 };
 
+// Never destroyed: the file writer thread may still resolve a path while the
+// program ends.
 ResolverCache& Cache() {
-  static ResolverCache cache;
-  return cache;
+  static ResolverCache* cache = new ResolverCache;
+  return *cache;
 }
 
 std::atomic<long> gFolderReads{0};

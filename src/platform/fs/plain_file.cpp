@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/fs/path_resolver.h"
@@ -60,6 +61,10 @@ mode_t ProcessUmask() {
     std::fclose(status);
     if (found) return static_cast<mode_t>(mask);
   }
+  // Without /proc, two threads setting and restoring it at once could
+  // leave it 0 for good; one at a time, the worst is a moment without it.
+  static std::mutex fallback;
+  const std::lock_guard<std::mutex> lock(fallback);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
