@@ -49,6 +49,14 @@ constexpr int32_t kBase = 3'000'001;
 constexpr int32_t kSource = 3'000'002;
 constexpr const char* kFileName = "In/f.txt";
 constexpr int32_t kVariableOperation = 121;
+constexpr int32_t kVariableDbTarget = 1'100'000'000;
+// The longest range a case runs: a range repeats its operation once per ID
+// up to the end of the row of its first ID, and the rows of the literals
+// and of the databases hold a hundred million IDs and more. Every
+// repetition is right, but tens of millions of them take minutes under the
+// sanitizers; a range over a whole set of variables (100,000), and from one
+// set into the next, stays in reach.
+constexpr int32_t kMostRangeCount = 100'000;
 
 // ID boundaries, option words and operation codes.
 constexpr std::array<int32_t, 56> kValues = {
@@ -77,6 +85,11 @@ FuzzCase Decode(const uint8_t* data, size_t size) {
   c.line.args = {(in.Byte() & 1) == 0 ? kVariableOperation : 122};
   const size_t ints = std::min<size_t>(in.Byte(), kMostInts);
   for (size_t k = 0; k < ints; ++k) c.line.args.push_back(ReadValue(in));
+  // Int 5 counts a range, except for a Variable DB target, whose count is
+  // the type int 5 resolves to (bounded by the database).
+  if (c.line.args[0] == kVariableOperation && c.line.args.size() > 5 && c.line.args[1] != kVariableDbTarget) {
+    c.line.args[5] = std::min(c.line.args[5], kMostRangeCount);
+  }
   c.line.strings = {ReadText(in), ReadText(in)};
   c.base = ReadText(in);
   c.source = ReadText(in);
@@ -132,6 +145,18 @@ void Seed(const std::string& dir, const std::string& name, const EventScript& sc
           std::string_view source = "s", std::string_view body = "body") {
   WriteSeed(dir, name, Encode(script.Body()[0], base, source, body));
 }
+
+// Found by fuzzing: a range of tens of millions over the literals, each
+// repetition dividing by zero, which ran for half a minute.
+constexpr uint8_t kLongRangeOverLiterals[] = {
+    0x00, 0x07, 0xFF, 0x18, 0x2B, 0xAB, 0x90, 0x41, 0xFF, 0x05, 0xFF, 0xFF,
+    0x31, 0xFF, 0xCD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x04, 0xFF,
+    0x80, 0x84, 0x1E, 0x80, 0xFF, 0x00, 0x00, 0x00, 0x80, 0xFF, 0x01, 0x00,
+    0x00, 0x00, 0xFF, 0x00, 0x33, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x62, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x73, 0xFF, 0x00, 0xFF, 0x00,
+    0xAB, 0x92, 0x00, 0x62, 0x04,
+};
 
 // Found by fuzzing: a Variable DB target with the range bit whose type
 // (int 5) is a variable ID, which once counted a hundred million
@@ -230,4 +255,6 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   WriteSeed(dir, "empty", {});
   WriteSeed(dir, "found-variable-db-type-id-range",
             std::vector<uint8_t>(std::begin(kVariableDbTypeIdRange), std::end(kVariableDbTypeIdRange)));
+  WriteSeed(dir, "found-long-range-over-literals",
+            std::vector<uint8_t>(std::begin(kLongRangeOverLiterals), std::end(kLongRangeOverLiterals)));
 }
