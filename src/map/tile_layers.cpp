@@ -312,8 +312,9 @@ void ComputePictureRange(int32_t* range) {
   };
   axis(gScreenWidth, gMapState.viewZoomX, 0, range[kRangeStartColumn], range[kRangeEndColumn]);
   axis(gScreenHeight, gMapState.viewZoomY, kPictureRowsAbove, range[kRangeStartRow], range[kRangeEndRow]);
-  range[kRangeColumnOffset] = std::max<int32_t>(1, -range[kRangeStartColumn]);
-  range[kRangeRowOffset] = std::max<int32_t>(2, -range[kRangeStartRow]);
+  // A start saturated at the least int has no negation in 32 bits.
+  range[kRangeColumnOffset] = SaturateToInt32(std::max<int64_t>(1, -int64_t{range[kRangeStartColumn]}));
+  range[kRangeRowOffset] = SaturateToInt32(std::max<int64_t>(2, -int64_t{range[kRangeStartRow]}));
 }
 
 bool HasPictureContent(const TileFrame& f, int64_t column, int64_t row) {
