@@ -8,6 +8,7 @@
 #include "data/database/database.h"
 #include "data/records/game_info.h"
 #include "map/character_chip_view.h"
+#include "map/character_math.h"
 #include "map/game_character.h"
 #include "map/map_draw_kit.h"
 #include "map/map_reports.h"
@@ -57,7 +58,8 @@ void TakeTileChip(CharacterChipView& view) {
   view.imageEntry = gMapDrawKit.loadImageFile(chip, chip, kImageGridByCellSize, gMapState.baseTileImageName)
                         ? gGraphicCache.Find(gMapState.baseTileImageName)
                         : -1;
-  view.cell = view.graphicIndex + 1;
+  // A tile index from a save can be the largest int.
+  view.cell = SaturateToInt32(int64_t{view.graphicIndex} + 1);
   view.cellWidth = view.cellHeight = view.anchorHeight = chip;
   view.anchorHalfWidth = chip / 2;
   view.columns = kTileChipColumns;
