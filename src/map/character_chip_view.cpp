@@ -12,6 +12,7 @@
 
 #include "data/records/game_info.h"
 #include "kit/render/kit_render.h"
+#include "map/character_math.h"
 #include "map/game_character.h"
 #include "map/map_draw_kit.h"
 #include "map/map_state.h"
@@ -50,10 +51,6 @@ constexpr int kMaskOn = 1;
 // A sheet row per facing; an 8-direction sheet keeps the diagonals in its
 // right half.
 constexpr int kSheetRows = 4;
-
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 const std::vector<int>* EntryOf(int32_t entry) {
   if (entry < 0 || static_cast<size_t>(entry) >= gGraphicCache.entries.size()) return nullptr;
@@ -95,9 +92,9 @@ void ChooseCells(CharacterChipView& view, const Game_Character& c, bool inMotion
     column = inMotion ? patterns + pattern : pattern;
   }
   if (sheetRow.right) column += view.columns / 2;
-  view.cell = ClampToInt(int64_t{sheetRow.row} * view.columns + column + 1);
+  view.cell = SaturateToInt32(int64_t{sheetRow.row} * view.columns + column + 1);
   const int64_t shadowColumn = pattern + (sheetRow.right ? view.shadowColumns / 2 : 0);
-  view.shadowCell = ClampToInt(int64_t{sheetRow.row} * view.shadowColumns + shadowColumn + 1);
+  view.shadowCell = SaturateToInt32(int64_t{sheetRow.row} * view.shadowColumns + shadowColumn + 1);
   const std::vector<int>* entry = EntryOf(view.imageEntry);
   const int64_t elements = entry != nullptr ? static_cast<int64_t>(entry->size()) : 0;
   if (c.frameOverride >= 1 && c.frameOverride < elements) view.cell = c.frameOverride;
@@ -127,7 +124,7 @@ bool LowerBodyTranslucent(const Game_Character& c) {
 
 void SetBlend(int blend, int64_t opacity, bool translucent) {
   const int divisor = translucent ? kTranslucentDivisor : 1;
-  const int value = ClampToInt(opacity / divisor);
+  const int value = SaturateToInt32(opacity / divisor);
   switch (blend) {
     case kBlendNormal:
       if (opacity == kOpaque && !translucent) {
@@ -173,7 +170,7 @@ void ColourEffect(const Game_Character& c, int64_t out[3]) {
 }
 
 void SetTint(int64_t r, int64_t g, int64_t b) {
-  gMapDrawKit.setDrawTint(ClampToInt(r), ClampToInt(g), ClampToInt(b));
+  gMapDrawKit.setDrawTint(SaturateToInt32(r), SaturateToInt32(g), SaturateToInt32(b));
 }
 
 // The zoomed geometry of one draw.
@@ -190,11 +187,11 @@ struct ChipGeometry {
 // One image drawn with its bottom centre at (x, y).
 void DrawBody(const ChipGeometry& g, int handle, int64_t anchorX, int64_t anchorY) {
   if (g.plain) {
-    gMapDrawKit.drawImage(ClampToInt(g.x - anchorX), ClampToInt(g.y - anchorY), handle, kTransparent);
+    gMapDrawKit.drawImage(SaturateToInt32(g.x - anchorX), SaturateToInt32(g.y - anchorY), handle, kTransparent);
     return;
   }
-  gMapDrawKit.drawImageStretched(ClampToInt((g.x - anchorX) * g.scale), ClampToInt((g.y - anchorY) * g.scale),
-                                 ClampToInt((g.x + anchorX) * g.scale), ClampToInt(g.y * g.scale), handle,
+  gMapDrawKit.drawImageStretched(SaturateToInt32((g.x - anchorX) * g.scale), SaturateToInt32((g.y - anchorY) * g.scale),
+                                 SaturateToInt32((g.x + anchorX) * g.scale), SaturateToInt32(g.y * g.scale), handle,
                                  kTransparent);
 }
 
@@ -226,8 +223,9 @@ void DrawBodyPart(const ChipGeometry& g, const BodySheet& sheet, int64_t column,
   const int64_t top = g.y - sheet.anchorY;
   if (g.plain) {
     const int64_t dy = lower ? top + sheet.cellHeight - half : top;
-    gMapDrawKit.drawImageRegion(ClampToInt(left), ClampToInt(dy), ClampToInt(sx), ClampToInt(sy),
-                                ClampToInt(sheet.cellWidth), ClampToInt(height), sheet.image, kTransparent, 0, 0);
+    gMapDrawKit.drawImageRegion(SaturateToInt32(left), SaturateToInt32(dy), SaturateToInt32(sx), SaturateToInt32(sy),
+                                SaturateToInt32(sheet.cellWidth), SaturateToInt32(height), sheet.image, kTransparent,
+                                0, 0);
     return;
   }
   const int64_t zoomedWidth = g.ZoomSize(sheet.cellWidth);
@@ -236,10 +234,10 @@ void DrawBodyPart(const ChipGeometry& g, const BodySheet& sheet, int64_t column,
   const int64_t upperHeight = zoomedHeight - lowerHeight;
   const int64_t y1 = lower ? top + upperHeight : top;
   const int64_t y2 = lower ? top + zoomedHeight : top + upperHeight;
-  const int sub = gMapDrawKit.createSubImage(ClampToInt(sx), ClampToInt(sy), ClampToInt(sheet.cellWidth),
-                                             ClampToInt(height), sheet.image);
-  gMapDrawKit.drawImageStretched(ClampToInt(left * g.scale), ClampToInt(y1 * g.scale),
-                                 ClampToInt((left + zoomedWidth) * g.scale), ClampToInt(y2 * g.scale), sub,
+  const int sub = gMapDrawKit.createSubImage(SaturateToInt32(sx), SaturateToInt32(sy), SaturateToInt32(sheet.cellWidth),
+                                             SaturateToInt32(height), sheet.image);
+  gMapDrawKit.drawImageStretched(SaturateToInt32(left * g.scale), SaturateToInt32(y1 * g.scale),
+                                 SaturateToInt32((left + zoomedWidth) * g.scale), SaturateToInt32(y2 * g.scale), sub,
                                  kTransparent);
   gMapDrawKit.deleteHandle(sub);
 }
@@ -271,8 +269,9 @@ void DrawShadow(CharacterChipView& view, const Game_Character& c, const ChipGeom
   const int64_t h = std::max(0, c.heightOffset);
   const int64_t s = std::min(h / 4, 4 * sw / 5);
   const int64_t t = std::min(sw / 2, h / 8);
-  gMapDrawKit.drawImageStretched(ClampToInt((g.x - sw + s) * g.scale), ClampToInt((g.baseY - sh + t) * g.scale),
-                                 ClampToInt((g.x + sw - s) * g.scale), ClampToInt((g.baseY - t) * g.scale),
+  gMapDrawKit.drawImageStretched(SaturateToInt32((g.x - sw + s) * g.scale),
+                                 SaturateToInt32((g.baseY - sh + t) * g.scale),
+                                 SaturateToInt32((g.x + sw - s) * g.scale), SaturateToInt32((g.baseY - t) * g.scale),
                                  (*shadow)[static_cast<size_t>(view.shadowCell)], kTransparent);
 }
 
@@ -326,9 +325,9 @@ void CharacterChipView::Draw(CharacterChipView& view) {
       view.cell = 1;
     }
   }
-  view.screenX = ClampToInt(int64_t{Game_Character::ScreenX(c, true)} + map.shakeOffsetX);
-  view.screenY = ClampToInt(int64_t{Game_Character::ScreenY(c, true)} + map.shakeOffsetY);
-  view.baseY = ClampToInt(int64_t{Game_Character::ScreenBaseY(c)} + map.shakeOffsetY);
+  view.screenX = SaturateToInt32(int64_t{Game_Character::ScreenX(c, true)} + map.shakeOffsetX);
+  view.screenY = SaturateToInt32(int64_t{Game_Character::ScreenY(c, true)} + map.shakeOffsetY);
+  view.baseY = SaturateToInt32(int64_t{Game_Character::ScreenBaseY(c)} + map.shakeOffsetY);
   view.topValue = c.drawOnTop != 0 ? kOnTopValue : 0;
   view.blendMode = c.blendMode;
 
@@ -337,7 +336,7 @@ void CharacterChipView::Draw(CharacterChipView& view) {
   const int64_t opacity = std::min<int64_t>(c.opacity, kOpaque - gSoftMode) + change;
   // Nothing at all shows at no opacity; above 255 the kit clamps.
   if (opacity <= 0) return;
-  view.opacity = ClampToInt(opacity);
+  view.opacity = SaturateToInt32(opacity);
   const bool translucent = LowerBodyTranslucent(c);
   SetBlend(view.blendMode, opacity, translucent);
 

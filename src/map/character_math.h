@@ -1,5 +1,5 @@
-// Arithmetic on character positions that never overflows: grid positions
-// and offsets come from event commands and saves, so sums are taken in
+// Arithmetic on map and character positions that never overflows: grid
+// positions and offsets come from event commands and saves, so sums are taken in
 // 64 bits and stored back saturated.
 #pragma once
 #include <algorithm>
@@ -11,6 +11,13 @@
 inline int32_t SaturateToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
+}
+
+// The remainder of v by a positive m, never negative: wraps a position
+// that scrolled left of or above the map back into it.
+inline int64_t PosMod(int64_t v, int64_t m) {
+  const int64_t r = v % m;
+  return r < 0 ? r + m : r;
 }
 
 // The drawn position (quarter pixels) of a grid position with its pixel

@@ -12,6 +12,7 @@
 #include "data/windows_atoi.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
+#include "map/character_math.h"
 #include "map/event_columns.h"
 #include "map/map_reports.h"
 #include "map/map_system_db.h"
@@ -42,11 +43,6 @@ constexpr int64_t kShakeScale = 2048;
 // A fresh scroll request moves this many units a frame on each axis.
 constexpr int32_t kDefaultScrollSpeed = 4;
 constexpr uint8_t kStartTypeMask = 0x0F;
-
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // The tileset a map names, or a default one (its base chips refuse every
 // step) after a report naming the map file and the number.
@@ -211,8 +207,8 @@ void MapState::Update(MapState& map) {
   UpdateScroll(map);
   UpdateShake(map);
   const int64_t scale = static_cast<int8_t>(CharacterSettingByte(kSettingByteChipSize));
-  map.shakeOffsetX = ClampToInt32(scale * map.shakeValueX / kShakeScale);
-  map.shakeOffsetY = ClampToInt32(scale * map.shakeValueY / kShakeScale);
+  map.shakeOffsetX = SaturateToInt32(scale * map.shakeValueX / kShakeScale);
+  map.shakeOffsetY = SaturateToInt32(scale * map.shakeValueY / kShakeScale);
 
   if (map.viewZoomFramesLeft > 0) {
     const int64_t f = --map.viewZoomFramesLeft;
@@ -220,7 +216,7 @@ void MapState::Update(MapState& map) {
     // Saves and the effect command may hold a duration of 0.
     const int64_t duration = std::max(1, map.viewZoomDuration);
     const auto ease = [&](int32_t target, int32_t start) {
-      return ClampToInt32(target - f * (static_cast<int64_t>(target) - start) / duration);
+      return SaturateToInt32(target - f * (static_cast<int64_t>(target) - start) / duration);
     };
     map.viewZoomX = ease(map.viewZoomTargetX, map.viewZoomStartX);
     map.viewZoomY = ease(map.viewZoomTargetY, map.viewZoomStartY);

@@ -10,6 +10,7 @@
 #include "data/runtime_services.h"
 #include "data/windows_atoi.h"
 #include "kit/render/kit_render.h"
+#include "map/character_math.h"
 #include "map/map_draw_kit.h"
 #include "map/map_reports.h"
 #include "map/map_state.h"
@@ -80,15 +81,6 @@ LayerKind Fog() {
           "フォグ画像%d番に変更されましたが、画像がありません！",
           "フォグ画像が変更されましたが、以下の画像はありません！",
           "変更されたフォグ画像が、１画面以上のサイズになっていません！ > 横%d 縦%d (必須 %dx%d以上)"};
-}
-
-int64_t PosMod(int64_t v, int64_t m) {
-  const int64_t r = v % m;
-  return r < 0 ? r + m : r;
-}
-
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 const std::vector<int>* EntryOf(int32_t entry) {
@@ -288,8 +280,9 @@ void DrawLayerImage(ScrollLayer& layer, const LayerKind& kind, int image) {
     subImages[i] = gMapDrawKit.createSubImage(pieces[i].sx, pieces[i].sy, pieces[i].w, pieces[i].h, image);
   }
   for (int i = 0; i < 4; ++i) {
-    gMapDrawKit.drawImageStretched(ClampToInt(rects[i][0]), ClampToInt(rects[i][1]), ClampToInt(rects[i][2]),
-                                   ClampToInt(rects[i][3]), subImages[i], transparent);
+    gMapDrawKit.drawImageStretched(SaturateToInt32(rects[i][0]), SaturateToInt32(rects[i][1]),
+                                   SaturateToInt32(rects[i][2]), SaturateToInt32(rects[i][3]), subImages[i],
+                                   transparent);
   }
   for (int sub : subImages) gMapDrawKit.deleteHandle(sub);
 }

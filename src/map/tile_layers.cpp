@@ -12,6 +12,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
 #include "kit/render/kit_render.h"
+#include "map/character_math.h"
 #include "map/map_draw_kit.h"
 #include "map/map_drawer.h"
 #include "map/map_reports.h"
@@ -67,16 +68,6 @@ constexpr int32_t kMaskOffB = 0;
 constexpr int32_t kMaskOn = 1;
 constexpr int32_t kPictureTileMode = 1;
 constexpr int32_t kSmoothScaling = 1;
-
-int64_t PosMod(int64_t v, int64_t m) {
-  const int64_t r = v % m;
-  return r < 0 ? r + m : r;
-}
-
-int32_t SaturateToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 int ToInt(double v) {
   return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
