@@ -6,6 +6,7 @@
 #include "data/database/database.h"
 #include "data/descrambler.h"
 #include "data/files/start_paths.h"
+#include "data/records/common_event_def.h"
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
@@ -32,6 +33,9 @@ void SaveGameTest::SetUp() {
                    WriteDatabaseProject({MakeDatabaseType("Type", {"Field"}, {"Data"})}));
   gSystemDb = Database();
   SetSystemDbTypes(kSystemDbTypes, {kNormalVariables});
+  // A fresh game's one common event, whatever an earlier test loaded: the
+  // store sizes its common self variables by it.
+  gCommonEvents = InitCommonEventList();
   gVariableStore = VariableStore();
   gVariableDb = Database();
   gSaveCache = SaveCache();
