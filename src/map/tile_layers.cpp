@@ -150,6 +150,13 @@ void DrawChip(const TileFrame& f, int32_t x, int32_t y, int32_t size, int handle
   }
 }
 
+// The screen pixel of a range cell: a zoom centre far off puts the picture
+// range's cells so far out that their pixel lies past the int range, where
+// it stays, off the screen.
+int32_t ScreenPosition(int32_t cell, int32_t chip, int32_t shift) {
+  return SaturateToInt32(int64_t{cell} * chip - shift);
+}
+
 const std::vector<int>* EntryOf(int32_t entry) {
   if (entry < 0 || static_cast<size_t>(entry) >= gGraphicCache.entries.size()) return nullptr;
   return &gGraphicCache.entries[static_cast<size_t>(entry)];
@@ -209,7 +216,7 @@ bool DrawTileRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range, in
   if (slotRow < 0 || slotRow >= kDrawSlotSide) return false;
   const int64_t mapRow = f.rowBase + r;
   const int64_t row = PosMod(mapRow, f.height);
-  const int32_t y = r * f.chip - f.shiftY;
+  const int32_t y = ScreenPosition(r, f.chip, f.shiftY);
   const std::vector<int>* base = EntryOf(drawer.baseEntry);
   const int64_t baseCells = base != nullptr ? static_cast<int64_t>(base->size()) - 1 : 0;
   for (int32_t c = range[kRangeStartColumn]; c < range[kRangeEndColumn]; ++c) {
@@ -218,7 +225,7 @@ bool DrawTileRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range, in
     const int64_t mapColumn = f.columnBase + c;
     if (!f.loopX && (mapColumn < 0 || mapColumn >= f.width)) continue;
     const int64_t column = PosMod(mapColumn, f.width);
-    const int32_t x = c * f.chip - f.shiftX;
+    const int32_t x = ScreenPosition(c, f.chip, f.shiftX);
     int32_t& mark = drawer.drawnLayer[static_cast<size_t>(slotRow * kDrawSlotSide + slotColumn)];
     for (int layer = mark + 1; layer < kMapLayerCount; ++layer) {
       const int32_t v = CellValue(f, layer, column, row);
@@ -389,7 +396,7 @@ void DrawPictureRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range,
   const int64_t slotRow = static_cast<int64_t>(r) + range[kRangeRowOffset];
   if (slotRow < 0 || slotRow >= kDrawSlotSide) return;
   const int64_t row = PosMod(f.rowBase + r, f.height);
-  const int32_t y = r * f.chip - f.shiftY;
+  const int32_t y = ScreenPosition(r, f.chip, f.shiftY);
   const int32_t first = range[kRangeStartColumn];
   const int32_t width = range[kRangeEndColumn] - first;
   for (int32_t rc = 0; rc < width;) {
@@ -401,7 +408,7 @@ void DrawPictureRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range,
       const int64_t mapColumn = f.columnBase + c;
       if (f.loopX || (mapColumn >= 0 && mapColumn < f.width)) {
         DrawPictureCell(drawer, f, pass, drawer.pictureDrawnLayer[slot], PosMod(mapColumn, f.width), row,
-                        c * f.chip - f.shiftX, y);
+                        ScreenPosition(c, f.chip, f.shiftX), y);
       }
       next = std::max(next, drawer.pictureSkips[slot]);
     }
