@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,6 +80,34 @@ TEST(platform_resolver, CachedListingIsReadOncePerFolder) {
   ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/DATA/X.DAT", out));
   long reads = PlatformFolderReadCountForTest();
   ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/DATA/X.DAT", out));
+  EXPECT_EQ(PlatformFolderReadCountForTest(), reads);
+}
+
+// A folder that other programs keep changing (as /tmp is) is read once: the
+// names made and removed in it are taken from what the system reports, and
+// a lookup still sees every change at once.
+TEST(platform_resolver, BusyFolderIsReadOnceAndKeptCurrent) {
+  const int probe = inotify_init1(IN_CLOEXEC);
+  if (probe < 0) GTEST_SKIP() << "the system reports no folder changes here";
+  close(probe);
+  TempGameFolder game;
+  game.WriteFile("Busy/keep.png", "k");
+  game.WriteFile("Busy/gone.png", "g");
+  const std::string busy = game.Path() + "/busy";
+  EXPECT_TRUE(PlatformPathExists(busy + "/KEEP.PNG"));
+  const long reads = PlatformFolderReadCountForTest();
+  for (int i = 0; i < 20; ++i) {
+    // Written and removed behind the resolver's back, with no forget.
+    const std::string name = "other" + std::to_string(i) + ".tmp";
+    game.WriteFile("Busy/" + name, "x");
+    EXPECT_TRUE(PlatformPathExists(busy + "/" + name)) << name;
+    std::remove((game.Path() + "/Busy/" + name).c_str());
+    EXPECT_FALSE(PlatformPathExists(busy + "/" + name)) << name;
+    EXPECT_TRUE(PlatformPathExists(busy + "/Keep.png"));
+  }
+  std::rename((game.Path() + "/Busy/gone.png").c_str(), (game.Path() + "/Busy/Moved.png").c_str());
+  EXPECT_FALSE(PlatformPathExists(busy + "/GONE.PNG"));
+  EXPECT_TRUE(PlatformPathExists(busy + "/moved.png"));
   EXPECT_EQ(PlatformFolderReadCountForTest(), reads);
 }
 
