@@ -243,6 +243,8 @@ std::string KitFindSoundFont(const std::vector<std::string>& folders) {
   return "";
 }
 
+void KitMidiPrepare() { KitPrefetchFluidLibrary(); }
+
 int KitMidiStart(std::string* reason) {
   KitTraceLine trace("KitMidiStart");
   KitAudioCall call;
