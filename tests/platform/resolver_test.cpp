@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -109,6 +110,26 @@ TEST(platform_resolver, BusyFolderIsReadOnceAndKeptCurrent) {
   EXPECT_FALSE(PlatformPathExists(busy + "/GONE.PNG"));
   EXPECT_TRUE(PlatformPathExists(busy + "/moved.png"));
   EXPECT_EQ(PlatformFolderReadCountForTest(), reads);
+}
+
+// A forked child (the restart, a benchmark's runs) neither trusts nor takes
+// its parent's reports: each process sees the names the other made.
+TEST(platform_resolver, ForkedChildAndParentEachSeeNewNames) {
+  TempGameFolder game;
+  game.WriteFile("Busy/keep.png", "k");
+  const std::string busy = game.Path() + "/busy";
+  ASSERT_TRUE(PlatformPathExists(busy + "/KEEP.PNG"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    game.WriteFile("Busy/Child.png", "c");
+    const bool seen = PlatformPathExists(busy + "/child.PNG") && PlatformPathExists(busy + "/keep.png");
+    _exit(seen ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(PlatformPathExists(busy + "/CHILD.png"));
 }
 
 TEST(platform_resolver, ListingsAreSortedIgnoringCase) {

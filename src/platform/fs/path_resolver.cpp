@@ -149,17 +149,23 @@ void RemoveAllWatches(ResolverCache& cache) {
   DropAllWatches(cache);
 }
 
-// The watches of this process, opened at first need. A forked child does
-// not share its parent's: it would take the reports meant for the parent.
+// A forked child does not use its parent's watches (it would take the
+// reports meant for the parent): its listings go back to their modification
+// times, and it opens watches of its own.
+void LeaveParentWatches(ResolverCache& cache) {
+  FolderWatches& w = cache.watches;
+  if (w.fd < 0 || w.owner == ::getpid()) return;
+  ::close(w.fd);
+  w.fd = -1;
+  w.failed = false;
+  DropAllWatches(cache);
+}
+
+// The watches of this process, opened at first need.
 bool WatchesReady(ResolverCache& cache) {
   FolderWatches& w = cache.watches;
   const pid_t self = ::getpid();
-  if (w.fd >= 0 && w.owner != self) {
-    ::close(w.fd);
-    w.fd = -1;
-    w.failed = false;
-    DropAllWatches(cache);
-  }
+  LeaveParentWatches(cache);
   if (w.fd < 0 && !w.failed) {
     w.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     w.failed = w.fd < 0;
@@ -172,7 +178,8 @@ bool WatchesReady(ResolverCache& cache) {
 // listings.
 void ApplyWatchReports(ResolverCache& cache) {
   FolderWatches& w = cache.watches;
-  if (w.fd < 0 || w.owner != ::getpid()) return;
+  LeaveParentWatches(cache);
+  if (w.fd < 0) return;
   if (w.buffer.empty()) w.buffer.resize(16 * (sizeof(inotify_event) + NAME_MAX + 1));
   for (;;) {
     const ssize_t got = ::read(w.fd, w.buffer.data(), w.buffer.size());
