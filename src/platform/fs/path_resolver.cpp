@@ -183,9 +183,18 @@ void ApplyWatchReports(ResolverCache& cache) {
   if (w.buffer.empty()) w.buffer.resize(16 * (sizeof(inotify_event) + NAME_MAX + 1));
   for (;;) {
     const ssize_t got = ::read(w.fd, w.buffer.data(), w.buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // nothing more
     if (got <= 0) {
-      if (got < 0 && errno == EINTR) continue;
-      return;  // nothing more (EAGAIN), or the descriptor failed
+      // The reports cannot be read: no listing is trusted on them any more.
+      for (auto& [key, folder] : cache.folders) {
+        if (folder.watch >= 0) folder.modified = -1;
+      }
+      DropAllWatches(cache);
+      ::close(w.fd);
+      w.fd = -1;
+      w.failed = true;
+      return;
     }
     size_t at = 0;
     while (at + sizeof(inotify_event) <= static_cast<size_t>(got)) {
