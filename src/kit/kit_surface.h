@@ -25,6 +25,7 @@ struct KitPixelStore {
     height = h > 0 ? h : 0;
     pixelsPending = false;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    pixels.clear();  // nothing of the old pixels is kept
     KitReservePixels(pixels, rowBytes * static_cast<size_t>(height));
     if ((r | g | b | a) == 0) {
       pixels.assign(rowBytes * static_cast<size_t>(height), 0);
