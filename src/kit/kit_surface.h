@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+// Makes `pixels` able to hold `bytes` without growing again. A new block of
+// a megabyte or more has its memory mapped in one call instead of one fault
+// per page as it is first written: screen-sized images are made many times
+// while a game starts, and each fault costs far more than the write.
+void KitReservePixels(std::vector<uint8_t>& pixels, size_t bytes);
+
 struct KitPixelStore {
   int width = 0;
   int height = 0;
@@ -19,6 +25,8 @@ struct KitPixelStore {
     height = h > 0 ? h : 0;
     pixelsPending = false;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    pixels.clear();  // nothing of the old pixels is kept
+    KitReservePixels(pixels, rowBytes * static_cast<size_t>(height));
     if ((r | g | b | a) == 0) {
       pixels.assign(rowBytes * static_cast<size_t>(height), 0);
       return;

@@ -39,6 +39,10 @@ MidiPlayer& GetMidiPlayer() {
   return player;
 }
 
+void PrepareMidiPlayerLibrary() {
+  if (gMidiLibraryModule == nullptr) KitMidiPrepare();
+}
+
 int LoadMidiPlayerLibrary(std::string* reason) {
   if (gMidiLibraryModule != nullptr) return 0;
   if (KitMidiStart(reason) != 0) return 1;

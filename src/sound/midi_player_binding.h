@@ -88,6 +88,10 @@ inline void MidiSetMasterTempo(int percent) {
 // before), 1 when it cannot start (the pointers stay null), with what is
 // missing in *reason.
 int LoadMidiPlayerLibrary(std::string* reason = nullptr);
+// Lets the player's library begin loading beside start-up, for a game that
+// will call LoadMidiPlayerLibrary later; that call waits for it and answers
+// the same.
+void PrepareMidiPlayerLibrary();
 // The text of the start-up box when the player cannot start, in the
 // message language: MIDI is off, the reason on one line, and that the game
 // runs on without MIDI. Lines end in CR LF.

@@ -3,10 +3,14 @@
 // channel 10), loops to control change 111, the list and its two records,
 // a missing SoundFont, and damaged files that are never listed.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "builder/temp_game_folder.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/audio/mixer.h"
+#include "kit/kit_present.h"
 #include "sound_test_support.h"
 
 namespace {
@@ -266,6 +271,55 @@ TEST(kit_sound_midi_order, TheSynthesizerTakesItsPlaceInTheMixAtTheStart) {
     EXPECT_EQ(KitMixerSourceCount(), before + 1);
   }
   KitHeadlessResetAll();
+}
+
+// With one CPU to run on, the SoundFont waits for the first presented frame
+// or the first play: no loader runs beside start-up, and a song played
+// before any frame still sounds. The process must be fresh (the synthesizer
+// starts once a process), so the test runs itself again alone.
+class kit_sound_midi_one_cpu : public SoundKitTest {};
+
+size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySounds) {
+  constexpr const char* kChildMark = "VESK_TEST_MIDI_ONE_CPU";
+  if (std::getenv(kChildMark) == nullptr) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv(kChildMark, "1", 1);
+      execl("/proc/self/exe", "test_kit", "--gtest_filter=kit_sound_midi_one_cpu.*", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run alone failed: " << status;
+    return;
+  }
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &set)) ++first;
+  CPU_ZERO(&set);
+  CPU_SET(first, &set);
+  ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+
+  const size_t threads = ThreadCount();
+  std::string reason;
+  ASSERT_EQ(KitMidiStart(&reason), 0) << reason;
+  EXPECT_EQ(KitMidiStart(), 0);
+  EXPECT_EQ(ThreadCount(), threads);  // nothing loads yet
+  const std::vector<uint8_t> song = Melody(8);
+  ASSERT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);
+  EXPECT_EQ(KitMidiPlay(0, 1, 0, 0, 0), 0);  // loads, then plays
+  EXPECT_GT(MaxAbs(Render(400)), 0.01f);
+  KitPresent();
+  EXPECT_EQ(ThreadCount(), threads);  // loaded once, by the play
 }
 
 TEST(kit_sound_midi_files, DamagedFilesAreNotListed) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -78,6 +82,54 @@ TEST(platform_resolver, CachedListingIsReadOncePerFolder) {
   long reads = PlatformFolderReadCountForTest();
   ASSERT_TRUE(PlatformResolveExisting(game.Path() + "/DATA/X.DAT", out));
   EXPECT_EQ(PlatformFolderReadCountForTest(), reads);
+}
+
+// A folder that other programs keep changing (as /tmp is) is read once: the
+// names made and removed in it are taken from what the system reports, and
+// a lookup still sees every change at once.
+TEST(platform_resolver, BusyFolderIsReadOnceAndKeptCurrent) {
+  const int probe = inotify_init1(IN_CLOEXEC);
+  if (probe < 0) GTEST_SKIP() << "the system reports no folder changes here";
+  close(probe);
+  TempGameFolder game;
+  game.WriteFile("Busy/keep.png", "k");
+  game.WriteFile("Busy/gone.png", "g");
+  const std::string busy = game.Path() + "/busy";
+  EXPECT_TRUE(PlatformPathExists(busy + "/KEEP.PNG"));
+  const long reads = PlatformFolderReadCountForTest();
+  for (int i = 0; i < 20; ++i) {
+    // Written and removed behind the resolver's back, with no forget.
+    const std::string name = "other" + std::to_string(i) + ".tmp";
+    game.WriteFile("Busy/" + name, "x");
+    EXPECT_TRUE(PlatformPathExists(busy + "/" + name)) << name;
+    std::remove((game.Path() + "/Busy/" + name).c_str());
+    EXPECT_FALSE(PlatformPathExists(busy + "/" + name)) << name;
+    EXPECT_TRUE(PlatformPathExists(busy + "/Keep.png"));
+  }
+  std::rename((game.Path() + "/Busy/gone.png").c_str(), (game.Path() + "/Busy/Moved.png").c_str());
+  EXPECT_FALSE(PlatformPathExists(busy + "/GONE.PNG"));
+  EXPECT_TRUE(PlatformPathExists(busy + "/moved.png"));
+  EXPECT_EQ(PlatformFolderReadCountForTest(), reads);
+}
+
+// A forked child (the restart, a benchmark's runs) neither trusts nor takes
+// its parent's reports: each process sees the names the other made.
+TEST(platform_resolver, ForkedChildAndParentEachSeeNewNames) {
+  TempGameFolder game;
+  game.WriteFile("Busy/keep.png", "k");
+  const std::string busy = game.Path() + "/busy";
+  ASSERT_TRUE(PlatformPathExists(busy + "/KEEP.PNG"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    game.WriteFile("Busy/Child.png", "c");
+    const bool seen = PlatformPathExists(busy + "/child.PNG") && PlatformPathExists(busy + "/keep.png");
+    _exit(seen ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(PlatformPathExists(busy + "/CHILD.png"));
 }
 
 TEST(platform_resolver, ListingsAreSortedIgnoringCase) {

@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace {
 
 // FluidSynth 2.2 and later, then 2.0 and 2.1.
@@ -13,15 +17,33 @@ bool Take(void* module, const char* name, F* out) {
   return *out != nullptr;
 }
 
-}  // namespace
+struct LoadedLibrary {
+  FluidLibrary library;
+  bool loaded = false;
+  std::string failure;
+};
 
-const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
-  static FluidLibrary library;
-  static bool tried = false;
-  static bool loaded = false;
-  static std::string failure;
-  if (!tried) {
-    tried = true;
+LoadedLibrary gLoaded;
+std::once_flag gLoadOnce;
+
+// The worker that loads the library ahead of need; joined by the first
+// caller that needs the library, or at exit.
+struct Prefetch {
+  std::mutex mutex;
+  std::thread worker;
+  ~Prefetch() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+Prefetch& ThePrefetch() {
+  static Prefetch prefetch;
+  return prefetch;
+}
+
+void Load() {
+  LoadedLibrary& l = gLoaded;
+  {
     void* module = nullptr;
     const char* name = kLibraryNames[0];
     for (const char* candidate : kLibraryNames) {
@@ -35,10 +57,10 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
       }
     }
     if (!module) {
-      failure = "libfluidsynth.so.3 or libfluidsynth.so.2 cannot be loaded";
+      l.failure = "libfluidsynth.so.3 or libfluidsynth.so.2 cannot be loaded";
     } else {
-      FluidLibrary& f = library;
-      loaded = Take(module, "new_fluid_settings", &f.newSettings) &&
+      FluidLibrary& f = l.library;
+      l.loaded = Take(module, "new_fluid_settings", &f.newSettings) &&
                Take(module, "delete_fluid_settings", &f.deleteSettings) &&
                Take(module, "fluid_settings_setnum", &f.setNum) && Take(module, "fluid_settings_setint", &f.setInt) &&
                Take(module, "fluid_settings_setstr", &f.setStr) && Take(module, "new_fluid_synth", &f.newSynth) &&
@@ -62,11 +84,35 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
                Take(module, "fluid_midi_event_set_key", &f.eventSetKey) &&
                Take(module, "fluid_set_log_function", &f.setLogFunction) &&
                Take(module, "fluid_is_soundfont", &f.isSoundfont);
-      if (!loaded) failure = std::string(name) + " lacks a function the player needs";
+      if (!l.loaded) l.failure = std::string(name) + " lacks a function the player needs";
       // Found among the library's own dependencies as well as the process's.
       Take(module, "omp_set_num_threads", &f.ompSetNumThreads);
     }
   }
-  if (!loaded && reason) *reason = failure;
-  return loaded ? &library : nullptr;
+}
+
+}  // namespace
+
+void KitPrefetchFluidLibrary() {
+  Prefetch& p = ThePrefetch();
+  std::lock_guard<std::mutex> hold(p.mutex);
+  if (p.worker.joinable()) return;
+  try {
+    p.worker = std::thread([] { std::call_once(gLoadOnce, Load); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the library loads when it is first needed.
+  }
+}
+
+const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
+  // Waits for a load the worker has begun, or loads here.
+  std::call_once(gLoadOnce, Load);
+  {
+    Prefetch& p = ThePrefetch();
+    std::lock_guard<std::mutex> hold(p.mutex);
+    if (p.worker.joinable() && p.worker.get_id() != std::this_thread::get_id()) p.worker.join();
+  }
+  const LoadedLibrary& l = gLoaded;
+  if (!l.loaded && reason) *reason = l.failure;
+  return l.loaded ? &l.library : nullptr;
 }

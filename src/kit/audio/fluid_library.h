@@ -42,5 +42,12 @@ struct FluidLibrary {
   void (*ompSetNumThreads)(int) = nullptr;
 };
 
-// The library, loaded once; null with the reason when it cannot be.
+// The library, loaded once; null with the reason when it cannot be. Waits
+// for a load that KitPrefetchFluidLibrary began.
 const FluidLibrary* KitLoadFluidLibrary(std::string* reason);
+
+// Starts loading the library on a worker thread and returns at once, so that
+// its many dependencies load while start-up goes on; the first
+// KitLoadFluidLibrary waits for it. Nothing is decided here: whether MIDI
+// is off is still told by KitLoadFluidLibrary.
+void KitPrefetchFluidLibrary();

@@ -19,6 +19,9 @@
 // /usr/share/soundfonts, /usr/local/share/soundfonts and
 // ~/.local/share/soundfonts.
 int KitMidiStart(std::string* reason = nullptr);
+// Begins loading the synthesizer library on a worker thread and returns at
+// once; KitMidiStart waits for it and answers as it would have without.
+void KitMidiPrepare();
 // The General MIDI SoundFont to use from these folders: the known names in
 // order (the system's chosen font, the larger fonts, the small one), each
 // looked for in every folder; "" when there is none.

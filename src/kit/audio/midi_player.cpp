@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "kit/audio/audio_output.h"
+#include "kit/audio/audio_present.h"
 #include "kit/audio/audio_trace.h"
 #include "kit/audio/fluid_library.h"
 #include "kit/audio/kit_audio_format.h"
@@ -78,6 +80,13 @@ struct MidiState {
   // play waits for it.
   std::thread loader;
   std::string loadFailure;
+  // With a single CPU to run on, the load waits until the first frame has
+  // been presented or a song is played, whichever comes first: beside
+  // start-up it could only take the CPU from it, and the first play waits
+  // for the load either way.
+  bool loadDeferred = false;
+  std::string deferredFont;
+  bool deferredOneOpenMpThread = false;
   SynthSource source;
   float left[kKitMixBlockFrames] = {};
   float right[kKitMixBlockFrames] = {};
@@ -222,9 +231,31 @@ void LoadSynth(MidiState* m, const FluidLibrary* fl, std::string font, bool oneO
   m->synth = synth;
 }
 
+// True when this process may run on one CPU only.
+bool SingleCpu() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1;
+}
+
+// Starts a deferred load (on the main thread).
+void StartDeferredLoad(MidiState& m) {
+  if (!m.loadDeferred) return;
+  m.loadDeferred = false;
+  m.loader = std::thread(LoadSynth, &m, m.fl, std::move(m.deferredFont), m.deferredOneOpenMpThread);
+  m.deferredFont.clear();
+}
+
+// At every present: the first one after a deferred start begins the load.
+void OnFramePresented() {
+  MidiState& m = Midi();
+  if (m.loadDeferred && std::this_thread::get_id() == m.mainThread) StartDeferredLoad(m);
+}
+
 // Waits for the loader (never with the mixer's lock held: the loader takes
 // it to finish); a failed load is logged here, on the main thread.
 void WaitForSynth(MidiState& m) {
+  StartDeferredLoad(m);
   if (!m.loader.joinable() || m.loader.get_id() == std::this_thread::get_id()) return;
   m.loader.join();
   if (!m.loadFailure.empty()) KitLogLine("kit: MIDI is off: " + m.loadFailure);
@@ -243,11 +274,13 @@ std::string KitFindSoundFont(const std::vector<std::string>& folders) {
   return "";
 }
 
+void KitMidiPrepare() { KitPrefetchFluidLibrary(); }
+
 int KitMidiStart(std::string* reason) {
   KitTraceLine trace("KitMidiStart");
   KitAudioCall call;
   MidiState& m = Midi();
-  if (m.synth || m.loader.joinable()) return static_cast<int>(trace.Result(0));
+  if (m.synth || m.loader.joinable() || m.loadDeferred) return static_cast<int>(trace.Result(0));
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     KitLogLine("kit: MIDI is off: " + why);
@@ -272,7 +305,14 @@ int KitMidiStart(std::string* reason) {
   // The SoundFont loads while start-up goes on; the first play waits.
   m.loadFailure.clear();
   const bool userChoseOpenMp = std::getenv("OMP_NUM_THREADS") || std::getenv("OMP_WAIT_POLICY");
-  m.loader = std::thread(LoadSynth, &m, fl, font, !userChoseOpenMp);
+  if (SingleCpu()) {
+    m.loadDeferred = true;
+    m.deferredFont = font;
+    m.deferredOneOpenMpThread = !userChoseOpenMp;
+    KitAudioAddPresentListener(OnFramePresented);
+  } else {
+    m.loader = std::thread(LoadSynth, &m, fl, font, !userChoseOpenMp);
+  }
   // The synthesizer's place in the mix is taken now (it adds nothing until
   // loaded), so the sum's order never hangs on when the load ends.
   KitMixerAddSource(&m.source);
@@ -429,6 +469,9 @@ int KitMidiGetSmfInformation(void* record, int size, int key) {
 
 void KitMidiTerminate() {
   MidiState& m = Midi();
+  // A load not begun yet is not begun for the end.
+  m.loadDeferred = false;
+  m.deferredFont.clear();
   WaitForSynth(m);
   StopPlayer(m);
   m.list.clear();

@@ -116,7 +116,11 @@ int KitCopyScreenToSoftImage(int x1, int y1, int x2, int y2, int soft, int dx, i
 int KitCreateImageFromSoftImage(int soft) {
   const KitSoftImage* s = KitHandles().FindAs<KitSoftImage>(KitHandleKind::kSoftImage, soft);
   if (!s || s->pixels.width <= 0 || s->pixels.height <= 0) return -1;
-  auto store = std::make_shared<KitPixelStore>(s->pixels);
+  auto store = std::make_shared<KitPixelStore>();
+  store->width = s->pixels.width;
+  store->height = s->pixels.height;
+  KitReservePixels(store->pixels, s->pixels.pixels.size());
+  store->pixels.assign(s->pixels.pixels.begin(), s->pixels.pixels.end());
   store->hasAlpha = false;
   return KitAddImage(std::move(store));
 }

@@ -1,11 +1,15 @@
 #include "platform/fs/path_resolver.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +26,13 @@ constexpr int64_t kRacyListingNanoseconds = 2'000'000'000;
 // Past this many cached folders the cache starts afresh, which bounds its
 // memory whatever a game walks through.
 constexpr size_t kMaxCachedFolders = 4096;
+// At most this many folders are watched for changes; the others are checked
+// by their modification time.
+constexpr size_t kMaxWatchedFolders = 64;
+// What a watch reports: names that appear or go, and the folder itself
+// going away.
+constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                    IN_MOVE_SELF | IN_ONLYDIR;
 
 // A file time (seconds and nanoseconds) in nanoseconds since 1970.
 template <class FileTime>
@@ -39,12 +50,29 @@ struct CachedFolder {
   ino_t inode = 0;
   int64_t modified = 0;
   int64_t listedAt = 0;
+  // The watch that keeps `names` current, or -1 (then the modification time
+  // tells whether the listing still holds).
+  int watch = -1;
   std::vector<std::string> names;  // sorted by PlatformNameLess
+};
+
+// Folders such as /tmp or a home folder change many times a second through
+// other programs, so their modification time would have every lookup read
+// them again. A watched folder's listing is instead kept current from the
+// names the system reports as made or removed in it, and stays valid
+// whatever its modification time says.
+struct FolderWatches {
+  int fd = -1;
+  pid_t owner = 0;  // the process the watches belong to
+  bool failed = false;
+  std::unordered_multimap<int, std::string> keys;  // watch -> cached folders
+  std::vector<char> buffer;
 };
 
 struct ResolverCache {
   std::mutex mutex;
   std::unordered_map<std::string, CachedFolder> folders;
+  FolderWatches watches;
 };
 
 // Never destroyed: the file writer thread may still resolve a path while the
@@ -89,28 +117,184 @@ std::string FindVariant(const std::vector<std::string>& names, std::string_view 
   return {};
 }
 
+void InsertName(std::vector<std::string>& names, std::string_view name) {
+  auto it = std::lower_bound(names.begin(), names.end(), name,
+                             [](const std::string& a, std::string_view b) { return PlatformNameLess(a, b); });
+  if (it == names.end() || *it != name) names.insert(it, std::string(name));
+}
+
+void EraseName(std::vector<std::string>& names, std::string_view name) {
+  auto it = std::lower_bound(names.begin(), names.end(), name,
+                             [](const std::string& a, std::string_view b) { return PlatformNameLess(a, b); });
+  if (it != names.end() && *it == name) names.erase(it);
+}
+
+// Every cached folder goes back to being checked by its modification time.
+// The system's watches stay (a forked child shares them with its parent).
+void DropAllWatches(ResolverCache& cache) {
+  for (auto& [key, folder] : cache.folders) folder.watch = -1;
+  cache.watches.keys.clear();
+}
+
+// As DropAllWatches, and the system stops watching.
+void RemoveAllWatches(ResolverCache& cache) {
+  FolderWatches& w = cache.watches;
+  if (w.fd >= 0 && w.owner == ::getpid()) {
+    int last = -1;
+    for (const auto& [watch, key] : w.keys) {
+      if (watch != last) ::inotify_rm_watch(w.fd, watch);
+      last = watch;
+    }
+  }
+  DropAllWatches(cache);
+}
+
+// A forked child does not use its parent's watches (it would take the
+// reports meant for the parent): its listings go back to their modification
+// times, and it opens watches of its own.
+void LeaveParentWatches(ResolverCache& cache) {
+  FolderWatches& w = cache.watches;
+  if (w.fd < 0 || w.owner == ::getpid()) return;
+  ::close(w.fd);
+  w.fd = -1;
+  w.failed = false;
+  DropAllWatches(cache);
+}
+
+// The watches of this process, opened at first need.
+bool WatchesReady(ResolverCache& cache) {
+  FolderWatches& w = cache.watches;
+  const pid_t self = ::getpid();
+  LeaveParentWatches(cache);
+  if (w.fd < 0 && !w.failed) {
+    w.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    w.failed = w.fd < 0;
+    w.owner = self;
+  }
+  return w.fd >= 0;
+}
+
+// Applies what the system reported since the last call to the watched
+// listings.
+void ApplyWatchReports(ResolverCache& cache) {
+  FolderWatches& w = cache.watches;
+  LeaveParentWatches(cache);
+  if (w.fd < 0) return;
+  if (w.buffer.empty()) w.buffer.resize(16 * (sizeof(inotify_event) + NAME_MAX + 1));
+  for (;;) {
+    const ssize_t got = ::read(w.fd, w.buffer.data(), w.buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // nothing more
+    if (got <= 0) {
+      // The reports cannot be read: no listing is trusted on them any more.
+      for (auto& [key, folder] : cache.folders) {
+        if (folder.watch >= 0) folder.modified = -1;
+      }
+      DropAllWatches(cache);
+      ::close(w.fd);
+      w.fd = -1;
+      w.failed = true;
+      return;
+    }
+    size_t at = 0;
+    while (at + sizeof(inotify_event) <= static_cast<size_t>(got)) {
+      inotify_event event;
+      std::memcpy(&event, w.buffer.data() + at, sizeof event);
+      const char* nameStart = w.buffer.data() + at + sizeof(inotify_event);
+      at += sizeof(inotify_event) + event.len;
+      if (at > static_cast<size_t>(got)) break;
+      if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        // Reports were lost: every listing is read again at its next use.
+        for (auto& [key, folder] : cache.folders) {
+          if (folder.watch >= 0) folder.modified = -1;
+        }
+        RemoveAllWatches(cache);
+        continue;
+      }
+      auto [first, last] = w.keys.equal_range(event.wd);
+      if (first == last) continue;
+      const bool folderGone = (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) != 0;
+      const std::string_view name(nameStart, ::strnlen(nameStart, event.len));
+      for (auto it = first; it != last; ++it) {
+        auto folder = cache.folders.find(it->second);
+        if (folder == cache.folders.end() || folder->second.watch != event.wd) continue;
+        if (folderGone) {
+          cache.folders.erase(folder);
+        } else if (!name.empty() && (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+          InsertName(folder->second.names, name);
+        } else if (!name.empty() && (event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+          EraseName(folder->second.names, name);
+        }
+      }
+      if (folderGone) {
+        if ((event.mask & IN_IGNORED) == 0) ::inotify_rm_watch(w.fd, event.wd);
+        w.keys.erase(event.wd);
+      }
+    }
+  }
+}
+
+// Starts watching `folder` (before it is listed, so that no change made
+// while it is read goes unreported). -1 when it cannot be watched.
+int WatchFolder(ResolverCache& cache, const std::string& folder) {
+  if (!WatchesReady(cache)) return -1;
+  FolderWatches& w = cache.watches;
+  if (w.keys.size() >= kMaxWatchedFolders) return -1;
+  const int watch = ::inotify_add_watch(w.fd, folder.c_str(), kWatchedEvents);
+  if (watch < 0) return -1;
+  w.keys.emplace(watch, folder);
+  return watch;
+}
+
+// Forgets the watch of one cached folder; the system stops watching once no
+// other cached spelling of the same folder uses it.
+void UnwatchKey(ResolverCache& cache, const std::string& key, int watch) {
+  if (watch < 0) return;
+  FolderWatches& w = cache.watches;
+  auto [first, last] = w.keys.equal_range(watch);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == key) {
+      w.keys.erase(it);
+      break;
+    }
+  }
+  if (w.keys.count(watch) == 0 && w.fd >= 0 && w.owner == ::getpid()) ::inotify_rm_watch(w.fd, watch);
+}
+
 // Looks `name` up in `folder` (an existing spelling) without regard to case.
 std::string MatchInFolder(const std::string& folder, std::string_view name) {
   struct stat info {};
   if (!StatPath(folder, info) || !S_ISDIR(info.st_mode)) return {};
   ResolverCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
+  ApplyWatchReports(cache);
   auto it = cache.folders.find(folder);
   bool fresh = false;
+  const bool watched = it != cache.folders.end() && it->second.watch >= 0;
   if (it == cache.folders.end() || it->second.device != info.st_dev || it->second.inode != info.st_ino ||
-      it->second.modified != ToNanoseconds(info.st_mtim)) {
-    if (cache.folders.size() >= kMaxCachedFolders) cache.folders.clear();
+      (!watched && it->second.modified != ToNanoseconds(info.st_mtim))) {
+    if (it != cache.folders.end()) UnwatchKey(cache, folder, it->second.watch);
+    if (cache.folders.size() >= kMaxCachedFolders) {
+      RemoveAllWatches(cache);
+      cache.folders.clear();
+    }
     CachedFolder entry;
+    entry.watch = WatchFolder(cache, folder);
     entry.listedAt = NowNanoseconds();
     entry.device = info.st_dev;
     entry.inode = info.st_ino;
     entry.modified = ToNanoseconds(info.st_mtim);
-    if (!ReadFolderNames(folder, entry.names)) return {};
+    if (!ReadFolderNames(folder, entry.names)) {
+      UnwatchKey(cache, folder, entry.watch);
+      cache.folders.erase(folder);
+      return {};
+    }
     it = cache.folders.insert_or_assign(folder, std::move(entry)).first;
     fresh = true;
   }
   std::string found = FindVariant(it->second.names, name);
-  if (found.empty() && !fresh && it->second.listedAt - it->second.modified < kRacyListingNanoseconds) {
+  if (found.empty() && !fresh && it->second.watch < 0 &&
+      it->second.listedAt - it->second.modified < kRacyListingNanoseconds) {
     it->second.listedAt = NowNanoseconds();
     if (!ReadFolderNames(folder, it->second.names)) {
       cache.folders.erase(it);
@@ -202,7 +386,11 @@ void PlatformForgetFolder(std::string_view folder) {
   if (key.empty()) key = ".";
   ResolverCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
-  cache.folders.erase(key);
+  auto it = cache.folders.find(key);
+  if (it != cache.folders.end()) {
+    UnwatchKey(cache, key, it->second.watch);
+    cache.folders.erase(it);
+  }
   ++gFolderChanges;
 }
 
@@ -220,6 +408,7 @@ void PlatformForgetParentFolder(std::string_view path) {
 void PlatformForgetAllFolders() {
   ResolverCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
+  RemoveAllWatches(cache);
   cache.folders.clear();
   ++gFolderChanges;
 }

@@ -9,8 +9,9 @@
 //
 // Whoever creates, renames or removes something in a folder calls
 // PlatformForgetFolder for it, so the new name is found at once. Changes
-// made by other programs are noticed through the folder's modification time.
-// Safe to call from any thread.
+// made by other programs are noticed through the names the system reports
+// as made or removed in a watched folder, and in a folder that cannot be
+// watched through its modification time. Safe to call from any thread.
 #pragma once
 
 #include <cstdint>

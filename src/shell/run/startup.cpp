@@ -173,6 +173,9 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
   if (LoadGameInfo(gameDatPath, true) == 0 && !DataFileFound(gPathPrefix + kSystemDbName + kDatabaseDataExtension)) {
     return false;
   }
+  // A game that uses MIDI has the synthesizer library load beside the rest
+  // of start-up; whether MIDI is off is still decided at its place below.
+  if (GameSettingByte(kSettingByteMidi) == 1) PrepareMidiPlayerLibrary();
   KitSetImageCreationFlag1(0);
   KitSetGentleVolumeCurve(CurrentDataVersionWord() <= kLastGentleVolumeDataVersion ? 1 : 0);
   gSystemLanguageName = PlatformSystemLanguageName();
