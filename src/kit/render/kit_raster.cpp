@@ -1,10 +1,12 @@
 #include "kit/render/kit_raster.h"
 
 #include "kit/render/kit_blend_avx2.h"
+#include "kit/render/kit_blend_avx512.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -646,6 +648,219 @@ __attribute__((target("avx2"))) void BlendRowFusedAvx2(const FusedDrawAvx2& f, c
   }
   BlendInteriorAvx2<plain>(f, r, begin, end, dst);
 }
+
+// The AVX-512 bilinear kernels: sixteen samples per group, positions in
+// 32-bit lanes as in the AVX2 kernels (the same bounds, the same integers).
+// Lane k of a group holds sample kGroupOrder512[k]: its first eight lanes
+// are the samples that lo interpolates and its last eight those of hi, so
+// the halves come out in the order in which _mm512_unpacklo/hi_epi8 lay out
+// sixteen target pixels (pixels 4j, 4j + 1 and 4j + 2, 4j + 3 of each
+// 128-bit lane j). Each sample's left and right neighbours along its two
+// source rows are gathered as one 64-bit element per row.
+alignas(64) constexpr int32_t kGroupOrder512[16] = {0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15};
+
+// Word picks that repeat a group's weights over their samples' four
+// channels: from one 32-bit lane per sample with fx in its low word and fy
+// in its high one, word 4j + c of xLo takes lane j's fx, of yLo its fy, and
+// xHi, yHi the same of lane 8 + j.
+struct WeightPicks512 {
+  alignas(64) uint16_t xLo[32];
+  alignas(64) uint16_t yLo[32];
+  alignas(64) uint16_t xHi[32];
+  alignas(64) uint16_t yHi[32];
+};
+constexpr WeightPicks512 MakeWeightPicks512() {
+  WeightPicks512 p{};
+  for (int w = 0; w < 32; ++w) {
+    const int lane = w / 4;
+    p.xLo[w] = static_cast<uint16_t>(2 * lane);
+    p.yLo[w] = static_cast<uint16_t>(2 * lane + 1);
+    p.xHi[w] = static_cast<uint16_t>(16 + 2 * lane);
+    p.yHi[w] = static_cast<uint16_t>(17 + 2 * lane);
+  }
+  return p;
+}
+constexpr WeightPicks512 kWeightPicks512 = MakeWeightPicks512();
+
+// What every group of one draw shares.
+struct BilinearAvx512 {
+  const uint8_t* row0;   // the view's first row
+  const uint8_t* row1;   // the row below it
+  __m512i indexWeights;  // 16-bit pairs (1, stride in pixels)
+  __m512i lastX, lastY;  // width - 2 and height - 2
+};
+
+VESK_TARGET_AVX512 inline BilinearAvx512 MakeBilinearAvx512(const KitSurfaceView& view) {
+  return {view.base, view.base + view.stride, _mm512_set1_epi32((view.stride / 4) << 16 | 1),
+          _mm512_set1_epi32(view.width - 2), _mm512_set1_epi32(view.height - 2)};
+}
+
+// As TapIndexAvx2: x0 in the low word of each lane, y0 in the high word of
+// yHigh's, one multiply-add of 16-bit pairs.
+VESK_TARGET_AVX512 inline __m512i TapIndexAvx512(__m512i x0, __m512i yHigh, __m512i indexWeights) {
+  return _mm512_madd_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, x0, yHigh), indexWeights);
+}
+
+// As BilerpPairsAvx2, for eight samples whose neighbour pairs along the top
+// and bottom rows are the 64-bit lanes of top and bottom.
+VESK_TARGET_AVX512 inline __m512i BilerpPairsAvx512(__m512i top, __m512i bottom, __m512i wx, __m512i wy) {
+  const __m512i left =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1));
+  const __m512i right =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1));
+  const __m512i l0 = _mm512_shuffle_epi8(top, left), r0 = _mm512_shuffle_epi8(top, right);
+  const __m512i l1 = _mm512_shuffle_epi8(bottom, left), r1 = _mm512_shuffle_epi8(bottom, right);
+  const __m512i t = _mm512_add_epi16(l0, _mm512_mulhrs_epi16(_mm512_sub_epi16(r0, l0), wx));
+  const __m512i b = _mm512_add_epi16(l1, _mm512_mulhrs_epi16(_mm512_sub_epi16(r1, l1), wx));
+  return _mm512_add_epi16(t, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, t), wy));
+}
+
+VESK_TARGET_AVX512 inline __m512i PickWeightsAvx512(const uint16_t (&words)[32], __m512i weights) {
+  return _mm512_permutexvar_epi16(_mm512_load_si512(words), weights);
+}
+
+// lo and hi of the group whose tap indices are index (lane order as
+// above) and whose scaled weights (fx * 128 in the low word of each lane,
+// fy * 128 in the high word; 32767 for 256) are weights.
+VESK_TARGET_AVX512 inline void InterpolateGroupAvx512(const BilinearAvx512& s, __m512i index, __m512i weights,
+                                                      __m512i& lo, __m512i& hi) {
+  const __m256i indexLo = _mm512_castsi512_si256(index), indexHi = _mm512_extracti64x4_epi64(index, 1);
+  const __m512i topLo = _mm512_i32gather_epi64(indexLo, s.row0, 4);
+  const __m512i bottomLo = _mm512_i32gather_epi64(indexLo, s.row1, 4);
+  const __m512i topHi = _mm512_i32gather_epi64(indexHi, s.row0, 4);
+  const __m512i bottomHi = _mm512_i32gather_epi64(indexHi, s.row1, 4);
+  lo = BilerpPairsAvx512(topLo, bottomLo, PickWeightsAvx512(kWeightPicks512.xLo, weights),
+                         PickWeightsAvx512(kWeightPicks512.yLo, weights));
+  hi = BilerpPairsAvx512(topHi, bottomHi, PickWeightsAvx512(kWeightPicks512.xHi, weights),
+                         PickWeightsAvx512(kWeightPicks512.yHi, weights));
+}
+
+// Interior samples at shifted positions uu, vv, as InteriorIndexAvx2 and
+// InteriorWeightsAvx2 take them.
+VESK_TARGET_AVX512 inline void SampleInteriorGroupAvx512(const BilinearAvx512& s, __m512i uu, __m512i vv,
+                                                         __m512i& lo, __m512i& hi) {
+  const __m512i index = TapIndexAvx512(_mm512_srli_epi32(uu, 16), vv, s.indexWeights);
+  const __m512i weights = _mm512_and_si512(
+      _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(uu, 1), _mm512_slli_epi32(vv, 15)),
+      _mm512_set1_epi32(0x7F807F80));
+  InterpolateGroupAvx512(s, index, weights, lo, hi);
+}
+
+// Any sixteen samples, their neighbours clamped to the view as
+// SampleClampedGroupAvx2 clamps them.
+VESK_TARGET_AVX512 inline void SampleClampedGroupAvx512(const BilinearAvx512& s, __m512i uu, __m512i vv,
+                                                        __m512i& lo, __m512i& hi) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i fullWeight = _mm512_set1_epi32(32767);  // 256, scaled (see BilerpPairsAvx2)
+  const __m512i weightBits = _mm512_set1_epi32(0x7F80);
+  __m512i x0 = _mm512_srai_epi32(uu, 16), y0 = _mm512_srai_epi32(vv, 16);
+  __m512i fx = _mm512_and_si512(_mm512_srli_epi32(uu, 1), weightBits);
+  __m512i fy = _mm512_and_si512(_mm512_srli_epi32(vv, 1), weightBits);
+  const __mmask16 leftX = _mm512_cmplt_epi32_mask(x0, zero), rightX = _mm512_cmpgt_epi32_mask(x0, s.lastX);
+  const __mmask16 aboveY = _mm512_cmplt_epi32_mask(y0, zero), belowY = _mm512_cmpgt_epi32_mask(y0, s.lastY);
+  fx = _mm512_mask_mov_epi32(_mm512_maskz_mov_epi32(static_cast<__mmask16>(~leftX), fx), rightX, fullWeight);
+  fy = _mm512_mask_mov_epi32(_mm512_maskz_mov_epi32(static_cast<__mmask16>(~aboveY), fy), belowY, fullWeight);
+  x0 = _mm512_min_epi32(_mm512_max_epi32(x0, zero), s.lastX);
+  y0 = _mm512_min_epi32(_mm512_max_epi32(y0, zero), s.lastY);
+  const __m512i index = TapIndexAvx512(x0, _mm512_slli_epi32(y0, 16), s.indexWeights);
+  InterpolateGroupAvx512(s, index, _mm512_or_si512(fx, _mm512_slli_epi32(fy, 16)), lo, hi);
+}
+
+// Lane k's step kGroupOrder512[k] * du and a group's advance, 16 * du:
+// the low 32 bits of the exact products, as the wrapping lanes want them.
+VESK_TARGET_AVX512 inline void MakeStepsAvx512(int64_t d, __m512i& step, __m512i& group) {
+  step = _mm512_mullo_epi32(_mm512_load_si512(kGroupOrder512), _mm512_set1_epi32(static_cast<int32_t>(d)));
+  group = _mm512_set1_epi32(static_cast<int32_t>(16 * d));
+}
+
+// Bilinear samples for count (a multiple of 16) interior positions from
+// (u, v) on, step (du, dv), into out.
+VESK_TARGET_AVX512 void SampleInteriorAvx512(const KitSurfaceView& view, int64_t u, int64_t v, int64_t du,
+                                             int64_t dv, int count, uint8_t* out) {
+  const BilinearAvx512 s = MakeBilinearAvx512(view);
+  __m512i stepU, stepV, groupU, groupV;
+  MakeStepsAvx512(du, stepU, groupU);
+  MakeStepsAvx512(dv, stepV, groupV);
+  __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
+  __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
+  for (int i = 0; i < count; i += 16) {
+    __m512i lo, hi;
+    SampleInteriorGroupAvx512(s, uu, vv, lo, hi);
+    _mm512_storeu_si512(out + i * 4, _mm512_packus_epi16(lo, hi));
+    uu = _mm512_add_epi32(uu, groupU);
+    vv = _mm512_add_epi32(vv, groupV);
+  }
+}
+
+// What every row of a draw that samples and blends in one pass shares.
+struct FusedDrawAvx512 {
+  BilinearAvx512 sampler;
+  KitOverAvx512 blend;
+  __m512i stepU, stepV, groupU, groupV;
+};
+
+VESK_TARGET_AVX512 void InitFusedDrawAvx512(FusedDrawAvx512& f, const KitSurfaceView& view,
+                                            const KitBlendPass& pass, int64_t du, int64_t dv) {
+  f.sampler = MakeBilinearAvx512(view);
+  f.blend = KitMakeOverAvx512(pass);
+  MakeStepsAvx512(du, f.stepU, f.groupU);
+  MakeStepsAvx512(dv, f.stepV, f.groupV);
+}
+
+// The shifted positions of the sixteen samples from step i of row r on.
+VESK_TARGET_AVX512 inline void GroupStartAvx512(const FusedDrawAvx512& f, const RowPositions& r, int i,
+                                                __m512i& uu, __m512i& vv) {
+  uu = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(r.u - 32768 + i * r.du)), f.stepU);
+  vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(r.v - 32768 + i * r.dv)), f.stepV);
+}
+
+// The target pixels [0, n) of a group as lane mask bits, n in [0, 16].
+inline __mmask16 FirstLanes512(int n) { return static_cast<__mmask16>((1u << n) - 1); }
+
+// Row r's n pixels onto dst as BlendRowFusedAvx2 blends them, its interior
+// run [begin, end) a multiple of 16 long.
+template <bool plain>
+VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowPositions& r, int n, int begin,
+                                            int end, uint8_t* dst) {
+  const int tail = n - end;
+  __m512i uu, vv, lo, hi;
+  if (begin + tail == 0) {
+    // The interior run covers the row.
+  } else if (begin + tail <= 16) {
+    // Both ends in one group: samples [0, begin) are pixels [0, begin) and
+    // the next tail ones pixels [end, n), their positions moved on by
+    // end - begin steps.
+    GroupStartAvx512(f, r, 0, uu, vv);
+    const int64_t skip = end - begin;
+    const __mmask16 second = _mm512_cmpge_epi32_mask(_mm512_load_si512(kGroupOrder512), _mm512_set1_epi32(begin));
+    uu = _mm512_mask_add_epi32(uu, second, uu, _mm512_set1_epi32(static_cast<int32_t>(skip * r.du)));
+    vv = _mm512_mask_add_epi32(vv, second, vv, _mm512_set1_epi32(static_cast<int32_t>(skip * r.dv)));
+    SampleClampedGroupAvx512(f.sampler, uu, vv, lo, hi);
+    const __mmask16 first = FirstLanes512(begin);
+    KitBlendOverSplitAvx512<plain>(dst, first, dst + skip * 4,
+                                   static_cast<__mmask16>(FirstLanes512(begin + tail) & ~first), lo, hi, f.blend);
+  } else {
+    for (const auto [from, to] : {std::pair{0, begin}, std::pair{end, n}}) {
+      for (int i = from; i < to; i += 16) {
+        GroupStartAvx512(f, r, i, uu, vv);
+        SampleClampedGroupAvx512(f.sampler, uu, vv, lo, hi);
+        if (to - i >= 16) {
+          KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, f.blend);
+        } else {
+          KitBlendOverSplitAvx512<plain>(dst + i * 4, FirstLanes512(to - i), dst + i * 4, 0, lo, hi, f.blend);
+        }
+      }
+    }
+  }
+  if (begin >= end) return;
+  GroupStartAvx512(f, r, begin, uu, vv);
+  for (int i = begin; i < end; i += 16) {
+    SampleInteriorGroupAvx512(f.sampler, uu, vv, lo, hi);
+    uu = _mm512_add_epi32(uu, f.groupU);
+    vv = _mm512_add_epi32(vv, f.groupV);
+    KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, f.blend);
+  }
+}
 #endif
 
 }  // namespace
@@ -720,6 +935,13 @@ void SampleFrom(const KitTexture& tex, int64_t u, int64_t v, int64_t du, int64_t
     Bilerp(t.p00, t.p10, t.p01, t.p11, t.fx, t.fy, out + i * 4);
   }
 #if defined(__x86_64__) || defined(__i386__)
+  if (inEnd - i >= 16 && KitUseAvx512() && FitsBilinearAvx2(s)) {
+    const int count = (inEnd - i) & ~15;
+    SampleInteriorAvx512(s, u, v, du, dv, count, out + i * 4);
+    i += count;
+    u += count * du;
+    v += count * dv;
+  }
   if (inEnd - i >= 8 && KitUseAvx2() && FitsBilinearAvx2(s)) {
     const int count = (inEnd - i) & ~7;
     SampleInteriorAvx2(s, u, v, du, dv, count, out + i * 4);
@@ -729,7 +951,8 @@ void SampleFrom(const KitTexture& tex, int64_t u, int64_t v, int64_t du, int64_t
   }
 #endif
 #if defined(__SSE2__)
-  for (; i + 4 <= inEnd; i += 4) {
+  const int vectorEnd = KitUseSse2() ? inEnd : 0;
+  for (; i + 4 <= vectorEnd; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), Bilerp4Interior(s.base, s.stride, u, v, du, dv));
     u += 4 * du;
     v += 4 * dv;
@@ -779,8 +1002,16 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
           !KitMaskActive() && KitUseAvx2();
   const bool plain = KitIsPlainOver(pass);
   // Every row steps by the same (du, dv).
+  // Sixteen samples a group where the machine has AVX-512, eight otherwise.
+  const bool wide = fused && KitUseAvx512();
+  const int groupMask = wide ? 15 : 7;
   FusedDrawAvx2 draw;
-  if (fused) InitFusedDrawAvx2(draw, tex.view, pass, ToFixed(map.ux), ToFixed(map.vx));
+  FusedDrawAvx512 wideDraw;
+  if (wide) {
+    InitFusedDrawAvx512(wideDraw, tex.view, pass, ToFixed(map.ux), ToFixed(map.vx));
+  } else if (fused) {
+    InitFusedDrawAvx2(draw, tex.view, pass, ToFixed(map.ux), ToFixed(map.vx));
+  }
 #endif
   KitRasterConvex(corners, count, target.width, target.height, [&](int y, int x0, int x1) {
     const int n = x1 - x0;
@@ -796,14 +1027,20 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
     }
 #if defined(__x86_64__) || defined(__i386__)
     int begin, end;
-    // The interior run in whole groups of eight: a last, partial group
-    // would load the taps of its unused lanes, which may lie outside the
-    // view, so the clamped pass takes the remainder.
+    // The interior run in whole groups: a last, partial group would load
+    // the taps of its unused lanes, which may lie outside the view, so the
+    // clamped pass takes the remainder.
     InteriorSpan(tex, r, n, begin, end);
-    end = begin + ((end - begin) & ~7);
+    end = begin + ((end - begin) & ~groupMask);
     if (begin == end) begin = end = 0;
     uint8_t* dst = target.At(x0, y);
-    if (plain) {
+    if (wide) {
+      if (plain) {
+        BlendRowFusedAvx512<true>(wideDraw, r, n, begin, end, dst);
+      } else {
+        BlendRowFusedAvx512<false>(wideDraw, r, n, begin, end, dst);
+      }
+    } else if (plain) {
       BlendRowFusedAvx2<true>(draw, r, n, begin, end, dst);
     } else {
       BlendRowFusedAvx2<false>(draw, r, n, begin, end, dst);
