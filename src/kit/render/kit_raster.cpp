@@ -715,35 +715,54 @@ VESK_TARGET_AVX512 inline __m512i BilerpPairsAvx512(__m512i top, __m512i bottom,
   return _mm512_add_epi16(t, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, t), wy));
 }
 
+// The neighbour pairs of eight samples along one texture row, one 64-bit
+// load each at the samples' indices at[0 .. 8), two to a 128-bit lane.
+// Loads and inserts cost less here than a gather.
+VESK_TARGET_AVX512 inline __m512i TapPairsAvx512(const uint8_t* row, const uint32_t* at) {
+  const auto pair = [row, at](int k) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t{at[k]} * 4));
+    return _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(row + size_t{at[k + 1]} * 4)));
+  };
+  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1);
+  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(4)), pair(6), 1);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
 VESK_TARGET_AVX512 inline __m512i PickWeightsAvx512(const uint16_t (&words)[32], __m512i weights) {
   return _mm512_permutexvar_epi16(_mm512_load_si512(words), weights);
 }
 
-// lo and hi of the group whose tap indices are index (lane order as
-// above) and whose scaled weights (fx * 128 in the low word of each lane,
-// fy * 128 in the high word; 32767 for 256) are weights.
-VESK_TARGET_AVX512 inline void InterpolateGroupAvx512(const BilinearAvx512& s, __m512i index, __m512i weights,
-                                                      __m512i& lo, __m512i& hi) {
-  const __m256i indexLo = _mm512_castsi512_si256(index), indexHi = _mm512_extracti64x4_epi64(index, 1);
-  const __m512i topLo = _mm512_i32gather_epi64(indexLo, s.row0, 4);
-  const __m512i bottomLo = _mm512_i32gather_epi64(indexLo, s.row1, 4);
-  const __m512i topHi = _mm512_i32gather_epi64(indexHi, s.row0, 4);
-  const __m512i bottomHi = _mm512_i32gather_epi64(indexHi, s.row1, 4);
-  lo = BilerpPairsAvx512(topLo, bottomLo, PickWeightsAvx512(kWeightPicks512.xLo, weights),
+// lo and hi of the group whose tap indices (lane order as above) are
+// at[0 .. 16) and whose scaled weights (fx * 128 in the low word of each
+// lane, fy * 128 in the high word; 32767 for 256) are weights.
+VESK_TARGET_AVX512 __attribute__((always_inline)) inline void InterpolateGroupAvx512(
+    const BilinearAvx512& s, const uint32_t (&at)[16], __m512i weights, __m512i& lo, __m512i& hi) {
+  lo = BilerpPairsAvx512(TapPairsAvx512(s.row0, at), TapPairsAvx512(s.row1, at),
+                         PickWeightsAvx512(kWeightPicks512.xLo, weights),
                          PickWeightsAvx512(kWeightPicks512.yLo, weights));
-  hi = BilerpPairsAvx512(topHi, bottomHi, PickWeightsAvx512(kWeightPicks512.xHi, weights),
+  hi = BilerpPairsAvx512(TapPairsAvx512(s.row0, at + 8), TapPairsAvx512(s.row1, at + 8),
+                         PickWeightsAvx512(kWeightPicks512.xHi, weights),
                          PickWeightsAvx512(kWeightPicks512.yHi, weights));
 }
 
-// Interior samples at shifted positions uu, vv, as InteriorIndexAvx2 and
-// InteriorWeightsAvx2 take them.
-VESK_TARGET_AVX512 inline void SampleInteriorGroupAvx512(const BilinearAvx512& s, __m512i uu, __m512i vv,
-                                                         __m512i& lo, __m512i& hi) {
-  const __m512i index = TapIndexAvx512(_mm512_srli_epi32(uu, 16), vv, s.indexWeights);
-  const __m512i weights = _mm512_and_si512(
+// Stores a group's tap indices for InterpolateGroupAvx512 (see
+// StoreIndexAvx2).
+VESK_TARGET_AVX512 inline void StoreIndexAvx512(uint32_t (&at)[16], __m512i index) {
+  _mm512_store_si512(at, index);
+  __asm__("" : "+m"(at));
+}
+
+// Interior samples at shifted positions uu, vv: their tap indices and
+// weights, as InteriorIndexAvx2 and InteriorWeightsAvx2 take them.
+VESK_TARGET_AVX512 inline __m512i InteriorIndexAvx512(const BilinearAvx512& s, __m512i uu, __m512i vv) {
+  return TapIndexAvx512(_mm512_srli_epi32(uu, 16), vv, s.indexWeights);
+}
+
+VESK_TARGET_AVX512 inline __m512i InteriorWeightsAvx512(__m512i uu, __m512i vv) {
+  return _mm512_and_si512(
       _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(uu, 1), _mm512_slli_epi32(vv, 15)),
       _mm512_set1_epi32(0x7F807F80));
-  InterpolateGroupAvx512(s, index, weights, lo, hi);
 }
 
 // Any sixteen samples, their neighbours clamped to the view as
@@ -762,8 +781,9 @@ VESK_TARGET_AVX512 inline void SampleClampedGroupAvx512(const BilinearAvx512& s,
   fy = _mm512_mask_mov_epi32(_mm512_maskz_mov_epi32(static_cast<__mmask16>(~aboveY), fy), belowY, fullWeight);
   x0 = _mm512_min_epi32(_mm512_max_epi32(x0, zero), s.lastX);
   y0 = _mm512_min_epi32(_mm512_max_epi32(y0, zero), s.lastY);
-  const __m512i index = TapIndexAvx512(x0, _mm512_slli_epi32(y0, 16), s.indexWeights);
-  InterpolateGroupAvx512(s, index, _mm512_or_si512(fx, _mm512_slli_epi32(fy, 16)), lo, hi);
+  alignas(64) uint32_t at[16];
+  StoreIndexAvx512(at, TapIndexAvx512(x0, _mm512_slli_epi32(y0, 16), s.indexWeights));
+  InterpolateGroupAvx512(s, at, _mm512_or_si512(fx, _mm512_slli_epi32(fy, 16)), lo, hi);
 }
 
 // Lane k's step kGroupOrder512[k] * du and a group's advance, 16 * du:
@@ -783,9 +803,11 @@ VESK_TARGET_AVX512 void SampleInteriorAvx512(const KitSurfaceView& view, int64_t
   MakeStepsAvx512(dv, stepV, groupV);
   __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
   __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
+  alignas(64) uint32_t at[16];
   for (int i = 0; i < count; i += 16) {
     __m512i lo, hi;
-    SampleInteriorGroupAvx512(s, uu, vv, lo, hi);
+    StoreIndexAvx512(at, InteriorIndexAvx512(s, uu, vv));
+    InterpolateGroupAvx512(s, at, InteriorWeightsAvx512(uu, vv), lo, hi);
     _mm512_storeu_si512(out + i * 4, _mm512_packus_epi16(lo, hi));
     uu = _mm512_add_epi32(uu, groupU);
     vv = _mm512_add_epi32(vv, groupV);
@@ -853,11 +875,16 @@ VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowP
     }
   }
   if (begin >= end) return;
+  // Each group's tap indices are stored one group ahead, as in
+  // BlendInteriorAvx2.
   GroupStartAvx512(f, r, begin, uu, vv);
+  alignas(64) uint32_t at[16];
+  StoreIndexAvx512(at, InteriorIndexAvx512(f.sampler, uu, vv));
   for (int i = begin; i < end; i += 16) {
-    SampleInteriorGroupAvx512(f.sampler, uu, vv, lo, hi);
+    InterpolateGroupAvx512(f.sampler, at, InteriorWeightsAvx512(uu, vv), lo, hi);
     uu = _mm512_add_epi32(uu, f.groupU);
     vv = _mm512_add_epi32(vv, f.groupV);
+    StoreIndexAvx512(at, InteriorIndexAvx512(f.sampler, uu, vv));
     KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, f.blend);
   }
 }
