@@ -717,12 +717,16 @@ VESK_TARGET_AVX512 inline __m512i BilerpPairsAvx512(__m512i top, __m512i bottom,
 
 // The neighbour pairs of eight samples along one texture row, one 64-bit
 // load each at the samples' indices at[0 .. 8), two to a 128-bit lane.
-// Loads and inserts cost less here than a gather.
+// Loads and inserts cost less here than a gather. The indices are read one
+// by one (volatile keeps the compiler from loading them as a vector and
+// extracting each, which would take the shuffle port the interpolation
+// needs).
 VESK_TARGET_AVX512 inline __m512i TapPairsAvx512(const uint8_t* row, const uint32_t* at) {
-  const auto pair = [row, at](int k) {
-    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t{at[k]} * 4));
-    return _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(row + size_t{at[k + 1]} * 4)));
+  const volatile uint32_t* index = at;
+  const auto pair = [row, index](int k) {
+    const size_t a = index[k], b = index[k + 1];
+    const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a * 4));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(left), reinterpret_cast<const double*>(row + b * 4)));
   };
   const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1);
   const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(4)), pair(6), 1);
