@@ -844,7 +844,10 @@ VESK_TARGET_AVX512 inline void GroupStartAvx512(const FusedDrawAvx512& f, const 
 inline __mmask16 FirstLanes512(int n) { return static_cast<__mmask16>((1u << n) - 1); }
 
 // Row r's n pixels onto dst as BlendRowFusedAvx2 blends them, its interior
-// run [begin, end) a multiple of 16 long.
+// run [begin, end) of any length: the ends of the row with clamping (in one
+// group when both fit), the interior without, its last, partial group
+// through lane masks with the taps of its unused lanes moved to the view's
+// first pixels.
 template <bool plain>
 VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowPositions& r, int n, int begin,
                                             int end, uint8_t* dst) {
@@ -881,16 +884,23 @@ VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowP
   if (begin >= end) return;
   // Each group's tap indices are stored one group ahead, as in
   // BlendInteriorAvx2.
+  const int whole = begin + ((end - begin) & ~15);
   GroupStartAvx512(f, r, begin, uu, vv);
   alignas(64) uint32_t at[16];
   StoreIndexAvx512(at, InteriorIndexAvx512(f.sampler, uu, vv));
-  for (int i = begin; i < end; i += 16) {
+  for (int i = begin; i < whole; i += 16) {
     InterpolateGroupAvx512(f.sampler, at, InteriorWeightsAvx512(uu, vv), lo, hi);
     uu = _mm512_add_epi32(uu, f.groupU);
     vv = _mm512_add_epi32(vv, f.groupV);
     StoreIndexAvx512(at, InteriorIndexAvx512(f.sampler, uu, vv));
     KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, f.blend);
   }
+  if (whole == end) return;
+  const int rest = end - whole;
+  const __mmask16 used = _mm512_cmplt_epi32_mask(_mm512_load_si512(kGroupOrder512), _mm512_set1_epi32(rest));
+  StoreIndexAvx512(at, _mm512_maskz_mov_epi32(used, InteriorIndexAvx512(f.sampler, uu, vv)));
+  InterpolateGroupAvx512(f.sampler, at, InteriorWeightsAvx512(uu, vv), lo, hi);
+  KitBlendOverSplitAvx512<plain>(dst + whole * 4, FirstLanes512(rest), dst + whole * 4, 0, lo, hi, f.blend);
 }
 #endif
 
@@ -1035,7 +1045,6 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
   // Every row steps by the same (du, dv).
   // Sixteen samples a group where the machine has AVX-512, eight otherwise.
   const bool wide = fused && KitUseAvx512();
-  const int groupMask = wide ? 15 : 7;
   FusedDrawAvx2 draw;
   FusedDrawAvx512 wideDraw;
   if (wide) {
@@ -1058,11 +1067,12 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
     }
 #if defined(__x86_64__) || defined(__i386__)
     int begin, end;
-    // The interior run in whole groups: a last, partial group would load
-    // the taps of its unused lanes, which may lie outside the view, so the
-    // clamped pass takes the remainder.
+    // The interior run, for AVX2 in whole groups of eight: a last, partial
+    // group would load the taps of its unused lanes, which may lie outside
+    // the view, so the clamped pass takes the remainder. The AVX-512 path
+    // masks them instead.
     InteriorSpan(tex, r, n, begin, end);
-    end = begin + ((end - begin) & ~groupMask);
+    if (!wide) end = begin + ((end - begin) & ~7);
     if (begin == end) begin = end = 0;
     uint8_t* dst = target.At(x0, y);
     if (wide) {
