@@ -908,10 +908,14 @@ VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowP
 
 namespace {
 
-RowPositions PositionsAt(const KitAffine& map, int x, int y) {
+// The steps are the same on every row of a map; a draw works them out once.
+RowPositions PositionsAt(const KitAffine& map, int x, int y, int64_t du, int64_t dv) {
   const double cx = x + 0.5, cy = y + 0.5;
-  return {ToFixed(map.u0 + map.ux * cx + map.uy * cy), ToFixed(map.v0 + map.vx * cx + map.vy * cy),
-          ToFixed(map.ux), ToFixed(map.vx)};
+  return {ToFixed(map.u0 + map.ux * cx + map.uy * cy), ToFixed(map.v0 + map.vx * cx + map.vy * cy), du, dv};
+}
+
+RowPositions PositionsAt(const KitAffine& map, int x, int y) {
+  return PositionsAt(map, x, y, ToFixed(map.ux), ToFixed(map.vx));
 }
 
 // Samples [inBegin, inEnd) of a row of n whose four bilinear neighbours lie
@@ -1035,6 +1039,8 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
   // and its interior run, where they need no clamping. Rows whose positions
   // leave the 32-bit range go through a scratch row. Both give the same
   // bytes, pixel by pixel.
+  // Every row steps by the same (du, dv).
+  const int64_t du = ToFixed(map.ux), dv = ToFixed(map.vx);
   bool fused = false;
 #if defined(__x86_64__) || defined(__i386__)
   fused = tex.bilinear && !tex.wrap && !pass.targetAlpha && tex.view.width >= 2 && tex.view.height >= 2 &&
@@ -1042,20 +1048,19 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
           FitsBilinearAvx2(tex.view) && (pass.mode == 0 || pass.mode == 1 || pass.mode == 10) &&
           !KitMaskActive() && KitUseAvx2();
   const bool plain = KitIsPlainOver(pass);
-  // Every row steps by the same (du, dv).
   // Sixteen samples a group where the machine has AVX-512, eight otherwise.
   const bool wide = fused && KitUseAvx512();
   FusedDrawAvx2 draw;
   FusedDrawAvx512 wideDraw;
   if (wide) {
-    InitFusedDrawAvx512(wideDraw, tex.view, pass, ToFixed(map.ux), ToFixed(map.vx));
+    InitFusedDrawAvx512(wideDraw, tex.view, pass, du, dv);
   } else if (fused) {
-    InitFusedDrawAvx2(draw, tex.view, pass, ToFixed(map.ux), ToFixed(map.vx));
+    InitFusedDrawAvx2(draw, tex.view, pass, du, dv);
   }
 #endif
   KitRasterConvex(corners, count, target.width, target.height, [&](int y, int x0, int x1) {
     const int n = x1 - x0;
-    const RowPositions r = PositionsAt(map, x0, y);
+    const RowPositions r = PositionsAt(map, x0, y, du, dv);
     // Shifted positions at both ends of the row inside (-2^30, 2^30) put
     // every position between inside too.
     constexpr int64_t kLimit = int64_t{1} << 30;
