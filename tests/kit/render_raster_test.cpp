@@ -287,7 +287,7 @@ TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
   }
   // A few clear and opaque runs, so whole groups of either kind occur.
   for (int y = 0; y < 29; ++y) {
-    for (int x = 0; x < 12; ++x) noise.pixels[(static_cast<size_t>(y) * 37 + x) * 4 + 3] = y < 14 ? 0 : 255;
+    for (int x = 0; x < 24; ++x) noise.pixels[(static_cast<size_t>(y) * 37 + x) * 4 + 3] = y < 14 ? 0 : 255;
   }
   const int picture = LoadGeneratedImage(noise);
   const int wideStrip = LoadGeneratedImage(MakeCheckerImage(150, 5, 3, ColourRgba{200, 30, 90, 255},

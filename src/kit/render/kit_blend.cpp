@@ -257,8 +257,7 @@ VESK_TARGET_AVX512 void BlendOverOpaqueRectAvx512(uint8_t* dst, ptrdiff_t dstStr
     uint8_t* to = dst + y * dstStride;
     const uint8_t* from = src + y * srcStride;
     for (int i = 0; i < whole; i += 16) {
-      const __m512i s = _mm512_loadu_si512(from + i * 4);
-      KitBlendOverHalvesAvx512<plain>(to + i * 4, _mm512_unpacklo_epi8(s, zero), _mm512_unpackhi_epi8(s, zero), k);
+      KitBlendOver16Avx512<plain>(to + i * 4, _mm512_loadu_si512(from + i * 4), k);
     }
     if (rest != 0) {
       const __m512i s = _mm512_maskz_loadu_epi32(rest, from + whole * 4);

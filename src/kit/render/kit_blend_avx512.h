@@ -58,8 +58,11 @@ VESK_TARGET_AVX512 inline __m512i KitBlendOver8Avx512(__m512i sv, __m512i dv, co
   __m512i a = full;
   if (plain || k.sourceAlpha) {
     // Each pixel's alpha word (bytes 6, 7 of its eight) over its four lanes.
-    const __m512i alphaWords = _mm512_broadcast_i32x4(
+    // One byte shuffle; hiding the pattern keeps the compiler from
+    // splitting it into two word shuffles.
+    __m512i alphaWords = _mm512_broadcast_i32x4(
         _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    __asm__("" : "+v"(alphaWords));
     a = _mm512_shuffle_epi8(sv, alphaWords);
   }
   if (!plain && k.inverted) sv = _mm512_xor_si512(sv, k.invertMask);
@@ -94,6 +97,26 @@ VESK_TARGET_AVX512 inline void KitBlendOverHalvesAvx512(uint8_t* dst, __m512i sL
   const __m512i d = _mm512_loadu_si512(dst);
   const __m512i lo = KitBlendOver8Avx512<plain>(sLo, _mm512_unpacklo_epi8(d, zero), k);
   const __m512i hi = KitBlendOver8Avx512<plain>(sHi, _mm512_unpackhi_epi8(d, zero), k);
+  _mm512_storeu_si512(dst, _mm512_or_si512(_mm512_packus_epi16(lo, hi), alphaBytes));
+}
+
+// Sixteen source pixels s (bytes) onto dst, as KitBlendOverHalvesAvx512
+// blends them: clear and opaque groups are told from the bytes, before any
+// unpacking.
+template <bool plain = false>
+VESK_TARGET_AVX512 inline void KitBlendOver16Avx512(uint8_t* dst, __m512i s, const KitOverAvx512& k) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i alphaBytes = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  if (plain || k.sourceAlpha) {
+    if (_mm512_test_epi32_mask(s, alphaBytes) == 0) return;
+    if (k.opaqueCopies && _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alphaBytes), alphaBytes) == 0xFFFF) {
+      _mm512_storeu_si512(dst, s);
+      return;
+    }
+  }
+  const __m512i d = _mm512_loadu_si512(dst);
+  const __m512i lo = KitBlendOver8Avx512<plain>(_mm512_unpacklo_epi8(s, zero), _mm512_unpacklo_epi8(d, zero), k);
+  const __m512i hi = KitBlendOver8Avx512<plain>(_mm512_unpackhi_epi8(s, zero), _mm512_unpackhi_epi8(d, zero), k);
   _mm512_storeu_si512(dst, _mm512_or_si512(_mm512_packus_epi16(lo, hi), alphaBytes));
 }
 
