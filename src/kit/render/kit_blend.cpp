@@ -298,7 +298,8 @@ void BlendWeightedOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlend
   const __m128i value = _mm_set1_epi16(static_cast<short>(p.value));
   const __m128i full = _mm_set1_epi16(255);
   const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-  for (; i + 4 <= n; i += 4) {
+  const int vectorEnd = KitUseSse2() ? n : 0;
+  for (; i + 4 <= vectorEnd; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
     __m128i out[2];
@@ -458,7 +459,8 @@ bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const Kit
 #if defined(__x86_64__) || defined(__i386__)
     if (KitUseAvx2()) i = AddConstantAvx2(dst, n, pattern, add);
 #endif
-    for (; i + 4 <= n; i += 4) {
+    const int vectorEnd = KitUseSse2() ? n : 0;
+    for (; i + 4 <= vectorEnd; i += 4) {
       __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
       const __m128i d = _mm_loadu_si128(at);
       _mm_storeu_si128(at, add ? _mm_adds_epu8(d, kv) : _mm_subs_epu8(d, kv));
@@ -485,7 +487,8 @@ bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const Kit
                                           static_cast<short>(s[1] * a), static_cast<short>(s[2] * a), 0);
   const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  for (; i + 4 <= n; i += 4) {
+  const int vectorEnd = KitUseSse2() ? n : 0;
+  for (; i + 4 <= vectorEnd; i += 4) {
     __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
     const __m128i d = _mm_loadu_si128(at);
     // d*(255-a) + s*a <= 255*255 fits the unsigned 16-bit lanes.

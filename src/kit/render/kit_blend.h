@@ -46,8 +46,9 @@ enum class KitSimd { kScalar, kSse2, kAvx2, kAvx512 };
 // byte/word instructions).
 KitSimd KitSimdAvailable();
 
-// Limits the pixel loops to paths no wider than widest; the machine's own
-// limit still applies. KitSimdAvailable() lifts the limit again.
+// Limits the row blends, the bilinear sampler and every AVX2 and AVX-512
+// loop to paths no wider than widest; the machine's own limit still
+// applies. KitSimdAvailable() lifts the limit again.
 void KitLimitSimd(KitSimd widest);
 
 // Whether the paths of each width run: the machine has them and they are
