@@ -715,22 +715,35 @@ VESK_TARGET_AVX512 inline __m512i BilerpPairsAvx512(__m512i top, __m512i bottom,
   return _mm512_add_epi16(t, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, t), wy));
 }
 
-// The neighbour pairs of eight samples along one texture row, one 64-bit
-// load each at the samples' indices at[0 .. 8), two to a 128-bit lane.
-// Loads and inserts cost less here than a gather. The indices are read one
-// by one (volatile keeps the compiler from loading them as a vector and
-// extracting each, which would take the shuffle port the interpolation
-// needs).
-VESK_TARGET_AVX512 inline __m512i TapPairsAvx512(const uint8_t* row, const uint32_t* at) {
-  const volatile uint32_t* index = at;
-  const auto pair = [row, index](int k) {
-    const size_t a = index[k], b = index[k + 1];
-    const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a * 4));
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(left), reinterpret_cast<const double*>(row + b * 4)));
-  };
-  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1);
-  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(4)), pair(6), 1);
+// Four 128-bit lanes in one register, q[0] lowest.
+VESK_TARGET_AVX512 inline __m512i JoinLanesAvx512(const __m128i (&q)[4]) {
+  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(q[0]), q[1], 1);
+  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(q[2]), q[3], 1);
   return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// The neighbour pairs of eight samples along the two texture rows, one
+// 64-bit load each at the samples' indices at[0 .. 8), two to a 128-bit
+// lane. Loads and inserts cost less here than a gather. Each index is read
+// once, as a scalar (volatile keeps the compiler from loading them as a
+// vector and extracting each lane, which would take the shuffle port the
+// interpolation needs).
+VESK_TARGET_AVX512 inline void TapPairsAvx512(const uint8_t* row0, const uint8_t* row1, const uint32_t* at,
+                                              __m512i& top, __m512i& bottom) {
+  const volatile uint32_t* indices = at;
+  __m128i t[4], b[4];
+  for (int k = 0; k < 4; ++k) {
+    const size_t first = size_t{indices[2 * k]} * 4, second = size_t{indices[2 * k + 1]} * 4;
+    const auto pair = [first, second](const uint8_t* row) {
+      const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first));
+      return _mm_castpd_si128(
+          _mm_loadh_pd(_mm_castsi128_pd(left), reinterpret_cast<const double*>(row + second)));
+    };
+    t[k] = pair(row0);
+    b[k] = pair(row1);
+  }
+  top = JoinLanesAvx512(t);
+  bottom = JoinLanesAvx512(b);
 }
 
 VESK_TARGET_AVX512 inline __m512i PickWeightsAvx512(const uint16_t (&words)[32], __m512i weights) {
@@ -742,11 +755,12 @@ VESK_TARGET_AVX512 inline __m512i PickWeightsAvx512(const uint16_t (&words)[32],
 // lane, fy * 128 in the high word; 32767 for 256) are weights.
 VESK_TARGET_AVX512 __attribute__((always_inline)) inline void InterpolateGroupAvx512(
     const BilinearAvx512& s, const uint32_t (&at)[16], __m512i weights, __m512i& lo, __m512i& hi) {
-  lo = BilerpPairsAvx512(TapPairsAvx512(s.row0, at), TapPairsAvx512(s.row1, at),
-                         PickWeightsAvx512(kWeightPicks512.xLo, weights),
+  __m512i top, bottom;
+  TapPairsAvx512(s.row0, s.row1, at, top, bottom);
+  lo = BilerpPairsAvx512(top, bottom, PickWeightsAvx512(kWeightPicks512.xLo, weights),
                          PickWeightsAvx512(kWeightPicks512.yLo, weights));
-  hi = BilerpPairsAvx512(TapPairsAvx512(s.row0, at + 8), TapPairsAvx512(s.row1, at + 8),
-                         PickWeightsAvx512(kWeightPicks512.xHi, weights),
+  TapPairsAvx512(s.row0, s.row1, at + 8, top, bottom);
+  hi = BilerpPairsAvx512(top, bottom, PickWeightsAvx512(kWeightPicks512.xHi, weights),
                          PickWeightsAvx512(kWeightPicks512.yHi, weights));
 }
 
