@@ -276,9 +276,18 @@ class kit_raster_paths : public ::testing::TestWithParam<KitSimd> {
   }
 };
 
+std::string PathName(KitSimd path) {
+  switch (path) {
+    case KitSimd::kSse2: return "Sse2";
+    case KitSimd::kAvx2: return "Avx2";
+    case KitSimd::kAvx512: return "Avx512";
+    default: return "Scalar";
+  }
+}
+
 TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
   const KitSimd path = GetParam();
-  if (path > KitSimdAvailable()) GTEST_SKIP() << "this machine lacks the path";
+  if (path > KitSimdAvailable()) GTEST_SKIP() << "this machine has no " << PathName(path) << " path";
   ImageRgba noise = MakeSolidImage(37, 29, ColourRgba{0, 0, 0, 0});
   uint32_t seed = 777;
   for (uint8_t& byte : noise.pixels) {
@@ -369,13 +378,6 @@ TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, kit_raster_paths,
                          ::testing::Values(KitSimd::kSse2, KitSimd::kAvx2, KitSimd::kAvx512),
-                         [](const ::testing::TestParamInfo<KitSimd>& info) {
-                           switch (info.param) {
-                             case KitSimd::kSse2: return std::string("Sse2");
-                             case KitSimd::kAvx2: return std::string("Avx2");
-                             case KitSimd::kAvx512: return std::string("Avx512");
-                             default: return std::string("Scalar");
-                           }
-                         });
+                         [](const ::testing::TestParamInfo<KitSimd>& info) { return PathName(info.param); });
 
 }  // namespace
