@@ -656,7 +656,7 @@ __attribute__((target("avx2"))) void BlendRowFusedAvx2(const FusedDrawAvx2& f, c
 // the halves come out in the order in which _mm512_unpacklo/hi_epi8 lay out
 // sixteen target pixels (pixels 4j, 4j + 1 and 4j + 2, 4j + 3 of each
 // 128-bit lane j). Each sample's left and right neighbours along its two
-// source rows are gathered as one 64-bit element per row.
+// source rows are loaded as one 64-bit element per row.
 alignas(64) constexpr int32_t kGroupOrder512[16] = {0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15};
 
 // Word picks that repeat a group's weights over their samples' four
