@@ -715,35 +715,42 @@ VESK_TARGET_AVX512 inline __m512i BilerpPairsAvx512(__m512i top, __m512i bottom,
   return _mm512_add_epi16(t, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, t), wy));
 }
 
-// Four 128-bit lanes in one register, q[0] lowest.
-VESK_TARGET_AVX512 inline __m512i JoinLanesAvx512(const __m128i (&q)[4]) {
-  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(q[0]), q[1], 1);
-  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(q[2]), q[3], 1);
-  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+// One neighbour pair (the 64 bits at p) in every 64-bit lane, by a
+// broadcast load, which needs only a load port. Written out, since the
+// compiler would otherwise turn broadcasts and blends back into loads and
+// shuffles.
+VESK_TARGET_AVX512 inline __m256i BroadcastPairAvx512(const uint8_t* p) {
+  typedef uint64_t __attribute__((may_alias)) Pair;
+  __m256i r;
+  __asm__("vpbroadcastq %1, %0" : "=v"(r) : "m"(*reinterpret_cast<const Pair*>(p)));
+  return r;
+}
+
+// The neighbour pairs of four samples along one texture row as
+// TapPairsAvx2 lays them out, from byte offsets a, b, c, d.
+VESK_TARGET_AVX512 inline __m256i FourPairsAvx512(const uint8_t* row, size_t a, size_t b, size_t c, size_t d) {
+  return _mm256_blend_epi32(_mm256_blend_epi32(BroadcastPairAvx512(row + a), BroadcastPairAvx512(row + b), 0xCC),
+                            _mm256_blend_epi32(BroadcastPairAvx512(row + c), BroadcastPairAvx512(row + d), 0xCC),
+                            0xF0);
 }
 
 // The neighbour pairs of eight samples along the two texture rows, one
 // 64-bit load each at the samples' indices at[0 .. 8), two to a 128-bit
-// lane. Loads and inserts cost less here than a gather. Each index is read
-// once, as a scalar (volatile keeps the compiler from loading them as a
-// vector and extracting each lane, which would take the shuffle port the
-// interpolation needs).
+// lane. Broadcast loads and dword blends build them: those need only the
+// load ports and any vector port, which leaves the shuffle ports (fewer
+// than the others) to the unpacking; loads and inserts, or a gather, would
+// take them. Each index is read once, as a scalar (volatile keeps the
+// compiler from loading them as a vector and extracting each lane, again
+// on the shuffle ports).
 VESK_TARGET_AVX512 inline void TapPairsAvx512(const uint8_t* row0, const uint8_t* row1, const uint32_t* at,
                                               __m512i& top, __m512i& bottom) {
   const volatile uint32_t* indices = at;
-  __m128i t[4], b[4];
-  for (int k = 0; k < 4; ++k) {
-    const size_t first = size_t{indices[2 * k]} * 4, second = size_t{indices[2 * k + 1]} * 4;
-    const auto pair = [first, second](const uint8_t* row) {
-      const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first));
-      return _mm_castpd_si128(
-          _mm_loadh_pd(_mm_castsi128_pd(left), reinterpret_cast<const double*>(row + second)));
-    };
-    t[k] = pair(row0);
-    b[k] = pair(row1);
-  }
-  top = JoinLanesAvx512(t);
-  bottom = JoinLanesAvx512(b);
+  size_t k[8];
+  for (int i = 0; i < 8; ++i) k[i] = size_t{indices[i]} * 4;
+  top = _mm512_inserti64x4(_mm512_castsi256_si512(FourPairsAvx512(row0, k[0], k[1], k[2], k[3])),
+                           FourPairsAvx512(row0, k[4], k[5], k[6], k[7]), 1);
+  bottom = _mm512_inserti64x4(_mm512_castsi256_si512(FourPairsAvx512(row1, k[0], k[1], k[2], k[3])),
+                              FourPairsAvx512(row1, k[4], k[5], k[6], k[7]), 1);
 }
 
 VESK_TARGET_AVX512 inline __m512i PickWeightsAvx512(const uint16_t (&words)[32], __m512i weights) {
