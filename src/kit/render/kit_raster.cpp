@@ -378,9 +378,14 @@ __attribute__((target("avx2"))) inline __m256i TapIndexAvx2(__m256i x0, __m256i 
 // at a sample's index holds its left and right neighbours, and the result
 // is [a | b] in lane 0 and [c | d] in lane 1. Broadcast loads need only the
 // load ports and the dword blends any vector port, which leaves the shuffle
-// port to the unpacking in BilerpPairsAvx2.
+// port to the unpacking in BilerpPairsAvx2. The broadcast is written out:
+// the compiler would otherwise turn broadcasts and blends back into loads
+// and shuffles.
 __attribute__((target("avx2"))) inline __m256i TapPairAvx2(const uint8_t* row, uint32_t index) {
-  return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t{index} * 4)));
+  typedef uint64_t __attribute__((may_alias)) Pair;
+  __m256i pair;
+  __asm__("vpbroadcastq %1, %0" : "=x"(pair) : "m"(*reinterpret_cast<const Pair*>(row + size_t{index} * 4)));
+  return pair;
 }
 
 __attribute__((target("avx2"))) inline __m256i TapPairsAvx2(const uint8_t* row, uint32_t a, uint32_t b, uint32_t c,
@@ -715,42 +720,23 @@ VESK_TARGET_AVX512 inline __m512i BilerpPairsAvx512(__m512i top, __m512i bottom,
   return _mm512_add_epi16(t, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, t), wy));
 }
 
-// One neighbour pair (the 64 bits at p) in every 64-bit lane, by a
-// broadcast load, which needs only a load port. Written out, since the
-// compiler would otherwise turn broadcasts and blends back into loads and
-// shuffles.
-VESK_TARGET_AVX512 inline __m256i BroadcastPairAvx512(const uint8_t* p) {
-  typedef uint64_t __attribute__((may_alias)) Pair;
-  __m256i r;
-  __asm__("vpbroadcastq %1, %0" : "=v"(r) : "m"(*reinterpret_cast<const Pair*>(p)));
-  return r;
-}
-
-// The neighbour pairs of four samples along one texture row as
-// TapPairsAvx2 lays them out, from byte offsets a, b, c, d.
-VESK_TARGET_AVX512 inline __m256i FourPairsAvx512(const uint8_t* row, size_t a, size_t b, size_t c, size_t d) {
-  return _mm256_blend_epi32(_mm256_blend_epi32(BroadcastPairAvx512(row + a), BroadcastPairAvx512(row + b), 0xCC),
-                            _mm256_blend_epi32(BroadcastPairAvx512(row + c), BroadcastPairAvx512(row + d), 0xCC),
-                            0xF0);
-}
-
 // The neighbour pairs of eight samples along the two texture rows, one
 // 64-bit load each at the samples' indices at[0 .. 8), two to a 128-bit
-// lane. Broadcast loads and dword blends build them: those need only the
-// load ports and any vector port, which leaves the shuffle ports (fewer
-// than the others) to the unpacking; loads and inserts, or a gather, would
-// take them. Each index is read once, as a scalar (volatile keeps the
+// lane, built as TapPairsAvx2 builds four: broadcast loads and dword
+// blends need only the load ports and any vector port, which leaves the
+// shuffle ports (fewer than the others) to the unpacking; loads and
+// inserts, or a gather, would take them. Each index is read once, as a scalar (volatile keeps the
 // compiler from loading them as a vector and extracting each lane, again
 // on the shuffle ports).
 VESK_TARGET_AVX512 inline void TapPairsAvx512(const uint8_t* row0, const uint8_t* row1, const uint32_t* at,
                                               __m512i& top, __m512i& bottom) {
   const volatile uint32_t* indices = at;
-  size_t k[8];
-  for (int i = 0; i < 8; ++i) k[i] = size_t{indices[i]} * 4;
-  top = _mm512_inserti64x4(_mm512_castsi256_si512(FourPairsAvx512(row0, k[0], k[1], k[2], k[3])),
-                           FourPairsAvx512(row0, k[4], k[5], k[6], k[7]), 1);
-  bottom = _mm512_inserti64x4(_mm512_castsi256_si512(FourPairsAvx512(row1, k[0], k[1], k[2], k[3])),
-                              FourPairsAvx512(row1, k[4], k[5], k[6], k[7]), 1);
+  uint32_t k[8];
+  for (int i = 0; i < 8; ++i) k[i] = indices[i];
+  top = _mm512_inserti64x4(_mm512_castsi256_si512(TapPairsAvx2(row0, k[0], k[1], k[2], k[3])),
+                           TapPairsAvx2(row0, k[4], k[5], k[6], k[7]), 1);
+  bottom = _mm512_inserti64x4(_mm512_castsi256_si512(TapPairsAvx2(row1, k[0], k[1], k[2], k[3])),
+                              TapPairsAvx2(row1, k[4], k[5], k[6], k[7]), 1);
 }
 
 VESK_TARGET_AVX512 inline __m512i PickWeightsAvx512(const uint16_t (&words)[32], __m512i weights) {
