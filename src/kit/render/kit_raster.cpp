@@ -891,16 +891,21 @@ VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowP
   if (begin >= end) return;
   // Each group's tap indices are stored one group ahead, as in
   // BlendInteriorAvx2.
+  // Local copies of what the groups share: the stores to dst (bytes)
+  // could alias f, which would make the compiler reload it every group.
   const int whole = begin + ((end - begin) & ~15);
+  const BilinearAvx512 sampler = f.sampler;
+  const KitOverAvx512 blend = f.blend;
+  const __m512i groupU = f.groupU, groupV = f.groupV;
   GroupStartAvx512(f, r, begin, uu, vv);
   alignas(64) uint32_t at[16];
-  StoreIndexAvx512(at, InteriorIndexAvx512(f.sampler, uu, vv));
+  StoreIndexAvx512(at, InteriorIndexAvx512(sampler, uu, vv));
   for (int i = begin; i < whole; i += 16) {
-    InterpolateGroupAvx512(f.sampler, at, InteriorWeightsAvx512(uu, vv), lo, hi);
-    uu = _mm512_add_epi32(uu, f.groupU);
-    vv = _mm512_add_epi32(vv, f.groupV);
-    StoreIndexAvx512(at, InteriorIndexAvx512(f.sampler, uu, vv));
-    KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, f.blend);
+    InterpolateGroupAvx512(sampler, at, InteriorWeightsAvx512(uu, vv), lo, hi);
+    uu = _mm512_add_epi32(uu, groupU);
+    vv = _mm512_add_epi32(vv, groupV);
+    StoreIndexAvx512(at, InteriorIndexAvx512(sampler, uu, vv));
+    KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, blend);
   }
   if (whole == end) return;
   const int rest = end - whole;
