@@ -1,9 +1,11 @@
 // Stretched, turned, four-point and tiled draws against hand-computed pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "builder/image_gen.h"
@@ -259,5 +261,123 @@ TEST_F(kit_raster, BilinearDrawsMatchWithoutAvx2) {
   for (size_t i = 0; i < wide.size(); ++i) differing += wide[i] != baseline[i];
   EXPECT_EQ(differing, 0);
 }
+
+// Every vector path the machine has draws turned, scaled and stretched
+// bilinear pictures, and unscaled ones, with the scalar path's bytes: blend modes and values,
+// tint, the transparency flag and the mask (which sample into a row before
+// blending), views of every shape, pictures cut by each side of the target
+// and by a small render target, groups that start and end anywhere.
+class kit_raster_paths : public ::testing::TestWithParam<KitSimd> {
+ protected:
+  void SetUp() override { ResetDrawState(16, 16); }
+  void TearDown() override {
+    KitLimitSimd(KitSimdAvailable());
+    KitHandles().Clear();
+  }
+};
+
+std::string PathName(KitSimd path) {
+  switch (path) {
+    case KitSimd::kSse2: return "Sse2";
+    case KitSimd::kAvx2: return "Avx2";
+    case KitSimd::kAvx512: return "Avx512";
+    default: return "Scalar";
+  }
+}
+
+TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
+  const KitSimd path = GetParam();
+  if (path > KitSimdAvailable()) GTEST_SKIP() << "this machine has no " << PathName(path) << " path";
+  ImageRgba noise = MakeSolidImage(37, 29, ColourRgba{0, 0, 0, 0});
+  uint32_t seed = 777;
+  for (uint8_t& byte : noise.pixels) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(seed >> 16);
+  }
+  // A few clear and opaque runs, so whole groups of either kind occur.
+  for (int y = 0; y < 29; ++y) {
+    for (int x = 0; x < 24; ++x) noise.pixels[(static_cast<size_t>(y) * 37 + x) * 4 + 3] = y < 14 ? 0 : 255;
+  }
+  const int picture = LoadGeneratedImage(noise);
+  const int wideStrip = LoadGeneratedImage(MakeCheckerImage(150, 5, 3, ColourRgba{200, 30, 90, 255},
+                                                            ColourRgba{20, 220, 60, 140}));
+  const int views[5] = {picture, KitCreateSubImage(6, 2, 23, 25, picture),
+                        LoadGeneratedImage(MakeSolidImage(2, 2, ColourRgba{10, 200, 60, 180})),
+                        LoadGeneratedImage(MakeAlphaRamp(3, 40, ColourRgba{90, 200, 30, 255})), wideStrip};
+  struct Pass {
+    int mode, value, r, g, b, trans;
+    bool masked;
+  };
+  const Pass passes[] = {{1, 200, 255, 255, 255, 1, false}, {1, 255, 255, 255, 255, 1, false},
+                         {0, 255, 255, 255, 255, 1, false}, {1, 255, 255, 255, 255, 0, false},
+                         {10, 180, 255, 255, 255, 1, false}, {1, 128, 200, 90, 30, 1, false},
+                         {0, 77, 255, 255, 255, 0, false},  {2, 160, 255, 255, 255, 1, false},
+                         {1, 200, 255, 255, 255, 1, true}};
+  auto drawAll = [&](KitSimd limit) {
+    KitLimitSimd(limit);
+    std::vector<uint8_t> all;
+    for (const Pass& p : passes) {
+      for (int onTarget = 0; onTarget < 2; ++onTarget) {
+        // A background that is not flat, on the back buffer or on a small
+        // render target that cuts every picture.
+        KitSetDrawTarget(kKitBackBufferTarget);
+        KitBackBuffer().Resize(173, 131, 0, 0, 0, 255);
+        int target = kKitBackBufferTarget;
+        if (onTarget) {
+          target = KitCreateRenderTarget(61, 47, 0);
+          KitSetDrawTarget(target);
+        }
+        KitSetBlendMode(0, 255);
+        KitSetDrawTint(255, 255, 255);
+        KitSetSamplingMode(0);
+        KitDrawImageStretched(0, 0, 173, 131, picture, 0);
+        if (p.masked) {
+          KitCreateMaskBuffer();
+          KitFillMaskBuffer(90);
+          KitEnableMaskBuffer(1);
+        }
+        KitSetSamplingMode(1);
+        KitSetBlendMode(p.mode, p.value);
+        KitSetDrawTint(p.r, p.g, p.b);
+        for (int v = 0; v < 5; ++v) {
+          // Turns of every quadrant, scales from below one to five, and
+          // centres beyond each side of the target.
+          const float angle = 0.3f + 1.37f * static_cast<float>(v);
+          const float scale = 0.7f + 1.1f * static_cast<float>(v);
+          KitDrawImageRotatedAtFast(-10 + v * 45, 60 + (v % 3) * 30, 9.5f, 7.25f, scale, 0.5f * scale + 1.0f, angle,
+                                    views[v], p.trans, v & 1, v >> 1);
+          KitDrawImageRotatedF(165.0f - 3.3f * static_cast<float>(v), -4.0f + 33.5f * static_cast<float>(v),
+                               1.9 + 0.6 * v, -0.8 * v - 0.1, views[v], p.trans, 0, 0);
+          KitDrawImageStretched(-7 + v * 31, 3 + v * 17, 40 + v * 37, 29 + v * 23, views[v], p.trans);
+          KitDrawImage(-5 + v * 40, 100 - v * 27, views[v], p.trans);
+        }
+        KitDrawImageQuadF(2.5f, 120.0f, 180.0f, 100.0f, 150.0f, 140.0f, -5.0f, 135.0f, wideStrip, p.trans);
+        if (p.masked) KitDeleteMaskBuffer();
+        if (onTarget) {
+          const std::vector<uint8_t> pixels = Pixels(target).pixels;
+          all.insert(all.end(), pixels.begin(), pixels.end());
+        } else {
+          all.insert(all.end(), KitBackBuffer().pixels.begin(), KitBackBuffer().pixels.end());
+        }
+      }
+    }
+    return all;
+  };
+  const std::vector<uint8_t> scalar = drawAll(KitSimd::kScalar);
+  const std::vector<uint8_t> vector = drawAll(path);
+  ASSERT_EQ(vector.size(), scalar.size());
+  size_t differing = 0, first = vector.size();
+  for (size_t i = 0; i < vector.size(); ++i) {
+    if (vector[i] != scalar[i]) {
+      ++differing;
+      first = std::min(first, i);
+    }
+  }
+  EXPECT_EQ(differing, 0u) << "first at byte " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, kit_raster_paths,
+                         ::testing::Values(KitSimd::kSse2, KitSimd::kAvx2, KitSimd::kAvx512),
+                         [](const ::testing::TestParamInfo<KitSimd>& info) { return PathName(info.param); });
 
 }  // namespace

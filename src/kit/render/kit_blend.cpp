@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kit/render/kit_blend_avx2.h"
+#include "kit/render/kit_blend_avx512.h"
 #include "kit/render/kit_render_objects.h"
 
 #if defined(__SSE2__)
@@ -142,8 +143,6 @@ __attribute__((target("avx2"))) int BlendOverOpaqueAvx2(uint8_t* dst, const uint
 
 #endif
 
-bool gAllowAvx2 = true;
-
 // Modes 0, 1 and 10 onto an opaque target: div255(d*(255-a) + s*a), the
 // mask (when given) weighing a by div255(a * (255 - b)). Four source pixels
 // whose alpha is 0 leave the target alone; four opaque ones at full weight
@@ -171,7 +170,8 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int 
   // Locals, not reads through p: stores to dst (bytes) could alias p, which
   // would make the compiler reload every flag per pixel group.
   const bool tinted = !p.neutralTint, sourceAlpha = p.useSourceAlpha, inverted = p.mode == 10;
-  for (; i + 4 <= n; i += 4) {
+  const int vectorEnd = KitUseSse2() ? n : 0;
+  for (; i + 4 <= vectorEnd; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
     if (sourceAlpha) {
       const __m128i alpha = _mm_and_si128(s, alphaBytes);
@@ -243,6 +243,32 @@ __attribute__((target("avx2"))) void BlendOverOpaqueRectAvx2(uint8_t* dst, ptrdi
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
+// The same sixteen pixels at a time with AVX-512; the last pixels of each
+// row (fewer than sixteen) go through lane masks, so no row needs another
+// path.
+template <bool plain>
+VESK_TARGET_AVX512 void BlendOverOpaqueRectAvx512(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src,
+                                                  ptrdiff_t srcStride, int n, int rows, const KitBlendPass& p) {
+  const __m512i zero = _mm512_setzero_si512();
+  const KitOverAvx512 k = KitMakeOverAvx512(p);
+  const int whole = n & ~15;
+  const __mmask16 rest = static_cast<__mmask16>((1u << (n - whole)) - 1);
+  for (int y = 0; y < rows; ++y) {
+    uint8_t* to = dst + y * dstStride;
+    const uint8_t* from = src + y * srcStride;
+    for (int i = 0; i < whole; i += 16) {
+      KitBlendOver16Avx512<plain>(to + i * 4, _mm512_loadu_si512(from + i * 4), k);
+    }
+    if (rest != 0) {
+      const __m512i s = _mm512_maskz_loadu_epi32(rest, from + whole * 4);
+      KitBlendOverSplitAvx512<plain>(to + whole * 4, rest, to + whole * 4, 0, _mm512_unpacklo_epi8(s, zero),
+                                     _mm512_unpackhi_epi8(s, zero), k);
+    }
+  }
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
 // Saturating byte adds (or subtractions) of a fixed pixel to the first
 // whole groups of eight of n pixels; returns how many it did.
 __attribute__((target("avx2"))) int AddConstantAvx2(uint8_t* dst, int n, int32_t pattern, bool add) {
@@ -272,7 +298,8 @@ void BlendWeightedOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlend
   const __m128i value = _mm_set1_epi16(static_cast<short>(p.value));
   const __m128i full = _mm_set1_epi16(255);
   const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-  for (; i + 4 <= n; i += 4) {
+  const int vectorEnd = KitUseSse2() ? n : 0;
+  for (; i + 4 <= vectorEnd; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
     __m128i out[2];
@@ -302,23 +329,39 @@ void BlendWeightedOpaque(uint8_t* dst, const uint8_t* src, int n, const KitBlend
 
 }  // namespace
 
-#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
 // Asked once at start-up rather than behind a guard on every row blend.
-const bool kHaveAvx2 = [] {
-  __builtin_cpu_init();  // static initialisers may run before the library's own
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-#endif
-
-bool KitUseAvx2() {
+const KitSimd kSimdAvailable = [] {
 #if defined(__x86_64__) || defined(__i386__)
-  return kHaveAvx2 && gAllowAvx2;
-#else
-  return false;
+  __builtin_cpu_init();  // static initialisers may run before the library's own
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl")) {
+    return KitSimd::kAvx512;
+  }
+  if (__builtin_cpu_supports("avx2")) return KitSimd::kAvx2;
 #endif
-}
+#if defined(__SSE2__)
+  return KitSimd::kSse2;
+#else
+  return KitSimd::kScalar;
+#endif
+}();
 
-void KitAllowAvx2(bool allow) { gAllowAvx2 = allow; }
+// The widest paths in use: the machine's, or less while a test limits them.
+KitSimd gSimd = kSimdAvailable;
+
+}  // namespace
+
+KitSimd KitSimdAvailable() { return kSimdAvailable; }
+
+void KitLimitSimd(KitSimd widest) { gSimd = std::min(widest, kSimdAvailable); }
+
+bool KitUseSse2() { return gSimd >= KitSimd::kSse2; }
+bool KitUseAvx2() { return gSimd >= KitSimd::kAvx2; }
+bool KitUseAvx512() { return gSimd >= KitSimd::kAvx512; }
+
+void KitAllowAvx2(bool allow) { KitLimitSimd(allow ? kSimdAvailable : KitSimd::kSse2); }
 
 void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,
                  const KitBlendPass& p) {
@@ -368,6 +411,14 @@ void KitBlendRect(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff
                   const KitBlendPass& pass) {
   if (n <= 0) return;
 #if defined(__x86_64__) || defined(__i386__)
+  if (n >= 8 && TakesOverOpaque(pass) && KitUseAvx512()) {
+    if (KitIsPlainOver(pass)) {
+      BlendOverOpaqueRectAvx512<true>(dst, dstStride, src, srcStride, n, rows, pass);
+    } else {
+      BlendOverOpaqueRectAvx512<false>(dst, dstStride, src, srcStride, n, rows, pass);
+    }
+    return;
+  }
   if (n >= 8 && TakesOverOpaque(pass) && KitUseAvx2()) {
     if (KitIsPlainOver(pass)) {
       BlendOverOpaqueRectAvx2<true>(dst, dstStride, src, srcStride, n, rows, pass);
@@ -408,7 +459,8 @@ bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const Kit
 #if defined(__x86_64__) || defined(__i386__)
     if (KitUseAvx2()) i = AddConstantAvx2(dst, n, pattern, add);
 #endif
-    for (; i + 4 <= n; i += 4) {
+    const int vectorEnd = KitUseSse2() ? n : 0;
+    for (; i + 4 <= vectorEnd; i += 4) {
       __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
       const __m128i d = _mm_loadu_si128(at);
       _mm_storeu_si128(at, add ? _mm_adds_epu8(d, kv) : _mm_subs_epu8(d, kv));
@@ -435,7 +487,8 @@ bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const Kit
                                           static_cast<short>(s[1] * a), static_cast<short>(s[2] * a), 0);
   const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  for (; i + 4 <= n; i += 4) {
+  const int vectorEnd = KitUseSse2() ? n : 0;
+  for (; i + 4 <= vectorEnd; i += 4) {
     __m128i* at = reinterpret_cast<__m128i*>(dst + i * 4);
     const __m128i d = _mm_loadu_si128(at);
     // d*(255-a) + s*a <= 255*255 fits the unsigned 16-bit lanes.

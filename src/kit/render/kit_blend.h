@@ -38,8 +38,25 @@ void KitBlendRect(uint8_t* dst, ptrdiff_t dstStride, const uint8_t* src, ptrdiff
 // modes 4 and 11); the caller then blends a filled row.
 bool KitBlendConstantRow(uint8_t* dst, const uint8_t colour[4], int n, const KitBlendPass& pass);
 
-// Whether the AVX2 paths run: the machine has AVX2 and they are allowed.
-// Every AVX2 path gives the same bytes as the SSE2 one; tests turn them off
-// to compare the two.
+// The vector paths of the pixel loops, narrowest first. Every path gives
+// the same bytes as the scalar one; tests limit the paths to compare them.
+enum class KitSimd { kScalar, kSse2, kAvx2, kAvx512 };
+
+// The widest paths this machine has (AVX-512 needs its foundation and
+// byte/word instructions).
+KitSimd KitSimdAvailable();
+
+// Limits the row blends, the bilinear sampler and every AVX2 and AVX-512
+// loop to paths no wider than widest; the machine's own limit still
+// applies. KitSimdAvailable() lifts the limit again.
+void KitLimitSimd(KitSimd widest);
+
+// Whether the paths of each width run: the machine has them and they are
+// allowed.
+bool KitUseSse2();
 bool KitUseAvx2();
+bool KitUseAvx512();
+
+// Turns the AVX2 paths (and every wider one) off or back on: the same as
+// limiting the paths to SSE2, or lifting the limit.
 void KitAllowAvx2(bool allow);

@@ -1,10 +1,12 @@
 #include "kit/render/kit_raster.h"
 
 #include "kit/render/kit_blend_avx2.h"
+#include "kit/render/kit_blend_avx512.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -376,9 +378,14 @@ __attribute__((target("avx2"))) inline __m256i TapIndexAvx2(__m256i x0, __m256i 
 // at a sample's index holds its left and right neighbours, and the result
 // is [a | b] in lane 0 and [c | d] in lane 1. Broadcast loads need only the
 // load ports and the dword blends any vector port, which leaves the shuffle
-// port to the unpacking in BilerpPairsAvx2.
+// port to the unpacking in BilerpPairsAvx2. The broadcast is written out:
+// the compiler would otherwise turn broadcasts and blends back into loads
+// and shuffles.
 __attribute__((target("avx2"))) inline __m256i TapPairAvx2(const uint8_t* row, uint32_t index) {
-  return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t{index} * 4)));
+  typedef uint64_t __attribute__((may_alias)) Pair;
+  __m256i pair;
+  __asm__("vpbroadcastq %1, %0" : "=x"(pair) : "m"(*reinterpret_cast<const Pair*>(row + size_t{index} * 4)));
+  return pair;
 }
 
 __attribute__((target("avx2"))) inline __m256i TapPairsAvx2(const uint8_t* row, uint32_t a, uint32_t b, uint32_t c,
@@ -646,16 +653,281 @@ __attribute__((target("avx2"))) void BlendRowFusedAvx2(const FusedDrawAvx2& f, c
   }
   BlendInteriorAvx2<plain>(f, r, begin, end, dst);
 }
+
+// The AVX-512 bilinear kernels: sixteen samples per group, positions in
+// 32-bit lanes as in the AVX2 kernels (the same bounds, the same integers).
+// Lane k of a group holds sample kGroupOrder512[k]: its first eight lanes
+// are the samples that lo interpolates and its last eight those of hi, so
+// the halves come out in the order in which _mm512_unpacklo/hi_epi8 lay out
+// sixteen target pixels (pixels 4j, 4j + 1 and 4j + 2, 4j + 3 of each
+// 128-bit lane j). Each sample's left and right neighbours along its two
+// source rows are loaded as one 64-bit element per row.
+alignas(64) constexpr int32_t kGroupOrder512[16] = {0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15};
+
+// Word picks that repeat a group's weights over their samples' four
+// channels: from one 32-bit lane per sample with fx in its low word and fy
+// in its high one, word 4j + c of xLo takes lane j's fx, of yLo its fy, and
+// xHi, yHi the same of lane 8 + j.
+struct WeightPicks512 {
+  alignas(64) uint16_t xLo[32];
+  alignas(64) uint16_t yLo[32];
+  alignas(64) uint16_t xHi[32];
+  alignas(64) uint16_t yHi[32];
+};
+constexpr WeightPicks512 MakeWeightPicks512() {
+  WeightPicks512 p{};
+  for (int w = 0; w < 32; ++w) {
+    const int lane = w / 4;
+    p.xLo[w] = static_cast<uint16_t>(2 * lane);
+    p.yLo[w] = static_cast<uint16_t>(2 * lane + 1);
+    p.xHi[w] = static_cast<uint16_t>(16 + 2 * lane);
+    p.yHi[w] = static_cast<uint16_t>(17 + 2 * lane);
+  }
+  return p;
+}
+constexpr WeightPicks512 kWeightPicks512 = MakeWeightPicks512();
+
+// What every group of one draw shares.
+struct BilinearAvx512 {
+  const uint8_t* row0;   // the view's first row
+  const uint8_t* row1;   // the row below it
+  __m512i indexWeights;  // 16-bit pairs (1, stride in pixels)
+  __m512i lastX, lastY;  // width - 2 and height - 2
+};
+
+VESK_TARGET_AVX512 inline BilinearAvx512 MakeBilinearAvx512(const KitSurfaceView& view) {
+  return {view.base, view.base + view.stride, _mm512_set1_epi32((view.stride / 4) << 16 | 1),
+          _mm512_set1_epi32(view.width - 2), _mm512_set1_epi32(view.height - 2)};
+}
+
+// As TapIndexAvx2: x0 in the low word of each lane, y0 in the high word of
+// yHigh's, one multiply-add of 16-bit pairs.
+VESK_TARGET_AVX512 inline __m512i TapIndexAvx512(__m512i x0, __m512i yHigh, __m512i indexWeights) {
+  return _mm512_madd_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, x0, yHigh), indexWeights);
+}
+
+// As BilerpPairsAvx2, for eight samples whose neighbour pairs along the top
+// and bottom rows are the 64-bit lanes of top and bottom.
+VESK_TARGET_AVX512 inline __m512i BilerpPairsAvx512(__m512i top, __m512i bottom, __m512i wx, __m512i wy) {
+  const __m512i left =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1));
+  const __m512i right =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1));
+  const __m512i l0 = _mm512_shuffle_epi8(top, left), r0 = _mm512_shuffle_epi8(top, right);
+  const __m512i l1 = _mm512_shuffle_epi8(bottom, left), r1 = _mm512_shuffle_epi8(bottom, right);
+  const __m512i t = _mm512_add_epi16(l0, _mm512_mulhrs_epi16(_mm512_sub_epi16(r0, l0), wx));
+  const __m512i b = _mm512_add_epi16(l1, _mm512_mulhrs_epi16(_mm512_sub_epi16(r1, l1), wx));
+  return _mm512_add_epi16(t, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, t), wy));
+}
+
+// The neighbour pairs of eight samples along the two texture rows, one
+// 64-bit load each at the samples' indices at[0 .. 8), two to a 128-bit
+// lane, built as TapPairsAvx2 builds four: broadcast loads and dword
+// blends need only the load ports and any vector port, which leaves the
+// shuffle ports (fewer than the others) to the unpacking; loads and
+// inserts, or a gather, would take them. Each index is read once, as a scalar (volatile keeps the
+// compiler from loading them as a vector and extracting each lane, again
+// on the shuffle ports).
+VESK_TARGET_AVX512 inline void TapPairsAvx512(const uint8_t* row0, const uint8_t* row1, const uint32_t* at,
+                                              __m512i& top, __m512i& bottom) {
+  const volatile uint32_t* indices = at;
+  uint32_t k[8];
+  for (int i = 0; i < 8; ++i) k[i] = indices[i];
+  top = _mm512_inserti64x4(_mm512_castsi256_si512(TapPairsAvx2(row0, k[0], k[1], k[2], k[3])),
+                           TapPairsAvx2(row0, k[4], k[5], k[6], k[7]), 1);
+  bottom = _mm512_inserti64x4(_mm512_castsi256_si512(TapPairsAvx2(row1, k[0], k[1], k[2], k[3])),
+                              TapPairsAvx2(row1, k[4], k[5], k[6], k[7]), 1);
+}
+
+VESK_TARGET_AVX512 inline __m512i PickWeightsAvx512(const uint16_t (&words)[32], __m512i weights) {
+  return _mm512_permutexvar_epi16(_mm512_load_si512(words), weights);
+}
+
+// lo and hi of the group whose tap indices (lane order as above) are
+// at[0 .. 16) and whose scaled weights (fx * 128 in the low word of each
+// lane, fy * 128 in the high word; 32767 for 256) are weights.
+VESK_TARGET_AVX512 __attribute__((always_inline)) inline void InterpolateGroupAvx512(
+    const BilinearAvx512& s, const uint32_t (&at)[16], __m512i weights, __m512i& lo, __m512i& hi) {
+  __m512i top, bottom;
+  TapPairsAvx512(s.row0, s.row1, at, top, bottom);
+  lo = BilerpPairsAvx512(top, bottom, PickWeightsAvx512(kWeightPicks512.xLo, weights),
+                         PickWeightsAvx512(kWeightPicks512.yLo, weights));
+  TapPairsAvx512(s.row0, s.row1, at + 8, top, bottom);
+  hi = BilerpPairsAvx512(top, bottom, PickWeightsAvx512(kWeightPicks512.xHi, weights),
+                         PickWeightsAvx512(kWeightPicks512.yHi, weights));
+}
+
+// Stores a group's tap indices for InterpolateGroupAvx512 (see
+// StoreIndexAvx2).
+VESK_TARGET_AVX512 inline void StoreIndexAvx512(uint32_t (&at)[16], __m512i index) {
+  _mm512_store_si512(at, index);
+  __asm__("" : "+m"(at));
+}
+
+// Interior samples at shifted positions uu, vv: their tap indices and
+// weights, as InteriorIndexAvx2 and InteriorWeightsAvx2 take them.
+VESK_TARGET_AVX512 inline __m512i InteriorIndexAvx512(const BilinearAvx512& s, __m512i uu, __m512i vv) {
+  return TapIndexAvx512(_mm512_srli_epi32(uu, 16), vv, s.indexWeights);
+}
+
+VESK_TARGET_AVX512 inline __m512i InteriorWeightsAvx512(__m512i uu, __m512i vv) {
+  return _mm512_and_si512(
+      _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(uu, 1), _mm512_slli_epi32(vv, 15)),
+      _mm512_set1_epi32(0x7F807F80));
+}
+
+// Any sixteen samples, their neighbours clamped to the view as
+// SampleClampedGroupAvx2 clamps them.
+VESK_TARGET_AVX512 inline void SampleClampedGroupAvx512(const BilinearAvx512& s, __m512i uu, __m512i vv,
+                                                        __m512i& lo, __m512i& hi) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i fullWeight = _mm512_set1_epi32(32767);  // 256, scaled (see BilerpPairsAvx2)
+  const __m512i weightBits = _mm512_set1_epi32(0x7F80);
+  __m512i x0 = _mm512_srai_epi32(uu, 16), y0 = _mm512_srai_epi32(vv, 16);
+  __m512i fx = _mm512_and_si512(_mm512_srli_epi32(uu, 1), weightBits);
+  __m512i fy = _mm512_and_si512(_mm512_srli_epi32(vv, 1), weightBits);
+  const __mmask16 leftX = _mm512_cmplt_epi32_mask(x0, zero), rightX = _mm512_cmpgt_epi32_mask(x0, s.lastX);
+  const __mmask16 aboveY = _mm512_cmplt_epi32_mask(y0, zero), belowY = _mm512_cmpgt_epi32_mask(y0, s.lastY);
+  fx = _mm512_mask_mov_epi32(_mm512_maskz_mov_epi32(static_cast<__mmask16>(~leftX), fx), rightX, fullWeight);
+  fy = _mm512_mask_mov_epi32(_mm512_maskz_mov_epi32(static_cast<__mmask16>(~aboveY), fy), belowY, fullWeight);
+  x0 = _mm512_min_epi32(_mm512_max_epi32(x0, zero), s.lastX);
+  y0 = _mm512_min_epi32(_mm512_max_epi32(y0, zero), s.lastY);
+  alignas(64) uint32_t at[16];
+  StoreIndexAvx512(at, TapIndexAvx512(x0, _mm512_slli_epi32(y0, 16), s.indexWeights));
+  InterpolateGroupAvx512(s, at, _mm512_or_si512(fx, _mm512_slli_epi32(fy, 16)), lo, hi);
+}
+
+// Lane k's step kGroupOrder512[k] * du and a group's advance, 16 * du:
+// the low 32 bits of the exact products, as the wrapping lanes want them.
+VESK_TARGET_AVX512 inline void MakeStepsAvx512(int64_t d, __m512i& step, __m512i& group) {
+  step = _mm512_mullo_epi32(_mm512_load_si512(kGroupOrder512), _mm512_set1_epi32(static_cast<int32_t>(d)));
+  group = _mm512_set1_epi32(static_cast<int32_t>(16 * d));
+}
+
+// Bilinear samples for count (a multiple of 16) interior positions from
+// (u, v) on, step (du, dv), into out.
+VESK_TARGET_AVX512 void SampleInteriorAvx512(const KitSurfaceView& view, int64_t u, int64_t v, int64_t du,
+                                             int64_t dv, int count, uint8_t* out) {
+  const BilinearAvx512 s = MakeBilinearAvx512(view);
+  __m512i stepU, stepV, groupU, groupV;
+  MakeStepsAvx512(du, stepU, groupU);
+  MakeStepsAvx512(dv, stepV, groupV);
+  __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(u - 32768)), stepU);
+  __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(v - 32768)), stepV);
+  alignas(64) uint32_t at[16];
+  for (int i = 0; i < count; i += 16) {
+    __m512i lo, hi;
+    StoreIndexAvx512(at, InteriorIndexAvx512(s, uu, vv));
+    InterpolateGroupAvx512(s, at, InteriorWeightsAvx512(uu, vv), lo, hi);
+    _mm512_storeu_si512(out + i * 4, _mm512_packus_epi16(lo, hi));
+    uu = _mm512_add_epi32(uu, groupU);
+    vv = _mm512_add_epi32(vv, groupV);
+  }
+}
+
+// What every row of a draw that samples and blends in one pass shares.
+struct FusedDrawAvx512 {
+  BilinearAvx512 sampler;
+  KitOverAvx512 blend;
+  __m512i stepU, stepV, groupU, groupV;
+};
+
+VESK_TARGET_AVX512 void InitFusedDrawAvx512(FusedDrawAvx512& f, const KitSurfaceView& view,
+                                            const KitBlendPass& pass, int64_t du, int64_t dv) {
+  f.sampler = MakeBilinearAvx512(view);
+  f.blend = KitMakeOverAvx512(pass);
+  MakeStepsAvx512(du, f.stepU, f.groupU);
+  MakeStepsAvx512(dv, f.stepV, f.groupV);
+}
+
+// The shifted positions of the sixteen samples from step i of row r on.
+VESK_TARGET_AVX512 inline void GroupStartAvx512(const FusedDrawAvx512& f, const RowPositions& r, int i,
+                                                __m512i& uu, __m512i& vv) {
+  uu = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(r.u - 32768 + i * r.du)), f.stepU);
+  vv = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(r.v - 32768 + i * r.dv)), f.stepV);
+}
+
+// The target pixels [0, n) of a group as lane mask bits, n in [0, 16].
+inline __mmask16 FirstLanes512(int n) { return static_cast<__mmask16>((1u << n) - 1); }
+
+// Row r's n pixels onto dst as BlendRowFusedAvx2 blends them, its interior
+// run [begin, end) of any length: the ends of the row with clamping (in one
+// group when both fit), the interior without, its last, partial group
+// through lane masks with the taps of its unused lanes moved to the view's
+// first pixels.
+template <bool plain>
+VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowPositions& r, int n, int begin,
+                                            int end, uint8_t* dst) {
+  const int tail = n - end;
+  __m512i uu, vv, lo, hi;
+  if (begin + tail == 0) {
+    // The interior run covers the row.
+  } else if (begin + tail <= 16) {
+    // Both ends in one group: samples [0, begin) are pixels [0, begin) and
+    // the next tail ones pixels [end, n), their positions moved on by
+    // end - begin steps.
+    GroupStartAvx512(f, r, 0, uu, vv);
+    const int64_t skip = end - begin;
+    const __mmask16 second = _mm512_cmpge_epi32_mask(_mm512_load_si512(kGroupOrder512), _mm512_set1_epi32(begin));
+    uu = _mm512_mask_add_epi32(uu, second, uu, _mm512_set1_epi32(static_cast<int32_t>(skip * r.du)));
+    vv = _mm512_mask_add_epi32(vv, second, vv, _mm512_set1_epi32(static_cast<int32_t>(skip * r.dv)));
+    SampleClampedGroupAvx512(f.sampler, uu, vv, lo, hi);
+    const __mmask16 first = FirstLanes512(begin);
+    KitBlendOverSplitAvx512<plain>(dst, first, dst + skip * 4,
+                                   static_cast<__mmask16>(FirstLanes512(begin + tail) & ~first), lo, hi, f.blend);
+  } else {
+    for (const auto [from, to] : {std::pair{0, begin}, std::pair{end, n}}) {
+      for (int i = from; i < to; i += 16) {
+        GroupStartAvx512(f, r, i, uu, vv);
+        SampleClampedGroupAvx512(f.sampler, uu, vv, lo, hi);
+        if (to - i >= 16) {
+          KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, f.blend);
+        } else {
+          KitBlendOverSplitAvx512<plain>(dst + i * 4, FirstLanes512(to - i), dst + i * 4, 0, lo, hi, f.blend);
+        }
+      }
+    }
+  }
+  if (begin >= end) return;
+  // Each group's tap indices are stored one group ahead, as in
+  // BlendInteriorAvx2.
+  // Local copies of what the groups share: the stores to dst (bytes)
+  // could alias f, which would make the compiler reload it every group.
+  const int whole = begin + ((end - begin) & ~15);
+  const BilinearAvx512 sampler = f.sampler;
+  const KitOverAvx512 blend = f.blend;
+  const __m512i groupU = f.groupU, groupV = f.groupV;
+  GroupStartAvx512(f, r, begin, uu, vv);
+  alignas(64) uint32_t at[16];
+  StoreIndexAvx512(at, InteriorIndexAvx512(sampler, uu, vv));
+  for (int i = begin; i < whole; i += 16) {
+    InterpolateGroupAvx512(sampler, at, InteriorWeightsAvx512(uu, vv), lo, hi);
+    uu = _mm512_add_epi32(uu, groupU);
+    vv = _mm512_add_epi32(vv, groupV);
+    StoreIndexAvx512(at, InteriorIndexAvx512(sampler, uu, vv));
+    KitBlendOverHalvesAvx512<plain>(dst + i * 4, lo, hi, blend);
+  }
+  if (whole == end) return;
+  const int rest = end - whole;
+  const __mmask16 used = _mm512_cmplt_epi32_mask(_mm512_load_si512(kGroupOrder512), _mm512_set1_epi32(rest));
+  StoreIndexAvx512(at, _mm512_maskz_mov_epi32(used, InteriorIndexAvx512(f.sampler, uu, vv)));
+  InterpolateGroupAvx512(f.sampler, at, InteriorWeightsAvx512(uu, vv), lo, hi);
+  KitBlendOverSplitAvx512<plain>(dst + whole * 4, FirstLanes512(rest), dst + whole * 4, 0, lo, hi, f.blend);
+}
 #endif
 
 }  // namespace
 
 namespace {
 
-RowPositions PositionsAt(const KitAffine& map, int x, int y) {
+// The steps are the same on every row of a map; a draw works them out once.
+RowPositions PositionsAt(const KitAffine& map, int x, int y, int64_t du, int64_t dv) {
   const double cx = x + 0.5, cy = y + 0.5;
-  return {ToFixed(map.u0 + map.ux * cx + map.uy * cy), ToFixed(map.v0 + map.vx * cx + map.vy * cy),
-          ToFixed(map.ux), ToFixed(map.vx)};
+  return {ToFixed(map.u0 + map.ux * cx + map.uy * cy), ToFixed(map.v0 + map.vx * cx + map.vy * cy), du, dv};
+}
+
+RowPositions PositionsAt(const KitAffine& map, int x, int y) {
+  return PositionsAt(map, x, y, ToFixed(map.ux), ToFixed(map.vx));
 }
 
 // Samples [inBegin, inEnd) of a row of n whose four bilinear neighbours lie
@@ -720,6 +992,13 @@ void SampleFrom(const KitTexture& tex, int64_t u, int64_t v, int64_t du, int64_t
     Bilerp(t.p00, t.p10, t.p01, t.p11, t.fx, t.fy, out + i * 4);
   }
 #if defined(__x86_64__) || defined(__i386__)
+  if (inEnd - i >= 16 && KitUseAvx512() && FitsBilinearAvx2(s)) {
+    const int count = (inEnd - i) & ~15;
+    SampleInteriorAvx512(s, u, v, du, dv, count, out + i * 4);
+    i += count;
+    u += count * du;
+    v += count * dv;
+  }
   if (inEnd - i >= 8 && KitUseAvx2() && FitsBilinearAvx2(s)) {
     const int count = (inEnd - i) & ~7;
     SampleInteriorAvx2(s, u, v, du, dv, count, out + i * 4);
@@ -729,7 +1008,8 @@ void SampleFrom(const KitTexture& tex, int64_t u, int64_t v, int64_t du, int64_t
   }
 #endif
 #if defined(__SSE2__)
-  for (; i + 4 <= inEnd; i += 4) {
+  const int vectorEnd = KitUseSse2() ? inEnd : 0;
+  for (; i + 4 <= vectorEnd; i += 4) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), Bilerp4Interior(s.base, s.stride, u, v, du, dv));
     u += 4 * du;
     v += 4 * dv;
@@ -771,6 +1051,8 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
   // and its interior run, where they need no clamping. Rows whose positions
   // leave the 32-bit range go through a scratch row. Both give the same
   // bytes, pixel by pixel.
+  // Every row steps by the same (du, dv).
+  const int64_t du = ToFixed(map.ux), dv = ToFixed(map.vx);
   bool fused = false;
 #if defined(__x86_64__) || defined(__i386__)
   fused = tex.bilinear && !tex.wrap && !pass.targetAlpha && tex.view.width >= 2 && tex.view.height >= 2 &&
@@ -778,13 +1060,19 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
           FitsBilinearAvx2(tex.view) && (pass.mode == 0 || pass.mode == 1 || pass.mode == 10) &&
           !KitMaskActive() && KitUseAvx2();
   const bool plain = KitIsPlainOver(pass);
-  // Every row steps by the same (du, dv).
+  // Sixteen samples a group where the machine has AVX-512, eight otherwise.
+  const bool wide = fused && KitUseAvx512();
   FusedDrawAvx2 draw;
-  if (fused) InitFusedDrawAvx2(draw, tex.view, pass, ToFixed(map.ux), ToFixed(map.vx));
+  FusedDrawAvx512 wideDraw;
+  if (wide) {
+    InitFusedDrawAvx512(wideDraw, tex.view, pass, du, dv);
+  } else if (fused) {
+    InitFusedDrawAvx2(draw, tex.view, pass, du, dv);
+  }
 #endif
   KitRasterConvex(corners, count, target.width, target.height, [&](int y, int x0, int x1) {
     const int n = x1 - x0;
-    const RowPositions r = PositionsAt(map, x0, y);
+    const RowPositions r = PositionsAt(map, x0, y, du, dv);
     // Shifted positions at both ends of the row inside (-2^30, 2^30) put
     // every position between inside too.
     constexpr int64_t kLimit = int64_t{1} << 30;
@@ -796,14 +1084,21 @@ void KitDrawTexturedConvex(const KitSurfaceView& target, const KitPoint* corners
     }
 #if defined(__x86_64__) || defined(__i386__)
     int begin, end;
-    // The interior run in whole groups of eight: a last, partial group
-    // would load the taps of its unused lanes, which may lie outside the
-    // view, so the clamped pass takes the remainder.
+    // The interior run, for AVX2 in whole groups of eight: a last, partial
+    // group would load the taps of its unused lanes, which may lie outside
+    // the view, so the clamped pass takes the remainder. The AVX-512 path
+    // masks them instead.
     InteriorSpan(tex, r, n, begin, end);
-    end = begin + ((end - begin) & ~7);
+    if (!wide) end = begin + ((end - begin) & ~7);
     if (begin == end) begin = end = 0;
     uint8_t* dst = target.At(x0, y);
-    if (plain) {
+    if (wide) {
+      if (plain) {
+        BlendRowFusedAvx512<true>(wideDraw, r, n, begin, end, dst);
+      } else {
+        BlendRowFusedAvx512<false>(wideDraw, r, n, begin, end, dst);
+      }
+    } else if (plain) {
       BlendRowFusedAvx2<true>(draw, r, n, begin, end, dst);
     } else {
       BlendRowFusedAvx2<false>(draw, r, n, begin, end, dst);
