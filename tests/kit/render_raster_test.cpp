@@ -304,6 +304,14 @@ TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
   const int views[5] = {picture, KitCreateSubImage(6, 2, 23, 25, picture),
                         LoadGeneratedImage(MakeSolidImage(2, 2, ColourRgba{10, 200, 60, 180})),
                         LoadGeneratedImage(MakeAlphaRamp(3, 40, ColourRgba{90, 200, 30, 255})), wideStrip};
+  // Views at the picture's last columns and rows, where a read past the
+  // view's edge is another view's pixel or past the picture's end, two
+  // pixels wide or tall, and pictures one pixel wide or tall.
+  const int edgeViews[5] = {KitCreateSubImage(19, 12, 18, 17, picture), KitCreateSubImage(35, 0, 2, 29, picture),
+                            KitCreateSubImage(0, 27, 37, 2, picture),
+                            LoadGeneratedImage(MakeAlphaRamp(1, 23, ColourRgba{250, 20, 120, 255})),
+                            LoadGeneratedImage(MakeCheckerImage(31, 1, 2, ColourRgba{5, 90, 250, 255},
+                                                                ColourRgba{240, 240, 0, 100}))};
   struct Pass {
     int mode, value, r, g, b, trans;
     bool masked;
@@ -312,14 +320,18 @@ TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
                          {0, 255, 255, 255, 255, 1, false}, {1, 255, 255, 255, 255, 0, false},
                          {10, 180, 255, 255, 255, 1, false}, {1, 128, 200, 90, 30, 1, false},
                          {0, 77, 255, 255, 255, 0, false},  {2, 160, 255, 255, 255, 1, false},
-                         {1, 200, 255, 255, 255, 1, true}};
+                         {1, 200, 255, 255, 255, 1, true},  {0, 77, 255, 255, 255, 1, false},
+                         {10, 255, 255, 255, 255, 1, false}, {10, 90, 60, 140, 250, 0, false},
+                         {1, 1, 255, 255, 255, 1, false},   {0, 255, 120, 200, 40, 1, false}};
   auto drawAll = [&](KitSimd limit) {
     KitLimitSimd(limit);
     std::vector<uint8_t> all;
     for (const Pass& p : passes) {
-      for (int onTarget = 0; onTarget < 2; ++onTarget) {
-        // A background that is not flat, on the back buffer or on a small
-        // render target that cuts every picture.
+      for (int onTarget = 0; onTarget < 3; ++onTarget) {
+        // A background that is not flat, on the back buffer, on a small
+        // render target that cuts every picture, or on a view into such a
+        // target, whose rows lie further apart than its width and outside
+        // which nothing may change.
         KitSetDrawTarget(kKitBackBufferTarget);
         KitBackBuffer().Resize(173, 131, 0, 0, 0, 255);
         int target = kKitBackBufferTarget;
@@ -331,6 +343,7 @@ TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
         KitSetDrawTint(255, 255, 255);
         KitSetSamplingMode(0);
         KitDrawImageStretched(0, 0, 173, 131, picture, 0);
+        if (onTarget == 2) KitSetDrawTarget(KitCreateSubImage(7, 5, 43, 33, target));
         if (p.masked) {
           KitCreateMaskBuffer();
           KitFillMaskBuffer(90);
@@ -352,6 +365,20 @@ TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
           KitDrawImage(-5 + v * 40, 100 - v * 27, views[v], p.trans);
         }
         KitDrawImageQuadF(2.5f, 120.0f, 180.0f, 100.0f, 150.0f, 140.0f, -5.0f, 135.0f, wideStrip, p.trans);
+        for (int v = 0; v < 5; ++v) {
+          KitDrawImageRotatedF(20.0f + 29.0f * static_cast<float>(v), 15.0f + 21.0f * static_cast<float>(v),
+                               3.1 - 0.4 * v, 0.45 + 1.3 * v, edgeViews[v], p.trans, v & 1, 0);
+          KitDrawImageStretched(150 - v * 33, 2 + v * 25, 115 - v * 25, 40 + v * 19, edgeViews[v], p.trans);
+        }
+        // Unscaled draws mirrored top to bottom (the rectangle blend walks
+        // the source rows backwards) and both ways.
+        KitDrawImageRotatedAtFast(41, 70, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, picture, p.trans, 0, 1);
+        KitDrawImageRotatedAtFast(3, 9, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, wideStrip, p.trans, 1, 1);
+        // A picture shrunk below two pixels, each step crossing many source
+        // pixels, and one blown up twentyfold.
+        KitDrawImageRotatedF(33.0f, 20.0f, 0.05, 0.4, picture, p.trans, 0, 0);
+        KitDrawImageRotatedF(15.0f, 11.0f, 0.03, 2.0, wideStrip, p.trans, 0, 0);
+        KitDrawImageRotatedF(90.0f, 70.0f, 21.0, 2.2, edgeViews[0], p.trans, 0, 0);
         if (p.masked) KitDeleteMaskBuffer();
         if (onTarget) {
           const std::vector<uint8_t> pixels = Pixels(target).pixels;

@@ -381,11 +381,26 @@ __attribute__((target("avx2"))) inline __m256i TapIndexAvx2(__m256i x0, __m256i 
 // port to the unpacking in BilerpPairsAvx2. The broadcast is written out:
 // the compiler would otherwise turn broadcasts and blends back into loads
 // and shuffles.
+// The address sanitizer does not check the memory operands of written-out
+// instructions, so a build with it loads through the intrinsic, which it
+// checks like any other load.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESK_KIT_CHECKED_TAP_LOADS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(VESK_KIT_CHECKED_TAP_LOADS)
+#define VESK_KIT_CHECKED_TAP_LOADS 1
+#endif
 __attribute__((target("avx2"))) inline __m256i TapPairAvx2(const uint8_t* row, uint32_t index) {
+#if defined(VESK_KIT_CHECKED_TAP_LOADS)
+  return _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t{index} * 4)));
+#else
   typedef uint64_t __attribute__((may_alias)) Pair;
   __m256i pair;
   __asm__("vpbroadcastq %1, %0" : "=x"(pair) : "m"(*reinterpret_cast<const Pair*>(row + size_t{index} * 4)));
   return pair;
+#endif
 }
 
 __attribute__((target("avx2"))) inline __m256i TapPairsAvx2(const uint8_t* row, uint32_t a, uint32_t b, uint32_t c,
