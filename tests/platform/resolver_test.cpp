@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,6 +135,37 @@ TEST(platform_resolver, ForkedChildAndParentEachSeeNewNames) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(PlatformPathExists(busy + "/CHILD.png"));
+}
+
+// More changes than the system keeps reports of between two lookups (its
+// queue overflows), and a watched folder removed and made again or renamed
+// away: every lookup afterwards still sees the folder as it is.
+TEST(platform_resolver, WatchedFolderSurvivesLostReportsAndReplacement) {
+  TempGameFolder game;
+  game.WriteFile("Busy/keep.png", "k");
+  const std::string busy = game.Path() + "/Busy";
+  ASSERT_TRUE(PlatformPathExists(game.Path() + "/busy/KEEP.PNG"));
+  for (int i = 0; i < 8300; ++i) {
+    const std::string name = busy + "/f" + std::to_string(i);
+    const int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    unlink(name.c_str());
+  }
+  game.WriteFile("Busy/Late.png", "l");
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/busy/LATE.PNG"));
+  EXPECT_FALSE(PlatformPathExists(game.Path() + "/busy/F8299"));
+
+  std::filesystem::remove_all(busy);
+  game.WriteFile("Busy/Again.png", "a");
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/busy/again.PNG"));
+  EXPECT_FALSE(PlatformPathExists(game.Path() + "/busy/keep.PNG"));
+
+  std::filesystem::rename(busy, game.Path() + "/Old");
+  game.WriteFile("Busy/Third.png", "t");
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/busy/THIRD.png"));
+  EXPECT_FALSE(PlatformPathExists(game.Path() + "/busy/Again.png"));
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/old/Again.png"));
 }
 
 // The inode numbers of every folder this process watches for changes, as
