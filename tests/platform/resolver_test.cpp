@@ -169,12 +169,16 @@ TEST(platform_resolver, WatchedFolderSurvivesLostReportsAndReplacement) {
 }
 
 // The inode numbers of every folder this process watches for changes, as
-// the system lists them for its watch descriptors.
-std::set<unsigned long> WatchedInodes() {
+// the system lists them for its watch descriptors; `closeOnExec` false when
+// one of those descriptors would stay open across an exec.
+std::set<unsigned long> WatchedInodes(bool* closeOnExec) {
   std::set<unsigned long> inodes;
+  *closeOnExec = true;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
     if (std::filesystem::read_symlink(entry.path(), ignored).string() != "anon_inode:inotify") continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    if ((fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) *closeOnExec = false;
     std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
     std::string line;
     while (std::getline(info, line)) {
@@ -199,7 +203,11 @@ TEST(platform_resolver, FolderOnFileSystemWithoutFullReportsIsNotWatched) {
   game.WriteFile("Busy/keep.png", "k");
   ASSERT_TRUE(PlatformPathExists(game.Path() + "/busy/KEEP.PNG"));
   EXPECT_FALSE(PlatformPathExists("/proc/self/No-Such-Name"));
-  const std::set<unsigned long> watched = WatchedInodes();
+  bool closeOnExec = false;
+  const std::set<unsigned long> watched = WatchedInodes(&closeOnExec);
+  // The watches end with the process image: a restart of the player opens
+  // its own.
+  EXPECT_TRUE(closeOnExec);
   struct stat busy {};
   struct stat proc {};
   ASSERT_EQ(stat((game.Path() + "/Busy").c_str(), &busy), 0);
