@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +135,85 @@ TEST(platform_resolver, ForkedChildAndParentEachSeeNewNames) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(PlatformPathExists(busy + "/CHILD.png"));
+}
+
+// More changes than the system keeps reports of between two lookups (its
+// queue overflows), and a watched folder removed and made again or renamed
+// away: every lookup afterwards still sees the folder as it is.
+TEST(platform_resolver, WatchedFolderSurvivesLostReportsAndReplacement) {
+  TempGameFolder game;
+  game.WriteFile("Busy/keep.png", "k");
+  const std::string busy = game.Path() + "/Busy";
+  ASSERT_TRUE(PlatformPathExists(game.Path() + "/busy/KEEP.PNG"));
+  for (int i = 0; i < 8300; ++i) {
+    const std::string name = busy + "/f" + std::to_string(i);
+    const int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    unlink(name.c_str());
+  }
+  game.WriteFile("Busy/Late.png", "l");
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/busy/LATE.PNG"));
+  EXPECT_FALSE(PlatformPathExists(game.Path() + "/busy/F8299"));
+
+  std::filesystem::remove_all(busy);
+  game.WriteFile("Busy/Again.png", "a");
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/busy/again.PNG"));
+  EXPECT_FALSE(PlatformPathExists(game.Path() + "/busy/keep.PNG"));
+
+  std::filesystem::rename(busy, game.Path() + "/Old");
+  game.WriteFile("Busy/Third.png", "t");
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/busy/THIRD.png"));
+  EXPECT_FALSE(PlatformPathExists(game.Path() + "/busy/Again.png"));
+  EXPECT_TRUE(PlatformPathExists(game.Path() + "/old/Again.png"));
+}
+
+// The inode numbers of every folder this process watches for changes, as
+// the system lists them for its watch descriptors; `closeOnExec` false when
+// one of those descriptors would stay open across an exec.
+std::set<unsigned long> WatchedInodes(bool* closeOnExec) {
+  std::set<unsigned long> inodes;
+  *closeOnExec = true;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+    if (std::filesystem::read_symlink(entry.path(), ignored).string() != "anon_inode:inotify") continue;
+    const int fd = std::stoi(entry.path().filename().string());
+    if ((fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) *closeOnExec = false;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string line;
+    while (std::getline(info, line)) {
+      const size_t at = line.find(" ino:");
+      if (line.rfind("inotify ", 0) != 0 || at == std::string::npos) continue;
+      inodes.insert(std::stoul(line.substr(at + 5), nullptr, 16));
+    }
+  }
+  return inodes;
+}
+
+// On a network or FUSE file system a folder's names can change on another
+// machine or behind the file system's own back, and no report comes: such a
+// folder is not watched and keeps being checked by its modification time.
+// /proc, whose names come and go unreported, stands for them here; the game
+// folder on a local disk is watched.
+TEST(platform_resolver, FolderOnFileSystemWithoutFullReportsIsNotWatched) {
+  const int probe = inotify_init1(IN_CLOEXEC);
+  if (probe < 0) GTEST_SKIP() << "the system reports no folder changes here";
+  close(probe);
+  TempGameFolder game;
+  game.WriteFile("Busy/keep.png", "k");
+  ASSERT_TRUE(PlatformPathExists(game.Path() + "/busy/KEEP.PNG"));
+  EXPECT_FALSE(PlatformPathExists("/proc/self/No-Such-Name"));
+  bool closeOnExec = false;
+  const std::set<unsigned long> watched = WatchedInodes(&closeOnExec);
+  // The watches end with the process image: a restart of the player opens
+  // its own.
+  EXPECT_TRUE(closeOnExec);
+  struct stat busy {};
+  struct stat proc {};
+  ASSERT_EQ(stat((game.Path() + "/Busy").c_str(), &busy), 0);
+  ASSERT_EQ(stat("/proc/self", &proc), 0);
+  EXPECT_EQ(watched.count(busy.st_ino), 1u);
+  EXPECT_EQ(watched.count(proc.st_ino), 0u);
 }
 
 TEST(platform_resolver, ListingsAreSortedIgnoringCase) {

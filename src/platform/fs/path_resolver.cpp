@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -234,12 +235,46 @@ void ApplyWatchReports(ResolverCache& cache) {
   }
 }
 
+// True when every change to the names of `folder` is made through this
+// machine's kernel, so that a watch reports it: local disk and memory file
+// systems. On a network or FUSE file system (and any other this list does
+// not know) names can change elsewhere without a report, so such a folder
+// keeps being checked by its modification time.
+bool ReportsEveryChange(const std::string& folder) {
+  struct statfs info {};
+  if (::statfs(folder.c_str(), &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+    case 0xF2F52010:  // F2FS
+    case 0x2FC12FC1:  // ZFS
+    case 0xCA451A4E:  // bcachefs
+    case 0x3153464A:  // JFS
+    case 0x52654973:  // ReiserFS
+    case 0x794C7630:  // overlayfs
+    case 0x4D44:      // FAT
+    case 0x2011BAB0:  // exFAT
+    case 0x7366746E:  // NTFS (the kernel's ntfs3)
+    case 0x482B:      // HFS+
+    case 0x9660:      // ISO 9660
+    case 0x15013346:  // UDF
+    case 0x73717368:  // SquashFS
+    case 0xE0F5E1E2:  // EROFS
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Starts watching `folder` (before it is listed, so that no change made
 // while it is read goes unreported). -1 when it cannot be watched.
 int WatchFolder(ResolverCache& cache, const std::string& folder) {
   if (!WatchesReady(cache)) return -1;
   FolderWatches& w = cache.watches;
-  if (w.keys.size() >= kMaxWatchedFolders) return -1;
+  if (w.keys.size() >= kMaxWatchedFolders || !ReportsEveryChange(folder)) return -1;
   const int watch = ::inotify_add_watch(w.fd, folder.c_str(), kWatchedEvents);
   if (watch < 0) return -1;
   w.keys.emplace(watch, folder);

@@ -10,8 +10,10 @@
 // Whoever creates, renames or removes something in a folder calls
 // PlatformForgetFolder for it, so the new name is found at once. Changes
 // made by other programs are noticed through the names the system reports
-// as made or removed in a watched folder, and in a folder that cannot be
-// watched through its modification time. Safe to call from any thread.
+// as made or removed in a watched folder (one on a local file system), and
+// in a folder that is not watched (on a network or FUSE file system, or past
+// the number of watches) through its modification time. Safe to call from
+// any thread.
 #pragma once
 
 #include <cstdint>
