@@ -165,11 +165,9 @@ void BlendOverOpaque(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int 
   const __m128i full = _mm_set1_epi16(255);
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i invertMask = _mm_setr_epi16(255, 255, 255, 0, 255, 255, 255, 0);
-  const bool weighted = p.mode != 0 && p.value != 255;
-  const bool opaqueCopies = !weighted && p.neutralTint && p.mode != 10;
   // Locals, not reads through p: stores to dst (bytes) could alias p, which
   // would make the compiler reload every flag per pixel group.
-  const bool tinted = !p.neutralTint, sourceAlpha = p.useSourceAlpha, inverted = p.mode == 10;
+  const auto [tinted, sourceAlpha, inverted, weighted, opaqueCopies] = KitOverFlagsOf(p);
   const int vectorEnd = KitUseSse2() ? n : 0;
   for (; i + 4 <= vectorEnd; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));

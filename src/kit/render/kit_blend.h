@@ -20,6 +20,25 @@ struct KitBlendPass {
 // Builds the pass from the kit's current state.
 KitBlendPass KitCurrentBlendPass(bool useSourceAlpha, bool targetAlpha);
 
+// What a pass asks of each pixel, as the vector blends branch on it.
+struct KitOverFlags {
+  bool tinted = false;
+  bool sourceAlpha = false;
+  bool inverted = false;      // mode 10
+  bool weighted = false;      // a = div255(sa * value) is needed
+  bool opaqueCopies = false;  // opaque source pixels at full weight replace the target
+};
+
+inline KitOverFlags KitOverFlagsOf(const KitBlendPass& p) {
+  KitOverFlags f;
+  f.tinted = !p.neutralTint;
+  f.sourceAlpha = p.useSourceAlpha;
+  f.inverted = p.mode == 10;
+  f.weighted = p.mode != 0 && p.value != 255;
+  f.opaqueCopies = !f.weighted && p.neutralTint && p.mode != 10;
+  return f;
+}
+
 // Blends n source pixels (RGBA) onto n target pixels. mask is null or n
 // bytes of the mask buffer (0 passes, 255 blocks).
 void KitBlendRow(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int n,

@@ -11,29 +11,20 @@
 #include "kit/render/kit_blend.h"
 
 // The pass's per-draw quantities in vector form.
-struct KitOverAvx2 {
+struct KitOverAvx2 : KitOverFlags {
   __m256i tint;        // per colour channel, 255 on alpha lanes
   __m256i value;       // the blend value on every lane
   __m256i invertMask;  // 255 on colour lanes, 0 on alpha lanes
-  bool tinted;
-  bool sourceAlpha;
-  bool inverted;       // mode 10
-  bool weighted;       // a = div255(sa * value) is needed
-  bool opaqueCopies;   // opaque source pixels at full weight replace the target
 };
 
 __attribute__((target("avx2"))) inline KitOverAvx2 KitMakeOverAvx2(const KitBlendPass& p) {
   KitOverAvx2 k;
+  static_cast<KitOverFlags&>(k) = KitOverFlagsOf(p);
   const short t0 = static_cast<short>(p.tint[0]), t1 = static_cast<short>(p.tint[1]),
               t2 = static_cast<short>(p.tint[2]);
   k.tint = _mm256_setr_epi16(t0, t1, t2, 255, t0, t1, t2, 255, t0, t1, t2, 255, t0, t1, t2, 255);
   k.value = _mm256_set1_epi16(static_cast<short>(p.value));
   k.invertMask = _mm256_setr_epi16(255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0);
-  k.weighted = p.mode != 0 && p.value != 255;
-  k.opaqueCopies = !k.weighted && p.neutralTint && p.mode != 10;
-  k.tinted = !p.neutralTint;
-  k.sourceAlpha = p.useSourceAlpha;
-  k.inverted = p.mode == 10;
   return k;
 }
 

@@ -16,19 +16,15 @@
 #define VESK_TARGET_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // The pass's per-draw quantities in vector form (see KitOverAvx2).
-struct KitOverAvx512 {
+struct KitOverAvx512 : KitOverFlags {
   __m512i tint;        // per colour channel, 255 on alpha lanes
   __m512i value;       // the blend value on every lane
   __m512i invertMask;  // 255 on colour lanes, 0 on alpha lanes
-  bool tinted;
-  bool sourceAlpha;
-  bool inverted;
-  bool weighted;
-  bool opaqueCopies;
 };
 
 VESK_TARGET_AVX512 inline KitOverAvx512 KitMakeOverAvx512(const KitBlendPass& p) {
   KitOverAvx512 k;
+  static_cast<KitOverFlags&>(k) = KitOverFlagsOf(p);
   // One pixel's four 16-bit lanes as one 64-bit pattern, repeated.
   const auto pixel = [](int r, int g, int b, int a) {
     return static_cast<long long>(static_cast<uint64_t>(r) | static_cast<uint64_t>(g) << 16 |
@@ -37,11 +33,6 @@ VESK_TARGET_AVX512 inline KitOverAvx512 KitMakeOverAvx512(const KitBlendPass& p)
   k.tint = _mm512_set1_epi64(pixel(p.tint[0], p.tint[1], p.tint[2], 255));
   k.value = _mm512_set1_epi16(static_cast<short>(p.value));
   k.invertMask = _mm512_set1_epi64(pixel(255, 255, 255, 0));
-  k.weighted = p.mode != 0 && p.value != 255;
-  k.opaqueCopies = !k.weighted && p.neutralTint && p.mode != 10;
-  k.tinted = !p.neutralTint;
-  k.sourceAlpha = p.useSourceAlpha;
-  k.inverted = p.mode == 10;
   return k;
 }
 
