@@ -891,7 +891,7 @@ VESK_TARGET_AVX512 void BlendRowFusedAvx512(const FusedDrawAvx512& f, const RowP
     KitBlendOverSplitAvx512<plain>(dst, first, dst + skip * 4,
                                    static_cast<__mmask16>(FirstLanes512(begin + tail) & ~first), lo, hi, f.blend);
   } else {
-    for (const auto [from, to] : {std::pair{0, begin}, std::pair{end, n}}) {
+    for (const auto& [from, to] : {std::pair{0, begin}, std::pair{end, n}}) {
       for (int i = from; i < to; i += 16) {
         GroupStartAvx512(f, r, i, uu, vv);
         SampleClampedGroupAvx512(f.sampler, uu, vv, lo, hi);
