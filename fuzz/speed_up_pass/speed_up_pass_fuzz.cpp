@@ -60,6 +60,19 @@ constexpr uint8_t kIntCountMask = 0x0F;
 constexpr int kTextCountShift = 4;
 constexpr uint8_t kTextCountMask = 0x07;
 constexpr uint8_t kTestPlayBit = 0x01;
+constexpr int32_t kVariableOperation = 121;
+// The pass's fast forms of it (210000 + 10 x the assignment + the
+// calculation) carry the same ints, range count included.
+constexpr int32_t kFastArithmeticFirst = 210000;
+constexpr int32_t kFastArithmeticEnd = 210050;
+constexpr int32_t kVariableDbTarget = 1'100'000'000;
+// The longest range a variable operation runs here. A range repeats its
+// operation once per ID up to the end of its first ID's row, and the rows of
+// the literals hold a hundred million IDs; a loop runs the line up to the
+// frame guard's 20,000 times a frame, so long ranges would take minutes
+// under the sanitizers. Sixteen still crosses the row ends the value table
+// starts ranges next to.
+constexpr int32_t kMostRangeCount = 16;
 
 // The codes the pass rewrites come twice, the forms it writes and a few
 // others once.
@@ -110,6 +123,13 @@ std::vector<std::vector<EventLine>> DecodeEvents(FuzzByteReader& in) {
     line.indent = (indent & kRawIndent) != 0 ? indent : static_cast<uint8_t>(indent & kSmallIndentMask);
     const uint8_t shape = in.Byte();
     for (int k = shape & kIntCountMask; k > 0; --k) line.args.push_back(ReadValue(in));
+    // Int 5 counts a range, except for a Variable DB target, whose count is
+    // the type int 5 resolves to (bounded by the database).
+    const bool operation = line.args[0] == kVariableOperation ||
+                           (line.args[0] >= kFastArithmeticFirst && line.args[0] < kFastArithmeticEnd);
+    if (operation && line.args.size() > 5 && line.args[1] != kVariableDbTarget) {
+      line.args[5] = std::min(line.args[5], kMostRangeCount);
+    }
     for (int k = (shape >> kTextCountShift) & kTextCountMask; k > 0; --k) line.strings.push_back(ReadText(in));
     events.back().push_back(std::move(line));
     ++lines;
@@ -232,6 +252,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
+// Found by fuzzing: a loop over a variable operation whose range runs over
+// tens of millions of literal IDs, which ran for seconds.
+constexpr uint8_t kLoopedLongRange[] = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x4C, 0x01,
+    0xFF, 0x00, 0x00, 0x00, 0x00, 0x22, 0x81, 0x01, 0xFF, 0x02, 0x00, 0x00,
+    0x00, 0x0E, 0x80, 0x00, 0x02, 0x80, 0x04, 0xFF, 0x01, 0x00, 0x00, 0x80,
+    0x00, 0x02, 0x80, 0x07, 0xFF, 0x02, 0x00, 0x00, 0x00, 0xFF, 0x85, 0x84,
+    0x1E, 0x00, 0xFF, 0x03, 0x00, 0x00, 0x00, 0xFF, 0x11, 0x00, 0x00, 0x00,
+    0xFF, 0xC3, 0xE1, 0xE4, 0x04, 0xFF, 0x87, 0x84, 0x1E, 0x00, 0xFF, 0x05,
+    0x00, 0x00, 0x00, 0x0B, 0x80, 0x01, 0xFF, 0x02, 0x00, 0x00, 0x00, 0x0B,
+    0x80, 0x01, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x0E, 0x80, 0x00, 0x02, 0x80,
+    0x07, 0xFF, 0x02, 0x00, 0x00, 0x00, 0xFF, 0x03, 0x6A, 0x18, 0x00, 0xFF,
+    0x09, 0x0D, 0xAA, 0x3B, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x81, 0x84,
+    0x1E, 0x00, 0xFF, 0xF6, 0xFF, 0x46, 0xFF, 0x00, 0x00, 0x00, 0x0E, 0x00,
+    0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xE9,
+    0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9,
+    0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0xC9, 0x31,
+    0xC9, 0xC9, 0xC9, 0x0B, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x28, 0x01, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x0B, 0x80, 0x01, 0xFF, 0x02,
+    0x00, 0x00, 0x00, 0x0E, 0x80, 0x00,
+};
+
 void VeskWriteSeedCorpus(const std::string& dir) {
   const auto seed = [&dir](const std::string& name, std::vector<EventScript> scripts, bool testPlay = false) {
     WriteSeed(dir, name, Encode(testPlay, scripts));
@@ -264,4 +306,5 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   seed("val-watch", {EventScript().Comment().Comment(), EventScript().DebugText("ValWatch:ON=2000001")},
        true);
   WriteSeed(dir, "empty", {});
+  WriteSeed(dir, "found-looped-long-range", std::vector<uint8_t>(std::begin(kLoopedLongRange), std::end(kLoopedLongRange)));
 }
