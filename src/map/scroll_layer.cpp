@@ -239,6 +239,21 @@ void SetBlend(const LayerKind& kind) {
   gMapDrawKit.setBlendMode(mode, alpha);
 }
 
+// (a x z x scale) / kNeutralZoom + b. A zoom centre far off the map can
+// take the product past 64 bits; that edge then lies at the far end of the
+// product's side, off the screen, where the drawing saturates it anyway.
+int64_t ZoomedEdge(int64_t a, int64_t z, int64_t scale, int64_t b) {
+  int64_t product = 0;
+  if (__builtin_mul_overflow(a, z, &product) || __builtin_mul_overflow(product, scale, &product)) {
+    return (a < 0) != (z < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  }
+  int64_t sum = 0;
+  if (__builtin_add_overflow(product / kNeutralZoom, b, &sum)) {
+    return b < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  }
+  return sum;
+}
+
 // The four pieces that repeat the image from its offsets, in source pixels.
 struct Piece {
   int sx, sy, w, h;
@@ -266,9 +281,9 @@ void DrawLayerImage(ScrollLayer& layer, const LayerKind& kind, int image) {
   const int64_t z = int64_t{map.viewZoom} - kNeutralZoom;
   const auto edges = [&](int64_t centre, int64_t offset, int64_t eighths, int64_t size, int64_t& e0, int64_t& em,
                          int64_t& ee) {
-    e0 = -(z * centre * scale) / kNeutralZoom;
-    em = ((offset - centre) * z * scale) / kNeutralZoom + (eighths * scale) / kEighths;
-    ee = ((size - centre) * z * scale) / kNeutralZoom + size * scale;
+    e0 = ZoomedEdge(-centre, z, scale, 0);
+    em = ZoomedEdge(offset - centre, z, scale, (eighths * scale) / kEighths);
+    ee = ZoomedEdge(size - centre, z, scale, size * scale);
   };
   int64_t x0, xm, xe, y0, ym, ye;
   edges(map.viewZoomX, ox, layer.offsetX, w, x0, xm, xe);
