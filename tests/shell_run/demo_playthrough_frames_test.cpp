@@ -417,10 +417,14 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   // watched for from New game on, and looked at again ten seconds (600
   // frames) after it came.
   // The download's pauses run on the clock while the headless frames run
-  // as fast as they can, so the run is long; the input stops after New
-  // game, and the game waits at the name entry.
+  // as fast as they can, so how many frames pass before the notice comes
+  // depends on the machine. The run therefore has no fixed length: when
+  // the notice comes, the frame limit is moved to just after the second
+  // look, and the first limit only ends a run whose notice never comes.
+  // The input stops after New game, and the game waits at the name entry.
   constexpr int kTenSeconds = 600;
-  constexpr int kFrames = 4000;
+  constexpr int kAfterSecondLook = 10;
+  constexpr int kFramesWithoutNotice = 60000;
   std::string newGame;
   std::istringstream lines(ReadWholeFile(folder.PathOf("new.txt")));
   for (std::string line; std::getline(lines, line);) {
@@ -428,7 +432,7 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   }
   folder.WriteFile("newgame.txt", std::vector<uint8_t>(newGame.begin(), newGame.end()));
   PlayerChildOptions options;
-  options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
+  options.environment = {{"VESK_FRAMES", std::to_string(kFramesWithoutNotice)},
                          {"VESK_INPUT_SCRIPT", folder.PathOf("newgame.txt")},
                          {"VESK_SOUNDFONT", ""}};
   options.timeoutSeconds = 240;
@@ -441,6 +445,9 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
         cameAt = present;
         facts["cameAt"] = std::to_string(present);
         facts["shown"] = now;
+        // The frame limit is read at every present; the variable exists,
+        // so setting it replaces its value in place.
+        setenv("VESK_FRAMES", std::to_string(present + kTenSeconds + kAfterSecondLook).c_str(), 1);
       }
       if (cameAt >= 0 && present == cameAt + kTenSeconds) facts["later"] = now;
     });
