@@ -187,6 +187,9 @@ void VeskWriteSeedCorpus(const std::string& dir) {
       {"cut_command", std::string("\x00" "ab\x01\x06\x02\x0E", 7)},
       {"cut_code", std::string("\x00", 1) + "x\\isize["},
       {"plain_run_to_the_end", std::string("\x00", 1) + "\\Eabcdefghijklmno"},
+      // A data name's substitution leaves a cut character right before a
+      // command the first pass wrote, whose first digit is a backslash.
+      {"found-cut-character-before-a-command", std::string("\x00\\cdb[:\xEF]\xE3\\mx[", 14)},
   };
   for (const auto& [name, bytes] : seeds) WriteSeedText(dir, name, bytes);
 }

@@ -334,6 +334,11 @@ TEST_F(presentation_textcodes, DatabaseCodes) {
   values.dataNames[{1, 1}] = "\\udb[1:2]";
   values.dataNames[{1, 2}] = "\\v[1]";
   EXPECT_EQ(Expand("\\udb[1:1]"), "\\v[1]");
+  // The second pass skips the commands the first one wrote whole, even
+  // after a data name that ends in a character cut short: the move-right
+  // command (its first digit 0x5C, a backslash) stays as it was written.
+  values.dataNames[{4, 5}] = "name\xE3";
+  EXPECT_EQ(Expand("\\cdb[4:5]\\mx["), "name\xE3" + Bytes({1, 5, 0x18, 0x5C, 0x16, 1}) + "x[");
   // Cell IDs wrap as 32-bit arithmetic does.
   values.log.clear();
   Expand("\\udb[3000:0:0]");
@@ -468,6 +473,11 @@ TEST_F(presentation_textcodes, FindTextCodes) {
       {Bytes({0xE3, 0x5C, 0x76, 0x5B, 0x31, 0x5D}), false, {}, {}},
       // A command's payload is never looked into.
       {Bytes({1, 5, 3, 0x5C, 0x76, 1}), false, {}, {}},
+      // ... not even behind a lead byte whose character is cut short: the
+      // character ends where the command begins (here a move-right command
+      // whose first digit is 0x5C).
+      {Bytes({0xE3, 1, 5, 0x18, 0x5C, 0x16, 1}) + "\\\\", false, {7}, {kTextCodeEscapedBackslash}},
+      {Bytes({0xF0, 0x80, 1, 2, 1}) + "\\E", false, {5}, {kTextCodeOutlineOn}},
       {"\\s[", true, {0}, {kTextCodeStringVariable}},
       {"\\v[", false, {}, {}},
       {"\\pic[", false, {}, {}},
