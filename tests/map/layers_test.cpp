@@ -361,4 +361,26 @@ TEST_F(map_layers_pictures, FarZoomKeepsToTheArrays) {
   EXPECT_TRUE(reports.empty());
 }
 
+// Zoomed out to 40 % about a centre far right, the visible cells of a
+// looping map lie left of the int range before the zoom moves them onto
+// the screen: each still goes to its own place, one chip's zoomed width
+// (12.8 pixels) right of the one before, and the first cell of the range,
+// which ends left of the screen, stays off it.
+TEST_F(map_layers_pictures, CellsPastTheIntRangeKeepTheirPlacesUnderZoom) {
+  Use({"d"}, {{'d', {kDoor, E, E}}});
+  gMapState.loopX = 1;
+  gMapState.viewZoom = 40;
+  gMapState.viewZoomX = 1'431'656'265;
+  MapDrawer drawer;
+  Pass0(drawer);
+  const Strings draws = CallsOf("StretchF(");
+  ASSERT_GT(draws.size(), 50u);
+  std::vector<double> lefts;
+  for (const std::string& draw : draws) lefts.push_back(std::stod(draw.substr(draw.find('(') + 1)));
+  for (size_t i = 1; i < lefts.size(); ++i) EXPECT_NEAR(lefts[i] - lefts[i - 1], 12.8, 0.01) << draws[i];
+  // The door is 40 wide: 16 at 40 %.
+  EXPECT_LT(lefts.front() + 16, 0.0) << draws.front();
+  EXPECT_GT(lefts.back(), 640.0) << draws.back();
+}
+
 }  // namespace
