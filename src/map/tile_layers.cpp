@@ -498,7 +498,12 @@ void MapDrawer::DrawLayer(MapDrawer& drawer, int pass, int row) {
   }
   if (pass == 1) {
     const int64_t r = row - int64_t{drawer.pixelScrollY} / f.chip;
-    if (r > range[kRangeEndRow] || r < range[kRangeStartRow] - kDrawSlotSide) return;
+    // Rows this far above the range lie outside the arrays, and a range
+    // that starts at the least int leaves them no int value.
+    if (r > range[kRangeEndRow] || r < int64_t{range[kRangeStartRow]} - kDrawSlotSide ||
+        r < std::numeric_limits<int32_t>::min()) {
+      return;
+    }
     if (RowOutsideMap(f, static_cast<int32_t>(r))) return;
     DrawPictureRow(drawer, f, range, pass, static_cast<int32_t>(r));
     return;

@@ -345,13 +345,17 @@ TEST_F(map_layers_pictures, FarZoomKeepsToTheArrays) {
   gMapState.loopX = 1;
   gMapState.loopY = 1;
   MapDrawer drawer;
-  for (int32_t zoom : {1, 10, 50, 10000}) {
-    for (int32_t centre : {0, 100000, -100000}) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  for (int32_t zoom : {1, 10, 50, 10000, kMax}) {
+    for (int32_t centre : {0, 100000, -100000, kMin, kMax}) {
       gMapState.viewZoom = zoom;
       gMapState.viewZoomX = centre;
       gMapState.viewZoomY = centre;
       Pass0(drawer);
-      MapDrawer::DrawLayers(drawer, 1, 0);
+      // Rows far outside the range, as well as row 0, draw nothing or what
+      // the range holds.
+      for (int32_t row : {0, kMin, kMax}) MapDrawer::DrawLayers(drawer, 1, row);
       MapDrawer::DrawLayers(drawer, 2, -1);
       const Range r = DrawRange();
       EXPECT_LE(r[2] - r[0], 149);
