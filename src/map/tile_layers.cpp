@@ -205,8 +205,7 @@ void DrawAutotile(const MapDrawer& drawer, const TileFrame& f, int32_t v, size_t
     const int64_t c = q % 2;
     const int64_t element = 2 * (m + g * (2 * d + r)) + c + 1;
     if (element < 1 || static_cast<uint64_t>(element) >= cells->size()) continue;
-    DrawChip(f, x + c * h, y + r * h, h,
-             (*cells)[static_cast<size_t>(element)]);
+    DrawChip(f, x + c * h, y + r * h, h, (*cells)[static_cast<size_t>(element)]);
   }
 }
 
