@@ -105,6 +105,10 @@ constexpr size_t kMaxPropertyReads = 64;
 // over a range is drawn while this lasts, which bounds the time an input
 // takes (each frame draws the whole list).
 constexpr size_t kMaxDrawnPicturesPerInput = 20000;
+// Pictures visited in all by the operations that go over the whole list
+// (frame steps, reloads of a file's pictures and of all graphics): each
+// such operation runs while this lasts, for the same reason.
+constexpr size_t kMaxListPassPicturesPerInput = 200000;
 constexpr int32_t kLastProperty = 24;
 
 class Bytes {
@@ -217,7 +221,16 @@ void ApplyRange(Bytes& in) {
   ApplyPictureRange(first, last, code, a, b, c, in.Int());
 }
 
-void RunOne(Bytes& in, bool& anyRangeUsed) {
+// Whether a pass over the whole list still fits the input's budget; takes
+// the list's length from it when it does.
+bool TakeListPass(size_t& budget) {
+  const size_t listed = gPictureManager.pictures.size();
+  if (listed > budget) return false;
+  budget -= listed;
+  return true;
+}
+
+void RunOne(Bytes& in, bool& anyRangeUsed, size_t& passBudget) {
   switch (in.U8() % kOpCount) {
     case kShow: {
       const int32_t first = in.Int();
@@ -269,7 +282,7 @@ void RunOne(Bytes& in, bool& anyRangeUsed) {
     case kStep: {
       gFrameStep = 1 + in.U8() % 60;
       const int steps = 1 + in.U8() % kMaxStepsPerOp;
-      for (int i = 0; i < steps; ++i) UpdatePictures();
+      for (int i = 0; i < steps && TakeListPass(passBudget); ++i) UpdatePictures();
       break;
     }
     case kReadProperties: ReadProperties(in); break;
@@ -289,8 +302,16 @@ void RunOne(Bytes& in, bool& anyRangeUsed) {
       break;
     }
     case kPictureText: GetPictureTextByNumber(in.Int()); break;
-    case kReloadFile: ReloadPicturesOfFile(in.Name()); break;
-    case kReloadGraphics: ReloadPictureGraphics(in.U8() % 3); break;
+    case kReloadFile: {
+      const std::string name = in.Name();
+      if (TakeListPass(passBudget)) ReloadPicturesOfFile(name);
+      break;
+    }
+    case kReloadGraphics: {
+      const int32_t mode = in.U8() % 3;
+      if (TakeListPass(passBudget)) ReloadPictureGraphics(mode);
+      break;
+    }
     case kSoftMode: gSoftMode = in.U8() & 1; break;
     case kWatch: {
       const int32_t number = in.Int();
@@ -612,12 +633,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
   bool anyRangeUsed = false;
   size_t drawBudget = kMaxDrawnPicturesPerInput;
+  size_t passBudget = kMaxListPassPicturesPerInput;
   while (!in.Empty()) {
     // Each operation runs as a frame of the frame loop: a file found
     // missing is not searched for again within it, so a show over
     // thousands of numbers of a missing file searches the folders once.
     ArchiveBeginFrame();
-    RunOne(in, anyRangeUsed);
+    RunOne(in, anyRangeUsed, passBudget);
     const size_t listed = gPictureManager.pictures.size();
     if (listed <= drawBudget) {
       drawBudget -= listed;
@@ -650,6 +672,15 @@ void VeskWriteSeedCorpus(const std::string& dir) {
             std::vector<uint8_t>(std::begin(kDelayedShowsOverLongRange), std::end(kDelayedShowsOverLongRange)));
   WriteSeed(dir, "found-long-list-drawn-every-operation",
             std::vector<uint8_t>(std::begin(kLongListDrawnEveryOperation), std::end(kLongListDrawnEveryOperation)));
+
+  // A list at its limit, then a hundred operations of each kind that go
+  // over the whole list: only the first few of them run.
+  OpWriter longPasses;
+  longPasses.Op(kShowAnyRange).Int(1).Int(static_cast<int32_t>(kMaxPictures)).Name("pic/a.png").Args(plain).U8(0);
+  for (int i = 0; i < 100; ++i) longPasses.Steps(kMaxStepsPerOp);
+  for (int i = 0; i < 100; ++i) longPasses.Op(kReloadFile).Name("pic/a.png");
+  for (int i = 0; i < 100; ++i) longPasses.Op(kReloadGraphics).U8(0);
+  WriteSeed(dir, "long-list-passes", longPasses.Bytes());
 
   OpWriter shapes;
   for (const char* name : kNames) shapes.Show(5, name, {.divisionsX = 40, .divisionsY = 30}, true);

@@ -52,6 +52,15 @@ constexpr int kMaskOn = 1;
 // right half.
 constexpr int kSheetRows = 4;
 
+__extension__ typedef __int128 Int128;
+
+// A screen value moved by the zoom about its centre. A save may hold any
+// zoom and centre, whose product with the distance can pass 64 bits: it is
+// taken in 128, and its hundredth fits 64 again.
+int64_t Zoomed(int64_t v, int64_t centre, int64_t zoom) {
+  return v + static_cast<int64_t>(static_cast<Int128>(v - centre) * (zoom - kNeutralZoom) / kNeutralZoom);
+}
+
 const std::vector<int>* EntryOf(int32_t entry) {
   if (entry < 0 || static_cast<size_t>(entry) >= gGraphicCache.entries.size()) return nullptr;
   return &gGraphicCache.entries[static_cast<size_t>(entry)];
@@ -347,11 +356,9 @@ void CharacterChipView::Draw(CharacterChipView& view) {
   g.zoom = map.viewZoom;
   g.scale = std::max<int32_t>(1, gScreenScale);
   g.plain = g.scale == 1 && g.zoom == kNeutralZoom;
-  const auto zoomX = [&](int64_t v) { return v + (v - map.viewZoomX) * (g.zoom - kNeutralZoom) / kNeutralZoom; };
-  const auto zoomY = [&](int64_t v) { return v + (v - map.viewZoomY) * (g.zoom - kNeutralZoom) / kNeutralZoom; };
-  g.x = zoomX(view.screenX);
-  g.y = zoomY(view.screenY);
-  g.baseY = zoomY(view.baseY);
+  g.x = Zoomed(view.screenX, map.viewZoomX, g.zoom);
+  g.y = Zoomed(view.screenY, map.viewZoomY, g.zoom);
+  g.baseY = Zoomed(view.baseY, map.viewZoomY, g.zoom);
   g.anchorX = g.ZoomSize(view.anchorHalfWidth);
   g.anchorY = g.ZoomSize(view.anchorHeight);
   g.cellWidth = g.ZoomSize(view.cellWidth);

@@ -132,10 +132,12 @@ double Zoomed(double p, int32_t centre, const TileFrame& f) {
   return p + (p - static_cast<double>(centre) * f.scale) * (f.zoom - kNeutralZoom) / kNeutralZoom;
 }
 
-// Draws a size × size image at game pixel (x, y).
-void DrawChip(const TileFrame& f, int32_t x, int32_t y, int32_t size, int handle) {
+// Draws a size × size image at game pixel (x, y). Unzoomed, a pixel past
+// the int range is off the screen and stays there when saturated; zoomed,
+// the exact pixel goes into the zoom, which may bring it onto the screen.
+void DrawChip(const TileFrame& f, int64_t x, int64_t y, int32_t size, int handle) {
   if (f.plain) {
-    gMapDrawKit.drawImage(x, y, handle, kTransparent);
+    gMapDrawKit.drawImage(SaturateToInt32(x), SaturateToInt32(y), handle, kTransparent);
     return;
   }
   const double x1 = Zoomed(static_cast<double>(x) * f.scale, f.centreX, f);
@@ -150,12 +152,11 @@ void DrawChip(const TileFrame& f, int32_t x, int32_t y, int32_t size, int handle
   }
 }
 
-// The screen pixel of a range cell: a zoom centre far off puts the picture
-// range's cells so far out that their pixel lies past the int range, where
-// it stays, off the screen.
-int32_t ScreenPosition(int32_t cell, int32_t chip, int32_t shift) {
-  return SaturateToInt32(int64_t{cell} * chip - shift);
-}
+// The game pixel of a range cell, before the zoom. A zoom centre far off
+// puts the picture range's cells so far out that their pixel lies past the
+// int range; the zoom can still move them onto the screen, so the pixel is
+// kept whole.
+int64_t ScreenPosition(int32_t cell, int32_t chip, int32_t shift) { return int64_t{cell} * chip - shift; }
 
 const std::vector<int>* EntryOf(int32_t entry) {
   if (entry < 0 || static_cast<size_t>(entry) >= gGraphicCache.entries.size()) return nullptr;
@@ -190,7 +191,7 @@ void ReportNegativeCell(int32_t value, int layer, int64_t column, int64_t row) {
 
 // The four quarters of an autotile cell, each from its shape row and the
 // current animation frame.
-void DrawAutotile(const MapDrawer& drawer, const TileFrame& f, int32_t v, size_t slot, int32_t x, int32_t y) {
+void DrawAutotile(const MapDrawer& drawer, const TileFrame& f, int32_t v, size_t slot, int64_t x, int64_t y) {
   const std::vector<int>* cells = EntryOf(drawer.autotileEntries[slot]);
   if (cells == nullptr) return;
   const int64_t g = std::max<int32_t>(1, drawer.autotileFrames[slot]);
@@ -204,8 +205,7 @@ void DrawAutotile(const MapDrawer& drawer, const TileFrame& f, int32_t v, size_t
     const int64_t c = q % 2;
     const int64_t element = 2 * (m + g * (2 * d + r)) + c + 1;
     if (element < 1 || static_cast<uint64_t>(element) >= cells->size()) continue;
-    DrawChip(f, x + static_cast<int32_t>(c) * h, y + static_cast<int32_t>(r) * h, h,
-             (*cells)[static_cast<size_t>(element)]);
+    DrawChip(f, x + c * h, y + r * h, h, (*cells)[static_cast<size_t>(element)]);
   }
 }
 
@@ -216,7 +216,7 @@ bool DrawTileRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range, in
   if (slotRow < 0 || slotRow >= kDrawSlotSide) return false;
   const int64_t mapRow = f.rowBase + r;
   const int64_t row = PosMod(mapRow, f.height);
-  const int32_t y = ScreenPosition(r, f.chip, f.shiftY);
+  const int64_t y = ScreenPosition(r, f.chip, f.shiftY);
   const std::vector<int>* base = EntryOf(drawer.baseEntry);
   const int64_t baseCells = base != nullptr ? static_cast<int64_t>(base->size()) - 1 : 0;
   for (int32_t c = range[kRangeStartColumn]; c < range[kRangeEndColumn]; ++c) {
@@ -225,7 +225,7 @@ bool DrawTileRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range, in
     const int64_t mapColumn = f.columnBase + c;
     if (!f.loopX && (mapColumn < 0 || mapColumn >= f.width)) continue;
     const int64_t column = PosMod(mapColumn, f.width);
-    const int32_t x = ScreenPosition(c, f.chip, f.shiftX);
+    const int64_t x = ScreenPosition(c, f.chip, f.shiftX);
     int32_t& mark = drawer.drawnLayer[static_cast<size_t>(slotRow * kDrawSlotSide + slotColumn)];
     for (int layer = mark + 1; layer < kMapLayerCount; ++layer) {
       const int32_t v = CellValue(f, layer, column, row);
@@ -350,7 +350,7 @@ int32_t ListValue(const std::vector<int32_t>& list, size_t i, int32_t fallback) 
   return i < list.size() ? list[i] : fallback;
 }
 
-void DrawPictureTile(const MapDrawer& drawer, const TileFrame& f, size_t i, int32_t x, int32_t y) {
+void DrawPictureTile(const MapDrawer& drawer, const TileFrame& f, size_t i, int64_t x, int64_t y) {
   const std::vector<int32_t>& frames = drawer.pictureCells[i];
   const TileOverrideLists& lists = gSystemState.tileOverrideLists;
   const int64_t interval = std::max<int32_t>(1, ListValue(lists.frameIntervals, i, 1));
@@ -371,14 +371,14 @@ void DrawPictureTile(const MapDrawer& drawer, const TileFrame& f, size_t i, int3
   const double cellHeight = size % kCellSizeWidthUnit;
   const double x1 = Zoomed(static_cast<double>(x) * f.scale + offsetX, f.centreX, f);
   const double y1 = Zoomed(static_cast<double>(y) * f.scale + offsetY, f.centreY, f);
-  const double x2 = Zoomed((x + cellWidth) * f.scale + offsetX, f.centreX, f);
-  const double y2 = Zoomed((y + cellHeight) * f.scale + offsetY, f.centreY, f);
+  const double x2 = Zoomed((static_cast<double>(x) + cellWidth) * f.scale + offsetX, f.centreX, f);
+  const double y2 = Zoomed((static_cast<double>(y) + cellHeight) * f.scale + offsetY, f.centreY, f);
   gMapDrawKit.drawImageStretchedF(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                                   static_cast<float>(y2), handle, kTransparent);
 }
 
 void DrawPictureCell(MapDrawer& drawer, const TileFrame& f, int pass, int32_t& mark, int64_t column, int64_t row,
-                     int32_t x, int32_t y) {
+                     int64_t x, int64_t y) {
   for (int layer = mark + 1; layer < kMapLayerCount; ++layer) {
     const int32_t v = CellValue(f, layer, column, row);
     if (v == kPictureBlankA || v == kPictureBlankB || v < 0) continue;
@@ -396,7 +396,7 @@ void DrawPictureRow(MapDrawer& drawer, const TileFrame& f, const int32_t* range,
   const int64_t slotRow = static_cast<int64_t>(r) + range[kRangeRowOffset];
   if (slotRow < 0 || slotRow >= kDrawSlotSide) return;
   const int64_t row = PosMod(f.rowBase + r, f.height);
-  const int32_t y = ScreenPosition(r, f.chip, f.shiftY);
+  const int64_t y = ScreenPosition(r, f.chip, f.shiftY);
   const int32_t first = range[kRangeStartColumn];
   const int32_t width = range[kRangeEndColumn] - first;
   for (int32_t rc = 0; rc < width;) {
@@ -497,7 +497,12 @@ void MapDrawer::DrawLayer(MapDrawer& drawer, int pass, int row) {
   }
   if (pass == 1) {
     const int64_t r = row - int64_t{drawer.pixelScrollY} / f.chip;
-    if (r > range[kRangeEndRow] || r < range[kRangeStartRow] - kDrawSlotSide) return;
+    // Rows this far above the range lie outside the arrays, and a range
+    // that starts at the least int leaves them no int value.
+    if (r > range[kRangeEndRow] || r < int64_t{range[kRangeStartRow]} - kDrawSlotSide ||
+        r < std::numeric_limits<int32_t>::min()) {
+      return;
+    }
     if (RowOutsideMap(f, static_cast<int32_t>(r))) return;
     DrawPictureRow(drawer, f, range, pass, static_cast<int32_t>(r));
     return;

@@ -5,6 +5,7 @@
 // calls.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,25 @@ TEST_F(map_chip_draw, ZoomMovesAndScalesAboutItsCentre) {
   StandAt(200, 100);
   Draw();
   EXPECT_EQ(CallsOf("Stretch("), Strings{"Stretch(208,-16,272,80,hero.png[2],1)"});
+}
+
+// A save may hold any zoom and centre, and a character's own shake any
+// offset: at the far ends of all three the zoomed position still comes out
+// whole (far left of or above the screen), and nothing is drawn.
+TEST_F(map_chip_draw, FarZoomOfAFarCharacterDrawsNothing) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  StandAt(176, 192);
+  gMapState.viewZoom = kMin;
+  for (const bool vertical : {false, true}) {
+    gMapState.viewZoomX = vertical ? 0 : kMin;
+    gMapState.viewZoomY = vertical ? kMin : 0;
+    gPlayer.shakeOffsetX = vertical ? 0 : kMax;
+    gPlayer.shakeOffsetY = vertical ? kMax : 0;
+    Draw();
+    EXPECT_TRUE(CallsOf("Draw(").empty()) << vertical;
+    EXPECT_TRUE(CallsOf("Stretch(").empty()) << vertical;
+  }
 }
 
 TEST_F(map_chip_draw, ShadowShrinksAsTheCharacterRises) {

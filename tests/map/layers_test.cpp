@@ -345,13 +345,17 @@ TEST_F(map_layers_pictures, FarZoomKeepsToTheArrays) {
   gMapState.loopX = 1;
   gMapState.loopY = 1;
   MapDrawer drawer;
-  for (int32_t zoom : {1, 10, 50, 10000}) {
-    for (int32_t centre : {0, 100000, -100000}) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  for (int32_t zoom : {1, 10, 50, 10000, kMax}) {
+    for (int32_t centre : {0, 100000, -100000, kMin, kMax}) {
       gMapState.viewZoom = zoom;
       gMapState.viewZoomX = centre;
       gMapState.viewZoomY = centre;
       Pass0(drawer);
-      MapDrawer::DrawLayers(drawer, 1, 0);
+      // Rows far outside the range, as well as row 0, draw nothing or what
+      // the range holds.
+      for (int32_t row : {0, kMin, kMax}) MapDrawer::DrawLayers(drawer, 1, row);
       MapDrawer::DrawLayers(drawer, 2, -1);
       const Range r = DrawRange();
       EXPECT_LE(r[2] - r[0], 149);
@@ -359,6 +363,28 @@ TEST_F(map_layers_pictures, FarZoomKeepsToTheArrays) {
     }
   }
   EXPECT_TRUE(reports.empty());
+}
+
+// Zoomed out to 40 % about a centre far right, the visible cells of a
+// looping map lie left of the int range before the zoom moves them onto
+// the screen: each still goes to its own place, one chip's zoomed width
+// (12.8 pixels) right of the one before, and the first cell of the range,
+// which ends left of the screen, stays off it.
+TEST_F(map_layers_pictures, CellsPastTheIntRangeKeepTheirPlacesUnderZoom) {
+  Use({"d"}, {{'d', {kDoor, E, E}}});
+  gMapState.loopX = 1;
+  gMapState.viewZoom = 40;
+  gMapState.viewZoomX = 1'431'656'265;
+  MapDrawer drawer;
+  Pass0(drawer);
+  const Strings draws = CallsOf("StretchF(");
+  ASSERT_GT(draws.size(), 50u);
+  std::vector<double> lefts;
+  for (const std::string& draw : draws) lefts.push_back(std::stod(draw.substr(draw.find('(') + 1)));
+  for (size_t i = 1; i < lefts.size(); ++i) EXPECT_NEAR(lefts[i] - lefts[i - 1], 12.8, 0.01) << draws[i];
+  // The door is 40 wide: 16 at 40 %.
+  EXPECT_LT(lefts.front() + 16, 0.0) << draws.front();
+  EXPECT_GT(lefts.back(), 640.0) << draws.back();
 }
 
 }  // namespace
