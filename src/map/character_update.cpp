@@ -40,9 +40,8 @@ __extension__ typedef __int128 Int128;
 // A 5-pattern game walks through more columns: the first character frame
 // step of the run shortens its animation thresholds, once.
 void ShortenThresholdsForFivePatterns() {
-  static bool done = false;
-  if (done || CharacterSettingByte(kSettingBytePatternCount) != kFivePatterns) return;
-  done = true;
+  if (gBasicSettingsShortened || CharacterSettingByte(kSettingBytePatternCount) != kFivePatterns) return;
+  gBasicSettingsShortened = true;
   for (int i = 1; i <= 4; ++i) gBasicSettings[i] /= 2;
   gBasicSettings[5] = gBasicSettings[5] * 2 / 3;
   gBasicSettings[6] = gBasicSettings[6] * 3 / 4;

@@ -16,3 +16,4 @@ constinit int32_t gScreenWidth = kDefaultScreenWidth;
 constinit int32_t gScreenHeight = kDefaultScreenHeight;
 constinit int32_t gChipSize = kDefaultChipSize;
 constinit int32_t gBasicSettings[kBasicSettingCount] = {0, 6, 10, 16, 24, 60, 84};
+constinit bool gBasicSettingsShortened = false;

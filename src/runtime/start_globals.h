@@ -21,3 +21,5 @@ extern int32_t gChipSize;
 // once, at the first character frame step of the run.
 inline constexpr int kBasicSettingCount = 7;
 extern int32_t gBasicSettings[kBasicSettingCount];
+// True once that rewrite is made; it stays made for the rest of the run.
+extern bool gBasicSettingsShortened;

@@ -125,8 +125,7 @@ TEST_F(map_animation, PatternCycles) {
 // The change happens once per program run: this test needs a process of its
 // own, as ctest gives every test.
 TEST_F(map_animation, FivePatternGamesShortenTheThresholdsOnce) {
-  const int32_t defaults[] = {0, 6, 10, 16, 24, 60, 84};
-  ASSERT_TRUE(std::equal(std::begin(defaults), std::end(defaults), gBasicSettings));
+  ASSERT_TRUE(std::equal(std::begin(kDefaultAnimationThresholds), std::end(kDefaultAnimationThresholds), gBasicSettings));
   SetSettingByte(kSettingBytePatternCount, 5);
   Game_Character c;
   Game_Character::Update(c);

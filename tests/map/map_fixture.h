@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "builder/map_game_builder.h"
 #include "builder/reader_capture.h"
 #include "builder/temp_game_folder.h"
+#include "catalogue/message_catalogue.h"
 #include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
 #include "data/records/common_event_def.h"
@@ -35,10 +38,20 @@ inline constexpr int kTest = 33;   // chip 1: flags set by each test
 inline constexpr int kCover = 34;  // chip 2: a tile for the upper layers
 inline constexpr int kUnflagged = 60;  // chip 28: past the flag list
 
+// The animation thresholds a run starts with.
+inline constexpr int32_t kDefaultAnimationThresholds[kBasicSettingCount] = {0, 6, 10, 16, 24, 60, 84};
+
 class MapFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGameInfo();
+    // Each test is a run of its own: a 5-pattern test before it leaves
+    // neither its shortened thresholds nor the mark that they were made.
+    std::copy(std::begin(kDefaultAnimationThresholds), std::end(kDefaultAnimationThresholds), gBasicSettings);
+    gBasicSettingsShortened = false;
+    // Reports in English, as a run starts, whatever Game.dat an earlier test
+    // read.
+    gMessageLanguage = 1;
     gChipSize = 32;
     gFrameStep = 1;
     gScreenWidth = 640;

@@ -17,13 +17,15 @@ class map_player : public MapFixture {
  protected:
   void SetUp() override {
     MapFixture::SetUp();
-    gInput.Reset();
+    // A fresh state, the directions a poll would derive included: an earlier
+    // test may have left one held.
+    gInput = InputState();
     SetSettingByte(kSettingByteMovementMode, 8);
     SetSettingByte(kSettingByteEightDirections, 8);
     gPlayer = Game_Player();
   }
   void TearDown() override {
-    gInput.Reset();
+    gInput = InputState();
     MapFixture::TearDown();
   }
 
