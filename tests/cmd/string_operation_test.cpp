@@ -82,6 +82,13 @@ TEST_F(cmd_string_operation, OperationTable) {
       {"cut last", 0x40100, "", "abc", "c", "ab"},
       {"cut last multibyte", 0x40100, "", "a日本", "本", "a日"},
       {"cut last after a bad byte", 0x40100, "", "a\x80", "\x80", "a"},
+      // A lead byte whose character is cut short by a stored command: the
+      // character ends where the command begins, and the command (here the
+      // stored backslash) is never split between the two texts.
+      {"cut first, a cut character before a command", 0x400, "", "\xE3\x01\x02\x01" "b", "\xE3",
+       "\x01\x02\x01" "b"},
+      {"cut first, a cut four-byte character", 0x400, "", "\xF0\x80\x01\x02\x05", "\xF0\x80", "\x01\x02\x05"},
+      {"cut last, a command after a cut character", 0x40100, "", "a\xE3\x01\x02\x01", "\x01\x02\x01", "a\xE3"},
       {"keep before", 0xA00, "abXcd", "X", "ab", "X"},
       {"keep after", 0xB00, "abXcd", "X", "cd", "X"},
       {"keep before, missing", 0xA00, "abc", "Z", "<<NotFound>>", "Z"},

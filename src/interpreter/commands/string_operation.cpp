@@ -75,10 +75,21 @@ bool StartsFromTarget(uint32_t operation) {
   }
 }
 
+// The bytes a UTF-8 lead byte claims for its character; 0 for a byte that
+// starts no character.
+size_t LeadByteLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
 // The bytes of the character that starts at pos, as its first bytes claim
-// (the caller bounds it by the text's end); 0 for a byte that starts no
-// character. A text command whose length byte is below 1 is malformed and
-// counts as its 0x01 and length byte.
+// (the caller bounds a command by the text's end); 0 for a byte that starts
+// no character. A text command whose length byte is below 1 is malformed and
+// counts as its 0x01 and length byte. A character cut short ends before a
+// 0x01: a command is never part of a character, so a cut never splits one.
 size_t CharacterBytesAt(std::string_view text, size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead == kTextCommandLead) {
@@ -86,11 +97,10 @@ size_t CharacterBytesAt(std::string_view text, size_t pos) {
     const auto length = static_cast<int8_t>(text[pos + 1]);
     return length >= 1 ? static_cast<size_t>(length) + 1 : 2;
   }
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+  const size_t claimed = LeadByteLength(lead);
+  size_t bytes = claimed > 1 ? 1 : claimed;
+  while (bytes < claimed && pos + bytes < text.size() && text[pos + bytes] != kTextCommandLead) ++bytes;
+  return bytes;
 }
 
 size_t BoundedStep(std::string_view text, size_t pos, size_t bytes) {
