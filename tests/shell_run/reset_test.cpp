@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "data/database/database_loading.h"
 #include "data/database/database_services.h"
 #include "data/files/start_paths.h"
+#include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
 #include "kit/audio/kit_sound.h"
@@ -26,6 +28,7 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_handles.h"
 #include "kit/render/kit_render.h"
+#include "map/game_character.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_image_cache.h"
 #include "presentation/pictures/picture_manager.h"
@@ -322,6 +325,31 @@ TEST_F(shell_reset, AReplaySeedsFromItsLogsFirstValue) {
   gReplayRecorder.runBytes = {kReplaySeedRecord, 5, 6};
   RunGameReset();
   EXPECT_EQ(gReplayRecorder.values.size(), 1u);
+}
+
+// The animation thresholds of a 5-pattern game are shortened at the first
+// character frame step of the program run, and never again: not after a
+// return to the title, where Game.dat is read again and a new game starts.
+TEST_F(shell_reset, FivePatternThresholdsAreShortenedOncePerRun) {
+  const int32_t defaults[kBasicSettingCount] = {0, 6, 10, 16, 24, 60, 84};
+  const int32_t shortened[kBasicSettingCount] = {0, 3, 5, 8, 12, 40, 63};
+  // As the run starts.
+  std::copy(std::begin(defaults), std::end(defaults), gBasicSettings);
+  gBasicSettingsShortened = false;
+  const auto stepACharacterOfAFivePatternGame = [] {
+    ASSERT_GT(gGameInfo.settingBytes.size(), static_cast<size_t>(kSettingBytePatternCount));
+    gGameInfo.settingBytes[kSettingBytePatternCount] = 5;
+    Game_Character c;
+    Game_Character::Update(c);
+  };
+  RunGameReset();
+  stepACharacterOfAFivePatternGame();
+  EXPECT_TRUE(std::equal(std::begin(shortened), std::end(shortened), gBasicSettings));
+  ReturnToTitle();
+  stepACharacterOfAFivePatternGame();
+  EXPECT_TRUE(std::equal(std::begin(shortened), std::end(shortened), gBasicSettings));
+  std::copy(std::begin(defaults), std::end(defaults), gBasicSettings);
+  gBasicSettingsShortened = false;
 }
 
 class shell_reset_restore : public shell_reset {
