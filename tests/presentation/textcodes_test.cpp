@@ -471,6 +471,8 @@ TEST_F(presentation_textcodes, FindTextCodes) {
       {"a\\\\v[1]", true, {}, {}},
       // Inside one three-byte character.
       {Bytes({0xE3, 0x5C, 0x76, 0x5B, 0x31, 0x5D}), false, {}, {}},
+      // Inside one two-byte character: its "<" starts no alignment code.
+      {Bytes({0xC3, 0x3C, 0x4C, 0x3E}), false, {}, {}},
       // A command's payload is never looked into.
       {Bytes({1, 5, 3, 0x5C, 0x76, 1}), false, {}, {}},
       // ... not even behind a lead byte whose character is cut short: the
