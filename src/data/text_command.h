@@ -4,9 +4,23 @@
 // and the payload encoding are named.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr uint8_t kTextCommandByte = 0x01;
+
+// The bytes of the character at pos whose lead byte claims `claimed` bytes:
+// fewer where the text ends first, or where a 0x01 comes first, since a
+// command is never part of a character: a broken lead byte before a command
+// never swallows the command's head.
+inline size_t CharacterBytesBeforeCommand(std::string_view text, size_t pos, size_t claimed) {
+  size_t bytes = claimed > 1 ? 1 : claimed;
+  while (bytes < claimed && pos + bytes < text.size() && static_cast<uint8_t>(text[pos + bytes]) != kTextCommandByte) {
+    ++bytes;
+  }
+  return bytes;
+}
 // The smallest well-formed length: the length and code bytes themselves.
 inline constexpr int kTextCommandMinLength = 2;
 

@@ -12,6 +12,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/runtime_services.h"
+#include "data/text_command.h"
 #include "data/text_search.h"
 #include "data/windows_atoi.h"
 #include "interpreter/commands/string_operation_steps.h"
@@ -54,7 +55,7 @@ enum Operation : uint32_t {
   kCutLastCharacter = 0x40100,
 };
 
-constexpr char kTextCommandLead = 0x01;
+constexpr char kTextCommandLead = static_cast<char>(kTextCommandByte);
 // A backslash as event texts store it.
 constexpr std::string_view kStoredBackslash = "\x01\x02\x01";
 constexpr const char* kNotFound = "<<NotFound>>";
@@ -97,10 +98,7 @@ size_t CharacterBytesAt(std::string_view text, size_t pos) {
     const auto length = static_cast<int8_t>(text[pos + 1]);
     return length >= 1 ? static_cast<size_t>(length) + 1 : 2;
   }
-  const size_t claimed = LeadByteLength(lead);
-  size_t bytes = claimed > 1 ? 1 : claimed;
-  while (bytes < claimed && pos + bytes < text.size() && text[pos + bytes] != kTextCommandLead) ++bytes;
-  return bytes;
+  return CharacterBytesBeforeCommand(text, pos, LeadByteLength(lead));
 }
 
 size_t BoundedStep(std::string_view text, size_t pos, size_t bytes) {

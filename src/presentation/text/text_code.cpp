@@ -130,18 +130,6 @@ bool IsPlainAsciiBlock(const char* block) {
          HasNoZeroByte(v ^ kEveryByte('<')) && HasNoZeroByte(v ^ kEveryByte(kBackslash));
 }
 
-// The bytes of the character that starts at p, whose lead byte gives step
-// (more than one): the lead byte's length, but a character cut short ends
-// before a 0x01, since a command is never part of a character and must be
-// stepped over whole.
-size_t CharacterStep(std::string_view text, size_t p, size_t step) {
-  size_t bytes = 1;
-  while (bytes < step && p + bytes < text.size() && static_cast<uint8_t>(text[p + bytes]) != kTextCommandByte) {
-    ++bytes;
-  }
-  return bytes;
-}
-
 void Add(TextCodeList& list, size_t position, TextCode kind) {
   list.positions.push_back(position);
   list.kinds.push_back(kind);
@@ -169,7 +157,8 @@ void FindTextCodes(std::string_view text, bool substitutionOnly, TextCodeList& l
       if (p >= length) return;
       const uint8_t step = steps[static_cast<uint8_t>(text[p])];
       if (step == 0) break;
-      p += step == 1 ? 1 : CharacterStep(text, p, step);
+      // A command after a character cut short is still stepped over whole.
+      p += step == 1 ? 1 : CharacterBytesBeforeCommand(text, p, step);
       if (p >= length) return;
     }
     const char byte = text[p];
