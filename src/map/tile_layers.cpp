@@ -334,14 +334,18 @@ void BuildSkipList(MapDrawer& drawer, const TileFrame& f, const int32_t* range) 
     if (slotRow < 0 || slotRow >= kDrawSlotSide || RowOutsideMap(f, r)) continue;
     const int64_t row = PosMod(f.rowBase + r, f.height);
     int32_t next = width + 1;
-    for (int32_t c = range[kRangeEndColumn] - 1; c >= range[kRangeStartColumn]; --c) {
-      const int64_t slotColumn = static_cast<int64_t>(c) + range[kRangeColumnOffset];
+    // Walked in 64 bits: a range saturated at the least int has no column
+    // below it in 32.
+    for (int64_t c = int64_t{range[kRangeEndColumn]} - 1; c >= range[kRangeStartColumn]; --c) {
+      const int64_t slotColumn = c + range[kRangeColumnOffset];
       const int64_t mapColumn = f.columnBase + c;
       const bool inside = f.loopX || (mapColumn >= 0 && mapColumn < f.width);
       if (slotColumn >= 0 && slotColumn < kDrawSlotSide) {
         drawer.pictureSkips[static_cast<size_t>(slotRow * kDrawSlotSide + slotColumn)] = next;
       }
-      if (inside && HasPictureContent(f, PosMod(mapColumn, f.width), row)) next = c - range[kRangeStartColumn];
+      if (inside && HasPictureContent(f, PosMod(mapColumn, f.width), row)) {
+        next = static_cast<int32_t>(c - range[kRangeStartColumn]);
+      }
     }
   }
 }
