@@ -52,8 +52,6 @@ constexpr int kMaskOn = 1;
 // right half.
 constexpr int kSheetRows = 4;
 
-__extension__ typedef __int128 Int128;
-
 // A screen value moved by the zoom about its centre. A save may hold any
 // zoom and centre, whose product with the distance can pass 64 bits: it is
 // taken in 128, and its hundredth fits 64 again.

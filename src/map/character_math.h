@@ -8,6 +8,9 @@
 
 #include "runtime/start_globals.h"
 
+// For products of values from saves and commands that may pass 64 bits.
+__extension__ typedef __int128 Int128;
+
 inline int32_t SaturateToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));

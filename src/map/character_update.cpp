@@ -33,9 +33,6 @@ constexpr int kDrawRangeStartRow = 1;
 // map events.
 constexpr int kPartySpeedTable = 0;
 constexpr int kEventSpeedTable = 1;
-// The jump's frames and peak come from saves and commands: the squares of
-// their sum pass 64 bits, so the screen row of a jump is taken in 128 bits.
-__extension__ typedef __int128 Int128;
 
 // A 5-pattern game walks through more columns: the first character frame
 // step of the run shortens its animation thresholds, once.

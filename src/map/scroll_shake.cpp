@@ -28,9 +28,6 @@ constexpr int64_t kShakeStepScale = 64;
 constexpr int64_t kShakeStepDivisor = 10;
 constexpr int64_t kShakeTurnScale = 128;
 
-// Four int32 factors (from saves and commands) may pass 64 bits.
-__extension__ typedef __int128 Int128;
-
 int32_t WrapToInt32(Int128 value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
 // trunc(part / length x base), at least 1, saturated.
