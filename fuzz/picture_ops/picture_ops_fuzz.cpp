@@ -221,8 +221,9 @@ void ApplyRange(Bytes& in) {
   ApplyPictureRange(first, last, code, a, b, c, in.Int());
 }
 
-// Whether a pass over the whole list still fits the input's budget; takes
-// the list's length from it when it does.
+// Whether a pass over the whole list (a drawing, a step, a reload) still
+// fits the given budget of the input; takes the list's length from it when
+// it does.
 bool TakeListPass(size_t& budget) {
   const size_t listed = gPictureManager.pictures.size();
   if (listed > budget) return false;
@@ -640,11 +641,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // thousands of numbers of a missing file searches the folders once.
     ArchiveBeginFrame();
     RunOne(in, anyRangeUsed, passBudget);
-    const size_t listed = gPictureManager.pictures.size();
-    if (listed <= drawBudget) {
-      drawBudget -= listed;
-      DrawAll();
-    }
+    if (TakeListPass(drawBudget)) DrawAll();
     ArchiveEndFrame();
   }
   ResetState();
