@@ -279,6 +279,59 @@ TEST_F(data_common_events, TruncatedAndHostileFiles) {
   EXPECT_FALSE(Load(content));
 }
 
+// A count that the file's bytes could hold but whose records are not
+// there: only the records reached are built, the damaged one included.
+TEST_F(data_common_events, ACountTheRecordsDoNotBackBuildsOnlyTheRecordsRead) {
+  constexpr int32_t kDeclared = 20000;
+  CommonEventEntry bad = Entry("Bad", 0);
+  bad.form.recordMark = 0;
+  CommonEventFileContent content;
+  content.events = {Entry("Good", 0), bad};
+  content.count = kDeclared;
+  ScrambledFileOptions plain;
+  plain.scrambled = false;
+  Bytes file = WriteCommonEventFile(content, plain);
+  // Room enough for every declared record at its smallest.
+  file.resize(file.size() + static_cast<size_t>(kDeclared) * 32, 0x8E);
+
+  struct Case {
+    size_t before;        // records in the list before the load
+    size_t after;         // records in it after the damaged-file box
+    int32_t fileCount;    // the count the file declares
+  };
+  const Case cases[] = {{1, 2, kDeclared}, {5, 5, kDeclared}, {8, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    gCommonEvents = InitCommonEventList();
+    ResizeCommonEvents(gCommonEvents, c.before);
+    for (CommonEventDef& record : gCommonEvents) record.name = "Old";
+    Bytes bytes = file;
+    bytes[11] = static_cast<uint8_t>(c.fileCount & 0xFF);
+    bytes[12] = static_cast<uint8_t>((c.fileCount >> 8) & 0xFF);
+    capture.Clear();
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_EQ(capture.boxes.boxes.size(), 1u);
+    ASSERT_EQ(gCommonEvents.size(), c.after);
+    EXPECT_EQ(gCommonEvents[0].name, "Good");
+    EXPECT_EQ(gCommonEvents[1].id, 1);
+    // Records the file did not reach keep what they held.
+    if (c.after > 2) EXPECT_EQ(gCommonEvents[2].name, "Old");
+  }
+
+  // The staging of an import: records start from the list's own and are
+  // built one at a time as well.
+  CommonEventList base = InitCommonEventList();
+  base[0].extraText2 = "kept";
+  gDataStream.LoadBytes(Bytes(file.begin() + 15, file.end()));
+  CommonEventList staged;
+  EXPECT_FALSE(ReadCommonEventRecords(staged, kDeclared, &base, 0));
+  gDataStream.Release();
+  ASSERT_EQ(staged.size(), 2u);
+  EXPECT_EQ(staged[0].name, "Good");
+  EXPECT_EQ(staged[0].extraText2, "kept");
+  EXPECT_EQ(staged[1].id, 1);
+}
+
 TEST_F(data_common_events, ImportGolden) {
   folder.WriteFile("Extra.common", kImportGolden);
   ResizeCommonEvents(gCommonEvents, 3);

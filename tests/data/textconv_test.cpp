@@ -114,6 +114,30 @@ TEST(data_textconv, ReplacementRules) {
   EXPECT_EQ(ConvertUtf8ToWide("\xC0\x80"), u"\uFFFD\uFFFD");
 }
 
+// The single bytes 932 maps outside its JIS tables read and write as
+// Windows maps them, so a game's text keeps them through a load and a save.
+TEST(data_textconv, JapaneseSingleBytesSurviveBothWays) {
+  struct Case {
+    char byte;
+    char16_t unit;
+  };
+  const Case cases[] = {{'\x80', u'\u0080'}, {'\xA0', u'\uF8F0'}, {'\xFD', u'\uF8F1'},
+                        {'\xFE', u'\uF8F2'}, {'\xFF', u'\uF8F3'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<uint8_t>(c.byte)));
+    const std::string bytes(1, c.byte);
+    EXPECT_EQ(PlatformCodePageToUtf16(bytes, 932), std::u16string(1, c.unit));
+    bool lossy = true;
+    EXPECT_EQ(PlatformUtf16ToCodePage(std::u16string(1, c.unit), 932, &lossy), bytes);
+    EXPECT_FALSE(lossy);
+    // Between double-byte characters, through UTF-8 and back.
+    const std::string text = "\x82\xA0" + bytes + "a\x83\x41" + bytes;
+    EXPECT_EQ(ConvertUtf8ToCodePage(ConvertCodePageToUtf8(text, "jpn_jpn.932"), "jpn_jpn.932"), text);
+  }
+  // Other code pages keep their own rules for those units.
+  EXPECT_EQ(PlatformUtf16ToCodePage(u"\uF8F0", 1252), "?");
+}
+
 TEST(data_textconv, WideConversions) {
   EXPECT_EQ(ConvertUtf8ToWide("aあ😀"), u"aあ😀");
   EXPECT_EQ(ConvertWideToUtf8(u"aあ😀"), "aあ😀");

@@ -241,7 +241,8 @@ TEST_F(data_tilesets, DamagedFilesGiveTheTrailerBox) {
   ScrambledFileOptions options;
   options.scrambled = false;
   const Bytes good = WriteTileSetFile(content, options);
-  for (size_t size = 11; size < good.size(); size += 3) {
+  // From the file that ends right after its header on.
+  for (size_t size = 10; size < good.size(); size += 3) {
     capture.Clear();
     EXPECT_EQ(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))), 0) << size;
     EXPECT_EQ(capture.boxes.boxes.size(), 1u) << size;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -20,13 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/common_event_writer.h"
 #include "builder/temp_game_folder.h"
 #include "support/subprocess_run.h"
 #include "vesk_test_paths.h"
 
 namespace {
 
-enum class Damage { kTruncated, kRandom };
+enum class Damage { kTruncated, kRandom, kHeaderOnly };
 
 // What the player makes of it.
 enum class Outcome {
@@ -59,6 +61,7 @@ constexpr int kFrames = 60;
 constexpr const char* kTestPlayToken = "Test_Of_Main";
 constexpr const char* kKitLogName = "vesk-log.txt";
 constexpr unsigned kTimeoutSeconds = 90;
+constexpr size_t kScrambleHeaderBytes = 10;
 
 // The demo as the tool writes it, written once for all the cases (which
 // run side by side): the first to come writes it into the build's folder
@@ -85,7 +88,8 @@ std::string PristineDemo() {
 
 // The demo game as scripts/demo.sh writes it, damaged as the case says:
 // truncated to half its size, or the same size of random bytes from a fixed
-// seed (so a failure can be repeated).
+// seed (so a failure can be repeated), or cut right after its 10-byte
+// header.
 void WriteDamagedDemo(const TempGameFolder& folder, const DamagedFile& file) {
   std::error_code ec;
   std::filesystem::copy(PristineDemo(), folder.Path(),
@@ -96,6 +100,8 @@ void WriteDamagedDemo(const TempGameFolder& folder, const DamagedFile& file) {
   ASSERT_FALSE(bytes.empty()) << file.path;
   if (file.damage == Damage::kTruncated) {
     bytes.resize(bytes.size() / 2);
+  } else if (file.damage == Damage::kHeaderOnly) {
+    bytes.resize(kScrambleHeaderBytes);
   } else {
     std::mt19937 random(static_cast<uint32_t>(bytes.size()));
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
@@ -168,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "システムDB"},
         DamagedFile{"TilesetsTruncated", "Data/BasicData/TileSetData.dat", Damage::kTruncated, Outcome::kNamed,
                     "タイルセットデータ"},
+        DamagedFile{"TilesetsHeaderOnly", "Data/BasicData/TileSetData.dat", Damage::kHeaderOnly, Outcome::kNamed,
+                    "タイルセットデータ"},
         // The map: the map-move error names it and the game ends.
         DamagedFile{"MapTruncated", "Data/MapData/Map000.mps", Damage::kTruncated, Outcome::kNamed, "Map000.mps"},
         DamagedFile{"MapRandom", "Data/MapData/Map000.mps", Damage::kRandom, Outcome::kNamed, "Map000.mps"},
@@ -191,5 +199,55 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"TilesetsRandom", "Data/BasicData/TileSetData.dat", Damage::kRandom, Outcome::kKitLog,
                     "data: tileset file \""}),
     CaseName);
+
+// The peak resident memory of a headless run of the player in folder, in
+// KiB, from the player's own figure; the run's result in run.
+long PeakOfRun(const TempGameFolder& folder, SubprocessResult& run) {
+  const std::string report = folder.PathOf(".peak-kb");
+  run = RunSubprocess(VESK_PEAK_MEMORY_RUN, {report, VESK_PLAYER}, folder.Path(),
+                      HeadlessPlayerEnvironment(kFrames, "", ""), kTimeoutSeconds);
+  return std::atol(ReadWholeFile(report).c_str());
+}
+
+// A common-event file of several MB whose count its bytes could hold while
+// its second record is damaged: the damaged-file box comes, and the run
+// takes no more memory than the file's size calls for, not the records it
+// declares.
+TEST(e2e_demo_damaged_memory, AHugeCommonEventCountEndsWithTheBoxInMemoryOfTheFilesSize) {
+  constexpr size_t kFileBytes = size_t{4} << 20;
+  constexpr long kAllowanceKb = 64 * 1024;
+  TempGameFolder folder("vesk-e2e-damaged-memory");
+  std::error_code ec;
+  std::filesystem::copy(PristineDemo(), folder.Path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        ec);
+  ASSERT_FALSE(ec) << ec.message();
+  SubprocessResult undamaged;
+  const long undamagedKb = PeakOfRun(folder, undamaged);
+  ASSERT_EQ(undamaged.exitCode, 0) << undamaged.standardError;
+  ASSERT_GT(undamagedKb, 0);
+
+  CommonEventEntry good;
+  good.record.name = "Good";
+  CommonEventEntry damaged;
+  damaged.form.recordMark = 0;
+  CommonEventFileContent content;
+  content.events = {good, damaged};
+  // The smallest record takes 29 bytes: a count the file's bytes could hold.
+  content.count = static_cast<int32_t>(kFileBytes / 32);
+  ScrambledFileOptions plain;
+  plain.scrambled = false;
+  std::vector<uint8_t> bytes = WriteCommonEventFile(content, plain);
+  bytes.resize(kFileBytes, 0);
+  folder.WriteFile("Data/BasicData/CommonEvent.dat", bytes);
+  SubprocessResult run;
+  const long damagedKb = PeakOfRun(folder, run);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(SanitizerReported(run.standardError)) << run.standardError;
+  EXPECT_EQ(run.exitCode, 1) << run.standardError;
+  EXPECT_NE(run.standardError.find("CommonEvent.dat"), std::string::npos) << run.standardError;
+  ASSERT_GT(damagedKb, 0);
+  EXPECT_LT(damagedKb, undamagedKb + kAllowanceKb) << "undamaged run: " << undamagedKb << " KiB";
+}
 
 }  // namespace

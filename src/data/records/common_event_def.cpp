@@ -150,8 +150,9 @@ bool ReadCommonEvent(CommonEventDef& record) {
 
   const int32_t lineCount = ReadCount(s, kMinLineBytes);
   if (lineCount < 1) return false;
+  // The list grows with the lines read, not with the count: a damaged
+  // count costs no more than the lines the file holds.
   record.lines.clear();
-  record.lines.reserve(static_cast<size_t>(lineCount));
   for (int32_t i = 0; i < lineCount; ++i) {
     record.lines.emplace_back();
     if (!ReadEventLine(record.lines.back())) return false;
@@ -195,6 +196,25 @@ bool ReadCommonEvent(CommonEventDef& record) {
   // warned about.
   if (s.ReadByte() != kLevel4 || s.Damaged()) ShowLevelWarning();
   return !s.Damaged();
+}
+
+bool ReadCommonEventRecords(CommonEventList& list, int32_t count, const CommonEventList* base, size_t baseFirst) {
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t index = static_cast<size_t>(i);
+    if (index >= list.size()) {
+      const size_t from = baseFirst + index;
+      if (base != nullptr && from < base->size()) {
+        list.push_back((*base)[from]);
+      } else {
+        list.emplace_back();
+      }
+    }
+    CommonEventDef& record = list[index];
+    const bool good = ReadCommonEvent(record);
+    record.id = i;
+    if (!good) return false;
+  }
+  return true;
 }
 
 namespace {
@@ -244,12 +264,12 @@ bool LoadCommonEvents(std::string_view fileName) {
   }
   const int32_t count = ReadCount(s, kMinRecordBytes);
   if (count < 0) return failDamaged();
-  ResizeCommonEvents(gCommonEvents, static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const bool good = ReadCommonEvent(gCommonEvents[i]);
-    gCommonEvents[i].id = i;
-    if (!good) return failDamaged();
-  }
+  // Records past the file's count go at once; the missing ones come one at
+  // a time as they are read, so a count the file does not hold builds no
+  // more records than its bytes do.
+  const size_t fileCount = static_cast<size_t>(count);
+  if (gCommonEvents.size() > fileCount) ResizeCommonEvents(gCommonEvents, fileCount);
+  if (!ReadCommonEventRecords(gCommonEvents, count)) return failDamaged();
   const uint8_t endByte = s.ReadByte();
   if (s.Damaged() || (endByte != kEndByte143 && endByte != kEndByte144)) {
     s.Release();
@@ -290,14 +310,10 @@ int ImportCommonEvents(std::string_view path, size_t insertIndex) {
   // Every record is read aside first, so a damaged file changes nothing. A
   // record that replaces one already in the list starts from it, so the
   // sections its file record lacks keep their values.
-  std::vector<CommonEventDef> records(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t target = insertIndex + static_cast<size_t>(i);
-    if (target < gCommonEvents.size()) records[i] = gCommonEvents[target];
-    if (!ReadCommonEvent(records[i])) {
-      s.Release();
-      return -1;
-    }
+  CommonEventList records;
+  if (!ReadCommonEventRecords(records, count, &gCommonEvents, insertIndex)) {
+    s.Release();
+    return -1;
   }
   s.Release();
   ResizeCommonEvents(gCommonEvents, std::max(gCommonEvents.size(), insertIndex + static_cast<size_t>(count)));

@@ -65,8 +65,20 @@ void ResizeCommonEvents(CommonEventList& list, size_t n);
 // a text beyond its buffer, the stream ending early).
 bool ReadCommonEvent(CommonEventDef& record);
 
-// Reads gPathPrefix + fileName into gCommonEvents. False after the
-// matching message (none for an unknown version or end byte).
+// Reads count records from gDataStream into list[0, count), each in
+// place; a record missing from the list is appended only when its turn
+// comes (a copy of (*base)[baseFirst + i] when base holds one, else a new
+// record), so a count the file does not hold builds no more records than
+// its bytes do. Every record read gets its index as id. False at the first
+// damaged record, which is then in the list with the ones before it.
+bool ReadCommonEventRecords(CommonEventList& list, int32_t count, const CommonEventList* base = nullptr,
+                            size_t baseFirst = 0);
+
+// Reads gPathPrefix + fileName into gCommonEvents, cut to the file's count
+// of records. False after the matching message (none for an unknown
+// version or end byte). At a damaged record the records before it are
+// read, and the list keeps the records it held past it, up to the file's
+// count.
 bool LoadCommonEvents(std::string_view fileName);
 
 // How the last LoadCommonEvents ended: read, refused with a report of its

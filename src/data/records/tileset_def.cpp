@@ -105,11 +105,12 @@ int LoadTileSets() {
   if (opened == ScrambledOpenResult::kDamaged) return failDamaged();
 
   const uint8_t version = stream.ReadByte();
-  if (stream.Damaged() || version < kFirstVersionByte || version > kLastVersionByte) {
-    const bool cut = stream.Damaged();
+  // A file that ends with its header is cut like any other.
+  if (stream.Damaged()) return failDamaged();
+  if (version < kFirstVersionByte || version > kLastVersionByte) {
     stream.Release();
     // The game goes on with the tilesets it had and no box.
-    if (!cut) LogUnknownVersionByte("tileset file", path, version, "the tilesets stay as they were");
+    LogUnknownVersionByte("tileset file", path, version, "the tilesets stay as they were");
     return 0;
   }
   gTileSetFormat = version - kFirstVersionByte + 1;

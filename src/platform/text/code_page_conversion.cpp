@@ -76,6 +76,33 @@ bool IsWesternUnassigned(uint8_t b) {
   return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
+// The single bytes Windows code page 932 maps outside its JIS tables: 0x80
+// passes through as the C1 control U+0080, 0xA0 and 0xFD-0xFF stand for
+// private-use characters. glibc refuses them both ways, so they are mapped
+// here, and a text holding them survives a load and a save byte for byte.
+struct JapaneseSingleByte {
+  uint8_t byte;
+  char16_t unit;
+};
+constexpr JapaneseSingleByte kJapaneseSingleBytes[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+
+// The unit of one of those bytes, or 0.
+char16_t JapaneseSingleByteUnit(uint8_t b) {
+  for (const JapaneseSingleByte& entry : kJapaneseSingleBytes) {
+    if (entry.byte == b) return entry.unit;
+  }
+  return 0;
+}
+
+// The byte of one of those units, or 0.
+uint8_t JapaneseSingleByteOf(char16_t c) {
+  for (const JapaneseSingleByte& entry : kJapaneseSingleBytes) {
+    if (entry.unit == c) return entry.byte;
+  }
+  return 0;
+}
+
 // One iconv descriptor per code page and direction, per thread: a
 // descriptor carries conversion state and must never be shared.
 class ThreadDescriptors {
@@ -180,6 +207,8 @@ std::u16string PlatformCodePageToUtf16(std::string_view bytes, int codePage) {
       out.push_back(b);
     } else if (codePage == kCodePageWestern && IsWesternUnassigned(b)) {
       out.push_back(b);
+    } else if (codePage == kCodePageJapanese && JapaneseSingleByteUnit(b) != 0) {
+      out.push_back(JapaneseSingleByteUnit(b));
     } else {
       if (IsLeadByte(codePage, b) && inLeft >= 2 &&
           IsTrailByte(codePage, static_cast<uint8_t>(in[1]))) {
@@ -256,6 +285,8 @@ std::string PlatformUtf16ToCodePage(std::u16string_view text, int codePage, bool
     } else if (codePage == kCodePageWestern && c < 0x100 && IsWesternUnassigned(static_cast<uint8_t>(c))) {
       // The way back for the C1 controls that reading gave those bytes.
       out.push_back(static_cast<char>(c));
+    } else if (codePage == kCodePageJapanese && JapaneseSingleByteOf(c) != 0) {
+      out.push_back(static_cast<char>(JapaneseSingleByteOf(c)));
     } else {
       out.push_back(kUnencodable);
       if (lossy) *lossy = true;
