@@ -295,9 +295,9 @@ TEST_F(data_common_events, ACountTheRecordsDoNotBackBuildsOnlyTheRecordsRead) {
   file.resize(file.size() + static_cast<size_t>(kDeclared) * 32, 0x8E);
 
   struct Case {
-    size_t before;        // records in the list before the load
-    size_t after;         // records in it after the damaged-file box
-    int32_t fileCount;    // the count the file declares
+    size_t before;      // records in the list before the load
+    size_t after;       // records in it after the damaged-file box
+    int32_t fileCount;  // the count the file declares
   };
   const Case cases[] = {{1, 2, kDeclared}, {5, 5, kDeclared}, {8, 3, 3}};
   for (const Case& c : cases) {
@@ -315,7 +315,9 @@ TEST_F(data_common_events, ACountTheRecordsDoNotBackBuildsOnlyTheRecordsRead) {
     EXPECT_EQ(gCommonEvents[0].name, "Good");
     EXPECT_EQ(gCommonEvents[1].id, 1);
     // Records the file did not reach keep what they held.
-    if (c.after > 2) EXPECT_EQ(gCommonEvents[2].name, "Old");
+    if (c.after > 2) {
+      EXPECT_EQ(gCommonEvents[2].name, "Old");
+    }
   }
 
   // The staging of an import: records start from the list's own and are
