@@ -227,11 +227,12 @@ void SetSoundTempo(int handle, int32_t v) {
   KitSetSoundFrequency(SaturateToInt(hz), handle);
 }
 
+// A MIDI BGM keeps its song and list key: requested again at a position
+// it plays on from there at the new tempo, and its length stays readable.
 void StoreBgmTempo(int32_t v) {
   SoundManager& m = gSoundManager;
   m.bgmTempo = v;
   if (m.bgmIsMidi) {
-    m.midiKey = kMidiKeyAfterTempoChange;
     MidiSetMasterTempo(v);
   } else {
     SetSoundTempo(m.bgmHandle, v);

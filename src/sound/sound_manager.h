@@ -48,10 +48,6 @@ inline constexpr int kSoundLoopStartField = 3;
 inline constexpr int kNoSoundFade = -1;
 inline constexpr int kFullSoundVolume = 100;
 inline constexpr int kNormalSoundTempo = 100;
-// A MIDI BGM's tempo changed through the tempo system value forgets which
-// list key plays, so a later restart at a position or a length query asks
-// the player for no key.
-inline constexpr int kMidiKeyAfterTempoChange = -1;
 // Percent to kit volume for data above version 210 (the fades set the factor
 // every frame from the data version).
 inline constexpr double kDefaultVolumeScale = 2.5;

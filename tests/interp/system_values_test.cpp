@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "runtime/step_log.h"
 #include "sound/midi_player_binding.h"
 #include "sound/sound_manager.h"
+#include "sound/sound_playback.h"
 #include "support/interpreter_fixture.h"
 
 namespace {
@@ -560,14 +562,14 @@ TEST_F(interp_system_values, SoundVolumesAndTempo) {
   EXPECT_EQ(Read(96), 150);
   EXPECT_EQ(Read(98), 200);
 
-  // A MIDI BGM's tempo change sets the list key of the MIDI BGM that plays
-  // to -1, with the player library loaded or not; a sound BGM's leaves it.
+  // A MIDI BGM's tempo goes to the player when it is there; the list key
+  // of the song that plays stays.
   m.midiKey = 3;
   Store(96, 90);
   EXPECT_EQ(m.midiKey, 3);
   m.bgmIsMidi = true;
   Store(96, 80);
-  EXPECT_EQ(m.midiKey, -1);
+  EXPECT_EQ(m.midiKey, 3);
   EXPECT_TRUE(gTempoCalls.empty());
   GGS4SetMasterTempo = RecordTempo;
   Store(96, 120);
@@ -578,6 +580,60 @@ TEST_F(interp_system_values, SoundVolumesAndTempo) {
   m.baseFrequency.erase(77);
   m.baseFrequency.erase(78);
   m.bgmHandle = m.bgsHandle = 0;
+}
+
+struct MidiPlayCall {
+  int loop, key, startMs, pitch;
+  bool operator==(const MidiPlayCall&) const = default;
+};
+std::vector<MidiPlayCall> gMidiPlays;
+int RecordPlay(int loop, int key, int startMs, int, int pitch) {
+  gMidiPlays.push_back({loop, key, startMs, pitch});
+  return 0;
+}
+int IgnoreStop(int) { return 0; }
+// The song listed under key 3 lasts 3,750 ms; no other key is listed.
+int SongInformation(void* record, int size, int key) {
+  if (key != 3 || size < 36) return -1;
+  const int32_t values[9] = {1, 3750, 2, 480, 3600, 0, 0, 0, 0};
+  std::memcpy(record, values, sizeof values);
+  return 0;
+}
+
+// A MIDI BGM (row 2, list key 3) after 120 is stored as its tempo: asked
+// for again at 1,000 ms, the same song plays on from there (the tempo stays
+// with the player), and the BGM length reads the song's length.
+TEST_F(interp_system_values, AMidiBgmAfterATempoStoreRestartsAtAPositionAndKeepsItsLength) {
+  SoundManager& m = gSoundManager;
+  gMidiPlays.clear();
+  GGS4SetMasterTempo = RecordTempo;
+  GGS4Play = RecordPlay;
+  GGS4Stop = IgnoreStop;
+  GGS4GetSmfInformation = SongInformation;
+  m.midiPreloaded = true;
+  m.bgmIsMidi = true;
+  m.midiKey = 3;
+  gSystemState.bgmEntry = 2;
+  Store(96, 120);
+  ASSERT_EQ(gTempoCalls.size(), 1u);
+  EXPECT_FLOAT_EQ(gTempoCalls[0], 1.2f);
+  EXPECT_EQ(Read(96), 120);
+  EventInterpreter interpreter;
+  EventLine length = EventScript().VariablePlus(V(1), 3 << 12, 5).Body()[0];
+  interpreter.OperateVariablePlus(length);
+  EXPECT_EQ(Get(V(1)), 3750);
+  PlaySoundEntry(m, kSoundBgm, 2, 0, 1000, -1);
+  EXPECT_EQ(gMidiPlays, (std::vector<MidiPlayCall>{{1, 3, 1000, 0}}));
+  EXPECT_EQ(gTempoCalls.size(), 1u);  // the tempo written stays in force
+  EXPECT_EQ(m.bgmTempo, 120);
+  interpreter.OperateVariablePlus(length);
+  EXPECT_EQ(Get(V(1)), 3750);
+  GGS4Play = nullptr;
+  GGS4Stop = nullptr;
+  GGS4GetSmfInformation = nullptr;
+  m.midiPreloaded = false;
+  m.midiKey = 0;
+  gSystemState.bgmEntry = -1;
 }
 
 // Download figures as the frame's poll published them; -1 into 48 stops

@@ -2,6 +2,7 @@
 // master volume and tempo, pause and restart, start positions, pitch (not on
 // channel 10), loops to control change 111, the list and its two records,
 // a missing SoundFont, and damaged files that are never listed.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -10,14 +11,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "builder/smf_writer.h"
 #include "builder/temp_game_folder.h"
+#include "kit/audio/fluid_library.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/audio/mixer.h"
+#include "kit/kit_log.h"
 #include "kit/kit_present.h"
 #include "sound_test_support.h"
 
@@ -176,6 +180,33 @@ TEST_F(kit_sound_midi, TheEndLoopsToControlChange111) {
   EXPECT_EQ(ReadStatus().ms, 2000);
 }
 
+// Eighth notes at 120 bpm, one every 250 ms, each 150 ms long, until
+// 3.4 s, and a last event at 4 s: started at 1,000 ms, the note that begins
+// there sounds at once; looping, so does the one on the loop point.
+TEST_F(kit_sound_midi, TheNoteThatBeginsAtTheStartPositionSounds) {
+  SmfWriter w(0, kDivision);
+  w.AddTrack();
+  w.Program(0, 0, 0, 79);
+  constexpr uint32_t kEighth = kDivision / 2;
+  for (uint32_t i = 0; i < 14; ++i) w.Note(0, i * kEighth, kEighth * 3 / 5, 0, 72, 110);
+  w.Control(0, 6 * kEighth, 0, 111, 0);  // the loop point at 1.5 s
+  w.Control(0, 16 * kEighth, 0, 7, 100);
+  List(9, w.Write());
+  for (int loop : {0, 1}) {
+    SCOPED_TRACE(loop);
+    KitMidiPlay(loop, 9, 1000, 0, 0);
+    // The note of 1.000 s, not the next one of 1.250 s.
+    EXPECT_GT(MaxAbs(Render(120)), 0.01f);
+    Render(130);
+  }
+  // From 3.7 s nothing sounds until the loop.
+  KitMidiPlay(1, 9, 3700, 0, 0);
+  for (int ms = 0; ms < 1000 && ReadStatus().loops == 0; ms += 10) Render(10);
+  ASSERT_EQ(ReadStatus().loops, 1);
+  // The note of 1.5 s, not the next one of 1.75 s.
+  EXPECT_GT(MaxAbs(Render(120)), 0.01f);
+}
+
 TEST_F(kit_sound_midi, TheListAndItsRecords) {
   const std::vector<uint8_t> song = Melody(8);
   List(7, song);
@@ -322,6 +353,71 @@ TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySound
   EXPECT_EQ(ThreadCount(), threads);  // loaded once, by the play
 }
 
+// A FluidSynth library that lacks a function, as FluidSynth 2.0 and 2.1 lack
+// fluid_player_set_tempo: without that one MIDI plays at the songs' own
+// tempo and the kit log says so once; without one the player needs MIDI is
+// off, the reason naming the function and the version needed. The library
+// loads once a process, so each case runs the test again alone.
+constexpr const char* kHiddenFunctionMark = "VESK_TEST_FLUID_HIDDEN";
+
+void* LookUpAllButTheHiddenOne(void* module, const char* name) {
+  const char* hidden = std::getenv(kHiddenFunctionMark);
+  return hidden && std::strcmp(name, hidden) == 0 ? nullptr : dlsym(module, name);
+}
+
+class kit_sound_midi_old_library : public SoundKitTest {};
+
+TEST_F(kit_sound_midi_old_library, ALibraryThatLacksAFunction) {
+  const char* hidden = std::getenv(kHiddenFunctionMark);
+  if (hidden == nullptr) {
+    for (const char* function : {"fluid_player_set_tempo", "fluid_player_seek"}) {
+      SCOPED_TRACE(function);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        setenv(kHiddenFunctionMark, function, 1);
+        execl("/proc/self/exe", "test_kit", "--gtest_filter=kit_sound_midi_old_library.*", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      ASSERT_GT(pid, 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run alone failed: " << status;
+    }
+    return;
+  }
+  KitSetFluidSymbolLookup(LookUpAllButTheHiddenOne);
+  TempGameFolder folder("vesk-midi-old-library");
+  const std::string log = folder.PathOf("vesk-log.txt");
+  KitSetLogFilePath(log);
+  KitSetLogEnabled(1);
+  std::string reason;
+  const int started = KitMidiStart(&reason);
+  KitMidiStart();
+  KitSetLogEnabled(0);
+  const std::vector<uint8_t> bytes = folder.ReadFile("vesk-log.txt");
+  const std::string text(bytes.begin(), bytes.end());
+  if (std::string_view(hidden) == "fluid_player_seek") {
+    EXPECT_EQ(started, 1);
+    EXPECT_NE(reason.find("libfluidsynth.so.3 lacks fluid_player_seek"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("FluidSynth 2.0 or later"), std::string::npos) << reason;
+    return;
+  }
+  ASSERT_EQ(started, 0) << reason;
+  const size_t said = text.find("MIDI tempo changes are not available");
+  EXPECT_NE(said, std::string::npos) << text;
+  EXPECT_EQ(text.find("MIDI tempo changes are not available", said + 1), std::string::npos) << text;
+  EXPECT_NE(text.find("FluidSynth 2.2 or later"), std::string::npos) << text;
+  const std::vector<uint8_t> song = Melody(16);
+  ASSERT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);
+  KitMidiSetMasterTempo(2.0f);
+  KitMidiPlay(0, 1, 0, 0, 0);
+  EXPECT_GT(MaxAbs(Render(1000)), 0.01f);
+  EXPECT_NEAR(ReadStatus().ms, 1000, 60);
+  KitMidiSetMasterTempo(0.5f);
+  Advance(1000);
+  EXPECT_NEAR(ReadStatus().ms, 2000, 60);
+}
+
 TEST(kit_sound_midi_files, DamagedFilesAreNotListed) {
   const std::vector<uint8_t> good = Melody(2);
   auto with = [&](size_t at, std::vector<uint8_t> bytes) {
@@ -377,32 +473,47 @@ namespace {
 
 TEST(kit_sound_midi_fonts, TheSoundFontIsFoundByNameInTheUsualFolders) {
   TempGameFolder root("vesk-soundfonts");
-  const std::string debianSf2 = root.PathOf("usr/share/sounds/sf2");
-  const std::string debianSf3 = root.PathOf("usr/share/sounds/sf3");
-  const std::string fedoraArch = root.PathOf("usr/share/soundfonts");
-  const std::string user = root.PathOf("home/.local/share/soundfonts");
-  const std::vector<std::string> folders = {debianSf2, debianSf3, fedoraArch, user};
+  const std::string home = root.PathOf("home");
+  const char* savedHome = std::getenv("HOME");
+  const std::string keptHome = savedHome ? savedHome : "";
+  setenv("HOME", home.c_str(), 1);
+  // The folders searched, below the root, with the user's below HOME.
+  const std::vector<std::string> folders = KitSoundFontFolders(root.Path());
   struct Case {
     const char* what;
     std::vector<std::string> files;  // below the root, created in order
-    std::string found;               // "" for none
+    std::string found;               // below the root, "" for none
   };
   const Case cases[] = {
       {"none at all", {}, ""},
-      {"not a known name", {"home/.local/share/soundfonts/piano.sf2"}, ""},
-      {"the small font in the user's folder", {"home/.local/share/soundfonts/TimGM6mb.sf2"}, user + "/TimGM6mb.sf2"},
-      {"a larger font wins over the small one", {"usr/share/soundfonts/FluidR3_GM.sf2"}, fedoraArch + "/FluidR3_GM.sf2"},
-      {"Fedora's and Arch's chosen font", {"usr/share/soundfonts/default.sf2"}, fedoraArch + "/default.sf2"},
-      {"Debian's compressed chosen font", {"usr/share/sounds/sf3/default-GM.sf3"}, debianSf3 + "/default-GM.sf3"},
-      {"Debian's chosen font first", {"usr/share/sounds/sf2/default-GM.sf2"}, debianSf2 + "/default-GM.sf2"},
+      {"not a known name", {"home/.local/share/soundfonts/piano.sf2", "usr/share/sounds/sf2/piano.sf2"}, ""},
+      {"the small font in the user's folder", {"home/.local/share/soundfonts/TimGM6mb.sf2"},
+       "home/.local/share/soundfonts/TimGM6mb.sf2"},
+      {"the small font in the local folder first", {"usr/local/share/soundfonts/TimGM6mb.sf2"},
+       "usr/local/share/soundfonts/TimGM6mb.sf2"},
+      {"a larger font wins over the small one", {"usr/local/share/soundfonts/GeneralUser GS.sf2"},
+       "usr/local/share/soundfonts/GeneralUser GS.sf2"},
+      {"Fedora's and Arch's larger font", {"usr/share/soundfonts/FluidR3_GM.sf2"}, "usr/share/soundfonts/FluidR3_GM.sf2"},
+      {"Fedora's and Arch's chosen font", {"usr/share/soundfonts/default.sf2"}, "usr/share/soundfonts/default.sf2"},
+      {"Debian's compressed chosen font", {"usr/share/sounds/sf3/default-GM.sf3"},
+       "usr/share/sounds/sf3/default-GM.sf3"},
+      {"Debian's chosen font first", {"usr/share/sounds/sf2/default-GM.sf2"}, "usr/share/sounds/sf2/default-GM.sf2"},
   };
   // Each case adds its files to those of the cases before it.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& file : c.files) root.WriteFile(file, std::vector<uint8_t>{'R', 'I', 'F', 'F'});
-    EXPECT_EQ(KitFindSoundFont(folders), c.found);
+    EXPECT_EQ(KitFindSoundFont(folders), c.found.empty() ? "" : root.PathOf(c.found));
   }
   EXPECT_EQ(KitFindSoundFont({}), "");
+  // Without HOME there is no user's folder; the system's own root is "/".
+  unsetenv("HOME");
+  const std::vector<std::string> system = KitSoundFontFolders();
+  ASSERT_EQ(system.size(), 5u);
+  EXPECT_EQ(system[0], "/usr/share/sounds/sf2");
+  EXPECT_EQ(system[3], "/usr/local/share/soundfonts");
+  EXPECT_EQ(system[4], "");
+  if (savedHome) setenv("HOME", keptHome.c_str(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // sound type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "data/database/database.h"
 #include "data/database/database_loading.h"
 #include "data/files/start_paths.h"
+#include "interpreter/system_values.h"
+#include "interpreter/variable_store.h"
 #include "kit/audio/kit_midi.h"
 #include "kit/audio/kit_sound.h"
 #include "kit/kit_handles.h"
@@ -89,6 +92,25 @@ TEST_F(sound_byname, InitializeStopsAMidiBgm) {
   Step(3);
   KitMidiGetPlayerStatus(status, sizeof status);
   EXPECT_EQ(status[0], 0);
+}
+
+// A MIDI song by name after 120 is stored as the BGM tempo: named again
+// at 1,000 ms it restarts there under the key it plays under.
+TEST_F(sound_byname, AMidiSongNamedAgainAtAPositionAfterATempoStoreRestartsUnderItsKey) {
+  if (!midiStarted) GTEST_SKIP() << "no MIDI player";
+  PlayByName(kBgm, "BGM/song.mid");  // spare row 4, key 5
+  VariableStore store{VariableStore::BeforeStartup{}};
+  store.systemState = &gSystemState;
+  ApplySystemVariable(store, 96, 120);
+  Trace();
+  EXPECT_EQ(PlaySoundByName(m, kBgm, 0, 0, 100, 120, 1000, "BGM/song.mid"), kSoundHandledByName);
+  const std::vector<std::string> trace = Trace();
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "KitMidiPlay(1, 5, 1000, 0, 0) = 0"), trace.end())
+      << ::testing::PrintToString(trace);
+  int32_t status[5] = {};
+  KitMidiGetPlayerStatus(status, sizeof status);
+  EXPECT_EQ(status[0], 1);
+  EXPECT_EQ(status[3], 5);
 }
 
 TEST_F(sound_byname, ACounterPastNineGrowsTheTypeAndWraps) {

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -10,12 +11,31 @@ namespace {
 
 // FluidSynth 2.2 and later, then 2.0 and 2.1.
 constexpr const char* kLibraryNames[] = {"libfluidsynth.so.3", "libfluidsynth.so.2"};
+constexpr const char* kVersionNeeded = "FluidSynth 2.0 or later is needed";
 
-template <class F>
-bool Take(void* module, const char* name, F* out) {
-  *out = reinterpret_cast<F>(dlsym(module, name));
-  return *out != nullptr;
-}
+std::atomic<FluidSymbolLookup> gLookup{nullptr};
+
+// Looks the functions up one by one; the first one missing is kept.
+class SymbolTaker {
+ public:
+  explicit SymbolTaker(void* module) : module_(module), lookup_(gLookup.load()) {}
+  template <class F>
+  void Need(const char* name, F* out) {
+    if (!Take(name, out) && missing_.empty()) missing_ = name;
+  }
+  template <class F>
+  bool Take(const char* name, F* out) {
+    void* found = lookup_ ? lookup_(module_, name) : dlsym(module_, name);
+    *out = reinterpret_cast<F>(found);
+    return *out != nullptr;
+  }
+  const std::string& missing() const { return missing_; }
+
+ private:
+  void* module_;
+  FluidSymbolLookup lookup_;
+  std::string missing_;
+};
 
 struct LoadedLibrary {
   FluidLibrary library;
@@ -43,52 +63,59 @@ Prefetch& ThePrefetch() {
 
 void Load() {
   LoadedLibrary& l = gLoaded;
-  {
-    void* module = nullptr;
-    const char* name = kLibraryNames[0];
-    for (const char* candidate : kLibraryNames) {
-      // Every symbol resolves now: a library whose dependencies lack one
-      // fails here, and MIDI is off, instead of ending the process at the
-      // first call that needs it.
-      module = dlopen(candidate, RTLD_NOW | RTLD_LOCAL);
-      if (module) {
-        name = candidate;
-        break;
-      }
-    }
-    if (!module) {
-      l.failure = "libfluidsynth.so.3 or libfluidsynth.so.2 cannot be loaded";
-    } else {
-      FluidLibrary& f = l.library;
-      l.loaded = Take(module, "new_fluid_settings", &f.newSettings) &&
-               Take(module, "delete_fluid_settings", &f.deleteSettings) &&
-               Take(module, "fluid_settings_setnum", &f.setNum) && Take(module, "fluid_settings_setint", &f.setInt) &&
-               Take(module, "fluid_settings_setstr", &f.setStr) && Take(module, "new_fluid_synth", &f.newSynth) &&
-               Take(module, "delete_fluid_synth", &f.deleteSynth) && Take(module, "fluid_synth_sfload", &f.sfload) &&
-               Take(module, "fluid_synth_write_float", &f.writeFloat) &&
-               Take(module, "fluid_synth_all_notes_off", &f.allNotesOff) &&
-               Take(module, "fluid_synth_all_sounds_off", &f.allSoundsOff) &&
-               Take(module, "fluid_synth_system_reset", &f.systemReset) &&
-               Take(module, "fluid_synth_handle_midi_event", &f.handleEvent) &&
-               Take(module, "new_fluid_player", &f.newPlayer) && Take(module, "delete_fluid_player", &f.deletePlayer) &&
-               Take(module, "fluid_player_add_mem", &f.addMem) && Take(module, "fluid_player_play", &f.play) &&
-               Take(module, "fluid_player_stop", &f.stop) && Take(module, "fluid_player_seek", &f.seek) &&
-               Take(module, "fluid_player_set_loop", &f.setLoop) &&
-               Take(module, "fluid_player_get_status", &f.status) &&
-               Take(module, "fluid_player_get_current_tick", &f.currentTick) &&
-               Take(module, "fluid_player_set_tempo", &f.setTempo) &&
-               Take(module, "fluid_player_set_playback_callback", &f.setPlaybackCallback) &&
-               Take(module, "fluid_midi_event_get_type", &f.eventType) &&
-               Take(module, "fluid_midi_event_get_channel", &f.eventChannel) &&
-               Take(module, "fluid_midi_event_get_key", &f.eventKey) &&
-               Take(module, "fluid_midi_event_set_key", &f.eventSetKey) &&
-               Take(module, "fluid_set_log_function", &f.setLogFunction) &&
-               Take(module, "fluid_is_soundfont", &f.isSoundfont);
-      if (!l.loaded) l.failure = std::string(name) + " lacks a function the player needs";
-      // Found among the library's own dependencies as well as the process's.
-      Take(module, "omp_set_num_threads", &f.ompSetNumThreads);
+  void* module = nullptr;
+  const char* name = kLibraryNames[0];
+  for (const char* candidate : kLibraryNames) {
+    // Every symbol resolves now: a library whose dependencies lack one
+    // fails here, and MIDI is off, instead of ending the process at the
+    // first call that needs it.
+    module = dlopen(candidate, RTLD_NOW | RTLD_LOCAL);
+    if (module) {
+      name = candidate;
+      break;
     }
   }
+  if (!module) {
+    l.failure = std::string(kVersionNeeded) + " (libfluidsynth.so.3 or libfluidsynth.so.2 cannot be loaded)";
+    return;
+  }
+  FluidLibrary& f = l.library;
+  SymbolTaker t(module);
+  t.Need("new_fluid_settings", &f.newSettings);
+  t.Need("delete_fluid_settings", &f.deleteSettings);
+  t.Need("fluid_settings_setnum", &f.setNum);
+  t.Need("fluid_settings_setint", &f.setInt);
+  t.Need("fluid_settings_setstr", &f.setStr);
+  t.Need("new_fluid_synth", &f.newSynth);
+  t.Need("delete_fluid_synth", &f.deleteSynth);
+  t.Need("fluid_synth_sfload", &f.sfload);
+  t.Need("fluid_synth_write_float", &f.writeFloat);
+  t.Need("fluid_synth_all_notes_off", &f.allNotesOff);
+  t.Need("fluid_synth_all_sounds_off", &f.allSoundsOff);
+  t.Need("fluid_synth_system_reset", &f.systemReset);
+  t.Need("fluid_synth_handle_midi_event", &f.handleEvent);
+  t.Need("new_fluid_player", &f.newPlayer);
+  t.Need("delete_fluid_player", &f.deletePlayer);
+  t.Need("fluid_player_add_mem", &f.addMem);
+  t.Need("fluid_player_play", &f.play);
+  t.Need("fluid_player_stop", &f.stop);
+  t.Need("fluid_player_seek", &f.seek);
+  t.Need("fluid_player_set_loop", &f.setLoop);
+  t.Need("fluid_player_get_status", &f.status);
+  t.Need("fluid_player_get_current_tick", &f.currentTick);
+  t.Need("fluid_player_set_playback_callback", &f.setPlaybackCallback);
+  t.Need("fluid_midi_event_get_type", &f.eventType);
+  t.Need("fluid_midi_event_get_channel", &f.eventChannel);
+  t.Need("fluid_midi_event_get_key", &f.eventKey);
+  t.Need("fluid_midi_event_set_key", &f.eventSetKey);
+  t.Need("fluid_set_log_function", &f.setLogFunction);
+  t.Need("fluid_is_soundfont", &f.isSoundfont);
+  // Only FluidSynth 2.2 and later can change a song's tempo.
+  t.Take("fluid_player_set_tempo", &f.setTempo);
+  // Found among the library's own dependencies as well as the process's.
+  t.Take("omp_set_num_threads", &f.ompSetNumThreads);
+  l.loaded = t.missing().empty();
+  if (!l.loaded) l.failure = std::string(name) + " lacks " + t.missing() + " (" + kVersionNeeded + ")";
 }
 
 }  // namespace
@@ -116,3 +143,5 @@ const FluidLibrary* KitLoadFluidLibrary(std::string* reason) {
   if (!l.loaded && reason) *reason = l.failure;
   return l.loaded ? &l.library : nullptr;
 }
+
+void KitSetFluidSymbolLookup(FluidSymbolLookup lookup) { gLookup.store(lookup); }

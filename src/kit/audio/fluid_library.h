@@ -30,6 +30,7 @@ struct FluidLibrary {
   decltype(&fluid_player_set_loop) setLoop = nullptr;
   decltype(&fluid_player_get_status) status = nullptr;
   decltype(&fluid_player_get_current_tick) currentTick = nullptr;
+  // From FluidSynth 2.2 on; null before, when songs play at their own tempo.
   decltype(&fluid_player_set_tempo) setTempo = nullptr;
   decltype(&fluid_player_set_playback_callback) setPlaybackCallback = nullptr;
   decltype(&fluid_midi_event_get_type) eventType = nullptr;
@@ -42,9 +43,16 @@ struct FluidLibrary {
   void (*ompSetNumThreads)(int) = nullptr;
 };
 
-// The library, loaded once; null with the reason when it cannot be. Waits
-// for a load that KitPrefetchFluidLibrary began.
+// The library, loaded once: FluidSynth 2.2 or later (libfluidsynth.so.3),
+// else 2.0 or 2.1 (libfluidsynth.so.2), which cannot change a song's tempo.
+// Null with the reason when it cannot be loaded. Waits for a load that
+// KitPrefetchFluidLibrary began.
 const FluidLibrary* KitLoadFluidLibrary(std::string* reason);
+
+// Test seam: how the load looks a function up in the library (dlsym when
+// null). Takes effect only for a load that has not begun yet.
+using FluidSymbolLookup = void* (*)(void* module, const char* name);
+void KitSetFluidSymbolLookup(FluidSymbolLookup lookup);
 
 // Starts loading the library on a worker thread and returns at once, so that
 // its many dependencies load while start-up goes on; the first

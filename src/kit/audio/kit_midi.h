@@ -11,13 +11,12 @@
 #include <vector>
 
 // Starts the synthesizer: 0 on success (and at once when it is started), 1
-// with the reason when the library (libfluidsynth.so.3 or .so.2) or a
-// SoundFont is missing. The SoundFont loads on a worker thread, off the
-// start-up path; the first play waits for it. VESK_SOUNDFONT names the
-// SoundFont; set but empty, MIDI stays off. Otherwise the first of
-// KitFindSoundFont in /usr/share/sounds/sf2, /usr/share/sounds/sf3,
-// /usr/share/soundfonts, /usr/local/share/soundfonts and
-// ~/.local/share/soundfonts.
+// with the reason when the library (FluidSynth 2.0 or later:
+// libfluidsynth.so.3 or .so.2) or a SoundFont is missing. Before FluidSynth
+// 2.2 songs play at their own tempo, which the kit log says once. The
+// SoundFont loads on a worker thread, off the start-up path; the first play
+// waits for it. VESK_SOUNDFONT names the SoundFont; set but empty, MIDI stays
+// off. Otherwise the first of KitFindSoundFont in KitSoundFontFolders().
 int KitMidiStart(std::string* reason = nullptr);
 // Begins loading the synthesizer library on a worker thread and returns at
 // once; KitMidiStart waits for it and answers as it would have without.
@@ -26,6 +25,11 @@ void KitMidiPrepare();
 // order (the system's chosen font, the larger fonts, the small one), each
 // looked for in every folder; "" when there is none.
 std::string KitFindSoundFont(const std::vector<std::string>& folders);
+// The folders searched, in order: /usr/share/sounds/sf2,
+// /usr/share/sounds/sf3, /usr/share/soundfonts, /usr/local/share/soundfonts,
+// each below root ("" the system's own), then ~/.local/share/soundfonts
+// ("" without HOME).
+std::vector<std::string> KitSoundFontFolders(const std::string& root = "");
 // -1 and -1100 both mean the synthesizer; 0.
 int KitMidiOpenDevice(int device, int unused);
 // Stops what plays and plays the song listed under key from startMs (file
@@ -41,7 +45,7 @@ int KitMidiStop(int unused);
 int KitMidiPause();
 int KitMidiRestart();
 // A tempo multiplier: 1.0 is the file's own tempo; 0 and below are ignored;
-// clamped to 0.01..100.
+// clamped to 0.01..100. Kept but not heard before FluidSynth 2.2.
 int KitMidiSetMasterTempo(float factor);
 // -127 (silent) .. 0 (full): gain ((127 + v) / 127)^2; the player keeps
 // running while silent.

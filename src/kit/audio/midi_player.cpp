@@ -120,7 +120,10 @@ int OnPlayerEvent(void* data, fluid_midi_event_t* event) {
       m->seekIssued = false;
       ++m->loopCount;
     }
-    if (m->pendingTick >= 0) return FLUID_OK;
+    // Until the seek is issued the player plays from the file's start; once
+    // it is, the player itself skips the notes before the seek's tick and
+    // sends those that begin on it.
+    if (m->pendingTick >= 0 && !m->seekIssued) return FLUID_OK;
   }
   if (m->pitch != 0 && (type == kNoteOff || type == kNoteOn || type == kKeyPressure) &&
       m->fl->eventChannel(event) != kPercussionChannel) {
@@ -180,6 +183,12 @@ void StopPlayer(MidiState& m) {
   m.loopCount = 0;
 }
 
+// The master tempo into the player, when the library can change a song's
+// tempo (else the song keeps its own).
+void SetPlayerTempo(MidiState& m) {
+  if (m.player && m.fl->setTempo) m.fl->setTempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+}
+
 void PutInts(void* record, const int32_t* values, int count) { std::memcpy(record, values, sizeof(int32_t) * static_cast<size_t>(count)); }
 
 std::string ExpandHome(const std::string& folder) {
@@ -194,9 +203,7 @@ std::string FindSoundFont(bool* off) {
     if (!*chosen) *off = true;
     return chosen;
   }
-  std::vector<std::string> folders;
-  for (const char* folder : kSoundFontFolders) folders.push_back(ExpandHome(folder));
-  return KitFindSoundFont(folders);
+  return KitFindSoundFont(KitSoundFontFolders());
 }
 
 // Makes the synthesizer and loads the SoundFont (the slow part); on the
@@ -274,6 +281,14 @@ std::string KitFindSoundFont(const std::vector<std::string>& folders) {
   return "";
 }
 
+std::vector<std::string> KitSoundFontFolders(const std::string& root) {
+  std::vector<std::string> folders;
+  for (const char* folder : kSoundFontFolders) {
+    folders.push_back(folder[0] == '~' ? ExpandHome(folder) : root + folder);
+  }
+  return folders;
+}
+
 void KitMidiPrepare() { KitPrefetchFluidLibrary(); }
 
 int KitMidiStart(std::string* reason) {
@@ -313,6 +328,10 @@ int KitMidiStart(std::string* reason) {
   } else {
     m.loader = std::thread(LoadSynth, &m, fl, font, !userChoseOpenMp);
   }
+  if (!fl->setTempo) {
+    KitLogLine("kit: MIDI tempo changes are not available: the FluidSynth library lacks fluid_player_set_tempo "
+               "(FluidSynth 2.2 or later has it); songs play at their own tempo");
+  }
   // The synthesizer's place in the mix is taken now (it adds nothing until
   // loaded), so the sum's order never hangs on when the load ends.
   KitMixerAddSource(&m.source);
@@ -343,7 +362,7 @@ int KitMidiPlay(int loop, int key, int startMs, int unused, int pitch) {
     StopPlayer(m);
     return static_cast<int>(trace.Result(-1));
   }
-  m.fl->setTempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+  SetPlayerTempo(m);
   const SmfInfo& info = m.song->info;
   int64_t tick = SmfMsToTick(info, std::max(startMs, 0));
   if (tick > info.totalTicks) tick = std::max<int64_t>(info.loopTick, 0);
@@ -393,7 +412,7 @@ int KitMidiSetMasterTempo(float factor) {
   MidiState& m = Midi();
   if (!call.ok()) return 0;
   m.tempo = std::clamp(static_cast<double>(factor), kMinTempo, kMaxTempo);
-  if (m.player) m.fl->setTempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+  SetPlayerTempo(m);
   return 0;
 }
 
