@@ -399,7 +399,7 @@ std::vector<std::string> CharactersDrawn(const ChildFacts& facts, const std::str
               static_cast<uint8_t>(pixels[p * 3 + 2]) == cell[p * 4 + 2];
     }
     EXPECT_GE(matching * 10, solid * 9) << facts.at(key) << ": " << matching << " of " << solid;
-    for (const std::string& other : drawn) EXPECT_NE(other, pixels) << facts.at(key);
+    for (const std::string& other : drawn) EXPECT_TRUE(other != pixels) << facts.at(key) << " draws another's pixels";
     drawn.push_back(pixels);
     names.push_back(facts.at(key));
   }
@@ -466,7 +466,7 @@ TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
   // colour changes again and again, not once for a whole band) and they
   // drift.
   EXPECT_GE(std::stoi(plain.at("sky.changes")), 6);
-  EXPECT_NE(plain.at("sky.walked"), plain.at("sky.saved")) << "the sky stood still";
+  EXPECT_TRUE(plain.at("sky.walked") != plain.at("sky.saved")) << "the sky stood still";
   // The cave door asks in the message window: its panel's frame stands
   // (but where the choice beside the question covers its edge), and the
   // text lies inside it, from the window's left.

@@ -270,10 +270,6 @@ constexpr uint8_t kRouteWalk = 1;
 constexpr uint8_t kOptionIdleAnimation = 0x01;
 constexpr uint8_t kOptionDirectionFixed = 0x04;
 constexpr uint8_t kCrystalGlowSpeed = 4;
-// System values 3 and 4, the choice window's place (-1 the default).
-constexpr int32_t kChoiceXValue = 9'000'003;
-constexpr int32_t kChoiceYValue = 9'000'004;
-constexpr int32_t kDefaultPlace = -1;
 // The party command: followers shown, and member 2 set.
 constexpr int32_t kPartyFollowersOn = 4 | (9 << 4);
 constexpr int32_t kPartyReplace = 2;
@@ -294,13 +290,10 @@ MapEventDef Talker() {
   PlaySe(ask, kConfirmSeRow);
   Set(ask, kDemoCarriedVariable, kCarried);
   // The choice opens at the message window's top right, beside the
-  // question, and the place goes back to the default after it.
-  Set(ask, kChoiceXValue, kDemoChoiceX);
-  Set(ask, kChoiceYValue, kDemoChoiceY)
-      .ShowMessage(std::string(kDemoGreeting) + "\n" + kDemoBesideFace + kDemoSwordQuestion)
-      .ShowChoice({kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed);
-  Set(ask, kChoiceXValue, kDefaultPlace);
-  Set(ask, kChoiceYValue, kDefaultPlace).ChoiceCase(kTakeCase);
+  // question.
+  AskBesideTheMessage(ask, std::string(kDemoGreeting) + "\n" + kDemoBesideFace + kDemoSwordQuestion,
+                      {kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed)
+      .ChoiceCase(kTakeCase);
   Set(ask, kDemoSwordVariable, 1);
   Set(ask, kThisEventSelf + kDemoTalkerSelfSlot, 1)
       .ScreenFlash(100, 100, 60, 20)

@@ -53,6 +53,9 @@ constexpr int32_t kCancelCase = 0;
 constexpr int32_t kChoiceXValue = 9'000'003;
 constexpr int32_t kChoiceYValue = 9'000'004;
 constexpr int32_t kDefaultPlace = -1;
+// The choice beside a question: at the message window's top right.
+constexpr int32_t kBesideMessageX = 560;
+constexpr int32_t kBesideMessageY = 214;
 constexpr int32_t kScrollSpeed = 3 << 4;
 constexpr int32_t kScrollWait = 1 << 8;
 constexpr int32_t kScrollByTiles = 0;
@@ -289,10 +292,7 @@ MapEventDef DoorEvent(int32_t id, const std::string& name, int x, int y, const s
 MapEventDef TownDoorEvent(int32_t id) {
   EventScript s;
   s.PlaySound(kSeKind, kDoorSeRow);
-  Set(s, kChoiceXValue, kDemoChoiceX);
-  Set(s, kChoiceYValue, kDemoChoiceY).ShowMessage(kDemoDoorPrompt).ShowChoice({kDemoDoorEnter, kDemoDoorStay}, kCancelAllowed);
-  Set(s, kChoiceXValue, kDefaultPlace);
-  Set(s, kChoiceYValue, kDefaultPlace).ChoiceCase(kEnterCase);
+  AskBesideTheMessage(s, kDemoDoorPrompt, {kDemoDoorEnter, kDemoDoorStay}, kCancelAllowed).ChoiceCase(kEnterCase);
   s.PlaceMove(kRegisteredPlaceTarget, kDemoSecondMapPlace, 0, 0, kFadeOutAndIn);
   s.ChoiceCase(kStayCase).CancelCase(kCancelCase).EndBranch();
   return DoorEvent(id, "CaveDoor", kDemoDoorX, kDemoDoorY, s.Lines());
@@ -345,6 +345,14 @@ void AppendRow(GameDatabaseFiles& system, int type, int32_t number, DatabaseData
 }
 
 }  // namespace
+
+EventScript& AskBesideTheMessage(EventScript& script, const std::string& text, const std::vector<std::string>& items,
+                                 ChoiceWord word) {
+  Set(script, kChoiceXValue, kBesideMessageX);
+  Set(script, kChoiceYValue, kBesideMessageY).ShowMessage(text).ShowChoice(items, word);
+  Set(script, kChoiceXValue, kDefaultPlace);
+  return Set(script, kChoiceYValue, kDefaultPlace);
+}
 
 void AddDemoSecondMap(MapGame& game) {
   MapGameMap& town = game.maps.front();

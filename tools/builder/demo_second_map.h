@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "builder/event_script.h"
 #include "builder/game_folder_builder.h"
 #include "builder/map_game_builder.h"
 
@@ -65,10 +67,11 @@ inline constexpr int kDemoCaveMovieHeight = 96;
 inline constexpr const char* kDemoDoorPrompt = "A cave door. Go down into the cave?";
 inline constexpr const char* kDemoDoorEnter = "Enter";
 inline constexpr const char* kDemoDoorStay = "Stay";
-// Where a choice opens beside its question: at the message window's top
-// right (system values 3 and 4).
-inline constexpr int32_t kDemoChoiceX = 560;
-inline constexpr int32_t kDemoChoiceY = 214;
+// Shows the message text with the choice of the items beside it, at the
+// message window's top right; the choice window's place goes back to the
+// default after it.
+EventScript& AskBesideTheMessage(EventScript& script, const std::string& text, const std::vector<std::string>& items,
+                                 ChoiceWord word);
 // The cave's music and the town's again: BGM rows.
 inline constexpr int32_t kDemoCaveBgmRow = 1;
 inline constexpr int32_t kDemoTownBgmRow = 0;
