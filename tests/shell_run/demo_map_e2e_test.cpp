@@ -104,4 +104,30 @@ TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
   EXPECT_EQ(run.facts.count("villagerMoved"), 1u) << "the villager never moved";
 }
 
+// Nobody walks on the fence: from the path beside its east end (tile 9,
+// 6), the player pressing left stays where it is.
+TEST(demo_map_e2e, TheFenceCannotBeWalkedOn) {
+  TempGameFolder folder("vesk-demo-map-fence");
+  StartupGameOptions demo = DemoTownOnlyOptions();
+  demo.openingEvent = true;
+  std::string error;
+  ASSERT_TRUE(WriteGameContent(folder.Path(), DemoGameContent(demo), GameFolderForm::kPlain, &error)) << error;
+  InputScriptWriter script;
+  // Two half-tile steps up from the start (9, 7), then left against the
+  // fence's east end at (8, 6).
+  script.Hold(300, "UP", 12).Hold(330, "LEFT", 60);
+  folder.WriteFile("input.txt", script.Script());
+  PlayerChildOptions options;
+  options.environment = {{"VESK_FRAMES", "420"}, {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
+  options.atEnd = [](ChildFacts& facts) {
+    facts["player"] = At(gPlayer) + " facing " + std::to_string(gPlayer.facing);
+    facts["errors"] = ReadWholeFile("Game_ErrorLog.txt");
+  };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  EXPECT_EQ(run.facts.at("errors"), "");
+  EXPECT_EQ(run.facts.at("player"), "18,12 facing 4");
+}
+
 }  // namespace
