@@ -11,10 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The presents of the shots: just before the key that passes Vesk's first
-# words, and in the cave before F12 returns to the title (the demo's
-# kDemoPlayKeyWaitPresent and kDemoPlayTitleAgainPresent, less one).
+# words, and in the cave after the walk east along the glowing path, just
+# before the walk back to the way out (the demo's kDemoPlayKeyWaitPresent
+# and kDemoPlayLeaveCavePresent, less one).
 town_present=399
-cave_present=1139
+cave_present=1399
 
 build="${VESK_BUILD_DIR:-}"
 if [[ -z "$build" ]]; then
@@ -55,7 +56,4 @@ shot() {
 }
 
 shot "$town_present" docs/demo.png
-# In the cave the player walks four tiles east along the glowing path
-# first, so the followers trail behind.
-shot "$cave_present" docs/demo-cave.png "1060 key-down RIGHT
-1120 key-up RIGHT"
+shot "$cave_present" docs/demo-cave.png

@@ -1,9 +1,10 @@
 // The demo game played through by the real player, headless, from the
 // scripted input the demo tool writes: title, New game, the talk with its
-// answer, the save at the crystal, the door into the cave, back to the
-// title and Quit; then a second run picks Continue and stands where the
-// save left it with the same variables; then the save is damaged and
-// Continue reports it, renames it and keeps the other slot.
+// answer, the save at the crystal, the chest, the door into the cave and
+// the way out, back to the title and Quit; then a second run picks
+// Continue and stands where the save left it with the same variables;
+// then the save is damaged and Continue reports it, renames it and keeps
+// the other slot.
 // What a whole run shows is checked here (exit code, no error log, the
 // dumped variables, the save files, the mixed sound with its loop point);
 // the frame-by-frame facts are the child runs' of the same playthrough.
@@ -106,7 +107,8 @@ TEST(e2e_demo_playthrough, NewGameSavesAndContinueStandsWhereTheSaveLeftIt) {
   ASSERT_EQ(written.exitCode, 0) << written.standardError;
 
   // Title -> New game -> the talk, answered "take it" -> the crystal saves
-  // -> the cave -> F12 -> the title again -> Quit, before the frames end.
+  // -> the chest -> the cave and out again -> F12 -> the title again ->
+  // Quit, before the frames end.
   const PlayedRun played = Play(folder, "new.txt", kDemoPlayFrames, "new.bin", "new.wav");
   ASSERT_TRUE(played.run.exited) << played.run.standardError;
   EXPECT_EQ(played.run.exitCode, 0) << played.run.standardError;

@@ -2,11 +2,13 @@
 // process plays the scripted input the demo tool writes, and at named
 // presents records where the player stands, the variables the playthrough
 // changes, and what the back buffer shows (the title banner's pixels on
-// the title, the message window's while Vesk talks). The same playthrough
-// from the plain data, the scrambled data and Data.vesk gives the same
-// facts at every named present (through the door into the cave, back to
-// the title and Quit); Continue then finds the player, the variables, the
-// pictures and the BGM row as the save left them.
+// the title, the message window's while Vesk talks and while the cave
+// door asks, the characters on the map before and after the cave, the
+// sky and the cave's movie). The same playthrough from the plain data,
+// the scrambled data and Data.vesk gives the same facts at every named
+// present (the chest, through the door into the cave and out again, back
+// to the title and Quit); Continue then finds the player, the variables,
+// the pictures and the BGM row as the save left them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder/demo_art.h"
@@ -45,11 +48,13 @@ struct NamedPresent {
 
 // The presents just before each key of the playthrough goes in.
 const NamedPresent kNamedPresents[] = {
-    {"title", kDemoPlayNewGamePresent - 1},     {"named", kDemoPlayStepEastPresent - 1},
-    {"talking", kDemoPlayKeyWaitPresent - 1},   {"answered", kDemoPlayReplyClosedPresent - 1},
-    {"walked", kDemoPlayStepNorthPresent - 1},  {"saved", kDemoPlaySavedClosedPresent - 1},
-    {"atDoor", kDemoPlayDoorPresent - 1},       {"prompt", kDemoPlayEnterPresent - 1},
-    {"cave", kDemoPlayTitleAgainPresent - 1},   {"titleAgain", kDemoPlayQuitPresent - 1},
+    {"title", kDemoPlayNewGamePresent - 1},        {"named", kDemoPlayStepEastPresent - 1},
+    {"talking", kDemoPlayKeyWaitPresent - 1},      {"question", kDemoPlayAnswerPresent - 1},
+    {"answered", kDemoPlayReplyClosedPresent - 1}, {"walked", kDemoPlayStepNorthPresent - 1},
+    {"saved", kDemoPlaySavedClosedPresent - 1},    {"chest", kDemoPlayFromChestPresent - 1},
+    {"atDoor", kDemoPlayDoorPresent - 1},          {"prompt", kDemoPlayEnterPresent - 1},
+    {"cave", kDemoPlayLeaveCavePresent - 1},       {"townAgain", kDemoPlayTitleAgainPresent - 1},
+    {"titleAgain", kDemoPlayQuitPresent - 1},
 };
 
 // The message's place on the 640 x 480 screen: the face cell at its left
@@ -164,8 +169,9 @@ std::string WindowFramePixels() {
 }
 
 // The box round the bright pixels (the text, the face, the arrow) inside
-// the panel's frame, and their count: "left top right bottom count".
-std::string WindowContents() {
+// the panel's frame, from row `from` down, and their count: "left top
+// right bottom count".
+std::string WindowContents(int from = 0) {
   constexpr int kInset = 5;
   const KitPixelStore& back = KitBackBuffer();
   int left = 1 << 20;
@@ -173,7 +179,8 @@ std::string WindowContents() {
   int right = -1;
   int bottom = -1;
   int count = 0;
-  for (int y = kDemoMessageWindowY + kInset; y < kDemoMessageWindowY + kDemoMessageWindowHeight - kInset; ++y) {
+  for (int y = std::max(from, kDemoMessageWindowY + kInset); y < kDemoMessageWindowY + kDemoMessageWindowHeight - kInset;
+       ++y) {
     for (int x = kDemoMessageWindowX + kInset; x < kDemoMessageWindowX + kDemoMessageWindowWidth - kInset; ++x) {
       const uint8_t* b = back.At(x, y);
       if (std::max({b[0], b[1], b[2]}) < 170) continue;
@@ -192,7 +199,7 @@ std::string WindowContents() {
 // what the back buffer shows in its cell (32 x 48 over its feet).
 constexpr int kCellWidth = 32;
 constexpr int kCellHeight = 48;
-void RecordCharacters(ChildFacts& facts) {
+void RecordCharacters(ChildFacts& facts, const std::string& prefix = "") {
   std::vector<const Game_Character*> shown = {&gPlayer};
   for (const Game_Character& f : gPlayer.followers) shown.push_back(&f);
   for (const Game_Event& e : gMapState.events) shown.push_back(&e);
@@ -208,11 +215,52 @@ void RecordCharacters(ChildFacts& facts) {
     for (int y = top; y < top + kCellHeight; ++y) {
       for (int x = left; x < left + kCellWidth; ++x) pixels.append(reinterpret_cast<const char*>(back.At(x, y)), 3);
     }
-    const std::string key = "char" + std::to_string(n++);
+    const std::string key = prefix + "char" + std::to_string(n++);
     facts[key] = c->graphicName + " " + std::to_string(c->facing) + " " + std::to_string(c->pattern);
     facts[key + ".pixels"] = pixels;
   }
-  facts["chars"] = std::to_string(n);
+  facts[prefix + "chars"] = std::to_string(n);
+}
+
+// The followers' sheets in order, each followed by a comma.
+std::string Party() {
+  std::string party;
+  for (const Game_Character& f : gPlayer.followers) party += f.graphicName + ",";
+  return party;
+}
+
+// How many different colours the back buffer shows in [x0, x1) x [y0, y1).
+int Colours(int x0, int y0, int x1, int y1) {
+  const std::vector<uint8_t> area = Area(x0, y0, x1, y1);
+  std::vector<uint32_t> colours;
+  for (size_t i = 0; i + 2 < area.size(); i += 3) {
+    colours.push_back(static_cast<uint32_t>(area[i]) << 16 | static_cast<uint32_t>(area[i + 1]) << 8 | area[i + 2]);
+  }
+  std::sort(colours.begin(), colours.end());
+  return static_cast<int>(std::unique(colours.begin(), colours.end()) - colours.begin());
+}
+
+// The sky row's pixels: one line across the open top row of the town.
+constexpr int kSkyLineY = 12;
+std::string SkyLine() {
+  const std::vector<uint8_t> line = Area(0, kSkyLineY, 640, kSkyLineY + 1);
+  return std::string(line.begin(), line.end());
+}
+
+// How often the colour changes from one pixel to the next along a line.
+std::string ColourChanges(const std::string& line) {
+  int changes = 0;
+  for (size_t i = 3; i + 2 < line.size(); i += 3) changes += line.compare(i, 3, line, i - 3, 3) != 0 ? 1 : 0;
+  return std::to_string(changes);
+}
+
+// The cave's movie on the screen (its map tile less the view's scroll):
+// how many different colours its area shows.
+std::string MovieColours() {
+  const int left = kDemoCaveMovieTileX * 32 - gMapState.scrollX / 4;
+  const int top = kDemoCaveMovieTileY * 32 - gMapState.scrollY / 4;
+  if (left < 0 || top < 0 || left + kDemoCaveMovieWidth > 640 || top + kDemoCaveMovieHeight > 480) return "off";
+  return std::to_string(Colours(left, top, left + kDemoCaveMovieWidth, top + kDemoCaveMovieHeight));
 }
 
 // The sheet cell an 8-direction character of 3 patterns shows.
@@ -273,7 +321,22 @@ ChildFacts PlayInChild(const TempGameFolder& folder, const std::string& input, i
           facts["window.frame"] = WindowFramePixels();
           facts["window.contents"] = WindowContents();
         }
-        if (name == "walked") RecordCharacters(facts);
+        if (name == "walked") {
+          RecordCharacters(facts);
+          facts["sky.walked"] = SkyLine();
+          facts["sky.changes"] = ColourChanges(SkyLine());
+        }
+        if (name == "saved") facts["sky.saved"] = SkyLine();
+        if (name == "question") facts["question.second"] = WindowContents(kMessageTop + kFaceSize + 2);
+        if (name == "prompt") {
+          facts["prompt.frame"] = WindowFramePixels();
+          facts["prompt.contents"] = WindowContents();
+        }
+        if (name == "cave") facts["cave.movie"] = MovieColours();
+        if (name == "townAgain") {
+          RecordCharacters(facts, "townAgain.");
+          facts["townAgain.party"] = Party();
+        }
       }
     });
   };
@@ -289,6 +352,62 @@ ChildFacts PlayInChild(const TempGameFolder& folder, const std::string& input, i
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
   return run.facts;
+}
+
+// "same/all" as two numbers.
+std::pair<int, int> Fraction(const std::string& text) {
+  return {std::stoi(text.substr(0, text.find('/'))), std::stoi(text.substr(text.find('/') + 1))};
+}
+
+struct Box {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int count = 0;
+};
+Box BoxOf(const std::string& text) {
+  Box box;
+  EXPECT_EQ(std::sscanf(text.c_str(), "%d %d %d %d %d", &box.left, &box.top, &box.right, &box.bottom, &box.count), 5);
+  return box;
+}
+
+// The characters recorded under the prefix, as "sheet facing pattern";
+// each must draw its own sheet cell (nine in ten of its solid pixels),
+// and no two the same pixels.
+std::vector<std::string> CharactersDrawn(const ChildFacts& facts, const std::string& prefix) {
+  std::vector<std::string> names;
+  std::vector<std::string> drawn;
+  const int characters = std::stoi(facts.at(prefix + "chars"));
+  for (int i = 0; i < characters; ++i) {
+    const std::string key = prefix + "char" + std::to_string(i);
+    char name[128] = {};
+    int facing = 0;
+    int pattern = 0;
+    EXPECT_EQ(std::sscanf(facts.at(key).c_str(), "%127s %d %d", name, &facing, &pattern), 3);
+    const std::vector<uint8_t> cell = ExpectedCell(name, facing, pattern);
+    const std::string& pixels = facts.at(key + ".pixels");
+    EXPECT_EQ(pixels.size() * 4, cell.size() * 3);
+    if (pixels.size() * 4 != cell.size() * 3) continue;
+    int solid = 0;
+    int matching = 0;
+    for (size_t p = 0; p < cell.size() / 4; ++p) {
+      if (cell[p * 4 + 3] != 255) continue;
+      ++solid;
+      matching += static_cast<uint8_t>(pixels[p * 3]) == cell[p * 4] &&
+              static_cast<uint8_t>(pixels[p * 3 + 1]) == cell[p * 4 + 1] &&
+              static_cast<uint8_t>(pixels[p * 3 + 2]) == cell[p * 4 + 2];
+    }
+    EXPECT_GE(matching * 10, solid * 9) << facts.at(key) << ": " << matching << " of " << solid;
+    for (const std::string& other : drawn) EXPECT_TRUE(other != pixels) << facts.at(key) << " draws another's pixels";
+    drawn.push_back(pixels);
+    names.push_back(facts.at(key));
+  }
+  return names;
+}
+
+bool AnyStartsWith(const std::vector<std::string>& names, const std::string& start) {
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(start); });
 }
 
 TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
@@ -337,31 +456,37 @@ TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
   EXPECT_GE(right, kMessageLeft + 300);
   // Every demo character on the screen draws its own sheet cell, and no
   // two of them draw the same pixels.
-  const int characters = std::stoi(plain.at("chars"));
-  EXPECT_GE(characters, 4) << "the player, the companion, Vesk and the crystal at least";
-  std::vector<std::string> drawn;
-  for (int i = 0; i < characters; ++i) {
-    const std::string key = "char" + std::to_string(i);
-    char name[128] = {};
-    int facing = 0;
-    int pattern = 0;
-    ASSERT_EQ(std::sscanf(plain.at(key).c_str(), "%127s %d %d", name, &facing, &pattern), 3);
-    const std::vector<uint8_t> cell = ExpectedCell(name, facing, pattern);
-    const std::string& pixels = plain.at(key + ".pixels");
-    ASSERT_EQ(pixels.size() * 4, cell.size() * 3);
-    int solid = 0;
-    int matching = 0;
-    for (size_t p = 0; p < cell.size() / 4; ++p) {
-      if (cell[p * 4 + 3] != 255) continue;
-      ++solid;
-      matching += static_cast<uint8_t>(pixels[p * 3]) == cell[p * 4] &&
-              static_cast<uint8_t>(pixels[p * 3 + 1]) == cell[p * 4 + 1] &&
-              static_cast<uint8_t>(pixels[p * 3 + 2]) == cell[p * 4 + 2];
-    }
-    EXPECT_GE(matching * 10, solid * 9) << plain.at(key) << ": " << matching << " of " << solid;
-    for (const std::string& other : drawn) EXPECT_NE(other, pixels) << plain.at(key);
-    drawn.push_back(pixels);
-  }
+  EXPECT_GE(CharactersDrawn(plain, "").size(), 4u) << "the player, the companion, Vesk and the crystal at least";
+  // Vesk's question, the line after the face's, starts beside the face as
+  // the first line does, not under it.
+  const Box second = BoxOf(plain.at("question.second"));
+  EXPECT_GT(second.count, 50) << plain.at("question.second");
+  EXPECT_GE(second.left, kMessageLeft + kFaceSize) << plain.at("question.second");
+  // The sky row shows clouds across its width (along one line of it the
+  // colour changes again and again, not once for a whole band) and they
+  // drift.
+  EXPECT_GE(std::stoi(plain.at("sky.changes")), 6);
+  EXPECT_TRUE(plain.at("sky.walked") != plain.at("sky.saved")) << "the sky stood still";
+  // The cave door asks in the message window: its panel's frame stands
+  // (but where the choice beside the question covers its edge), and the
+  // text lies inside it, from the window's left.
+  const auto [promptSame, promptAll] = Fraction(plain.at("prompt.frame"));
+  EXPECT_GT(promptAll, 1000);
+  EXPECT_GE(promptSame * 100, promptAll * 95) << plain.at("prompt.frame");
+  const Box prompt = BoxOf(plain.at("prompt.contents"));
+  EXPECT_GT(prompt.count, 100) << plain.at("prompt.contents");
+  EXPECT_LE(prompt.left, kMessageLeft + 4) << plain.at("prompt.contents");
+  EXPECT_LE(prompt.top, kMessageTop + 16) << plain.at("prompt.contents");
+  // The cave's movie shows a drawn scene: its frame has many colours.
+  ASSERT_NE(plain.at("cave.movie"), "off");
+  EXPECT_GE(std::stoi(plain.at("cave.movie")), 40);
+  // Back in the town after the cave: the companion follows alone (the
+  // miner and the lamplighter stayed in the cave) and is drawn, and the
+  // chest stands open as it was left before the cave.
+  EXPECT_EQ(plain.at("townAgain.party"), std::string(kDemoFollowerGraphic) + ",,,,,");
+  const std::vector<std::string> town = CharactersDrawn(plain, "townAgain.");
+  EXPECT_TRUE(AnyStartsWith(town, std::string(kDemoFollowerGraphic) + " ")) << "no companion drawn";
+  EXPECT_TRUE(AnyStartsWith(town, "CharaChip/Chest.png 8 ")) << "no open chest drawn";
   // The talk turned Vesk to its second page; the player stands where the
   // crystal saved, in the town, its tune playing.
   // The crystal stops a whole step: the player saved standing in front of
@@ -402,6 +527,21 @@ std::string NoticePictures() {
     }
   }
   return text;
+}
+
+// The rows the download notice's panel and the name entry's box share
+// while both are shown, or "" while one of them is not.
+std::string NoticeOverNameBox() {
+  const Picture* panel = nullptr;
+  const Picture* box = nullptr;
+  for (const Picture& p : gPictureManager.pictures) {
+    if (p.number == kStartupNoticePanelPicture) panel = &p;
+    if (p.number == kStartupNameBoxPicture) box = &p;
+  }
+  if (panel == nullptr || box == nullptr) return "";
+  const int top = static_cast<int>(std::max(panel->yTarget, box->yTarget));
+  const int bottom = static_cast<int>(std::min(panel->yTarget + panel->height, box->yTarget + box->height));
+  return std::to_string(std::max(0, bottom - top));
 }
 
 TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
@@ -450,6 +590,11 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
         setenv("VESK_FRAMES", std::to_string(present + kTenSeconds + kAfterSecondLook).c_str(), 1);
       }
       if (cameAt >= 0 && present == cameAt + kTenSeconds) facts["later"] = now;
+      // The notice never covers the name entry's box.
+      const std::string shared = NoticeOverNameBox();
+      if (!shared.empty() && (facts.count("sharedRows") == 0 || std::stoi(shared) > std::stoi(facts["sharedRows"]))) {
+        facts["sharedRows"] = shared;
+      }
     });
   };
   options.atEnd = [](ChildFacts& facts) { facts["errors"] = ReadWholeFile("Game_ErrorLog.txt"); };
@@ -469,6 +614,35 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   EXPECT_NE(shown.find(": greeting and picture"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Hello from the server on this machine!"), std::string::npos) << shown;
   EXPECT_EQ(run.facts.at("later"), "") << "the notice stays";
+  ASSERT_EQ(run.facts.count("sharedRows"), 1u) << "the notice went before the name entry came";
+  EXPECT_EQ(run.facts.at("sharedRows"), "0") << "rows of the name entry's box under the notice";
+}
+
+// Every message the demo's events show, line by line: none starts with a
+// space (a line that must stand beside a face moves there with a code).
+TEST(e2e_demo_playthrough, NoMessageLineStartsWithASpace) {
+  constexpr int32_t kShowMessage = 101;
+  const GameFolderContent content = DemoGameContent(DemoPlayOptions());
+  std::vector<const EventLine*> lines;
+  for (const GameMapFile& map : content.maps) {
+    for (const MapEventDef& event : map.map.events) {
+      for (const EventPage& page : event.pages) {
+        for (const EventLine& line : page.lines) lines.push_back(&line);
+      }
+    }
+  }
+  ASSERT_TRUE(content.commonEvents.has_value());
+  for (const CommonEventEntry& event : content.commonEvents->events) {
+    for (const EventLine& line : event.record.lines) lines.push_back(&line);
+  }
+  int messages = 0;
+  for (const EventLine* line : lines) {
+    if (line->args.empty() || line->args[0] != kShowMessage || line->strings.empty()) continue;
+    ++messages;
+    std::istringstream text(line->strings[0]);
+    for (std::string row; std::getline(text, row);) EXPECT_FALSE(row.starts_with(" ")) << line->strings[0];
+  }
+  EXPECT_GE(messages, 10) << "the demo's messages were not found";
 }
 
 }  // namespace

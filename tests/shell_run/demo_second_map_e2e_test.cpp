@@ -1,10 +1,11 @@
 // The real player takes the demo's door into the cave (the demo game
 // without its start-up common events, as the demo map's own run has it):
 // after the opening event the player walks right and up into the town's
-// door, which shows its prompt and waits; Z moves the player with a fade
-// to the cave's registered place, where the cave's event paints the
-// glowing path, two followers join, the view pans three tiles east and
-// back, and the looping movie plays as a picture on the wall.
+// door, which asks in the message window with a choice; Z picks Enter and
+// moves the player with a fade to the cave's registered place, where the
+// cave's event paints the glowing path, two followers join as party
+// members 3 and 4, the view pans three tiles east and back, and the
+// looping movie plays as a picture on the wall.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,11 +25,11 @@
 
 namespace {
 
-constexpr int kFrames = 1000;
+constexpr int kFrames = 1060;
 // The cave's show has ended by this frame; the way out has brought the
 // player back to the town by the second.
-constexpr int kShowOverFrame = 760;
-constexpr int kBackInTownFrame = 900;
+constexpr int kShowOverFrame = 810;
+constexpr int kBackInTownFrame = 950;
 constexpr const char* kDoorSound = "Sound/door.wav";
 constexpr const char* kSong = "Sound/song.mid";
 constexpr int kRate = 48000;
@@ -100,9 +101,9 @@ PlayerChildResult PlayDemo(const InputScriptWriter& script, int frames) {
 }
 
 // From the start tile (9, 7) five tiles right, then up to the doorway at
-// (14, 3), into the door; Z at the prompt.
+// (14, 3), into the door; Z picks Enter once the question is shown.
 InputScriptWriter& IntoTheCave(InputScriptWriter& script) {
-  return script.Hold(300, "RIGHT", 80).Hold(390, "UP", 70).Hold(480, "Z", 2);
+  return script.Hold(300, "RIGHT", 80).Hold(390, "UP", 70).Hold(530, "Z", 2);
 }
 
 TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
@@ -117,7 +118,8 @@ TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
   EXPECT_EQ(run.facts.at("player"),
             std::to_string(kDemoSecondMapEntryX * 2) + "," + std::to_string(kDemoSecondMapEntryY * 2));
   EXPECT_EQ(run.facts.at("path"), PaintedPath());
-  EXPECT_EQ(run.facts.at("party"), std::string(kDemoCaveFollowerA) + "," + kDemoCaveFollowerB + ",,,,");
+  // Members 3 and 4: behind the companion's place, empty in this game.
+  EXPECT_EQ(run.facts.at("party"), std::string(",") + kDemoCaveFollowerA + "," + kDemoCaveFollowerB + ",,,");
   // Back at the player: the map's left edge across (the player stands two
   // tiles in) and, down, the player's row centred: (10 x 32 - (480 - 32)
   // / 2) x 4 quarter pixels.
@@ -127,9 +129,10 @@ TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
 }
 
 // Left from the entry into the way out: back in the town below the door,
-// the movie put away and the town's tune (BGM row 0) playing; up into the
-// door and Z again: the cave once more, where the show's second page
-// paints the path and starts the movie again (the followers stay).
+// the movie put away, the two followers left behind and the town's tune
+// (BGM row 0) playing; up into the door and Z again: the cave once more,
+// where the show's second page paints the path, starts the movie again
+// and the two join again.
 TEST(demo_second_map_e2e, TheWayOutAndBackIn) {
   const auto out = [](InputScriptWriter& script) -> InputScriptWriter& {
     return IntoTheCave(script).Hold(kShowOverFrame, "LEFT", 30);
@@ -142,17 +145,18 @@ TEST(demo_second_map_e2e, TheWayOutAndBackIn) {
   EXPECT_EQ(town.facts.at("map"), "0");
   EXPECT_EQ(town.facts.at("player"), std::to_string(kDemoDoorX * 2) + "," + std::to_string((kDemoDoorY + 1) * 2));
   EXPECT_EQ(town.facts.count("movie"), 0U);
+  EXPECT_EQ(town.facts.at("party"), ",,,,,") << "the miner and the lamplighter stay in the cave";
   EXPECT_EQ(town.facts.at("bgm"), kDoorSound);
 
   InputScriptWriter again;
-  out(again).Hold(kBackInTownFrame, "UP", 20).Hold(kBackInTownFrame + 40, "Z", 2);
-  const PlayerChildResult cave = PlayDemo(again, kBackInTownFrame + 200);
+  out(again).Hold(kBackInTownFrame, "UP", 20).Hold(kBackInTownFrame + 90, "Z", 2);
+  const PlayerChildResult cave = PlayDemo(again, kBackInTownFrame + 250);
   ASSERT_TRUE(cave.exited) << cave.standardError;
   EXPECT_FALSE(cave.SanitizerReported()) << cave.standardError;
   EXPECT_EQ(cave.facts.at("errors"), "");
   ASSERT_EQ(cave.facts.at("map"), std::to_string(kDemoSecondMapId));
   EXPECT_EQ(cave.facts.at("path"), PaintedPath());
-  EXPECT_EQ(cave.facts.at("party"), std::string(kDemoCaveFollowerA) + "," + kDemoCaveFollowerB + ",,,,");
+  EXPECT_EQ(cave.facts.at("party"), std::string(",") + kDemoCaveFollowerA + "," + kDemoCaveFollowerB + ",,,");
   EXPECT_EQ(cave.facts.at("movie"), "movie 1 loop 1");
   EXPECT_EQ(cave.facts.at("bgm"), std::string(kSong) + " midi");
 }

@@ -845,3 +845,141 @@ ImageRgba DemoWebPicture(int size) {
   c.Rect(size - 2, 0, 2, size, kPanelBorder);
   return picture;
 }
+
+namespace {
+
+// sin(2 pi phase / 1024) x 1024, by Bhaskara's rational form in integers:
+// within 0.2 % of the sine, smooth enough for motion.
+int SineQ(int phase) {
+  const int p = ((phase % 1024) + 1024) % 1024;
+  const int x = p % 512;  // the half wave, 512 units for pi
+  const int64_t q = static_cast<int64_t>(x) * (512 - x);
+  const int value = static_cast<int>(16 * 1024 * q / (5 * 512 * 512 - 4 * q));
+  return p < 512 ? value : -value;
+}
+
+// A small deterministic hash of two integers, 0..255.
+int Noise(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<int>((h ^ (h >> 16)) & 0xFF);
+}
+
+}  // namespace
+
+ImageRgba DemoCaveMovieFrame(int width, int height, int frame, int frames) {
+  const int w = std::max(16, width);
+  const int h = std::max(16, height);
+  const int n = std::max(1, frames);
+  const int f = ((frame % n) + n) % n;
+  ImageRgba picture = MakeSolidImage(w, h, kInk);
+  const Cell c{&picture, 0, 0, w, h};
+  // One whole swing of the lantern per loop, its flame flickering five
+  // times as fast, so the last frame leads back into the first.
+  const int swing = SineQ(1024 * f / n);
+  const int flicker = SineQ(5 * 1024 * f / n) + SineQ(7 * 1024 * f / n) / 2;
+  const int pivotX = w / 2;
+  const int beam = 4;
+  const int chain = h / 2;
+  const int lanternX = pivotX + (w / 6) * swing / 1024;
+  const int sideways = lanternX - pivotX;
+  const int lanternY = beam + chain - sideways * sideways / (2 * chain);
+  const int radius = h / 2 + 2 + 2 * flicker / 1024;
+  // The lantern's own unit of size.
+  const int u = std::max(1, h / 40);
+  // The tunnel's rock, lit warm around the lantern and dark away from it.
+  for (int y = beam; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int grain = Noise(x / 3, y / 3) % 40 - 20 + Noise(x, y) % 12;
+      const bool crack = (x + 2 * y) % 23 == 0 || (3 * x - y + 400) % 31 == 0;
+      ColourRgba rock = Rgb(78 + grain, 62 + grain, 50 + grain);
+      if (crack) rock = Shade(rock, 55);
+      const int dx = x - lanternX;
+      const int dy = y - lanternY - 7 * u;
+      const int d2 = dx * dx + dy * dy;
+      const int light = std::max(0, radius * radius - d2) * 256 / (radius * radius);
+      const ColourRgba lit = Rgb(rock.r * (60 + 130 * light / 256) / 100 + 70 * light / 256,
+                                 rock.g * (60 + 130 * light / 256) / 100 + 40 * light / 256,
+                                 rock.b * (60 + 130 * light / 256) / 100 + 5 * light / 256);
+      c.Put(x, y, lit);
+    }
+  }
+  // The beam it hangs from, and the chain in links.
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < beam; ++y) c.Put(x, y, (x + y * 5) % 9 == 0 ? Rgb(80, 52, 28) : Rgb(118, 80, 42));
+  }
+  for (int s = 0; s <= 32; ++s) {
+    const int x = pivotX + (lanternX - pivotX) * s / 32;
+    const int y = beam + (lanternY - beam) * s / 32;
+    c.Put(x, y, s % 4 == 0 ? Rgb(90, 90, 100) : Rgb(170, 170, 180));
+  }
+  // The lantern: an iron cap and base round amber glass with the flame.
+  c.Rect(lanternX - 4 * u, lanternY, 9 * u, 2 * u, Rgb(50, 50, 58));
+  c.Rect(lanternX - 5 * u, lanternY + 2 * u, 11 * u, 10 * u, Rgb(60, 55, 60));
+  c.Rect(lanternX - 4 * u, lanternY + 3 * u, 9 * u, 8 * u, Rgb(250, 190, 90));
+  c.Rect(lanternX - 5 * u, lanternY + 12 * u, 11 * u, 2 * u, Rgb(50, 50, 58));
+  const int flame = (4 + (flicker + 1536) / 1024) * u;
+  const int flameFoot = 2 * (lanternY + 11 * u);
+  c.Ellipse(2 * lanternX + 1, flameFoot - flame, 3 * u, flame, Rgb(255, 150, 40));
+  c.Ellipse(2 * lanternX + 1, flameFoot - flame + u, 2 * u, flame - 2 * u, Rgb(255, 245, 200));
+  // Dust drifting up through the light, each mote round the picture a
+  // whole number of times per loop.
+  for (int i = 0; i < 14; ++i) {
+    const int x0 = Noise(i, 7) * w / 256;
+    const int y0 = Noise(i, 11) * h / 256;
+    const int laps = 1 + i % 2;
+    const int y = ((y0 - laps * h * f / n) % h + h) % h;
+    const int x = x0 + 3 * SineQ(1024 * f / n + i * 97) / 1024;
+    const int dx = x - lanternX;
+    const int dy = y - lanternY - 7 * u;
+    const bool inLight = dx * dx + dy * dy < radius * radius;
+    if (y >= beam) c.Put(x, y, inLight ? Rgb(255, 225, 160) : Rgb(120, 100, 80));
+  }
+  // Water dripping from the beam at the right, three drops a loop.
+  const int period = std::max(1, n / 3);
+  const int t = f % period;
+  const int dropY = beam + t * t * (h - beam - 4) / (period * period);
+  c.Rect(w - 14, dropY, 2, 3, Rgb(150, 200, 240));
+  c.Put(w - 14, dropY, Rgb(230, 245, 255));
+  return picture;
+}
+
+ImageRgba DemoSky(int width, int height) {
+  const int w = std::max(16, width);
+  const int h = std::max(16, height);
+  ImageRgba sky = MakeSolidImage(w, h, kClear);
+  const Cell c{&sky, 0, 0, w, h};
+  for (int y = 0; y < h; ++y) c.Rect(0, y, w, 1, Mix(Rgb(60, 120, 215), Rgb(175, 210, 250), y * 100 / h));
+  // Clouds of overlapping puffs, lit on top and grey below; the picture's
+  // right edge joins its left, so the drift has no seam.
+  const ColourRgba top = Rgb(252, 252, 255);
+  const ColourRgba under = Rgb(205, 215, 235);
+  for (int cloud = 0; cloud < 12; ++cloud) {
+    const int cx = cloud * w / 12 + Noise(cloud, 1) % (w / 24 + 1);
+    const int cy = cloud % 3 == 2 ? 40 + Noise(cloud, 2) % std::max(1, h - 60) : 6 + Noise(cloud, 2) % 20;
+    const int size = 6 + Noise(cloud, 3) % 7;
+    for (int puff = 0; puff < 4; ++puff) {
+      const int px = cx + (puff - 1) * size + Noise(cloud, 10 + puff) % 5;
+      const int py = cy - (puff == 1 || puff == 2 ? size / 2 : 0);
+      const int r = size - (puff == 0 || puff == 3 ? size / 3 : 0);
+      for (int y = py - r; y <= py + r; ++y) {
+        for (int x = px - 2 * r; x <= px + 2 * r; ++x) {
+          const int dx = x - px;
+          const int dy = y - py;
+          if (dx * dx + 4 * dy * dy > 4 * r * r || y < 0 || y >= h) continue;
+          c.Put(((x % w) + w) % w, y, y > py + r / 3 ? under : top);
+        }
+      }
+    }
+  }
+  // Birds: small dark chevrons here and there.
+  for (int bird = 0; bird < 5; ++bird) {
+    const int bx = Noise(bird, 40) * w / 256;
+    const int by = 4 + Noise(bird, 41) % 24;
+    for (int d = 0; d < 3; ++d) {
+      c.Put((bx - d + w) % w, by - d, Rgb(40, 50, 70));
+      c.Put((bx + d) % w, by - d, Rgb(40, 50, 70));
+    }
+  }
+  return sky;
+}

@@ -43,3 +43,11 @@ ImageRgba DemoNextArrow(int size, int frames);
 ImageRgba DemoPanel(int width, int height);
 // The picture the demo's server hands out: a small landscape with a sun.
 ImageRgba DemoWebPicture(int size);
+// Frame `frame` of the cave's movie of `frames` frames: a lantern swinging
+// on its chain under a beam, its flame flickering and its light moving over
+// the rock, dust drifting up and water dripping; the last frame leads back
+// into the first.
+ImageRgba DemoCaveMovieFrame(int width, int height, int frame, int frames);
+// The town's sky: blue, lighter below, with clouds and birds across its
+// whole width; its right edge joins its left.
+ImageRgba DemoSky(int width, int height);

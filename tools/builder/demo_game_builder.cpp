@@ -40,6 +40,7 @@ constexpr int32_t kLowerBodyTranslucent = 0x40;
 // The sky: System DB type 13 row 0, drifting slowly to the left.
 constexpr int32_t kSkyRow = 0;
 constexpr int32_t kSkyDriftX = -2;
+constexpr const char* kSkyImage = "Picture/Sky.png";
 
 // Game.dat's bytes and string the demo's map game sets.
 constexpr size_t kDirectionsByte = 1;
@@ -150,8 +151,8 @@ MapGameTileSet DemoTileSet() {
   t.flags[0] = kBlocked;
   t.flags[kRiver] = 0xF;
   chip(kWall) = 0xF;
-  // The fence lets no one cross its lower edge, from either side.
-  chip(kFence) = 0x1;
+  // Nobody walks on or over the fence.
+  chip(kFence) = 0xF;
   chip(kCounter) = 0x80 | 0xF;
   // Rails on both sides; the river bed below decides the rest.
   chip(kBridge) = 0x200 | 0x2 | 0x4;
@@ -170,15 +171,15 @@ std::string DemoFace(int cell) { return "\\img[<DIV/X2/Y2/" + std::to_string(cel
 // The demo map's people and things, in the order their ids follow the
 // start map's own event. The villager wanders. The guard walks a square of
 // two steps a side once and then sets its own self variable 0, which
-// selects its second page: another look, standing guard. The chest erases
-// itself when the player walks into it; the sign turns to face the player
-// on Confirm while it is read.
+// selects its second page: another look, standing guard. The chest opens
+// when the player walks into it and stays open; the sign turns to face
+// the player on Confirm while it is read.
 std::vector<MapEventDef> DemoMapEvents() {
   constexpr int32_t kOwnSelf0 = 1'100'000;
   constexpr uint8_t kOptionDirectionFix = 0x04;
-  constexpr int kEraseFrames = 10;
   constexpr int kChestOpenTicks = 20;
   constexpr uint8_t kFaceUp = 11;
+  constexpr uint8_t kFaceUpDirection = 8;
   PageOptions villager;
   villager.graphic = "CharaChip/Villager.png";
   villager.movementType = 2;
@@ -198,20 +199,31 @@ std::vector<MapEventDef> DemoMapEvents() {
   onDuty.conditions = {{kOwnSelf0, 1}};
   onDuty.options = kOptionDirectionFix;
   onDuty.lines = EventScript().ShowMessage(DemoFace(3) + "\\c[6]Guard\\c[0]: Halt! ...Oh, it is you. Carry on.").Lines();
-  // Walked into, the chest turns its open side up, shows its gold a
-  // moment and fades away.
+  // Walked into, the chest turns its open side up and shows its gold a
+  // moment; then its self variable 0 (kept in saves like every self
+  // variable) selects its second page, where it stands open for good.
   PageOptions chest;
   chest.graphic = "CharaChip/Chest.png";
   chest.trigger = 3;
   MoveRoute open;
   open.commands = {RouteCommand(kFaceUp)};
-  chest.lines = EventScript().SetMoveRoute(-1, open, true).Wait(kChestOpenTicks).EraseEvent(-1, kEraseFrames).Lines();
+  chest.lines = EventScript()
+                    .SetMoveRoute(-1, open, true)
+                    .Wait(kChestOpenTicks)
+                    .OperateVariable(kOwnSelf0, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB))
+                    .Lines();
+  PageOptions opened;
+  opened.graphic = "CharaChip/Chest.png";
+  opened.direction = kFaceUpDirection;
+  opened.options = kOptionDirectionFix;
+  opened.conditions = {{kOwnSelf0, 1}};
+  opened.lines = EventScript().ShowMessage("The chest is empty.").Lines();
   PageOptions sign;
   sign.graphic = "CharaChip/Sign.png";
   sign.lines = EventScript()
                    .DebugText("The sign reads: Bridge to the river town.")
-                   .ShowMessage("\\c[3]The sign\\c[0] reads:\n North: over the bridge to the river town.\n"
-                                " East: the farm.")
+                   .ShowMessage("\\c[3]The sign\\c[0] reads:\nNorth: over the bridge to the river town.\n"
+                                "East: the farm.")
                    .Lines();
   std::vector<MapEventDef> events = {MakeMapEvent(kDemoVillagerId, "Villager", kDemoVillagerX, kDemoVillagerY),
                                      MakeMapEvent(kDemoGuardId, "Guard", kDemoGuardX, kDemoGuardY),
@@ -219,7 +231,7 @@ std::vector<MapEventDef> DemoMapEvents() {
                                      MakeMapEvent(kDemoSignId, "Sign", kDemoSignX, kDemoSignY)};
   events[0].pages = {MakePage(villager)};
   events[1].pages = {MakePage(walking), MakePage(onDuty)};
-  events[2].pages = {MakePage(chest)};
+  events[2].pages = {MakePage(chest), MakePage(opened)};
   events[3].pages = {MakePage(sign)};
   return events;
 }
@@ -258,13 +270,6 @@ constexpr uint8_t kRouteWalk = 1;
 constexpr uint8_t kOptionIdleAnimation = 0x01;
 constexpr uint8_t kOptionDirectionFixed = 0x04;
 constexpr uint8_t kCrystalGlowSpeed = 4;
-// System values 3 and 4, the choice window's place (-1 the default), and
-// the place beside the message window's question.
-constexpr int32_t kChoiceXValue = 9'000'003;
-constexpr int32_t kChoiceYValue = 9'000'004;
-constexpr int32_t kDefaultPlace = -1;
-constexpr int32_t kDemoChoiceX = 560;
-constexpr int32_t kDemoChoiceY = 214;
 // The party command: followers shown, and member 2 set.
 constexpr int32_t kPartyFollowersOn = 4 | (9 << 4);
 constexpr int32_t kPartyReplace = 2;
@@ -285,13 +290,10 @@ MapEventDef Talker() {
   PlaySe(ask, kConfirmSeRow);
   Set(ask, kDemoCarriedVariable, kCarried);
   // The choice opens at the message window's top right, beside the
-  // question, and the place goes back to the default after it.
-  Set(ask, kChoiceXValue, kDemoChoiceX);
-  Set(ask, kChoiceYValue, kDemoChoiceY)
-      .ShowMessage(std::string(kDemoGreeting) + "\n" + kDemoSwordQuestion)
-      .ShowChoice({kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed);
-  Set(ask, kChoiceXValue, kDefaultPlace);
-  Set(ask, kChoiceYValue, kDefaultPlace).ChoiceCase(kTakeCase);
+  // question.
+  AskBesideTheMessage(ask, std::string(kDemoGreeting) + "\n" + kDemoBesideFace + kDemoSwordQuestion,
+                      {kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed)
+      .ChoiceCase(kTakeCase);
   Set(ask, kDemoSwordVariable, 1);
   Set(ask, kThisEventSelf + kDemoTalkerSelfSlot, 1)
       .ScreenFlash(100, 100, 60, 20)
@@ -587,7 +589,8 @@ MapGame DemoMapGame(const StartupGameOptions& options) {
                                                       GeneratedCharacterCellHeight(chip)));
   }
   game.shadowImages = {"CharaChip/Shadow.png"};
-  game.scrollImages = {{"Picture/Sky.png", kSkyDriftX, 0, 0}};
+  game.scrollImages = {{kSkyImage, kSkyDriftX, 0, 0}};
+  game.images.emplace_back(kSkyImage, DemoSky(options.screenWidth, options.screenHeight));
   AddDemoSecondMap(game);
   return game;
 }
@@ -687,6 +690,7 @@ std::string DemoPlaythroughInput(const DemoPlaythroughPlan& plan) {
   // reads it, short enough not to repeat.
   constexpr int kTap = 3;
   constexpr int kChoiceMove = 20;
+  constexpr int kCaveWalkSteps = 4;
   InputScriptWriter input;
   if (plan.continueGame) {
     input.Comment("title: Continue");
@@ -706,10 +710,19 @@ std::string DemoPlaythroughInput(const DemoPlaythroughPlan& plan) {
   input.Comment("two steps north: into the crystal, which saves");
   input.Hold(kDemoPlayStepNorthPresent, "UP", kDemoStepPresents).Hold(kDemoPlaySavePresent, "UP", kDemoStepPresents);
   input.Hold(kDemoPlaySavedClosedPresent, "Z", kTap);
+  input.Comment("west, and south into the chest, which opens; back north");
+  input.Hold(kDemoPlayToChestPresent, "LEFT", Steps(kDemoSavePointX - kDemoChestX))
+      .Hold(kDemoPlayChestPresent, "DOWN", Steps(kDemoChestY - kDemoSavePointY - 1))
+      .Hold(kDemoPlayFromChestPresent, "UP", Steps(kDemoChestY - kDemoSavePointY - 2));
   input.Comment("east along the row, north and into the door; Z enters the cave");
-  input.Hold(kDemoPlayToDoorPresent, "RIGHT", Steps(kDemoDoorX - kDemoSavePointX))
+  input.Hold(kDemoPlayToDoorPresent, "RIGHT", Steps(kDemoDoorX - kDemoChestX))
       .Hold(kDemoPlayDoorPresent, "UP", Steps(kDemoSavePointY + 1 - kDemoDoorY))
       .Hold(kDemoPlayEnterPresent, "Z", kTap);
+  input.Comment("the cave: east along the path, then west into the way out");
+  input.Hold(kDemoPlayCaveWalkPresent, "RIGHT", Steps(kCaveWalkSteps))
+      .Hold(kDemoPlayLeaveCavePresent, "LEFT", Steps(kCaveWalkSteps + kDemoSecondMapEntryX - kDemoCaveExitX));
+  input.Comment("the town again: two steps south");
+  input.Hold(kDemoPlayTownAgainPresent, "DOWN", Steps(2));
   input.Comment("F12: the title again; Down, Down and Z quit");
   input.Hold(kDemoPlayTitleAgainPresent, "F12", kTap)
       .Hold(kDemoPlayQuitPresent - 2 * kChoiceMove, "DOWN", kTap)

@@ -4,8 +4,8 @@
 // tops and roofs, an open top row where a drifting sky panorama shows),
 // the player's sheet with a shadow, and the people and things on the map
 // in their sheets: a wandering villager, a guard on a square route that
-// switches to its second page at its end, a chest that opens and fades
-// away when touched and a sign that faces the player and shows its text;
+// switches to its second page at its end, a chest that opens when touched
+// and stays open and a sign that faces the player and shows its text;
 // each drawn in its own sheet; and eight-direction movement.
 #pragma once
 
@@ -142,9 +142,13 @@ struct DemoPlaythroughPlan {
 // step east (faces Vesk) and Z; Z past the greeting's key wait; the answer
 // picked; Z closes the reply; one step north, and one more into the
 // crystal, which saves (the player stands a tile below it); Z closes its
-// message; four steps east and three north, the last into the door
-// (kDemoDoorX, kDemoDoorY), whose prompt Z answers;
-// the cave reached; F12 back at the title, where Down, Down and Z quit.
+// message; one step west and three south, the last into the chest, which
+// opens; two steps north, five east and three north, the last into the
+// door (kDemoDoorX, kDemoDoorY), whose question Z answers with Enter; the
+// cave reached, its show over, four steps east along the glowing path and
+// back west into the way out; in the town again two steps south (the
+// companion follows, the chest stands open); F12 back at the title, where
+// Down, Down and Z quit.
 inline constexpr int kDemoPlayNewGamePresent = 90;
 inline constexpr int kDemoPlayNamePresent = 180;
 inline constexpr int kDemoPlayStepEastPresent = 280;
@@ -155,14 +159,20 @@ inline constexpr int kDemoPlayReplyClosedPresent = 520;
 inline constexpr int kDemoPlayStepNorthPresent = 560;
 inline constexpr int kDemoPlaySavePresent = 600;
 inline constexpr int kDemoPlaySavedClosedPresent = 660;
-inline constexpr int kDemoPlayToDoorPresent = 700;
-inline constexpr int kDemoPlayDoorPresent = 780;
-inline constexpr int kDemoPlayEnterPresent = 860;
-inline constexpr int kDemoPlayCavePresent = 960;
-inline constexpr int kDemoPlayTitleAgainPresent = 1140;
-inline constexpr int kDemoPlayQuitPresent = 1200;
+inline constexpr int kDemoPlayToChestPresent = 700;
+inline constexpr int kDemoPlayChestPresent = 730;
+inline constexpr int kDemoPlayFromChestPresent = 820;
+inline constexpr int kDemoPlayToDoorPresent = 860;
+inline constexpr int kDemoPlayDoorPresent = 950;
+inline constexpr int kDemoPlayEnterPresent = 1070;
+inline constexpr int kDemoPlayCavePresent = 1170;
+inline constexpr int kDemoPlayCaveWalkPresent = 1320;
+inline constexpr int kDemoPlayLeaveCavePresent = 1400;
+inline constexpr int kDemoPlayTownAgainPresent = 1580;
+inline constexpr int kDemoPlayTitleAgainPresent = 1660;
+inline constexpr int kDemoPlayQuitPresent = 1720;
 // The run quits at kDemoPlayQuitPresent; this many frames leave room.
-inline constexpr int kDemoPlayFrames = 1400;
+inline constexpr int kDemoPlayFrames = 1920;
 // The Continue run: Down and Z at the title; the loaded game plays on.
 inline constexpr int kDemoPlayContinuePresent = 90;
 inline constexpr int kDemoPlayContinueFrames = 240;

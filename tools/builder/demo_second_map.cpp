@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/demo_art.h"
 #include "builder/event_script.h"
 #include "builder/image_gen.h"
 #include "builder/movie_writer.h"
@@ -26,21 +27,35 @@ constexpr int32_t kBlockedAll = 0xF;
 constexpr int kAutotileFrames = 4;
 constexpr int kAutotileShapes = 5;
 
-// Variable IDs of the event running: its self variables 0 and 1.
+// Variable ID of the event running: its self variable 0.
 constexpr int32_t kOwnSelf0 = 1'100'000;
-constexpr int32_t kOwnSelf1 = 1'100'001;
 // Triggers of a page.
 constexpr uint8_t kTriggerAuto = 1;
 constexpr uint8_t kTriggerParallel = 2;
 constexpr uint8_t kTriggerTouch = 3;
-// Command words: the key input waits for Confirm or Cancel; the place move
-// fades out and in; the party replaces a member; the scroll moves by tiles
+// Command words: the place move fades out and in; the party replaces a
+// member or removes every member of a graphic; the scroll moves by tiles
 // or back to the player at speed 3 and waits until it has arrived.
-constexpr int32_t kWaitForConfirmOrCancel = 0x80 | 0x10 | 0x20;
-constexpr int32_t kConfirmAnswer = 10;
 constexpr int32_t kRegisteredPlaceTarget = -10001;
 constexpr int32_t kFadeOutAndIn = 2 << 4;
 constexpr int32_t kReplaceMember = 2;
+constexpr int32_t kRemoveByName = 3;
+// The party members the cave's two become, behind the player (1) and the
+// companion (2).
+constexpr int32_t kCaveMemberA = 3;
+constexpr int32_t kCaveMemberB = 4;
+// The door's question: its choice may be cancelled; its first item is
+// case 2; system values 3 and 4 place the choice window (-1 the default).
+constexpr ChoiceWord kCancelAllowed{0, 0};
+constexpr int32_t kEnterCase = 2;
+constexpr int32_t kStayCase = 3;
+constexpr int32_t kCancelCase = 0;
+constexpr int32_t kChoiceXValue = 9'000'003;
+constexpr int32_t kChoiceYValue = 9'000'004;
+constexpr int32_t kDefaultPlace = -1;
+// The choice beside a question: at the message window's top right.
+constexpr int32_t kBesideMessageX = 560;
+constexpr int32_t kBesideMessageY = 214;
 constexpr int32_t kScrollSpeed = 3 << 4;
 constexpr int32_t kScrollWait = 1 << 8;
 constexpr int32_t kScrollByTiles = 0;
@@ -49,21 +64,18 @@ constexpr int32_t kScrollToPlayer = 1;
 constexpr int32_t kBgmKind = 0;
 constexpr int32_t kSeKind = 2;
 constexpr int32_t kDoorSeRow = 1;
-// A picture line that shows text, and the centre anchor.
+// Picture lines that show and erase.
 constexpr int32_t kPictureShow = 0;
 constexpr int32_t kPictureErase = 2;
-constexpr int32_t kPictureFromText = 2;
-constexpr int32_t kAnchorCentre = 1;
-constexpr int32_t kPromptX = 320;
-constexpr int32_t kPromptY = 420;
 // The cave settles before its show starts (the fade in ends), and the view
 // rests at the far end of its pan.
 constexpr int32_t kSettleTicks = 30;
 constexpr int32_t kPanRestTicks = 40;
-// The movie: four seconds at 25 frames a second, looped by its name.
-constexpr int kMovieFrames = 100;
-constexpr int kMovieWidth = 64;
-constexpr int kMovieHeight = 48;
+// The movie: three seconds at 25 frames a second, looped by its name,
+// six tiles wide and three high.
+constexpr int kMovieFrames = 75;
+constexpr int kMovieWidth = kDemoCaveMovieWidth;
+constexpr int kMovieHeight = kDemoCaveMovieHeight;
 // The map list's field values: -1 no panorama, -2 leaves a channel.
 constexpr int32_t kNoPanorama = -1;
 constexpr int32_t kLeaveChannel = -2;
@@ -218,6 +230,15 @@ EventScript& DressCave(EventScript& s, const MapGameSettings& settings) {
   return s.Picture(movie);
 }
 
+// The miner and the lamplighter join behind the companion.
+EventScript& JoinCave(EventScript& s) {
+  return s.Party(kReplaceMember, kCaveMemberA, kDemoCaveFollowerA).Party(kReplaceMember, kCaveMemberB, kDemoCaveFollowerB);
+}
+
+EventScript& Set(EventScript& s, int32_t variable, int32_t value) {
+  return s.OperateVariable(variable, value, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB));
+}
+
 EventScript& ErasePicture(EventScript& s, int32_t number) {
   PictureLine erase;
   erase.operation = kPictureErase;
@@ -229,12 +250,12 @@ EventScript& ErasePicture(EventScript& s, int32_t number) {
 // The cave's show, on its first visit: the path is painted, two followers
 // join, the view pans three tiles east and comes back to the player; its
 // self variable 0 then keeps it from running again, and on a later visit
-// the second page only dresses the cave again.
+// the second page only dresses the cave again and the two join again.
 MapEventDef CaveShowEvent(int32_t id, const MapGameSettings& settings) {
   EventScript show;
   show.Wait(kSettleTicks);
   DressCave(show, settings);
-  show.Party(kReplaceMember, 2, kDemoCaveFollowerA).Party(kReplaceMember, 3, kDemoCaveFollowerB);
+  JoinCave(show);
   show.Scroll(kScrollByTiles | kScrollSpeed | kScrollWait, kDemoCavePanTiles, 0).Wait(kPanRestTicks);
   show.Scroll(kScrollToPlayer | kScrollSpeed | kScrollWait);
   show.OperateVariable(kOwnSelf0, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB));
@@ -243,7 +264,8 @@ MapEventDef CaveShowEvent(int32_t id, const MapGameSettings& settings) {
   first.trigger = kTriggerAuto;
   first.lines = show.Lines();
   EventScript again;
-  DressCave(again, settings).EraseEvent(-1);
+  DressCave(again, settings);
+  JoinCave(again).EraseEvent(-1);
   PageOptions later;
   later.trigger = kTriggerParallel;
   later.conditions = {{kOwnSelf0, 1}};
@@ -264,34 +286,26 @@ MapEventDef DoorEvent(int32_t id, const std::string& name, int x, int y, const s
   return event;
 }
 
-// The town's door: a sound, the prompt, a wait for Z (or X to stay), then
-// a fade to the cave's registered place.
+// The town's door: a sound, the question in the message window with its
+// choice beside it (Enter, or Stay, which X picks too), and on Enter a
+// fade to the cave's registered place.
 MapEventDef TownDoorEvent(int32_t id) {
   EventScript s;
   s.PlaySound(kSeKind, kDoorSeRow);
-  PictureLine prompt;
-  prompt.operation = kPictureShow;
-  prompt.source = kPictureFromText;
-  prompt.anchor = kAnchorCentre;
-  prompt.number = kDemoDoorPromptPicture;
-  prompt.x = kPromptX;
-  prompt.y = kPromptY;
-  prompt.text = kDemoDoorPrompt;
-  s.Picture(prompt);
-  s.KeyInput(kOwnSelf1, kWaitForConfirmOrCancel);
-  ErasePicture(s, kDemoDoorPromptPicture);
-  s.BranchOnNumbers({{kOwnSelf1, kConfirmAnswer, kCompareEqual}}).Case(1);
+  AskBesideTheMessage(s, kDemoDoorPrompt, {kDemoDoorEnter, kDemoDoorStay}, kCancelAllowed).ChoiceCase(kEnterCase);
   s.PlaceMove(kRegisteredPlaceTarget, kDemoSecondMapPlace, 0, 0, kFadeOutAndIn);
-  s.EndBranch();
+  s.ChoiceCase(kStayCase).CancelCase(kCancelCase).EndBranch();
   return DoorEvent(id, "CaveDoor", kDemoDoorX, kDemoDoorY, s.Lines());
 }
 
-// The way out: a sound, the movie put away, the town's music again and a
-// fade to the tile below the town's door.
+// The way out: a sound, the movie put away, the miner and the lamplighter
+// stay behind, the town's music again and a fade to the tile below the
+// town's door.
 MapEventDef CaveExitEvent(int32_t id) {
   EventScript s;
   s.PlaySound(kSeKind, kDoorSeRow);
   ErasePicture(s, kDemoCaveMoviePicture);
+  s.Party(kRemoveByName, 0, kDemoCaveFollowerA).Party(kRemoveByName, 0, kDemoCaveFollowerB);
   s.PlaySound(kBgmKind, kDemoTownBgmRow);
   s.PlaceMove(kRegisteredPlaceTarget, kDemoTownPlace, 0, 0, kFadeOutAndIn);
   return DoorEvent(id, "WayOut", kDemoCaveExitX, kDemoCaveExitY, s.Lines());
@@ -331,6 +345,14 @@ void AppendRow(GameDatabaseFiles& system, int type, int32_t number, DatabaseData
 }
 
 }  // namespace
+
+EventScript& AskBesideTheMessage(EventScript& script, const std::string& text, const std::vector<std::string>& items,
+                                 ChoiceWord word) {
+  Set(script, kChoiceXValue, kBesideMessageX);
+  Set(script, kChoiceYValue, kBesideMessageY).ShowMessage(text).ShowChoice(items, word);
+  Set(script, kChoiceXValue, kDefaultPlace);
+  return Set(script, kChoiceYValue, kDefaultPlace);
+}
 
 void AddDemoSecondMap(MapGame& game) {
   MapGameMap& town = game.maps.front();
@@ -373,6 +395,7 @@ bool WriteDemoSecondMapMedia(const std::string& folder, std::string* error) {
   movie.width = kMovieWidth;
   movie.height = kMovieHeight;
   movie.frames = kMovieFrames;
+  movie.picture = [](int frame) { return DemoCaveMovieFrame(kMovieWidth, kMovieHeight, frame, kMovieFrames); };
   // Quiet: the cave's music plays over it.
   movie.toneHz = 0.0;
   return WriteMovie(path.string(), movie, error);

@@ -1,15 +1,18 @@
 // The demo's second map, a cave under the town, and the door into it: the
-// town's door plays a sound, asks for Z, and moves the player to the
-// cave's registered place with a fade; in the cave an auto-run event paints
-// a glowing path, two followers join, the view pans three tiles to the
+// town's door plays a sound, asks in the message window whether to go
+// down, and on Enter moves the player to the cave's registered place with
+// a fade; in the cave an auto-run event paints a glowing path, two
+// followers join behind the companion, the view pans three tiles to the
 // right and back, and a looping movie plays as a picture on the cave wall
 // while the cave's music (BGM row 1, the demo's MIDI tune) plays; a way
-// out in the west wall leads back to the town.
+// out in the west wall leads back to the town, where the two stay behind.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "builder/event_script.h"
 #include "builder/game_folder_builder.h"
 #include "builder/map_game_builder.h"
 
@@ -42,22 +45,33 @@ inline constexpr int kDemoCavePathY = kDemoSecondMapEntryY;
 inline constexpr int kDemoCavePathFirstX = 3;
 inline constexpr int kDemoCavePathLastX = 16;
 inline constexpr int kDemoCavePathTopY = 6;
-// The followers who join in the cave (party members 2 and 3).
+// The followers who join in the cave (party members 3 and 4, behind the
+// companion) and stay there when the player leaves.
 inline constexpr const char* kDemoCaveFollowerA = "CharaChip/Miner.png";
 inline constexpr const char* kDemoCaveFollowerB = "CharaChip/Lamplighter.png";
 // The view's pan, in tiles to the right and back.
 inline constexpr int kDemoCavePanTiles = 3;
-// The looping movie on the cave wall: its picture number, its file below
-// the game folder (the "_loop" mark makes the picture play it again and
-// again) and the map tile of its top-left corner, just above the path's
-// north end.
+// The looping movie on the cave wall (a lantern swinging in a tunnel, drawn
+// frame by frame): its picture number, its file below the game folder (the
+// "_loop" mark makes the picture play it again and again), the map tile of
+// its top-left corner, just above the path's north end, and its size in
+// pixels.
 inline constexpr int32_t kDemoCaveMoviePicture = 90;
 inline constexpr const char* kDemoCaveMoviePath = "Data/Movie/lantern_loop.mp4";
-inline constexpr int kDemoCaveMovieTileX = 15;
-inline constexpr int kDemoCaveMovieTileY = 4;
-// The door's prompt, a text picture while the door waits for a key.
-inline constexpr int32_t kDemoDoorPromptPicture = 91;
-inline constexpr const char* kDemoDoorPrompt = "A cave door. Press Z to enter, X to stay.";
+inline constexpr int kDemoCaveMovieTileX = 13;
+inline constexpr int kDemoCaveMovieTileY = 3;
+inline constexpr int kDemoCaveMovieWidth = 192;
+inline constexpr int kDemoCaveMovieHeight = 96;
+// The door's question in the message window and the choice beside it:
+// Enter (case 2) moves to the cave; Stay or X stays.
+inline constexpr const char* kDemoDoorPrompt = "A cave door. Go down into the cave?";
+inline constexpr const char* kDemoDoorEnter = "Enter";
+inline constexpr const char* kDemoDoorStay = "Stay";
+// Shows the message text with the choice of the items beside it, at the
+// message window's top right; the choice window's place goes back to the
+// default after it.
+EventScript& AskBesideTheMessage(EventScript& script, const std::string& text, const std::vector<std::string>& items,
+                                 ChoiceWord word);
 // The cave's music and the town's again: BGM rows.
 inline constexpr int32_t kDemoCaveBgmRow = 1;
 inline constexpr int32_t kDemoTownBgmRow = 0;

@@ -1,5 +1,6 @@
 #include "builder/movie_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -65,11 +66,21 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
+// BT.601 studio range, as the decoders' default conversion reads it.
+uint8_t LumaOf(double r, double g, double b) {
+  return static_cast<uint8_t>(std::lround(16 + 0.257 * r + 0.504 * g + 0.098 * b));
+}
+uint8_t BlueDifferenceOf(double r, double g, double b) {
+  return static_cast<uint8_t>(std::lround(128 - 0.148 * r - 0.291 * g + 0.439 * b));
+}
+uint8_t RedDifferenceOf(double r, double g, double b) {
+  return static_cast<uint8_t>(std::lround(128 + 0.439 * r - 0.368 * g - 0.071 * b));
+}
+
 void FillColour(AVFrame* f, const MovieColour& c) {
-  // BT.601 studio range, as the decoders' default conversion reads it.
-  const int y = static_cast<int>(std::lround(16 + 0.257 * c.r + 0.504 * c.g + 0.098 * c.b));
-  const int u = static_cast<int>(std::lround(128 - 0.148 * c.r - 0.291 * c.g + 0.439 * c.b));
-  const int v = static_cast<int>(std::lround(128 + 0.439 * c.r - 0.368 * c.g - 0.071 * c.b));
+  const int y = LumaOf(c.r, c.g, c.b);
+  const int u = BlueDifferenceOf(c.r, c.g, c.b);
+  const int v = RedDifferenceOf(c.r, c.g, c.b);
   for (int row = 0; row < f->height; ++row) {
     for (int x = 0; x < f->width; ++x) f->data[0][row * f->linesize[0] + x] = static_cast<uint8_t>(y);
   }
@@ -77,6 +88,36 @@ void FillColour(AVFrame* f, const MovieColour& c) {
     for (int x = 0; x < f->width / 2; ++x) {
       f->data[1][row * f->linesize[1] + x] = static_cast<uint8_t>(u);
       f->data[2][row * f->linesize[2] + x] = static_cast<uint8_t>(v);
+    }
+  }
+}
+
+// A picture's pixels, each 2 x 2 block sharing the mean of its colours.
+void FillPicture(AVFrame* f, const ImageRgba& picture) {
+  const auto at = [&](int x, int y) {
+    return PixelAt(picture, std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1));
+  };
+  for (int row = 0; row < f->height; ++row) {
+    for (int x = 0; x < f->width; ++x) {
+      const ColourRgba c = at(x, row);
+      f->data[0][row * f->linesize[0] + x] = LumaOf(c.r, c.g, c.b);
+    }
+  }
+  for (int row = 0; row < f->height / 2; ++row) {
+    for (int x = 0; x < f->width / 2; ++x) {
+      double r = 0;
+      double g = 0;
+      double b = 0;
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const ColourRgba c = at(2 * x + dx, 2 * row + dy);
+          r += c.r / 4.0;
+          g += c.g / 4.0;
+          b += c.b / 4.0;
+        }
+      }
+      f->data[1][row * f->linesize[1] + x] = BlueDifferenceOf(r, g, b);
+      f->data[2][row * f->linesize[2] + x] = RedDifferenceOf(r, g, b);
     }
   }
 }
@@ -173,7 +214,13 @@ bool WriteMovie(const std::string& path, const MovieOptions& options, std::strin
 
   for (int i = 0; i < options.frames; ++i) {
     Av().av_frame_make_writable(frame.get());
-    FillColour(frame.get(), MovieFrameColour(i));
+    if (options.picture) {
+      const ImageRgba picture = options.picture(i);
+      if (picture.width <= 0 || picture.height <= 0) return Fail(error, "an empty picture for frame " + std::to_string(i));
+      FillPicture(frame.get(), picture);
+    } else {
+      FillColour(frame.get(), MovieFrameColour(i));
+    }
     frame->pts = i;
     if (Av().avcodec_send_frame(w.video, frame.get()) < 0 || !w.Drain(w.video, w.videoStream)) {
       return Fail(error, "video encoding failed");

@@ -1,9 +1,13 @@
 // Tiny movies written with FFmpeg's libraries (bit-exact flags, so the
 // bytes repeat): 64 x 48 pixels, 25 frames a second, each frame one solid
-// colour that names its index (MovieFrameColour), with a sine sound track.
+// colour that names its index (MovieFrameColour), or a picture drawn for
+// each frame, with a sine sound track.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "builder/image_gen.h"
 
 enum class MovieKind {
   kOgv,  // Theora and Vorbis
@@ -21,6 +25,9 @@ struct MovieOptions {
   int gop = 4;               // a key frame every this many frames
   double toneHz = 440.0;     // 0: no sound track
   double toneLevel = 0.5;
+  // Set: frame i shows picture(i) (width x height, alpha ignored) in place
+  // of its solid colour.
+  std::function<ImageRgba(int)> picture;
 };
 
 struct MovieColour {

@@ -182,7 +182,8 @@ void AddOpeningDownloadLines(EventScript& script, const std::string& base) {
   constexpr int32_t kHttpStatusValue = 9'000'051;
   constexpr int32_t kHttpOk = 200;
   constexpr int32_t kNoticeX = 100;
-  constexpr int32_t kNoticeY = 48;
+  // Above the name entry's box, which it must not cover.
+  constexpr int32_t kNoticeY = 16;
   constexpr int32_t kMargin = 12;
   constexpr int32_t kWebSize = 96;
   DownloadLine greeting;
@@ -416,7 +417,7 @@ void AddGreetingCommonEvent(CommonEventFileContent& common) {
   };
   EventScript greeting;
   greeting.Command(kVariableOperation, set(kDemoCarriedVariable, 3))
-      .ShowMessage(std::string(kDemoGreeting) + "\n" + kDemoSwordQuestion)
+      .ShowMessage(std::string(kDemoGreeting) + "\n" + kDemoBesideFace + kDemoSwordQuestion)
       .ShowChoice({kDemoTakeIt, kDemoLeaveIt}, kCancelAllowed)
       .ChoiceCase(kTakeCase)
       .Command(kVariableOperation, set(kDemoSwordVariable, 1))

@@ -28,8 +28,11 @@ inline constexpr const char* kStartupGameMapPath = "MapData/Map000.mps";
 inline constexpr const char* kDemoGreeting =
     "\\img[<DIV/X2/Y2/1>Face/demo_faces.png]\\c[2]Vesk\\c[0]: welcome, \\r[旅人,たびびと]! You carry "
     "\\v[1] \\i[1].\\!";
-// The greeting's second line and the choice after it.
+// The greeting's second line and the choice after it. The second line
+// starts beside the face, as the first does after it: kDemoBesideFace
+// moves the pen there.
 inline constexpr const char* kDemoSwordQuestion = "Will you take the sword?";
+inline constexpr const char* kDemoBesideFace = "\\ax[48]";
 inline constexpr const char* kDemoTakeIt = "Take it";
 inline constexpr const char* kDemoLeaveIt = "Leave it";
 // The greeting's variables: normal variable 1 (shown by \\v[1]), the

@@ -18,12 +18,13 @@
 // icon, asks a question whose answer turns Vesk's page and then looks up
 // the shop's data; a save crystal that saves to slot 2; a wandering
 // villager and cat, a child and a farmer pacing, a guard on a square
-// route that switches to its second page, a chest that erases itself when
-// touched, a sign that faces the player on Confirm, a play-time clock kept
-// by a parallel common event, and a door to a cave behind the house (with
-// the cave's looping movie). Also 100 normal variables and a spare set of
-// 20 with named rows, a parallel event that writes a heartbeat line into
-// the debug text every two seconds, the icons, face sheet, window images
+// route that switches to its second page, a chest that opens when touched
+// and stays open, a sign that faces the player on Confirm, a play-time
+// clock kept by a parallel common event, and a door to a cave behind the
+// house (with the cave's looping movie, where two more followers join).
+// Also 100 normal variables and a spare set of 20 with named rows, a
+// parallel event that writes a heartbeat line into the debug text every
+// two seconds, the icons, face sheet, window images
 // and text colours the text and the windows draw with, System DB sound
 // rows (a looping Vorbis tune and a MIDI tune as BGM, an Opus wind as BGS,
 // two WAV blips as SE) with MIDI on, as the data folder Data/ (with
@@ -31,7 +32,8 @@
 // --archive, as Data.vesk; and, as plain files under Data/, those sounds
 // and the movie the test scene plays on keys 1 to 4. With
 // --playthrough-input and --continue-input it writes the scripted input of
-// a playthrough (title, New game, talk, answer, save, cave, quit) and of a
+// a playthrough (title, New game, talk, answer, save, chest, cave and back,
+// quit) and of a
 // Continue. The folder is created when missing; files of an earlier demo
 // there are overwritten (and a plain demo removes an earlier Data.vesk,
 // which would otherwise be read first).
