@@ -192,10 +192,10 @@ TEST(shell_e2e_message_box, StartupErrorBoxIsAWindowThatEnterCloses) {
   EXPECT_EQ(TopLevelWindowTitled(RunTool(xwininfo, topLevel, server.Display(), tools), kBoxCaption), "");
 }
 
-// No box can be shown (the display named cannot be reached, so SDL fails
-// and the kit runs headless): a run with two boxes, the previous start's
-// failure and MIDI off, writes both boxes' lines and says once that boxes
-// cannot be shown.
+// No box can be shown: the display named cannot be reached (so the kit
+// runs headless) and zenity, SDL's other way to show a box, is not on the
+// PATH. A run with two boxes, the previous start's failure and MIDI off,
+// writes both boxes' lines and says once that boxes cannot be shown.
 TEST(shell_e2e_message_box, BoxesThatCannotBeShownAreSaidOnce) {
   TempGameFolder folder("vesk-box-none");
   StartupGameOptions game;
@@ -205,6 +205,8 @@ TEST(shell_e2e_message_box, BoxesThatCannotBeShownAreSaidOnce) {
   folder.WriteFile("Game.ini", "[DEFAULT]\r\nStart=1\r\n");
   Environment environment = PlayerEnvironment(":65000", folder.Path());
   environment.emplace_back("VESK_SOUNDFONT", folder.PathOf("no-such.sf2"));
+  folder.MakeFolder("no-programs");
+  environment.emplace_back("PATH", folder.PathOf("no-programs"));
   const SubprocessResult run = RunSubprocess(VESK_PLAYER_E2E, {}, folder.Path(), environment, 180);
   ASSERT_TRUE(run.exited) << run.standardError;
   EXPECT_EQ(run.exitCode, 0) << run.standardError;

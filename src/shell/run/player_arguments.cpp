@@ -127,18 +127,18 @@ std::string PlayerUsage() {
          "  -h, --help          show this help and exit\n"
          "  --version           show the player's version and exit\n"
          "  -f NAME             read the game data from the folder NAME instead of Data\n"
-         "  Test_Of_Main        test play: the editor's checks, the information line and F3\n"
+         "  Test_Of_Main        test play: the editor's checks, the information line, F3\n"
          "  Use_Debug_Window    open the debug text window at start (window mode only)\n"
          "\n"
          "Environment:\n"
-         "  VESK_HEADLESS=1              run without a window or sound device\n"
-         "  VESK_FRAMES=N                end the game after N frames\n"
-         "  VESK_AUDIO_CAPTURE=FILE      write what a headless run mixed to the WAV file FILE\n"
-         "  VESK_FRAME_COUNT_FILE=FILE   write the number of frames a headless run ran to FILE\n"
-         "  VESK_SOUNDFONT=PATH          the SoundFont MIDI music plays with; set but empty,\n"
-         "                               MIDI is off\n"
-         "  VESK_DUMP_VARIABLES=FILE     write the game's variables to FILE as the run ends\n"
-         "                               (read it with vesk-dump --variables)\n";
+         "  VESK_HEADLESS=1             run without a window or sound device\n"
+         "  VESK_FRAMES=N               end the game after N frames\n"
+         "  VESK_AUDIO_CAPTURE=FILE     write what a headless run mixed to FILE (WAV)\n"
+         "  VESK_FRAME_COUNT_FILE=FILE  write how many frames a headless run ran to FILE\n"
+         "  VESK_SOUNDFONT=PATH         the SoundFont MIDI music plays with (set but\n"
+         "                              empty: MIDI is off)\n"
+         "  VESK_DUMP_VARIABLES=FILE    write the game's variables to FILE as the run\n"
+         "                              ends (vesk-dump --variables prints them)\n";
 }
 
 std::string PlayerVersionText() {
