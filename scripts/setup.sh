@@ -22,6 +22,11 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core timgm6mb-soundfont
   # real-window smoke runs
   xvfb
+  # message boxes: SDL draws its X11 box with the X core fonts, and on
+  # Wayland it shows the box with zenity
+  xfonts-base zenity
+  # the message-box test finds the box by its title and presses Enter in it
+  xdotool x11-utils
   # the interpreter benchmark's reference loop
   lua5.4
 )

@@ -80,13 +80,22 @@ class SdlMessageBoxService final : public PlatformMessageBoxService {
 
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-      PlatformLogNote(std::string("message box could not be shown: ") + SDL_GetError());
+      // Said once: what keeps SDL from showing a box does not change during
+      // a run, and every box is on standard error anyway.
+      if (!failureNoted_) {
+        failureNoted_ = true;
+        PlatformLogNote(std::string("message box could not be shown: ") + SDL_GetError() +
+                        " (SDL's box needs the X core fonts, Debian's xfonts-base, or zenity)");
+      }
       return kPlatformAnswerOk;
     }
     // Closing the box without a button counts as the escape button.
     if (pressed < 0) return request.buttons == PlatformMessageButtons::kOkCancel ? kPlatformAnswerCancel : kPlatformAnswerOk;
     return pressed;
   }
+
+ private:
+  bool failureNoted_ = false;
 };
 
 SdlMessageBoxService gSdlMessageBoxService;

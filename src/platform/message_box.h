@@ -1,6 +1,8 @@
 // Modal message boxes, usable before the kit has opened its window. Every
 // box is also written to standard error as one line; with no display that
-// line is all, and the box answers OK at once.
+// line is all, and the box answers OK at once. A box that SDL cannot show
+// (no X core fonts and no zenity, say) answers OK too; the first such box
+// of a run adds a line saying why.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,11 @@
 #include "platform/runtime_version.h"
 
+#include <cstdio>
+
+#ifndef VESK_PLAYER_VERSION
+#define VESK_PLAYER_VERSION "0.0.0"
+#endif
+
 #ifndef VESK_RUNTIME_VERSION
 #define VESK_RUNTIME_VERSION 999
 #endif
@@ -16,6 +22,14 @@ constexpr uint32_t kOsPlatformNt = 2;
 int gRuntimeVersion = 0;
 
 int PlatformRuntimeVersion() { return VESK_RUNTIME_VERSION; }
+
+const char* PlatformPlayerVersion() { return VESK_PLAYER_VERSION; }
+
+std::string FormatRuntimeVersion(int version) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%02d", version / 100, version % 100);
+  return text;
+}
 
 OsVersionRecord PlatformOsVersionRecord() {
   OsVersionRecord record;

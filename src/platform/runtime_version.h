@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The runtime version games compare their data's version against, as
 // major * 100 + minor: 0 until start-up takes it from the build.
@@ -9,6 +10,9 @@ extern int gRuntimeVersion;
 
 // The version this build carries (999 unless the build sets another).
 int PlatformRuntimeVersion();
+
+// The player's own release ("0.1.0"), from the build.
+const char* PlatformPlayerVersion();
 
 // The operating-system version as the game's state records it. Fixed values:
 // nothing the game does depends on them beyond storing them.
@@ -20,3 +24,6 @@ struct OsVersionRecord {
 };
 
 OsVersionRecord PlatformOsVersionRecord();
+
+// A runtime version as games show it: 999 is "9.99", 250 is "2.50".
+std::string FormatRuntimeVersion(int version);

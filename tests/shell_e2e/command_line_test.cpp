@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
+#include "platform/runtime_version.h"
 #include "support/subprocess_run.h"
 #include "vesk_test_paths.h"
 
@@ -76,9 +79,11 @@ TEST(shell_e2e_command_line, PlaysTheGameFolderNamedFromAnotherFolder) {
   }
 }
 
-// Help and the version answer on standard output; an unknown "--" option
-// and a game folder that does not exist are usage errors on standard
-// error. None of them starts the game in the current folder.
+// Help and the version answer on standard output; an unknown "--" option,
+// a game folder that does not exist or is a file, a second game folder and
+// a "-f" without a name are usage errors on standard error: one line that
+// says what is wrong, then the usage. None of them starts the game in the
+// current folder.
 TEST(shell_e2e_command_line, HelpVersionAndUsageErrors) {
   TempGameFolder here("vesk-e2e-answers");
   BuildStartupGame(here, StartupGameOptions{}, GameFolderForm::kPlain);
@@ -89,14 +94,22 @@ TEST(shell_e2e_command_line, HelpVersionAndUsageErrors) {
     std::string firstError;  // the first line of standard error
   };
   const std::string usage = "Usage: vesk-player [options] [GAME_FOLDER]\n";
+  const std::string version = std::string("vesk-player ") + PlatformPlayerVersion() +
+                              " (plays game data up to editor version " +
+                              FormatRuntimeVersion(PlatformRuntimeVersion()) + ")\n";
   const std::vector<Case> cases = {
       {{"--help"}, 0, usage, ""},
       {{"Test_Of_Main", "-h"}, 0, usage, ""},
-      {{"--version"}, 0, "vesk-player, runtime version ", ""},
+      {{"--version"}, 0, version, ""},
       {{"--fullscreen"}, 2, "", "vesk-player: unknown option --fullscreen\n"},
       {{"no-such-game"}, 2, "", "vesk-player: the game folder no-such-game does not exist\n"},
+      {{"Data/BasicData/Game.dat"}, 2, "",
+       "vesk-player: the game folder Data/BasicData/Game.dat is a file, not a folder\n"},
       {{"-f", "Data", "Data/BasicData/Game.dat"}, 2, "",
-       "vesk-player: the game folder Data/BasicData/Game.dat does not exist\n"},
+       "vesk-player: the game folder Data/BasicData/Game.dat is a file, not a folder\n"},
+      {{".", "Data"}, 2, "", "vesk-player: more than one game folder given: ., Data\n"},
+      {{"-f"}, 2, "", "vesk-player: -f needs the name of the data folder after it\n"},
+      {{"Test_Of_Main", ".", "-f"}, 2, "", "vesk-player: -f needs the name of the data folder after it\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -105,14 +118,33 @@ TEST(shell_e2e_command_line, HelpVersionAndUsageErrors) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError;
     if (c.output.empty()) {
       EXPECT_EQ(run.standardOutput, "");
-      EXPECT_EQ(run.standardError.rfind(c.firstError, 0), 0u) << run.standardError;
       // The line, a blank line and the usage.
-      EXPECT_NE(run.standardError.find("\n\n" + usage), std::string::npos) << run.standardError;
+      EXPECT_EQ(run.standardError.rfind(c.firstError + "\n" + usage, 0), 0u) << run.standardError;
     } else {
       EXPECT_EQ(run.standardOutput.rfind(c.output, 0), 0u) << run.standardOutput;
       EXPECT_EQ(run.standardError, "");
     }
     EXPECT_FALSE(Exists(here, "Game.ini"));
+  }
+}
+
+// --help names every environment variable the README tells a player about.
+TEST(shell_e2e_command_line, HelpListsTheEnvironmentVariablesOfTheReadme) {
+  const std::string readme = ReadWholeFile(VESK_SOURCE_DIR "/README.md");
+  ASSERT_FALSE(readme.empty());
+  std::set<std::string> variables;
+  const std::regex name("VESK_[A-Z0-9_]+");
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), name); it != std::sregex_iterator(); ++it) {
+    variables.insert(it->str());
+  }
+  EXPECT_GE(variables.size(), 6u);
+  TempGameFolder here("vesk-e2e-help");
+  const SubprocessResult run = RunSubprocess(Player(), {"--help"}, here.Path(), Environment(), kTimeoutSeconds);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  for (const std::string& variable : variables) {
+    EXPECT_NE(run.standardOutput.find("  " + variable + "="), std::string::npos) << variable << "\n"
+                                                                              << run.standardOutput;
   }
 }
 

@@ -3,15 +3,27 @@
 // answers that end the program before start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "builder/temp_game_folder.h"
+#include "platform/runtime_version.h"
 #include "shell/run/player_arguments.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
+
+// One argument of start-up tokens: "Test_Of_Main" and then "x" up to n
+// tokens.
+std::string StartupTokens(int n) {
+  std::string text = "Test_Of_Main";
+  for (int i = 1; i < n; ++i) text += " x";
+  return text;
+}
+std::string FortyTokens() { return StartupTokens(40); }
+std::string ThirtyNineTokens() { return StartupTokens(39); }
 
 struct ReadCase {
   const char* name;
@@ -37,7 +49,14 @@ TEST(shell_player_arguments, ReadsTheGameFolderAndLeavesStartupItsTokens) {
        {"Test_Of_Main", "-f", "Data2", "Use_Debug_Window"}},
       // The name after -f is the data folder's, whatever it is.
       {"-f name is not the game folder", {"-f", "game"}, PlayerArgumentAction::kRun, -1, {"-f", "game"}},
-      {"-f last", {"game", "-f"}, PlayerArgumentAction::kRun, 0, {"-f"}},
+      {"-f last", {"game", "-f"}, PlayerArgumentAction::kUsageError, -1, {}},
+      {"-f ending the last argument", {"Test_Of_Main -f"}, PlayerArgumentAction::kUsageError, -1, {}},
+      {"-f then only empty arguments", {"-f", "", " "}, PlayerArgumentAction::kUsageError, -1, {}},
+      // The second -f is the first one's name.
+      {"-f -f", {"-f", "-f"}, PlayerArgumentAction::kRun, -1, {"-f", "-f"}},
+      // Start-up examines 40 tokens: a -f after them is not read at all.
+      {"-f past the examined tokens", {FortyTokens(), "-f"}, PlayerArgumentAction::kRun, -1, {FortyTokens(), "-f"}},
+      {"-f as the 40th token", {ThirtyNineTokens(), "-f"}, PlayerArgumentAction::kUsageError, -1, {}},
       // Start-up splits the joined arguments at blanks: an argument whose
       // first token is one of its own is start-up's, not the folder.
       {"start-up tokens in one argument", {"Test_Of_Main -f Data2"}, PlayerArgumentAction::kRun, -1,
@@ -52,8 +71,8 @@ TEST(shell_player_arguments, ReadsTheGameFolderAndLeavesStartupItsTokens) {
        {"Test_Of_Main -f", "game"}},
       {"a folder name holding blanks", {"my game"}, PlayerArgumentAction::kRun, 0, {}},
       {"single-dash tokens are left to start-up", {"-x", "game", "-"}, PlayerArgumentAction::kRun, 1, {"-x", "-"}},
-      {"plain tokens after the folder are left too", {"game", "t1", "t2"}, PlayerArgumentAction::kRun, 0,
-       {"t1", "t2"}},
+      {"a second folder", {"game", "my game"}, PlayerArgumentAction::kUsageError, -1, {}},
+      {"a second word after the folder", {"game", "Test_Of_Main", "t1"}, PlayerArgumentAction::kUsageError, -1, {}},
       {"help wins over everything", {"--nope", "missing", "--help"}, PlayerArgumentAction::kHelp, -1, {}},
       {"short help", {"-h"}, PlayerArgumentAction::kHelp, -1, {}},
       {"version", {"game", "--version"}, PlayerArgumentAction::kVersion, -1, {}},
@@ -85,11 +104,42 @@ TEST(shell_player_arguments, ReadsTheGameFolderAndLeavesStartupItsTokens) {
 }
 
 TEST(shell_player_arguments, UsageErrorsNameTheArgument) {
-  const PlayerArguments unknown = ReadPlayerArguments({"vesk-player", "--fast", "--slow"}, "/");
-  EXPECT_EQ(unknown.error, "vesk-player: unknown option --fast");
-  const PlayerArguments missing = ReadPlayerArguments({"vesk-player", "/no/such/game"}, "/");
-  EXPECT_EQ(missing.error, "vesk-player: the game folder /no/such/game does not exist");
+  TempGameFolder root("vesk-player-argument-errors");
+  root.MakeFolder("game");
+  root.MakeFolder("other");
+  root.WriteFile("Game.dat", "not a folder");
+  const std::string current = root.Path() + "/";
+  const struct {
+    Args argv;
+    std::string error;
+  } cases[] = {
+      {{"--fast", "--slow"}, "vesk-player: unknown option --fast"},
+      {{"/no/such/game"}, "vesk-player: the game folder /no/such/game does not exist"},
+      {{"Game.dat"}, "vesk-player: the game folder Game.dat is a file, not a folder"},
+      {{"/dev/null"}, "vesk-player: the game folder /dev/null is not a folder"},
+      {{"game", "-f"}, "vesk-player: -f needs the name of the data folder after it"},
+      {{"game", "other"}, "vesk-player: more than one game folder given: game, other"},
+      {{"game", "Test_Of_Main", "missing"}, "vesk-player: more than one game folder given: game, missing"},
+  };
+  for (const auto& c : cases) {
+    Args argv = {"vesk-player"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    EXPECT_EQ(ReadPlayerArguments(argv, current).error, c.error);
+  }
   EXPECT_EQ(PlayerUsage().rfind("Usage: vesk-player [options] [GAME_FOLDER]\n", 0), 0u);
+}
+
+// The version line names the player's release and the newest data its
+// runtime version lets a game run without the newer-data warning.
+TEST(shell_player_arguments, VersionNamesThePlayerAndTheNewestDataItPlays) {
+  const std::string text = PlayerVersionText();
+  const std::string release = PlatformPlayerVersion();
+  EXPECT_EQ(std::count(release.begin(), release.end(), '.'), 2) << release;
+  EXPECT_EQ(text, "vesk-player " + release + " (plays game data up to editor version " +
+                      FormatRuntimeVersion(PlatformRuntimeVersion()) + ")\n");
+  EXPECT_EQ(FormatRuntimeVersion(999), "9.99");
+  EXPECT_EQ(FormatRuntimeVersion(250), "2.50");
+  EXPECT_EQ(FormatRuntimeVersion(305), "3.05");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "data/records/game_info.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "catalogue/message_catalogue.h"
 #include "data/data_encoding.h"
@@ -44,12 +43,6 @@ constexpr int kForcedOnLast = 31;
 
 int16_t Clamp16(int value, int low, int high) {
   return static_cast<int16_t>(std::clamp(value, low, high));
-}
-
-std::string FormatVersion(int version) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d.%02d", version / 100, version % 100);
-  return text;
 }
 
 void ReportDamaged() {
@@ -211,7 +204,7 @@ int LoadGameInfo(std::string_view path, bool showMessages) {
         ConvertWideToUtf8(LocalizeMessageW(
             "編集されたゲームデータのバージョンよりPelvor.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。"
             "\r\nその場合は新しいPelvor.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nPelvor.exeのバージョン:%s")),
-        {FormatVersion(dataRuntimeVersion), FormatVersion(gRuntimeVersion)});
+        {FormatRuntimeVersion(dataRuntimeVersion), FormatRuntimeVersion(gRuntimeVersion)});
     ShowReaderMessageBox(text, ConvertWideToUtf8(LocalizeMessageW("エラー")));
   }
 

@@ -1,7 +1,8 @@
 // The player's own reading of its arguments, before start-up reads its
 // tokens: `vesk-player [options] [GAME_FOLDER]`. It answers --help and
-// --version, refuses an unknown "--" option or a game folder that does not
-// exist, and takes the game folder out of the tokens start-up examines.
+// --version, refuses an unknown "--" option, a "-f" without a name, a second
+// game folder and a game folder that is not a folder, and takes the game
+// folder out of the tokens start-up examines.
 #pragma once
 
 #include <string>
@@ -35,8 +36,9 @@ struct PlayerArguments {
 // "-f", "Use_Debug_Window") is left to it, as is the name "-f" takes (the
 // next token, past empty arguments) and an argument with no token at all;
 // other arguments beginning with a single "-" are left to start-up, which
-// ignores them. The first other argument is the game folder; later ones are
-// ignored as start-up always ignored them.
+// ignores them. The first other argument is the game folder; a second one
+// is a usage error, as is a "-f" among the examined tokens with no token
+// after it.
 PlayerArguments ReadPlayerArguments(const std::vector<std::string>& argv, std::string_view currentFolder);
 
 // The usage text --help prints (and a usage error prints after its line).
