@@ -21,6 +21,7 @@ struct MovieOptions {
   int gop = 4;               // a key frame every this many frames
   double toneHz = 440.0;     // 0: no sound track
   double toneLevel = 0.5;
+  int channels = 2;          // of the sound track
 };
 
 struct MovieColour {
