@@ -1,7 +1,7 @@
 // Movies as images: each of the four builder movies shows its frames on the
 // kit clock, pauses, seeks, changes speed, ends at its length, feeds its
-// sub-images and its sound; still images and movie bytes in memory are no
-// movies.
+// sub-images and its sound (which plays on when its channel count changes
+// mid-stream); still images and movie bytes in memory are no movies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,6 +131,39 @@ TEST_F(kit_sound_movies, TheSoundIsMixedAndVolumeZeroSilencesIt) {
   KitPauseMovie(h);
   out = Render(100);
   EXPECT_EQ(MaxAbs(out, 48), 0.0f);
+}
+
+TEST_F(kit_sound_movies, SoundThatTurnsFromStereoToMonoPlaysOn) {
+  KitSetCurrentFolder(folder.Path());
+  // Two MPEG program streams played back to back: the sound track of the
+  // second half has one channel where the first had two.
+  MovieOptions options;
+  options.kind = MovieKind::kMpg;
+  options.frames = 10;
+  std::string error;
+  ASSERT_TRUE(WriteMovie(folder.PathOf("stereo.mpg"), options, &error)) << error;
+  options.channels = 1;
+  ASSERT_TRUE(WriteMovie(folder.PathOf("mono.mpg"), options, &error)) << error;
+  std::vector<uint8_t> bytes = folder.ReadFile("stereo.mpg");
+  const std::vector<uint8_t> mono = folder.ReadFile("mono.mpg");
+  bytes.insert(bytes.end(), mono.begin(), mono.end());
+  folder.WriteFile("turns.mpg", bytes);
+  const int h = KitLoadImage("turns.mpg", 0);
+  ASSERT_GT(h, 0);
+  KitStartMovie(h, 1, 0);
+  std::vector<float> heard;
+  for (int frame = 0; frame < 20; ++frame) {
+    KitPresent();
+    const std::vector<float> out = Render(40);
+    heard.insert(heard.end(), out.begin(), out.end());
+  }
+  KitPresent();
+  EXPECT_EQ(KitGetMovieState(h), 0);  // played to its end
+  // The stereo half, then the mono half (48 frames a millisecond).
+  const size_t half = heard.size() / 2;
+  EXPECT_GT(MaxAbs(std::vector<float>(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(half))), 0.2f);
+  EXPECT_GT(MaxAbs(std::vector<float>(heard.begin() + static_cast<std::ptrdiff_t>(half) + 48 * 2 * 100, heard.end())), 0.2f);
+  KitDeleteHandle(h);
 }
 
 TEST_F(kit_sound_movies, StillImagesAndMovieBytesAreNoMovies) {

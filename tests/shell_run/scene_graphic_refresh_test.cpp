@@ -1,8 +1,21 @@
-// The request that makes every map event's chip view reload its graphic
-// lasts one frame: the frame lowers it at its end whether the frame was
-// drawn, skipped by the frame-skip mode, or held by a frozen screen.
+// The request that makes every chip view reload its graphic lasts one
+// frame: the frame lowers it at its end whether the frame was drawn,
+// skipped by the frame-skip mode, or held by a frozen screen, and the
+// player's and the followers' views take it in a skipped frame too.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
+#include "builder/image_gen.h"
+#include "builder/png_writer.h"
+#include "builder/temp_game_folder.h"
+#include "data/files/start_paths.h"
+#include "data/runtime_services.h"
+#include "map/game_character.h"
+#include "map/game_player.h"
+#include "platform/fs/path_resolver.h"
+#include "presentation/graphic_cache.h"
 #include "runtime/runtime_state.h"
 #include "scene_fixture.h"
 #include "shell/run/scene_manager.h"
@@ -37,6 +50,70 @@ TEST_F(map_scene_graphic_refresh, TheRequestEndsWithEveryFrame) {
     scene.UpdateFrame();
     EXPECT_EQ(gRuntimeState.refreshEventGraphics, 0);
   }
+}
+
+// A party whose sheets were missing when first shown: the files appear,
+// the same names are set again in a frame that is not drawn, and the next
+// drawn frame shows the player and the follower.
+class map_scene_graphic_refresh_party : public map_scene_graphic_refresh {
+ protected:
+  void SetUp() override {
+    map_scene_graphic_refresh::SetUp();
+    savedExeFolder = gExeFolder;
+    savedDataFolder = gDataFolder;
+    savedPathPrefix = gPathPrefix;
+    gExeFolder = folder.Path() + "/";
+    gDataFolder = "Data/";
+    gPathPrefix = gExeFolder + gDataFolder;
+    folder.MakeFolder("Data");
+    PlatformForgetAllFolders();
+    gGraphicCache = GraphicCache();
+    // The missing sheets are reported; the reports are not what is tested.
+    SetRuntimeErrorHandler([](bool, std::string_view, std::string_view, std::string_view) {});
+    gPlayer = Game_Player();
+  }
+  void TearDown() override {
+    SetRuntimeErrorHandler(nullptr);
+    gGraphicCache = GraphicCache();
+    gPlayer = Game_Player();
+    gExeFolder = savedExeFolder;
+    gDataFolder = savedDataFolder;
+    gPathPrefix = savedPathPrefix;
+    PlatformForgetAllFolders();
+    map_scene_graphic_refresh::TearDown();
+  }
+
+  void WriteSheet(std::string_view name) const {
+    folder.WriteFile("Data/" + std::string(name), PngWriter().Write(MakeCharacterSheet(32, 48, 6, 4)));
+    PlatformForgetAllFolders();
+  }
+
+  TempGameFolder folder{"vesk-scene-refresh"};
+  std::string savedExeFolder;
+  std::string savedDataFolder;
+  std::string savedPathPrefix;
+};
+
+TEST_F(map_scene_graphic_refresh_party, ASheetSetAgainInASkippedFrameShowsTheCharacter) {
+  Game_Character::SetGraphic(gPlayer, "hero.png");
+  Game_Character::SetGraphic(gPlayer.followers[0], "ally.png");
+  SceneManager scene;
+  ASSERT_EQ(scene.playerView.hidden, 1);
+  ASSERT_EQ(scene.followerViews[0].hidden, 1);
+
+  WriteSheet("hero.png");
+  WriteSheet("ally.png");
+  Game_Character::SetGraphic(gPlayer, "hero.png");
+  Game_Character::SetGraphic(gPlayer.followers[0], "ally.png");
+  scene.pacing.drawDue = 0;
+  scene.UpdateFrame();
+  EXPECT_EQ(gRuntimeState.refreshEventGraphics, 0);
+  scene.pacing.drawDue = 1;
+  scene.UpdateFrame();
+  EXPECT_EQ(scene.playerView.hidden, 0);
+  EXPECT_EQ(scene.followerViews[0].hidden, 0);
+  EXPECT_GE(scene.playerView.imageEntry, 0);
+  EXPECT_GE(scene.followerViews[0].imageEntry, 0);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ bool WriteMovie(const std::string& path, const MovieOptions& options, std::strin
     w.audio = Av().avcodec_alloc_context3(ac);
     w.audio->sample_rate = kAudioRate;
     w.audio->sample_fmt = ac->sample_fmts ? ac->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    Av().av_channel_layout_default(&w.audio->ch_layout, 2);
+    Av().av_channel_layout_default(&w.audio->ch_layout, options.channels);
     w.audio->time_base = AVRational{1, kAudioRate};
     w.audio->bit_rate = 128000;
     w.audio->thread_count = 1;

@@ -25,6 +25,7 @@ struct MovieOptions {
   int gop = 4;               // a key frame every this many frames
   double toneHz = 440.0;     // 0: no sound track
   double toneLevel = 0.5;
+  int channels = 2;          // of the sound track
   // Set: frame i shows picture(i) (width x height, alpha ignored) in place
   // of its solid colour.
   std::function<ImageRgba(int)> picture;

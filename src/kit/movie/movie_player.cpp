@@ -48,6 +48,18 @@ int64_t SeekStream(void* opaque, int64_t offset, int whence) {
 
 double Seconds(int64_t ts, AVRational base) { return static_cast<double>(ts) * av_q2d(base); }
 
+// Whether a decoded sound frame holds the data its shape promises: one
+// plane per channel for a planar format, one for a packed one.
+bool HasEveryPlane(const AVFrame* f) {
+  const int channels = f->ch_layout.nb_channels;
+  if (channels <= 0 || f->format < 0 || f->format >= AV_SAMPLE_FMT_NB || f->extended_data == nullptr) return false;
+  const int planes = Av().av_sample_fmt_is_planar(static_cast<AVSampleFormat>(f->format)) ? channels : 1;
+  for (int i = 0; i < planes; ++i) {
+    if (f->extended_data[i] == nullptr) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // One demuxer and the decoder of its chosen stream.
@@ -199,7 +211,7 @@ void KitMoviePlayer::CloseAll() {
   sound_.reset();  // out of the mix first
   video_.reset();
   audio_.reset();
-  Av().swr_free(&swr_);
+  FreeConverter();
   haveNext_ = false;
 }
 
@@ -305,6 +317,38 @@ bool KitMoviePlayer::DecodeVideoTo(double ms, int budget) {
   return true;
 }
 
+bool KitMoviePlayer::ConverterFor(AVFrame* f) {
+  if (swr_ && f->format == swrFormat_ && f->sample_rate == swrRate_ &&
+      Av().av_channel_layout_compare(&f->ch_layout, &swrLayout_) == 0) {
+    return true;
+  }
+  // The first frame, or a frame of another shape (damaged streams switch
+  // between mono and stereo, or change the rate, from one frame to the
+  // next): a converter set up for the old shape would read planes the new
+  // frame does not have.
+  FreeConverter();
+  // The library's default layout for two channels is stereo; its
+  // AV_CHANNEL_LAYOUT_STEREO initializer leaves a field unnamed.
+  AVChannelLayout stereo{};
+  Av().av_channel_layout_default(&stereo, 2);
+  if (Av().swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kKitMixRate, &f->ch_layout,
+                               static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
+      Av().swr_init(swr_) < 0 || Av().av_channel_layout_copy(&swrLayout_, &f->ch_layout) < 0) {
+    FreeConverter();
+    return false;
+  }
+  swrFormat_ = f->format;
+  swrRate_ = f->sample_rate;
+  return true;
+}
+
+void KitMoviePlayer::FreeConverter() {
+  Av().swr_free(&swr_);
+  Av().av_channel_layout_uninit(&swrLayout_);
+  swrFormat_ = -1;
+  swrRate_ = 0;
+}
+
 void KitMoviePlayer::FillAudio(double aheadMs, int budget) {
   if (!audio_ || !sound_) return;
   for (;;) {
@@ -315,19 +359,11 @@ void KitMoviePlayer::FillAudio(double aheadMs, int budget) {
     }
     if (audio_->Next(&budget) != 1) return;
     AVFrame* f = audio_->frame;
-    if (f->sample_rate <= 0 || f->nb_samples <= 0) continue;
-    if (!swr_) {
-      // The library's default layout for two channels is stereo; its
-      // AV_CHANNEL_LAYOUT_STEREO initializer leaves a field unnamed.
-      AVChannelLayout stereo{};
-      Av().av_channel_layout_default(&stereo, 2);
-      if (Av().swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kKitMixRate, &f->ch_layout,
-                              static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
-          Av().swr_init(swr_) < 0) {
-        Av().swr_free(&swr_);
-        audio_.reset();
-        return;
-      }
+    if (f->sample_rate <= 0 || f->nb_samples <= 0 || !HasEveryPlane(f)) continue;
+    if (!ConverterFor(f)) {
+      // Sound the library cannot convert: the movie plays on silent.
+      audio_.reset();
+      return;
     }
     const double startMs = audio_->FrameSeconds() * 1000.0;
     const int most = Av().swr_get_out_samples(swr_, f->nb_samples);
@@ -424,7 +460,7 @@ void KitMoviePlayer::Seek(int64_t ms) {
       sound_->Clear();
     }
     audio_->SeekTo(positionMs_ / 1000.0);
-    Av().swr_free(&swr_);
+    FreeConverter();
     audioQueuedToMs_ = positionMs_;
     audioSkipToMs_ = positionMs_;
     if (playing_) FillAudio(positionMs_ + kAudioAheadMs, kSeekPackets);

@@ -12,6 +12,10 @@
 
 #include "kit/render/kit_render_objects.h"
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
 class KitMovieAudio;
 struct MovieDemuxer;
 struct AVFrame;
@@ -70,6 +74,16 @@ class KitMoviePlayer final : public KitImageMovie {
   double nextMs_ = 0;
   double shownMs_ = 0;
   double decodedMs_ = 0;  // the time of the last frame decoded
+  // Sets swr_ up for frames shaped as `f`, keeping a context already set
+  // up for that shape; false when the library refuses the shape.
+  bool ConverterFor(AVFrame* f);
+  void FreeConverter();
+
   SwrContext* swr_ = nullptr;
+  // The shape of the frames swr_ was set up for: a stream may change its
+  // channel count, sample format or rate from one frame to the next.
+  int swrFormat_ = -1;
+  int swrRate_ = 0;
+  AVChannelLayout swrLayout_{};
   std::vector<float> converted_;
 };

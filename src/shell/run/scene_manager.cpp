@@ -396,7 +396,13 @@ void SceneManager::UpdateFrame() {
   scrollPixelsY = gMapState.scrollY / 4;
   mapDrawer.pixelScrollX = scrollPixelsX;
   mapDrawer.pixelScrollY = scrollPixelsY;
+  // A graphic-reload request lasts this frame only, drawn or not, so every
+  // view takes it here: the player and the followers as well as the map
+  // events, or a request raised in a skipped frame would never reach them
+  // (a follower off screen is not drawn even in a drawn frame).
   if (gRuntimeState.refreshEventGraphics != 0) {
+    CharacterChipView::RefreshGraphic(playerView);
+    for (CharacterChipView& view : followerViews) CharacterChipView::RefreshGraphic(view);
     for (CharacterChipView& view : eventViews) CharacterChipView::RefreshGraphic(view);
   }
   pacing.drewLastPass = 0;
