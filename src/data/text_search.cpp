@@ -1,11 +1,16 @@
 #include "data/text_search.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "data/text_command.h"
 
 namespace {
+
+std::atomic<uint64_t> gBytesExamined{0};
+
+void CountExamined(size_t bytes) { gBytesExamined.fetch_add(bytes, std::memory_order_relaxed); }
 
 constexpr size_t kLongPatternBytes = 4;
 // A malformed command (length below 2): its 0x01 and length byte.
@@ -56,6 +61,7 @@ std::string RemoveByRepeatedSearch(std::string_view text, std::string_view patte
 // smallest start in what is left, the one a search from the start finds.
 void RemoveInRun(std::string_view run, std::string_view pattern, const std::vector<size_t>& failure,
                  std::string& out, std::vector<size_t>& states) {
+  CountExamined(run.size());
   const size_t base = out.size();
   states.resize(base);
   const size_t length = pattern.size();
@@ -130,22 +136,30 @@ int FindOutsideEscapes(std::string_view text, std::string_view pattern, int star
   if (pattern.empty()) return -1;
   if (start < 0) start = 0;
   if (static_cast<size_t>(start) > text.size()) return -1;
+  const size_t from = static_cast<size_t>(start);
   if (pattern.size() >= kLongPatternBytes) {
-    const size_t found = text.find(pattern, static_cast<size_t>(start));
+    const size_t found = text.find(pattern, from);
+    CountExamined((found == std::string_view::npos ? text.size() : found + pattern.size()) - from);
     return found == std::string_view::npos ? -1 : static_cast<int>(found);
   }
   const bool patternIsCommand = static_cast<uint8_t>(pattern[0]) == kTextCommandByte;
-  size_t i = static_cast<size_t>(start);
+  size_t i = from;
   while (i + pattern.size() <= text.size()) {
     if (static_cast<uint8_t>(text[i]) == kTextCommandByte && !patternIsCommand) {
       i += CommandSpan(text, i);
       continue;
     }
-    if (text.compare(i, pattern.size(), pattern) == 0) return static_cast<int>(i);
+    if (text.compare(i, pattern.size(), pattern) == 0) {
+      CountExamined(i - from + pattern.size());
+      return static_cast<int>(i);
+    }
     ++i;
   }
+  CountExamined(text.size() - from);
   return -1;
 }
+
+uint64_t TextSearchBytesExamined() { return gBytesExamined.load(std::memory_order_relaxed); }
 
 std::string UnescapeText(std::string_view text) {
   std::string out;

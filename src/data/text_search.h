@@ -5,6 +5,7 @@
 // whose length runs past the end of the text ends at the text end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ int FindOutsideEscapes(std::string_view text, std::string_view pattern, int star
 // occurrence, and "aabb" without "ab" is empty), in one pass over the text.
 // An empty pattern leaves the text unchanged.
 std::string RemoveEveryOutsideEscapes(std::string_view text, std::string_view pattern);
+
+// How many bytes FindOutsideEscapes and RemoveEveryOutsideEscapes have
+// stepped over since the process began, for tests of their work: a removal
+// that searched again from the start after each occurrence would step over
+// the text once for every occurrence.
+uint64_t TextSearchBytesExamined();
 
 // The text with its commands made plain: a backslash command becomes "\",
 // a ruby command keeps its base text and drops ",ruby]", an image command

@@ -109,7 +109,14 @@ class IniFormatter {
   std::string out_;
 };
 
+// Whether the write-error box was shown since the last write that worked:
+// where nothing can be written, the player hears of it once a run, not at
+// each of start-up's and shutdown's writes.
+bool gWriteErrorShown = false;
+
 void ShowWriteError() {
+  if (gWriteErrorShown) return;
+  gWriteErrorShown = true;
   const std::string text = LocalizeMessage(kWriteErrorText);
   const std::string caption = LocalizeMessage(kWriteErrorCaption);
   PlatformShowMessageBox(text, caption, PlatformMessageButtons::kOk, 0);
@@ -185,7 +192,20 @@ std::string FormatGameIniBytes(int32_t start, int32_t frameSkipMode) {
 
 bool WriteGameIni(int32_t start, int32_t frameSkipMode) {
   const std::string bytes = FormatGameIniBytes(start, frameSkipMode);
-  if (PlatformReplaceFile(gExeFolder + kGameIniName, bytes)) return true;
+  const std::string path = gExeFolder + kGameIniName;
+  const PlatformReplaceResult result = PlatformReplaceFileChecked(path, bytes);
+  // A game folder the player may not create files in (installed for every
+  // user, a read-only share) can still hold a Game.ini the player may
+  // write: it is then written in place, as the only way to keep a setting.
+  const bool written =
+      result == PlatformReplaceResult::kReplaced ||
+      (result == PlatformReplaceResult::kNoTemporaryFile && PlatformOverwriteFile(path, bytes));
+  if (written) {
+    gWriteErrorShown = false;
+    return true;
+  }
   ShowWriteError();
   return false;
 }
+
+void RearmGameIniWriteError() { gWriteErrorShown = false; }

@@ -47,8 +47,13 @@ std::string FormatGameIniText(int32_t start, int32_t frameSkipMode);
 std::string FormatGameIniBytes(int32_t start, int32_t frameSkipMode);
 
 // Writes gExeFolder + "Game.ini" through a temporary file in the same
-// folder, synced and renamed over the old file. A read-only Game.ini is
-// left alone. On any failure the old file stays as it was, the write-error
-// box is shown and the result is false.
+// folder, synced and renamed over the old file; where the folder refuses
+// the temporary file, over the old file in place. A read-only Game.ini is
+// left alone. On any failure the old file stays as it was (unless the write
+// in place broke off) and the result is false; the write-error box is shown
+// for the first failure only, until a write works again or
+// RearmGameIniWriteError is called.
 bool WriteGameIni(int32_t start, int32_t frameSkipMode);
 
+// The next failed write shows the write-error box again (a new run).
+void RearmGameIniWriteError();

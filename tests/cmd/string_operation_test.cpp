@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/text_search.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "runtime/debug_text_state.h"
@@ -107,6 +108,19 @@ TEST_F(cmd_string_operation, OperationTable) {
     EXPECT_EQ(Text(kSource), c.sourceAfter);
   }
   EXPECT_TRUE(TakeReports().empty());
+}
+
+// Deleting from a long text is one pass over it, however many occurrences
+// it removes and however they nest: a removal that searched again from the
+// start after each occurrence would step over the text once per occurrence.
+TEST_F(cmd_string_operation, DeletingFromALongTextIsOnePass) {
+  constexpr size_t kNested = 4000;
+  const std::string base = std::string(kNested, 'a') + std::string(kNested, 'b') + "xy";
+  const uint64_t before = TextSearchBytesExamined();
+  EXPECT_EQ(Operate(0x800, base, "ab"), "xy");
+  const uint64_t examined = TextSearchBytesExamined() - before;
+  EXPECT_GE(examined, base.size()) << "the text is examined through the counted search";
+  EXPECT_LE(examined, 2 * base.size());
 }
 
 TEST_F(cmd_string_operation, CutOfABadLeadByteIsReportedAndStoresNothing) {

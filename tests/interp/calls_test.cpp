@@ -544,16 +544,15 @@ TEST_F(interp_calls_import, RefusalsAndTheTestPlayNotice) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].line1, "【エラー】並列イベント中では.commonファイルの読み込みはできません。");
 
-  // Outside the game folder.
+  // Outside the game folder: never read, even where the path leads back
+  // to a file; a player's game says nothing.
+  folder.WriteFile("sub/other.txt", std::string("x"));
   EventScript outside;
-  outside.CallByName("../Extra.common");
+  outside.CallByName("sub/../Extra.common");
   StartOn(gMainInterpreter, outside);
   RunFrames(gMainInterpreter);
   EXPECT_EQ(gCommonEvents.size(), base);
-  got = TakeReports();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].line1, "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
-  EXPECT_EQ(got[0].line2, "../Extra.common");
+  EXPECT_TRUE(TakeReports().empty());
 
   // A missing file: nothing happens.
   EventScript missing;
@@ -570,6 +569,16 @@ TEST_F(interp_calls_import, RefusalsAndTheTestPlayNotice) {
   got = TakeReports();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].line1, "【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。");
+
+  // Test play says why a file outside the game folder is not read.
+  const size_t imported = gCommonEvents.size();
+  StartOn(gMainInterpreter, outside);
+  RunFrames(gMainInterpreter);
+  EXPECT_EQ(gCommonEvents.size(), imported);
+  got = TakeReports();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].line1, "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
+  EXPECT_EQ(got[1].line2, "sub/../Extra.common");
 }
 
 // A parallel interpreter runs a common event while the main interpreter

@@ -136,6 +136,20 @@ TEST(kit_sound_decode, VorbisAndOpusRatesLengthsAndCommentLoops) {
   }
 }
 
+// A Vorbis file followed by a link whose headers break off is refused. The
+// few bytes the library loses of its own on that refusal must not reach
+// the leak check that ends the test program, which passes over no part of
+// the library (so a missing clean-up of ours would be reported).
+TEST(kit_sound_decode, AChainedLinkWithBrokenHeadersIsRefused) {
+  const std::vector<int16_t> tone = MakeSineWave(4000, 1, 22050, 440.0, 8000);
+  Bytes file = WriteOggVorbis(tone, 1, 22050, {});
+  ASSERT_TRUE(Make(file));
+  const Bytes broken = WriteBrokenVorbisLinkPage();
+  file.insert(file.end(), broken.begin(), broken.end());
+  EXPECT_FALSE(Make(file));
+  EXPECT_FALSE(Make(file, false));
+}
+
 class kit_sound_decode_handles : public SoundKitTest {};
 
 TEST_F(kit_sound_decode_handles, BytesThatAreNoSoundGiveMinusOne) {

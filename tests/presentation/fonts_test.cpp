@@ -32,6 +32,7 @@ class presentation_fonts : public PresentationTest {
     gFontCache = FontCache();
   }
   void TearDown() override {
+    KitHideInstalledFamilies({});
     SetFontMakerForTest(nullptr);
     ResetGameInfo();
     gScreenScale = 1;
@@ -89,6 +90,27 @@ TEST_F(presentation_fonts, TheDefaultFaceFollowsTheLanguage) {
   SetLanguage(8);
   ChooseFontFaces();
   EXPECT_EQ(gFontCache.defaultFace, before);
+}
+
+// A machine with no face of a language's list, under its own name or
+// through its chosen stand-in: the Japanese list falls back to "MS Gothic"
+// (whose stand-in is still there) and the Latin lists to "Arial".
+TEST_F(presentation_fonts, WithoutAnyFaceOfItsListALanguageTakesItsFallback) {
+  KitHideInstalledFamilies({"IPAPGothic", "Liberation Sans", "Liberation Serif", "Yu Gothic UI", "Meiryo", "Tahoma",
+                            "Segoe UI", "Times New Roman", "MS Serif", "System"});
+  for (const char* face : {"Yu Gothic UI", "Meiryo", "Tahoma", "Segoe UI", "Times New Roman", "MS Serif", "System"}) {
+    ASSERT_EQ(KitFontExists(face, -1), 0) << face;
+  }
+  const struct {
+    int language;
+    const char* face;
+  } cases[] = {{0, "MS Gothic"}, {101, "MS Gothic"}, {5, "Arial"}, {6, "Arial"}, {7, "Arial"}};
+  for (const auto& c : cases) {
+    SetLanguage(c.language);
+    ChooseFontFaces();
+    EXPECT_EQ(gFontCache.defaultFace, c.face) << c.language;
+    EXPECT_EQ(gSystemState.defaultFontName, c.face) << c.language;
+  }
 }
 
 // The real font loader: a game that keeps the Japanese default draws in the

@@ -43,12 +43,15 @@ class shell_game_ini : public ::testing::Test {
     savedExeFolder_ = gExeFolder;
     gExeFolder = folder_.Path() + "/";
     gMessageLanguage = 0;
+    RearmGameIniWriteError();
   }
   void TearDown() override {
     RestoreDefaults();
     gExeFolder = savedExeFolder_;
     gMessageLanguage = 1;
     PlatformSetFileWriteFunction(nullptr);
+    PlatformSetTemporaryFileFunction(nullptr);
+    RearmGameIniWriteError();
   }
   Settings Read(std::string_view bytes) {
     folder_.WriteFile(kGameIniName, bytes);
@@ -203,17 +206,26 @@ TEST_F(shell_game_ini, HandMadeFilesReadLikeWrittenOnes) {
   }
 }
 
-TEST_F(shell_game_ini, AnUnwritableFolderShowsTheBoxAndFails) {
+// A run writes three times (start-up twice, shutdown once); where none can
+// be written, the player sees the box once.
+TEST_F(shell_game_ini, AnUnwritableFolderShowsTheBoxOnceARunAndFails) {
   folder_.WriteFile("not-a-folder", "x");
   gExeFolder = folder_.PathOf("not-a-folder") + "/";
   MessageBoxRecorder boxes;
-  EXPECT_FALSE(WriteGameIni(0, 0));
   EXPECT_FALSE(WriteGameIni(1, 0));
-  ASSERT_EQ(boxes.boxes.size(), 2u) << "one box per write";
+  EXPECT_FALSE(WriteGameIni(0, 0));
+  EXPECT_FALSE(WriteGameIni(0, 2));
+  ASSERT_EQ(boxes.boxes.size(), 1u) << "one box a run";
   EXPECT_EQ(boxes.boxes[0].text, "Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。");
   EXPECT_EQ(boxes.boxes[0].caption, "書き込みエラー");
   EXPECT_EQ(boxes.boxes[0].buttons, PlatformMessageButtons::kOk);
   EXPECT_EQ(boxes.boxes[0].ownerWindowId, 0u);
+  // A write that works in between makes the next failure news again.
+  gExeFolder = folder_.Path() + "/";
+  EXPECT_TRUE(WriteGameIni(0, 0));
+  gExeFolder = folder_.PathOf("not-a-folder") + "/";
+  EXPECT_FALSE(WriteGameIni(0, 0));
+  EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
 TEST_F(shell_game_ini, AReadOnlyGameIniIsLeftAlone) {
@@ -223,10 +235,47 @@ TEST_F(shell_game_ini, AReadOnlyGameIniIsLeftAlone) {
   MessageBoxRecorder boxes;
   EXPECT_FALSE(WriteGameIni(1, 0));
   EXPECT_FALSE(WriteGameIni(0, 0));
-  EXPECT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(FileText(), old);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"Game.ini"});
   ::chmod(folder_.PathOf(kGameIniName).c_str(), 0644);
+}
+
+// A game folder the player may not create files in (installed for every
+// user, a read-only share) refuses the temporary file of a replacement.
+int RefuseNewFiles(char* /*pattern*/) {
+  errno = EACCES;
+  return -1;
+}
+
+TEST_F(shell_game_ini, AFolderThatRefusesNewFilesStillKeepsTheSettings) {
+  PlatformSetTemporaryFileFunction(RefuseNewFiles);
+  // Game.ini writable: written in place, the longer old text cut off.
+  folder_.WriteFile(kGameIniName, "[DEFAULT]\r\nFrameSkip=1\r\n" + std::string(3000, '#'));
+  MessageBoxRecorder boxes;
+  gProxy = "proxy.example";
+  EXPECT_TRUE(WriteGameIni(1, 0));
+  EXPECT_TRUE(WriteGameIni(0, 2));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(FileText(), GameIniBytes(0, 2));
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"Game.ini"});
+  const std::string written = FileText();
+  gProxy.clear();
+  Settings s;
+  ReadGameIni(s.start, s.soft, s.window, s.sound, s.frameSkip);
+  EXPECT_EQ(s.frameSkip, 2);
+  EXPECT_EQ(gProxy, "proxy.example");
+
+  // Read-only as well, or missing: nothing can be written; one box.
+  ASSERT_EQ(::chmod(folder_.PathOf(kGameIniName).c_str(), 0444), 0);
+  EXPECT_FALSE(WriteGameIni(1, 0));
+  EXPECT_FALSE(WriteGameIni(0, 0));
+  EXPECT_EQ(FileText(), written);
+  ASSERT_EQ(::chmod(folder_.PathOf(kGameIniName).c_str(), 0644), 0);
+  std::filesystem::remove(folder_.PathOf(kGameIniName));
+  EXPECT_FALSE(WriteGameIni(0, 1));
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(FolderNames().empty());
 }
 
 TEST_F(shell_game_ini, AFileSpeltInAnotherCaseIsTheSettingsFile) {

@@ -19,6 +19,7 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
 #include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "runtime/step_log.h"
 #include "shell_run/scene_fixture.h"
 #include "support/fake_download_host.h"
@@ -33,6 +34,7 @@ class shell_download_game : public SceneFixture {
     SceneFixture::SetUp();
     ASSERT_NE(server_.Port(), 0);
     savedFolder_ = gExeFolder;
+    savedTestPlay_ = gTestPlay;
     gExeFolder = folder_.Path() + "/";
     gDownload.settings.seams.sleepMs = [](int) {};
     gDataEncoding = kDefaultDataEncoding;
@@ -42,6 +44,7 @@ class shell_download_game : public SceneFixture {
     gDownload.settings = DownloadSettings();
     gDownload.eventContext = {};
     gExeFolder = savedFolder_;
+    gTestPlay = savedTestPlay_;
     SceneFixture::TearDown();
   }
 
@@ -57,6 +60,7 @@ class shell_download_game : public SceneFixture {
   TempGameFolder folder_{"vesk-download-game"};
   LoopbackHttpServer server_;
   std::string savedFolder_;
+  int32_t savedTestPlay_ = 0;
 };
 
 TEST_F(shell_download_game, TextReachesTheStringVariable) {
@@ -89,6 +93,8 @@ TEST_F(shell_download_game, TextReachesTheStringVariable) {
 
 TEST_F(shell_download_game, RefusalsAreShownAndLogged) {
   gMessageLanguage = 1;
+  // The refusal of a target is shown in test play only.
+  gTestPlay = 1;
   KeyDownAfterNextPresent(kScancodeZ);
 
   int32_t wait = 0;

@@ -302,6 +302,7 @@ TEST_F(shell_download, RefusalsAreReportedAndReleaseTheWait) {
       {server_.Url("/a\\.."), "d\\",
        {"[L]URLにファイル名が指定されていません", "URL : " + server_.Url("/a\\.."), "at the event"}},
   };
+  host_.testPlay = true;
   for (const Case& c : cases) {
     host_.reports.clear();
     int32_t wait = 0;
@@ -316,6 +317,19 @@ TEST_F(shell_download, RefusalsAreReportedAndReleaseTheWait) {
     state_.Poll();
     EXPECT_EQ(state_.published.status, kDownloadStatusFailed);
   }
+  // Outside test play a refused target is released without a word, and
+  // still nothing is fetched.
+  host_.testPlay = false;
+  host_.reports.clear();
+  for (const char* target : {"../out.txt", "C:x", "..x/y.txt"}) {
+    int32_t wait = 0;
+    EXPECT_TRUE(state_.Start(server_.Url("/a"), target, false, 0, &wait, false, "", false)) << target;
+    EXPECT_FALSE(state_.WaitHolds(wait)) << target;
+    EXPECT_FALSE(state_.running) << target;
+    state_.Poll();
+    EXPECT_EQ(state_.published.status, kDownloadStatusFailed) << target;
+  }
+  EXPECT_TRUE(host_.reports.empty());
   EXPECT_EQ(server_.RequestCount(), 0u);
   EXPECT_TRUE(host_.waits.empty());
   EXPECT_EQ(Entries(), std::vector<std::string>{});

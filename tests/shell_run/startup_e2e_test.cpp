@@ -213,4 +213,23 @@ TEST(shell_startup_e2e, TestPlayWritesTheThreeStartUpLines) {
   EXPECT_EQ(facts["silenced"], "1");
 }
 
+// The error log and the stop marker are found in any letter case, as the
+// reports that append to the log find it: no old log survives start-up to
+// grow, and the marker silences its warning in test play.
+TEST(shell_startup_e2e, TheErrorLogAndTheStopMarkerAreFoundInAnyLetterCase) {
+  TempGameFolder folder("vesk-startup");
+  BuildStartupGame(folder, {}, GameFolderForm::kPlain);
+  folder.WriteFile("GAME_ERRORLOG.TXT", "from the last run\r\n");
+  folder.WriteFile("game_errorlog.txt", "from the run before\r\n");
+  folder.WriteFile("game_poserrorstop.TXT", "");
+  PlayerChildOptions options = RunningOptions(10);
+  options.arguments = {"Test_Of_Main"};
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("GAME_ERRORLOG.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(folder.PathOf("game_errorlog.txt")));
+  ChildFacts facts = run.facts;
+  EXPECT_EQ(facts["silenced"], "1");
+}
+
 }  // namespace

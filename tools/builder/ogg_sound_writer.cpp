@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kVorbisSerial = 0x56455331;  // "VES1"
 constexpr int kOpusSerial = 0x56455332;    // "VES2"
+constexpr int kBrokenLinkSerial = 0x56455333;  // "VES3"
 constexpr int kEncodeChunkFrames = 1024;
 
 void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
@@ -27,6 +28,24 @@ int OpusWrite(void* user, const unsigned char* ptr, opus_int32 len) {
 int OpusClose(void*) { return 0; }
 
 }  // namespace
+
+std::vector<uint8_t> WriteBrokenVorbisLinkPage() {
+  // Packet type 1 and "vorbis", then a version word of 9 and nothing a
+  // header needs after it.
+  unsigned char packetBytes[30] = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 9, 9};
+  ogg_stream_state os;
+  ogg_stream_init(&os, kBrokenLinkSerial);
+  ogg_packet packet{};
+  packet.packet = packetBytes;
+  packet.bytes = sizeof packetBytes;
+  packet.b_o_s = 1;
+  ogg_stream_packetin(&os, &packet);
+  std::vector<uint8_t> out;
+  ogg_page page;
+  while (ogg_stream_flush(&os, &page) != 0) AppendPage(out, page);
+  ogg_stream_clear(&os);
+  return out;
+}
 
 std::vector<uint8_t> WriteOggVorbis(const std::vector<int16_t>& samples, int channels, int sampleRate,
                                     const std::vector<std::string>& comments, float quality) {

@@ -11,6 +11,12 @@
 // Empty when the encoder refuses the input.
 std::vector<uint8_t> WriteOggVorbis(const std::vector<int16_t>& samples, int channels, int sampleRate,
                                     const std::vector<std::string>& comments, float quality = 0.3f);
+// A page that starts a new Ogg stream (a chained link, another serial
+// number than WriteOggVorbis's) holding one packet that begins like a
+// Vorbis identification header and breaks off: appended to a Vorbis file,
+// a second link whose headers cannot be read.
+std::vector<uint8_t> WriteBrokenVorbisLinkPage();
+
 // The input rate is any that libopusenc takes; the file decodes at 48 kHz.
 std::vector<uint8_t> WriteOggOpus(const std::vector<int16_t>& samples, int channels, int sampleRate,
                                   const std::vector<std::string>& comments);

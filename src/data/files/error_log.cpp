@@ -1,5 +1,7 @@
 #include "data/files/error_log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -27,6 +29,16 @@ bool AppendBytes(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+void RemoveErrorLog() {
+  const std::string path = GetExeFolder() + std::string(kErrorLogFileName);
+  // Each removal may uncover another spelling, which the next lookup finds;
+  // a name that cannot be removed (a folder) ends the search.
+  std::string found;
+  while (PlatformResolveExisting(path, found) && ::unlink(found.c_str()) == 0) {
+    PlatformForgetParentFolder(found);
+  }
+}
 
 std::string ErrorLogEntryBytes(std::string_view text) {
   // Text mode turned the LF of the "\r\n" line end into CR LF as well.

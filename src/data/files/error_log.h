@@ -12,5 +12,10 @@ inline constexpr std::string_view kErrorLogFileName = "Game_ErrorLog.txt";
 // once more; otherwise the entry is lost.
 void AppendErrorLog(std::string_view text);
 
+// Deletes the log, found as AppendErrorLog finds it (in any letter case):
+// every spelling of the name it would append to, so that no log of an
+// earlier run survives to grow. Folders of that name are left alone.
+void RemoveErrorLog();
+
 // The bytes one entry adds to the log.
 std::string ErrorLogEntryBytes(std::string_view text);

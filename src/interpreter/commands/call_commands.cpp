@@ -289,9 +289,13 @@ bool ImportCommonFile(EventInterpreter& interpreter, const std::string& name, in
     first = known->second;
     return true;
   }
+  // A file outside the game folder is never read; like a file that cannot
+  // be read, its call does nothing, and only test play says why.
   if (!IsPathInsideGameFolder(name)) {
-    ReportRuntimeError(true, LocalizeMessage("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-                       name, AppendErrorLocation());
+    if (gTestPlay != 0) {
+      ReportRuntimeError(true, LocalizeMessage("エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
+                         name, AppendErrorLocation());
+    }
     return false;
   }
   const int32_t start = CommonEventCount();

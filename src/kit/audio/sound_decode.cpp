@@ -15,6 +15,18 @@
 #include "kit/audio/sound_data.h"
 #include "kit/audio/sound_decode_internal.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VESK_KIT_LEAK_CHECKED 1
+#endif
+#endif
+#if (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__)) && !defined(VESK_KIT_LEAK_CHECKED)
+#define VESK_KIT_LEAK_CHECKED 1
+#endif
+#if defined(VESK_KIT_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kMaxFileRate = 384000;
@@ -273,6 +285,24 @@ void KitLogSoundDamage(const KitSoundData& data, const std::string& damage) {
 
 bool KitOpenVorbis(KitMemoryReader* reader, OggVorbis_File* file) {
   const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+#if defined(VESK_KIT_LEAK_CHECKED)
+  // libvorbisfile loses a few bytes of its own when it refuses some damaged
+  // streams (a chained link whose headers it cannot read; its open clears
+  // the file itself). The leak check cannot tell those bytes from a
+  // missing ov_clear of ours by their frames (the library has no symbols
+  // and its frames end the stack), so the stream is first opened with the
+  // check paused: a refusal ends there, and a stream the library accepts is
+  // cleared and opened again with the check on, so every byte a successful
+  // open holds is ours to free.
+  const KitMemoryReader start = *reader;
+  OggVorbis_File trial{};
+  __lsan_disable();
+  const bool opens = ov_open_callbacks(reader, &trial, nullptr, 0, callbacks) == 0;
+  if (opens) ov_clear(&trial);
+  __lsan_enable();
+  if (!opens) return false;
+  *reader = start;
+#endif
   return ov_open_callbacks(reader, file, nullptr, 0, callbacks) == 0;
 }
 

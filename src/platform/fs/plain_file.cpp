@@ -25,6 +25,12 @@ constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
 std::atomic<PlatformFileWriteFunction> gWriteFunction{nullptr};
 std::atomic<PlatformFileSyncFunction> gSyncFunction{nullptr};
+std::atomic<PlatformTemporaryFileFunction> gTemporaryFileFunction{nullptr};
+
+int MakeTemporaryFile(char* pattern) {
+  const PlatformTemporaryFileFunction function = gTemporaryFileFunction.load();
+  return function != nullptr ? function(pattern) : ::mkstemp(pattern);
+}
 
 int SyncFile(int fd) {
   const PlatformFileSyncFunction function = gSyncFunction.load();
@@ -153,7 +159,7 @@ PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::str
   std::string temporary = TemporaryNameBeside(real);
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  const int fd = MakeTemporaryFile(name.data());
   if (fd < 0) return PlatformReplaceResult::kNoTemporaryFile;
   bool ok = ::fchmod(fd, NewFileMode(exists, old)) == 0;
   ok = ok && WriteAll(fd, bytes);
@@ -171,6 +177,24 @@ PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::str
   return PlatformReplaceResult::kReplaced;
 }
 
+bool PlatformOverwriteFile(std::string_view path, std::string_view bytes) {
+  const std::string real = PlatformResolvePath(path);
+  // O_NONBLOCK: a FIFO in the file's place fails at once instead of waiting
+  // for a reader. No O_TRUNC: a file that turns out to be refused below
+  // must keep its bytes.
+  const int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & kAnyWriteBit) != 0;
+  ok = ok && WriteAll(fd, bytes);
+  ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  ok = ok && SyncFile(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
 void PlatformSetFileWriteFunction(PlatformFileWriteFunction function) { gWriteFunction = function; }
 
 void PlatformSetFileSyncFunction(PlatformFileSyncFunction function) { gSyncFunction = function; }
+
+void PlatformSetTemporaryFileFunction(PlatformTemporaryFileFunction function) { gTemporaryFileFunction = function; }

@@ -50,6 +50,16 @@ enum class PlatformReplaceResult {
 PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::string_view bytes,
                                                  PlatformReplaceSync sync = PlatformReplaceSync::kToDisk);
 
+// Writes `bytes` over the existing file at `path` in place and cuts it to
+// their length: for a settings file in a folder that refuses new files (a
+// game installed for every user, a read-only share), where no replacement
+// can be made but the file itself may be written. Not atomic: a process
+// killed part-way leaves a mixture of the old and the new bytes, so it is
+// only the fallback of a replacement that could make no temporary file. A
+// missing file, or one PlatformReplaceFile refuses, is left alone. True
+// when every byte was written, the length set and the file synced.
+bool PlatformOverwriteFile(std::string_view path, std::string_view bytes);
+
 // The write(2) the replacement uses; tests install one that fails part-way.
 // Null restores write(2). Safe to change while another thread replaces a
 // file.
@@ -60,3 +70,10 @@ void PlatformSetFileWriteFunction(PlatformFileWriteFunction function);
 // install one that counts. Null restores fsync(2).
 using PlatformFileSyncFunction = int (*)(int fd);
 void PlatformSetFileSyncFunction(PlatformFileSyncFunction function);
+
+// The mkstemp(3) the replacement makes its temporary file with; tests
+// install one that refuses, as a folder the process may not create files in
+// does (permission bits do not stop the superuser). Null restores
+// mkstemp(3).
+using PlatformTemporaryFileFunction = int (*)(char* pattern);
+void PlatformSetTemporaryFileFunction(PlatformTemporaryFileFunction function);

@@ -64,14 +64,19 @@ bool DownloadState::Start(std::string_view givenUrl, std::string_view givenTarge
     return true;
   }
   localhost = IsLocalhostUrl(url);
-  // Refused in and out of test play: a path that would leave the game
-  // folder is never dropped silently. A target holds no ":" and no ".."
-  // anywhere, also at its start, where the game folder's test lets "..x"
-  // pass: the worker makes its folders with every ".." taken out, so such
-  // a target would be written to another folder than the one made for it.
+  // Refused in and out of test play, and shown only in test play, where
+  // the game's maker can mend it; a player's game releases it silently. A
+  // target holds no ":" and no ".." anywhere, also at its start, where the
+  // game folder's test lets "..x" pass: the worker makes its folders with
+  // every ".." taken out, so such a target would be written to another
+  // folder than the one made for it.
   if (!host_.TargetInsideGameFolder(givenTarget) || givenTarget.find(':') != std::string_view::npos ||
       givenTarget.find("..") != std::string_view::npos) {
-    Finish(host_.Localize(kTargetCheckMessage), host_.Localize(kTargetOutsideMessage), host_.ErrorLocation());
+    if (host_.TestPlay()) {
+      Finish(host_.Localize(kTargetCheckMessage), host_.Localize(kTargetOutsideMessage), host_.ErrorLocation());
+    } else {
+      Finish({}, {}, {});
+    }
     return true;
   }
   std::optional<std::string> name = DownloadFileNameFromUrl(url);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "kit/kit_time.h"
 #include "kit/kit_window.h"
 #include "map/map_reports.h"
+#include "platform/fs/path_resolver.h"
 #include "platform/game_folder.h"
 #include "platform/platform_log.h"
 #include "platform/runtime_version.h"
@@ -136,7 +136,7 @@ bool ReadCommandLineAndFolders(std::string_view commandLine, std::string_view ar
   KitSetUseDirectInputMouse(1);
   KitSetWindowIcon(kWindowIconId);
   KitSetUseHardwareRendering(1);
-  if (gTestPlay != 0 && std::filesystem::exists(gExeFolder + kPositionErrorStopFile)) {
+  if (gTestPlay != 0 && PlatformPathExists(gExeFolder + kPositionErrorStopFile)) {
     gSilencedWarnings |= kSilenceWarningPositionError;
   }
   if (!options.refusedDataFolder.empty()) {
@@ -214,6 +214,7 @@ bool ReadGameInfoAndScreen(int desktopDepth) {
 // failed (Shutdown has then run).
 bool ApplySettingsAndOpenWindow(int desktopDepth) {
   int32_t start = 0;
+  RearmGameIniWriteError();
   ReadGameIni(start, gSoftMode, gWindowMode, gSoundMode, gFrameSkipMode);
   gShutdownFacts.gameIniRead = true;
   gShutdownFacts.frameSkipModeAsRead = gFrameSkipMode;
@@ -292,8 +293,7 @@ void PrepareGame() {
   gMainWindow = KitGetMainWindow();
   KitSetWindowHook(OnMainWindowMessage);
   KitSetUseColourKey(0);
-  std::error_code ignored;
-  std::filesystem::remove(gExeFolder + std::string(kErrorLogFileName), ignored);
+  RemoveErrorLog();
   KitSetHookResultUsed(0);
   UpdateWindowTitle(1);
   if (gWindowMode != 0 && CommandLineAsksForDebugWindow(SplitCommandLine(gCommandLine))) OpenDebugTextWindow();
