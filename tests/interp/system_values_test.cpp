@@ -58,7 +58,13 @@ class interp_system_values : public InterpreterTest {
     SetSystemClockSource(nullptr);
     SetGameRandomTickSource(nullptr);
     GGS4SetMasterTempo = nullptr;
+    GGS4Play = nullptr;
+    GGS4Stop = nullptr;
+    GGS4GetSmfInformation = nullptr;
     gSoundManager.bgmIsMidi = false;
+    gSoundManager.midiPreloaded = false;
+    gSoundManager.midiKey = 0;
+    gSystemState.bgmEntry = -1;
     gSoundManager.bgmTempo = gSoundManager.bgsTempo = kNormalSoundTempo;
     gSoundManager.bgmFadeCounter = gSoundManager.bgsFadeCounter = kNoSoundFade;
     gSoundManager.bgmFadeLength = gSoundManager.bgsFadeLength = kNoSoundFade;
@@ -628,12 +634,6 @@ TEST_F(interp_system_values, AMidiBgmAfterATempoStoreRestartsAtAPositionAndKeeps
   EXPECT_EQ(m.bgmTempo, 120);
   interpreter.OperateVariablePlus(length);
   EXPECT_EQ(Get(V(1)), 3750);
-  GGS4Play = nullptr;
-  GGS4Stop = nullptr;
-  GGS4GetSmfInformation = nullptr;
-  m.midiPreloaded = false;
-  m.midiKey = 0;
-  gSystemState.bgmEntry = -1;
 }
 
 // Download figures as the frame's poll published them; -1 into 48 stops

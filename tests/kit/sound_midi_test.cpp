@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -356,25 +357,45 @@ TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySound
 // A FluidSynth library that lacks a function, as FluidSynth 2.0 and 2.1 lack
 // fluid_player_set_tempo: without that one MIDI plays at the songs' own
 // tempo and the kit log says so once; without one the player needs MIDI is
-// off, the reason naming the function and the version needed. The library
-// loads once a process, so each case runs the test again alone.
+// off, the reason naming the function and the version needed. FluidSynth
+// 2.0 has every function but skips the notes on a seek's own tick: MIDI is
+// off too. The library loads once a process, so each case runs the test
+// again alone.
 constexpr const char* kHiddenFunctionMark = "VESK_TEST_FLUID_HIDDEN";
+constexpr const char* kFakeVersionMark = "VESK_TEST_FLUID_VERSION";
+
+void FakeVersion(int* major, int* minor, int* micro) {
+  *major = *minor = *micro = 0;
+  std::sscanf(std::getenv(kFakeVersionMark), "%d.%d.%d", major, minor, micro);
+}
 
 void* LookUpAllButTheHiddenOne(void* module, const char* name) {
   const char* hidden = std::getenv(kHiddenFunctionMark);
-  return hidden && std::strcmp(name, hidden) == 0 ? nullptr : dlsym(module, name);
+  if (hidden && std::strcmp(name, hidden) == 0) return nullptr;
+  if (std::getenv(kFakeVersionMark) && std::strcmp(name, "fluid_version") == 0) {
+    return reinterpret_cast<void*>(&FakeVersion);
+  }
+  return dlsym(module, name);
 }
 
 class kit_sound_midi_old_library : public SoundKitTest {};
 
-TEST_F(kit_sound_midi_old_library, ALibraryThatLacksAFunction) {
+TEST_F(kit_sound_midi_old_library, ALibraryTooOldOrLackingAFunction) {
   const char* hidden = std::getenv(kHiddenFunctionMark);
-  if (hidden == nullptr) {
-    for (const char* function : {"fluid_player_set_tempo", "fluid_player_seek"}) {
-      SCOPED_TRACE(function);
+  const char* version = std::getenv(kFakeVersionMark);
+  if (hidden == nullptr && version == nullptr) {
+    struct Case {
+      const char* mark;
+      const char* value;
+    };
+    const Case cases[] = {{kHiddenFunctionMark, "fluid_player_set_tempo"},
+                          {kHiddenFunctionMark, "fluid_player_seek"},
+                          {kFakeVersionMark, "2.0.6"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.value);
       const pid_t pid = fork();
       if (pid == 0) {
-        setenv(kHiddenFunctionMark, function, 1);
+        setenv(c.mark, c.value, 1);
         execl("/proc/self/exe", "test_kit", "--gtest_filter=kit_sound_midi_old_library.*", static_cast<char*>(nullptr));
         _exit(127);
       }
@@ -396,10 +417,16 @@ TEST_F(kit_sound_midi_old_library, ALibraryThatLacksAFunction) {
   KitSetLogEnabled(0);
   const std::vector<uint8_t> bytes = folder.ReadFile("vesk-log.txt");
   const std::string text(bytes.begin(), bytes.end());
+  if (version != nullptr) {
+    EXPECT_EQ(started, 1);
+    EXPECT_NE(reason.find("is FluidSynth 2.0.6"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("FluidSynth 2.1 or later"), std::string::npos) << reason;
+    return;
+  }
   if (std::string_view(hidden) == "fluid_player_seek") {
     EXPECT_EQ(started, 1);
     EXPECT_NE(reason.find("libfluidsynth.so.3 lacks fluid_player_seek"), std::string::npos) << reason;
-    EXPECT_NE(reason.find("FluidSynth 2.0 or later"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("FluidSynth 2.1 or later"), std::string::npos) << reason;
     return;
   }
   ASSERT_EQ(started, 0) << reason;
@@ -474,8 +501,20 @@ namespace {
 TEST(kit_sound_midi_fonts, TheSoundFontIsFoundByNameInTheUsualFolders) {
   TempGameFolder root("vesk-soundfonts");
   const std::string home = root.PathOf("home");
+  // HOME comes back however the test ends.
+  struct HomeKept {
+    bool had;
+    std::string value;
+    ~HomeKept() {
+      if (had) {
+        setenv("HOME", value.c_str(), 1);
+      } else {
+        unsetenv("HOME");
+      }
+    }
+  };
   const char* savedHome = std::getenv("HOME");
-  const std::string keptHome = savedHome ? savedHome : "";
+  const HomeKept kept{savedHome != nullptr, savedHome ? savedHome : ""};
   setenv("HOME", home.c_str(), 1);
   // The folders searched, below the root, with the user's below HOME.
   const std::vector<std::string> folders = KitSoundFontFolders(root.Path());
@@ -513,7 +552,6 @@ TEST(kit_sound_midi_fonts, TheSoundFontIsFoundByNameInTheUsualFolders) {
   EXPECT_EQ(system[0], "/usr/share/sounds/sf2");
   EXPECT_EQ(system[3], "/usr/local/share/soundfonts");
   EXPECT_EQ(system[4], "");
-  if (savedHome) setenv("HOME", keptHome.c_str(), 1);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 
 namespace {
 
-// FluidSynth 2.2 and later, then 2.0 and 2.1.
+// FluidSynth 2.2 and later, then 2.1 (and 2.0, which is refused once loaded).
 constexpr const char* kLibraryNames[] = {"libfluidsynth.so.3", "libfluidsynth.so.2"};
-constexpr const char* kVersionNeeded = "FluidSynth 2.0 or later is needed";
+// FluidSynth 2.0 skips every note during a seek, those on the seek's own tick
+// too, so a song started at a position would lose the notes that begin there.
+constexpr const char* kVersionNeeded = "FluidSynth 2.1 or later is needed";
 
 std::atomic<FluidSymbolLookup> gLookup{nullptr};
 
@@ -110,12 +112,30 @@ void Load() {
   t.Need("fluid_midi_event_set_key", &f.eventSetKey);
   t.Need("fluid_set_log_function", &f.setLogFunction);
   t.Need("fluid_is_soundfont", &f.isSoundfont);
+  void (*version)(int*, int*, int*) = nullptr;
+  t.Need("fluid_version", &version);
   // Only FluidSynth 2.2 and later can change a song's tempo.
   t.Take("fluid_player_set_tempo", &f.setTempo);
   // Found among the library's own dependencies as well as the process's.
   t.Take("omp_set_num_threads", &f.ompSetNumThreads);
-  l.loaded = t.missing().empty();
-  if (!l.loaded) l.failure = std::string(name) + " lacks " + t.missing() + " (" + kVersionNeeded + ")";
+  if (!t.missing().empty()) {
+    l.failure = std::string(name) + " lacks " + t.missing() + " (" + kVersionNeeded + ")";
+    return;
+  }
+  int major = 0;
+  int minor = 0;
+  int micro = 0;
+  version(&major, &minor, &micro);
+  if (major < 2 || (major == 2 && minor < 1)) {
+    l.failure = std::string(name) + " is FluidSynth " + std::to_string(major) + "." + std::to_string(minor) + "." +
+                std::to_string(micro) + " (" + kVersionNeeded + ")";
+    return;
+  }
+  // FluidSynth 2.2 put a stopping state before the finished one, which moved
+  // the finished state's number from 2 to 3, whichever header this is built
+  // with.
+  f.playerDone = major == 2 && minor < 2 ? 2 : 3;
+  l.loaded = true;
 }
 
 }  // namespace

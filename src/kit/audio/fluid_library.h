@@ -30,6 +30,9 @@ struct FluidLibrary {
   decltype(&fluid_player_set_loop) setLoop = nullptr;
   decltype(&fluid_player_get_status) status = nullptr;
   decltype(&fluid_player_get_current_tick) currentTick = nullptr;
+  // What fluid_player_get_status answers once a song has played to its end,
+  // which depends on the library's version.
+  int playerDone = 3;
   // From FluidSynth 2.2 on; null before, when songs play at their own tempo.
   decltype(&fluid_player_set_tempo) setTempo = nullptr;
   decltype(&fluid_player_set_playback_callback) setPlaybackCallback = nullptr;
@@ -44,7 +47,8 @@ struct FluidLibrary {
 };
 
 // The library, loaded once: FluidSynth 2.2 or later (libfluidsynth.so.3),
-// else 2.0 or 2.1 (libfluidsynth.so.2), which cannot change a song's tempo.
+// else 2.1 (libfluidsynth.so.2), which cannot change a song's tempo; an
+// older one is refused.
 // Null with the reason when it cannot be loaded. Waits for a load that
 // KitPrefetchFluidLibrary began.
 const FluidLibrary* KitLoadFluidLibrary(std::string* reason);

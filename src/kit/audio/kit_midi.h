@@ -11,7 +11,7 @@
 #include <vector>
 
 // Starts the synthesizer: 0 on success (and at once when it is started), 1
-// with the reason when the library (FluidSynth 2.0 or later:
+// with the reason when the library (FluidSynth 2.1 or later:
 // libfluidsynth.so.3 or .so.2) or a SoundFont is missing. Before FluidSynth
 // 2.2 songs play at their own tempo, which the kit log says once. The
 // SoundFont loads on a worker thread, off the start-up path; the first play

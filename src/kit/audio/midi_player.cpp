@@ -146,7 +146,7 @@ void SynthSource::MixInto(float* out, int frames) {
   if (!m.player || m.state != kPlaying) return;
   const int64_t tick = m.fl->currentTick(m.player);
   // Played once to its last event: the song has ended (its notes release).
-  if (m.fl->status(m.player) == FLUID_PLAYER_DONE || (!m.loop && m.pendingTick < 0 && tick >= m.song->info.totalTicks)) {
+  if (m.fl->status(m.player) == m.fl->playerDone || (!m.loop && m.pendingTick < 0 && tick >= m.song->info.totalTicks)) {
     m.fl->stop(m.player);
     m.state = kStopped;
     return;
@@ -268,6 +268,21 @@ void WaitForSynth(MidiState& m) {
   if (!m.loadFailure.empty()) KitLogLine("kit: MIDI is off: " + m.loadFailure);
 }
 
+// The folders searched, as a message names them: "a, b or c", leaving out
+// the user's folder when there is no HOME ("").
+std::string FolderList(const std::vector<std::string>& folders) {
+  std::vector<std::string> named;
+  for (const std::string& folder : folders) {
+    if (!folder.empty()) named.push_back(folder);
+  }
+  std::string list;
+  for (size_t i = 0; i < named.size(); ++i) {
+    if (i > 0) list += i + 1 == named.size() ? " or " : ", ";
+    list += named[i];
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string KitFindSoundFont(const std::vector<std::string>& folders) {
@@ -308,8 +323,7 @@ int KitMidiStart(std::string* reason) {
   bool off = false;
   const std::string font = FindSoundFont(&off);
   if (off) return fail("VESK_SOUNDFONT is empty");
-  if (font.empty()) return fail("no General MIDI SoundFont in /usr/share/sounds/sf2, /usr/share/sounds/sf3, "
-                                "/usr/share/soundfonts, /usr/local/share/soundfonts or ~/.local/share/soundfonts");
+  if (font.empty()) return fail("no General MIDI SoundFont in " + FolderList(KitSoundFontFolders()));
   if (access(font.c_str(), R_OK) != 0) return fail("the SoundFont " + font + " cannot be read");
   m.fl = fl;
   m.mainThread = std::this_thread::get_id();
