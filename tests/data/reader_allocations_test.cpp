@@ -24,13 +24,33 @@ std::atomic<size_t> gBytesAsked{0};
 
 }  // namespace
 
-void* operator new(size_t size) {
+// Every form without an alignment is replaced, so each block is freed by
+// the same allocator that gave it (the library's own sorts ask the nothrow
+// form, say).
+namespace {
+
+void* Take(size_t size) noexcept {
   if (gCounting) gBytesAsked += size;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* TakeOrThrow(size_t size) {
+  if (void* p = Take(size)) return p;
   throw std::bad_alloc();
 }
+
+}  // namespace
+
+void* operator new(size_t size) { return TakeOrThrow(size); }
+void* operator new[](size_t size) { return TakeOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Take(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Take(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
