@@ -106,7 +106,9 @@ TEST_F(data_reader_allocations, AnImportWhoseCountTheRecordsDoNotBackBuildsNoneO
   gCounting = false;
   EXPECT_EQ(result, -1);
   ASSERT_EQ(gCommonEvents.size(), 3u);
-  for (const CommonEventDef& record : gCommonEvents) EXPECT_EQ(record.name, "Before");
+  for (const CommonEventDef& record : gCommonEvents) {
+    EXPECT_EQ(record.name, "Before");
+  }
   EXPECT_EQ(gDataStream.Size(), 0u);
   EXPECT_TRUE(capture.boxes.boxes.empty());  // an import reports nothing
   EXPECT_LT(gBytesAsked.load(), 4 * file.size()) << "file of " << file.size() << " bytes";
