@@ -240,6 +240,42 @@ TEST_F(data_common_events, DamagedRecords) {
   }
 }
 
+// A file that ends early is damaged wherever it ends: at the version byte,
+// at the last section's closing mark or at the end byte, the damaged-file
+// box names it, once, and no other box comes before it.
+TEST_F(data_common_events, FilesCutShortGiveOnlyTheDamagedFileBox) {
+  const std::string damagedText = FormatMessageText(
+      LocalizeMessage("コモンイベントファイル \"%s\"が破損しています。"), {gPathPrefix + kCommonEventFileName});
+  CommonEventFileContent content;
+  content.events = {Entry("Only", 4)};
+  for (bool scrambled : {false, true}) {
+    ScrambledFileOptions options;
+    options.scrambled = scrambled;
+    options.seeds[2] = 5;
+    const Bytes good = WriteCommonEventFile(content, options);
+    struct Cut {
+      const char* where;
+      size_t size;
+    };
+    // The file ends with the last section's closing mark and the end byte.
+    const Cut cuts[] = {{"at the version byte", 10}, {"at the closing mark", good.size() - 2},
+                        {"at the end byte", good.size() - 1}};
+    for (const Cut& cut : cuts) {
+      SCOPED_TRACE(std::string(cut.where) + (scrambled ? ", scrambled" : ", plain"));
+      capture.Clear();
+      EXPECT_FALSE(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut.size))));
+      EXPECT_EQ(capture.boxes.boxes.size(), 1u);
+      if (!capture.boxes.boxes.empty()) {
+        EXPECT_EQ(capture.boxes.boxes.back().text, damagedText);
+        EXPECT_EQ(capture.boxes.boxes.back().caption, "Error");
+      }
+      // The box is the load's own: start-up adds none.
+      EXPECT_EQ(LastCommonEventsLoad(), CommonEventsLoad::kFailedWithReport);
+      EXPECT_TRUE(capture.exitCodes.empty());
+    }
+  }
+}
+
 TEST_F(data_common_events, MissingFileAndCheckByte) {
   EXPECT_FALSE(LoadCommonEvents(kCommonEventFileName));
   ASSERT_EQ(capture.boxes.boxes.size(), 1u);

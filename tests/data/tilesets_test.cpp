@@ -241,8 +241,21 @@ TEST_F(data_tilesets, DamagedFilesGiveTheTrailerBox) {
   ScrambledFileOptions options;
   options.scrambled = false;
   const Bytes good = WriteTileSetFile(content, options);
-  // From the file that ends right after its header on.
-  for (size_t size = 10; size < good.size(); size += 3) {
+  // Cut right after its header: the box, and the tilesets and their format
+  // stay as they were.
+  gTileSets.assign(2, TileSetDef());
+  gTileSets[1].name = "Before";
+  gTileSetFormat = 3;
+  EXPECT_EQ(Load(Bytes(good.begin(), good.begin() + 10)), 0);
+  ASSERT_EQ(capture.boxes.boxes.size(), 1u);
+  EXPECT_EQ(capture.boxes.boxes[0].text, LocalizeMessage("タイルセットデータの読み込みに失敗しました"));
+  EXPECT_EQ(capture.boxes.boxes[0].caption, LocalizeMessage("ファイル読み込みエラー"));
+  EXPECT_EQ(capture.boxes.boxes[0].buttons, PlatformMessageButtons::kOkCancel);
+  ASSERT_EQ(gTileSets.size(), 2u);
+  EXPECT_EQ(gTileSets[1].name, "Before");
+  EXPECT_EQ(gTileSetFormat, 3);
+  // Cut anywhere after it.
+  for (size_t size = 11; size < good.size(); size += 3) {
     capture.Clear();
     EXPECT_EQ(Load(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))), 0) << size;
     EXPECT_EQ(capture.boxes.boxes.size(), 1u) << size;
@@ -256,6 +269,38 @@ TEST_F(data_tilesets, DamagedFilesGiveTheTrailerBox) {
   EXPECT_EQ(Load(huge), 0);
   content.tileSets[0].name = std::string(1100, 'n');
   EXPECT_EQ(Load(content), 0);
+}
+
+// A count the file's bytes could hold while its records are not there:
+// the list holds the records reached, not the count's.
+TEST_F(data_tilesets, ACountTheRecordsDoNotBackBuildsOnlyTheRecordsRead) {
+  constexpr int32_t kDeclared = 20000;
+  TileSetFileContent content;
+  content.tileSets = {MakeRecord(32, 1, [](size_t) -> int32_t { return 0; })};
+  content.tileSets[0].name = "Good";
+  ScrambledFileOptions options;
+  options.scrambled = false;
+  Bytes file = WriteTileSetFile(content, options);
+  file.pop_back();  // the trailer
+  // Room for every declared record at its smallest; the next name's byte
+  // count is then far beyond a name's capacity.
+  file.resize(file.size() + static_cast<size_t>(kDeclared) * 16, 0x7F);
+  for (int i = 0; i < 4; ++i) file[11 + i] = static_cast<uint8_t>((kDeclared >> (8 * i)) & 0xFF);
+  EXPECT_EQ(Load(file), 0);
+  EXPECT_EQ(capture.boxes.boxes.size(), 1u);
+  ASSERT_EQ(gTileSets.size(), 2u);  // the good record and the damaged one
+  EXPECT_EQ(gTileSets[0].name, "Good");
+
+  // Over a longer list, the records past the count go and those the file
+  // did not reach stay as they were.
+  gTileSets.assign(5, TileSetDef());
+  for (TileSetDef& tileSet : gTileSets) tileSet.name = "Old";
+  file[11] = 3;
+  file[12] = file[13] = file[14] = 0;
+  EXPECT_EQ(Load(file), 0);
+  ASSERT_EQ(gTileSets.size(), 3u);
+  EXPECT_EQ(gTileSets[0].name, "Good");
+  EXPECT_EQ(gTileSets[2].name, "Old");
 }
 
 }  // namespace

@@ -450,4 +450,22 @@ TEST_F(map_state, TestPlayReloadKeepsTheScrollAndRebuildsTheSlots) {
   EXPECT_EQ(gRuntimeState.scene, 1);
 }
 
+// The reload goes on whatever its common-event file gives, so a file cut
+// short must say so itself: one box naming it, at the version byte as at
+// the end byte.
+TEST_F(map_state, TestPlayReloadOfACommonEventFileCutShortShowsOneBox) {
+  Install(Game());
+  ASSERT_TRUE(MapState::SetupMap(gMapState, 0));
+  const std::string file = "Data/" + std::string(kCommonEventFileName);
+  const std::vector<uint8_t> whole = folder.ReadFile(file);
+  for (size_t size : {size_t{10}, whole.size() - 1}) {
+    SCOPED_TRACE(size);
+    folder.WriteFile(file, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+    capture.Clear();
+    ReloadGameData();
+    ASSERT_EQ(capture.boxes.boxes.size(), 1u);
+    EXPECT_NE(capture.boxes.boxes[0].text.find("CommonEvent.dat"), std::string::npos) << capture.boxes.boxes[0].text;
+  }
+}
+
 }  // namespace

@@ -193,9 +193,11 @@ bool ReadCommonEvent(CommonEventDef& record) {
   record.returnSelfVariable = s.ReadInt32();
   if (s.Damaged()) return false;
   // The last section ends with 0x92; anything else, 0 included, is only
-  // warned about.
-  if (s.ReadByte() != kLevel4 || s.Damaged()) ShowLevelWarning();
-  return !s.Damaged();
+  // warned about. A file that ends here is damaged, which its own box says.
+  const uint8_t last = s.ReadByte();
+  if (s.Damaged()) return false;
+  if (last != kLevel4) ShowLevelWarning();
+  return true;
 }
 
 bool ReadCommonEventRecords(CommonEventList& list, int32_t count, const CommonEventList* base, size_t baseFirst) {
@@ -246,8 +248,11 @@ bool LoadCommonEvents(std::string_view fileName) {
   };
   if (opened == ScrambledOpenResult::kDamaged) return failDamaged();
 
+  // A file that ends before its version or end byte is damaged; a byte
+  // that is there but not one of the known values is refused in silence.
   const uint8_t version = s.ReadByte();
-  if (s.Damaged() || (version != kVersion143 && version != kVersion144 && version != kVersion201)) {
+  if (s.Damaged()) return failDamaged();
+  if (version != kVersion143 && version != kVersion144 && version != kVersion201) {
     s.Release();
     result = CommonEventsLoad::kFailedSilently;
     return false;
@@ -271,7 +276,8 @@ bool LoadCommonEvents(std::string_view fileName) {
   if (gCommonEvents.size() > fileCount) ResizeCommonEvents(gCommonEvents, fileCount);
   if (!ReadCommonEventRecords(gCommonEvents, count)) return failDamaged();
   const uint8_t endByte = s.ReadByte();
-  if (s.Damaged() || (endByte != kEndByte143 && endByte != kEndByte144)) {
+  if (s.Damaged()) return failDamaged();
+  if (endByte != kEndByte143 && endByte != kEndByte144) {
     s.Release();
     result = CommonEventsLoad::kFailedSilently;
     return false;

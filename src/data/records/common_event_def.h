@@ -76,9 +76,9 @@ bool ReadCommonEventRecords(CommonEventList& list, int32_t count, const CommonEv
 
 // Reads gPathPrefix + fileName into gCommonEvents, cut to the file's count
 // of records. False after the matching message (none for an unknown
-// version or end byte). At a damaged record the records before it are
-// read, and the list keeps the records it held past it, up to the file's
-// count.
+// version or end byte; a file that ends before either is damaged). At a
+// damaged record the records before it are read, and the list keeps the
+// records it held past it, up to the file's count.
 bool LoadCommonEvents(std::string_view fileName);
 
 // How the last LoadCommonEvents ended: read, refused with a report of its

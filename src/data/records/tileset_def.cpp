@@ -120,9 +120,15 @@ int LoadTileSets() {
   constexpr int64_t kSmallestRecord = 4 + 1 + 4 + 1 + 4;
   const int32_t count = ReadCount(stream, kSmallestRecord);
   if (count < 0) return failDamaged();
-  gTileSets.resize(static_cast<size_t>(count));
-  for (TileSetDef& tileSet : gTileSets) {
-    if (!ReadTileSet(tileSet)) return failDamaged();
+  // Tilesets past the file's count go at once; the missing ones are added
+  // one at a time as they are read, so a count the file's records do not
+  // back builds no more tilesets than its bytes do. Those already there are
+  // read in place.
+  const size_t fileCount = static_cast<size_t>(count);
+  if (gTileSets.size() > fileCount) gTileSets.resize(fileCount);
+  for (size_t i = 0; i < fileCount; ++i) {
+    if (i == gTileSets.size()) gTileSets.emplace_back();
+    if (!ReadTileSet(gTileSets[i])) return failDamaged();
   }
   if (stream.ReadByte() != kTrailerByte || stream.Damaged()) return failDamaged();
   if (!CheckDataFileSum(stream, header, path)) {

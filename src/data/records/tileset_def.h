@@ -30,9 +30,11 @@ extern std::vector<TileSetDef> gTileSets;
 // 1-4, from the file's version byte; 4 until a file is read.
 extern int gTileSetFormat;
 
-// Reads gPathPrefix + "BasicData/TileSetData.dat" into gTileSets. 1 when
-// loaded; 0 when missing or of an unknown version (no message, gTileSets
-// unchanged) or damaged (a box; the tilesets as read stay).
+// Reads gPathPrefix + "BasicData/TileSetData.dat" into gTileSets, exactly
+// the file's count of tilesets. 1 when loaded; 0 when missing or of an
+// unknown version (no message, gTileSets unchanged) or damaged (a box; the
+// tilesets read stay, the list keeps those it held past the damaged one up
+// to the file's count, and none is added after the damaged one).
 int LoadTileSets();
 
 // One tileset record of format gTileSetFormat from gDataStream, turned into

@@ -11,6 +11,9 @@
 //   the five bytes that 1252 leaves unassigned become U+0081, U+008D, U+008F,
 //   U+0090 and U+009D, and those characters go back to the same bytes, as on
 //   Windows;
+// - in 932 the single bytes outside its JIS tables map as on Windows: 0x80
+//   to U+0080, 0xA0 to U+F8F0 and 0xFD, 0xFE, 0xFF to U+F8F1-U+F8F3, and
+//   those characters go back to the same bytes;
 // - invalid UTF-8 becomes U+FFFD;
 // - a character the target code page lacks becomes "?".
 // Safe to call from any thread (each thread keeps its own iconv descriptors).
