@@ -322,7 +322,10 @@ TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySound
   EXPECT_EQ(ThreadCount(), threads);  // loaded once, by the play
 }
 
-TEST(kit_sound_midi_files, DamagedFilesAreNotListed) {
+// Listing needs a running kit, not the synthesizer.
+class kit_sound_midi_files : public SoundKitTest {};
+
+TEST_F(kit_sound_midi_files, DamagedFilesAreNotListed) {
   const std::vector<uint8_t> good = Melody(2);
   auto with = [&](size_t at, std::vector<uint8_t> bytes) {
     std::vector<uint8_t> f = good;
