@@ -285,6 +285,13 @@ size_t ThreadCount() {
   return n;
 }
 
+// The run alone starts this program again, beside the other tests of its
+// ctest part: the folder where the part leaves its verdicts must not reach
+// it, or that run would clear them.
+TEST_F(kit_sound_midi_one_cpu, TheRunAloneIsNoPartOfTheCallersVerdicts) {
+  EXPECT_EQ(std::getenv("VESK_TEST_RESULTS"), nullptr);
+}
+
 TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySounds) {
   constexpr const char* kChildMark = "VESK_TEST_MIDI_ONE_CPU";
   if (std::getenv(kChildMark) == nullptr) {
