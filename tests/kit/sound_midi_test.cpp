@@ -91,6 +91,19 @@ TEST_F(kit_sound_midi, AListedSongSoundsAndMinus127IsSilent) {
   EXPECT_GT(MaxAbs(Render(600)), 0.01f);
 }
 
+// The synthesizer stays for the process, in its place in the mix: a kit
+// started after the one that played a song hears nothing of it, not even
+// its reverb.
+TEST_F(kit_sound_midi, ASongLeavesNothingInTheMixOfTheNextKit) {
+  List(1, Melody(8));
+  KitMidiPlay(0, 1, 0, 0, 0);
+  EXPECT_GT(MaxAbs(Render(400)), 0.01f);
+  KitHeadlessResetAll();
+  Open();
+  KitHeadlessStartAudioCapture();
+  EXPECT_EQ(MaxAbs(Render(100)), 0.0f);
+}
+
 TEST_F(kit_sound_midi, PauseSilencesAndRestartResumesAtTheSamePosition) {
   List(3, Melody(16));
   KitMidiPlay(1, 3, 0, 0, 0);

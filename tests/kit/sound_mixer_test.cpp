@@ -16,9 +16,7 @@ class kit_sound_mixer : public SoundKitTest {};
 constexpr int kRamp = 240;
 
 // Half a step of 16-bit output: samples closer than this are the same sample
-// once the mix is written out, and a mix quieter than this is silence. (The
-// kit's synthesizer stays in the mix for the process, and a reverb tail of
-// songs played long before may add far less than this.)
+// once the mix is written out, and a mix quieter than this is silence.
 constexpr float kHalfStep = 0.5f / 32768.0f;
 
 TEST_F(kit_sound_mixer, ALoopedRampRendersBitExactWithTheWrapAtItsLoopPoints) {
