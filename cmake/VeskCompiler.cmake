@@ -45,6 +45,15 @@ set(VESK_WARNINGS
   -Wimplicit-fallthrough -Wmisleading-indentation)
 if(VESK_WERROR)
   list(APPEND VESK_WARNINGS -Werror)
+  # GCC 12's flow-based warnings misfire once it inlines the standard
+  # library (-O2 and above): copies of 2^63 bytes that overlap inside
+  # std::string's operator+, and null pointers, reads past the end and
+  # out-of-bounds offsets inside std::vector's insert, none of which can
+  # happen (faults of the compiler). With that compiler they stay warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND VESK_WARNINGS -Wno-error=restrict -Wno-error=null-dereference -Wno-error=array-bounds
+         -Wno-error=stringop-overread -Wno-error=stringop-overflow)
+  endif()
 endif()
 
 # A fuzz build (clang only) instruments every library with coverage for the

@@ -8,11 +8,11 @@
 # <program>.part<N>, that runs its suites in one process, which leaves a
 # verdict file per finished test (tests/test_main.cpp). Each test keeps its
 # own entry, named <suite>.<test> as GoogleTest names it; it runs after its
-# part and reports the pass the part left, or runs the test alone when there
-# is none or the test failed in the part (tests/run_test.sh): a test's
-# verdict is the one it has in a fresh process, as before the parts. The
-# tests of the suites listed in ALONE are in no part: each runs in a process
-# of its own.
+# part and reports the verdict the part left: a test that failed in its part
+# fails, even when it passes alone (tests/run_test.sh). A test the part left
+# no verdict for (its part stopped before it, or it was selected alone) runs
+# alone, in a fresh process. The tests of the suites listed in ALONE are in
+# no part: each runs in a process of its own.
 #
 #   cmake -D PROGRAM=... -D OUTPUT=... -D WORKING_DIR=... -D RUNNER=... -D PART_RUNNER=...
 #         -D RESULTS=... -D SHARD_SIZE=... -D ENVIRONMENT=... [-D ALONE=<suites>]

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything once with clang 19 and the sanitizers (tests, fuzz
 # replays and libFuzzer programs, the player, the tools and the benchmark
-# programs) and runs every test, then
+# programs), builds the player and the demo's tools once more with the
+# system GCC, optimised, and runs every test, then
 # runs each benchmark program once in smoke mode: its figures only show that
 # it still runs.
 set -euo pipefail
@@ -33,6 +34,18 @@ cmake -S . -B "$build" -G Ninja \
   -DVESK_BUILD_FUZZ_PROGRAMS=ON \
   -DVESK_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
+
+# The system GCC, optimised, as scripts/demo.sh builds the player and its
+# tools: GCC warns about things clang does not (and sees more once it
+# optimises), and the README's first command builds with it. Only those
+# targets: the tests and their sanitizers run in the clang build above.
+gcc_build=build/ci-gcc
+cmake -S . -B "$gcc_build" -G Ninja \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF \
+  -DVESK_WERROR="$werror"
+cmake --build "$gcc_build" -j "$jobs" --target vesk-player vesk_demo_game vesk-dump vesk-loopback-serve
 
 # intercept_tls_get_addr=0: LeakSanitizer (GCC 12's at least) guesses where a thread's
 # block of a dlopen()ed library's thread-local variables begins from a header

@@ -57,14 +57,18 @@ int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   if (const char* folder = std::getenv("VESK_TEST_RESULTS"); folder && *folder) {
     // Verdicts of an earlier run of this part would be read as this run's.
+    const std::string folderName = folder;
     std::error_code error;
-    std::filesystem::remove_all(folder, error);
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::remove_all(folderName, error);
+    std::filesystem::create_directories(folderName, error);
     if (error) {
-      std::fprintf(stderr, "test results folder %s: %s\n", folder, error.message().c_str());
+      std::fprintf(stderr, "test results folder %s: %s\n", folderName.c_str(), error.message().c_str());
       return 2;
     }
-    testing::UnitTest::GetInstance()->listeners().Append(new ResultFiles(folder));
+    testing::UnitTest::GetInstance()->listeners().Append(new ResultFiles(folderName));
+    // A program a test starts (this one again, alone, say) is no part: it
+    // must neither clear this part's verdicts nor leave its own among them.
+    unsetenv("VESK_TEST_RESULTS");
   }
   return RUN_ALL_TESTS();
 }

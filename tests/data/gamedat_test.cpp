@@ -28,11 +28,13 @@ const Bytes kGameDatGolden = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x
 class data_gamedat : public ::testing::Test {
  protected:
   void SetUp() override {
-    gGameInfo = GameInfo{};  // not yet read, as at program start
+    // As at program start: the message language is still its default when
+    // the record takes its defaults (the title is a localized message).
+    gMessageLanguage = 1;
+    gGameInfo = GameInfo{};  // not yet read
     ResetGameInfo();
     gEditorVersion = 0;
     gDataEncoding = kDefaultDataEncoding;
-    gMessageLanguage = 1;
   }
   void TearDown() override {
     ResetGameInfo();

@@ -405,6 +405,6 @@ TEST_P(kit_raster_paths, BilinearDrawsMatchTheScalarPath) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, kit_raster_paths,
                          ::testing::Values(KitSimd::kSse2, KitSimd::kAvx2, KitSimd::kAvx512),
-                         [](const ::testing::TestParamInfo<KitSimd>& info) { return PathName(info.param); });
+                         [](const ::testing::TestParamInfo<KitSimd>& path) { return PathName(path.param); });
 
 }  // namespace

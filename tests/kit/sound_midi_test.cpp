@@ -96,6 +96,19 @@ TEST_F(kit_sound_midi, AListedSongSoundsAndMinus127IsSilent) {
   EXPECT_GT(MaxAbs(Render(600)), 0.01f);
 }
 
+// The synthesizer stays for the process, in its place in the mix: a kit
+// started after the one that played a song hears nothing of it, not even
+// its reverb.
+TEST_F(kit_sound_midi, ASongLeavesNothingInTheMixOfTheNextKit) {
+  List(1, Melody(8));
+  KitMidiPlay(0, 1, 0, 0, 0);
+  EXPECT_GT(MaxAbs(Render(400)), 0.01f);
+  KitHeadlessResetAll();
+  Open();
+  KitHeadlessStartAudioCapture();
+  EXPECT_EQ(MaxAbs(Render(100)), 0.0f);
+}
+
 TEST_F(kit_sound_midi, PauseSilencesAndRestartResumesAtTheSamePosition) {
   List(3, Melody(16));
   KitMidiPlay(1, 3, 0, 0, 0);
@@ -317,6 +330,13 @@ size_t ThreadCount() {
   return n;
 }
 
+// The run alone starts this program again, beside the other tests of its
+// ctest part: the folder where the part leaves its verdicts must not reach
+// it, or that run would clear them.
+TEST_F(kit_sound_midi_one_cpu, TheRunAloneIsNoPartOfTheCallersVerdicts) {
+  EXPECT_EQ(std::getenv("VESK_TEST_RESULTS"), nullptr);
+}
+
 TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySounds) {
   constexpr const char* kChildMark = "VESK_TEST_MIDI_ONE_CPU";
   if (std::getenv(kChildMark) == nullptr) {
@@ -445,7 +465,10 @@ TEST_F(kit_sound_midi_old_library, ALibraryTooOldOrLackingAFunction) {
   EXPECT_NEAR(ReadStatus().ms, 2000, 60);
 }
 
-TEST(kit_sound_midi_files, DamagedFilesAreNotListed) {
+// Listing needs a running kit, not the synthesizer.
+class kit_sound_midi_files : public SoundKitTest {};
+
+TEST_F(kit_sound_midi_files, DamagedFilesAreNotListed) {
   const std::vector<uint8_t> good = Melody(2);
   auto with = [&](size_t at, std::vector<uint8_t> bytes) {
     std::vector<uint8_t> f = good;

@@ -25,9 +25,12 @@ std::vector<const void*> EntryPoints() {
 
 class sound_midi_binding : public SoundFixture {};
 
-// First: the kit starts its synthesizer once per process, and later cases
-// of this program start it.
-TEST_F(sound_midi_binding, APlayerThatCannotStartLeavesEveryPointerNull) {
+// The kit starts its synthesizer once per process, as the player loads its
+// MIDI library once at start-up, and other tests of this program start it:
+// the tests of this suite run in a process of their own.
+class sound_midi_binding_unstarted : public SoundFixture {};
+
+TEST_F(sound_midi_binding_unstarted, APlayerThatCannotStartLeavesEveryPointerNull) {
   setenv("VESK_SOUNDFONT", "", 1);
   std::string reason;
   EXPECT_EQ(LoadMidiPlayerLibrary(&reason), 1);

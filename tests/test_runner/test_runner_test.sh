@@ -2,7 +2,7 @@
 # Checks the entries written for a test program and the two runners:
 #   test_runner_test.sh <source tree>
 set -uo pipefail
-source_dir=$1
+source_dir=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -60,15 +60,16 @@ check "and in no part" test "$(grep -c 'gtest_filter=beta/Shapes\.\*' "$work/alo
 check "the other suites keep their parts" grep -q 'test_standin.part2\].*gtest_filter=gamma\.\*\]' "$work/alone.cmake"
 
 # run_part.sh: a failed test (status 1) leaves the reporting to the test's
-# own entry; a crash or a sanitizer's report fails the part.
+# own entry, which fails; a crash or a sanitizer's report fails the part.
 runner_part=$source_dir/tests/run_part.sh
 check "a part with failed tests passes" bash "$runner_part" bash -c 'exit 1' >/dev/null
 check "a part that crashed fails" test "$(bash "$runner_part" bash -c 'exit 134' >/dev/null; echo $?)" -eq 134
 check "a part with a leak fails" test "$(bash "$runner_part" bash -c 'exit 23' >/dev/null; echo $?)" -eq 23
 
 # run_test.sh: a pass the part left is reported once; a failure in the part
-# runs the test again alone, whose verdict counts; no verdict runs it alone;
-# a verdict older than the program is not read.
+# fails, and the test runs again alone only to tell whether it fails by
+# itself; no verdict runs it alone; a verdict older than the program is not
+# read.
 runner=$source_dir/tests/run_test.sh
 results=$work/results/part1
 mkdir -p "$results"
@@ -84,13 +85,16 @@ out=$(bash "$runner" "$program" "$results" beta/Shapes.Fits/0)
 check "a parameterised test's pass is read with its slashes written as %" grep -qv "ran alone" <<<"$out"
 printf 'x_test.cpp:3: Failure\nboom\n' >"$results/alpha.Two.failed"
 out=$(bash "$runner" "$program" "$results" alpha.Two)
-check "a failure in the part that passes alone passes" test $? -eq 0
+check "a failure in the part that passes alone fails" test $? -eq 1
 check "the part's failure is shown" grep -q "boom" <<<"$out"
-check "and the test ran alone" grep -q "ran alone: alpha.Two" <<<"$out"
+check "the test ran alone as a diagnostic" grep -q "ran alone: alpha.Two" <<<"$out"
+check "which tells that it depends on the tests before it" grep -q "passes alone: depends on the tests before it" <<<"$out"
 echo 1 >"$work/status.alpha.Two"
 printf 'boom\n' >"$results/alpha.Two.failed"
-bash "$runner" "$program" "$results" alpha.Two >/dev/null
+out=$(bash "$runner" "$program" "$results" alpha.Two)
 check "a failure in the part and alone fails" test $? -eq 1
+check "and tells it fails alone too" grep -q "fails alone too" <<<"$out"
+rm -f "$work/status.alpha.Two"
 touch "$results/gamma.Last.skipped"
 out=$(bash "$runner" "$program" "$results" gamma.Last)
 check "a skip in the part is reported as a skip" grep -q "SKIPPED" <<<"$out"
@@ -98,6 +102,64 @@ touch -d '2000-01-01' "$results/gamma.Last.passed"
 echo 1 >"$work/status.gamma.Last"
 bash "$runner" "$program" "$results" gamma.Last >/dev/null
 check "a verdict older than the program is not read" test $? -eq 1
+
+# The whole run through ctest: a program whose second test fails only after
+# the first has run in the same process (it leaves a setting behind). Its
+# part runs both; the second test's entry fails, though it passes alone.
+shared=$work/shared
+mkdir -p "$shared"
+cat >"$shared/test_shared" <<'PROGRAM'
+#!/usr/bin/env bash
+tests=(early.SetsTheLanguage late.ReadsTheDefaultLanguage)
+case $1 in
+  --gtest_list_tests)
+    printf 'early.\n  SetsTheLanguage\nlate.\n  ReadsTheDefaultLanguage\n'
+    exit 0
+    ;;
+esac
+filter=
+for arg in "$@"; do
+  [[ $arg == --gtest_filter=* ]] && filter=${arg#--gtest_filter=}
+done
+language=en
+status=0
+for test in "${tests[@]}"; do
+  selected=0
+  IFS=: read -ra patterns <<<"$filter"
+  for pattern in "${patterns[@]}"; do
+    # shellcheck disable=SC2053
+    [[ $test == $pattern ]] && selected=1
+  done
+  ((selected)) || continue
+  verdict=passed
+  case $test in
+    early.SetsTheLanguage) language=ja ;;
+    late.ReadsTheDefaultLanguage) [[ $language == en ]] || verdict=failed ;;
+  esac
+  echo "[ $verdict ] $test"
+  [[ $verdict == failed ]] && status=1
+  if [[ -n ${VESK_TEST_RESULTS:-} ]]; then
+    mkdir -p "$VESK_TEST_RESULTS"
+    echo "language is $language" >"$VESK_TEST_RESULTS/$test.$verdict"
+  fi
+done
+exit "$status"
+PROGRAM
+chmod +x "$shared/test_shared"
+cmake -D PROGRAM="$shared/test_shared" -D OUTPUT="$shared/tests.cmake" -D WORKING_DIR="$shared" \
+  -D RUNNER="$source_dir/tests/run_test.sh" -D PART_RUNNER="$source_dir/tests/run_part.sh" \
+  -D RESULTS="$shared/results" -D SHARD_SIZE=10 -D ENVIRONMENT=A=1 \
+  -P "$source_dir/cmake/VeskTestList.cmake"
+echo 'include(tests.cmake)' >"$shared/CTestTestfile.cmake"
+out=$(cd "$shared" && ctest --output-on-failure 2>&1)
+status=$?
+check "a test that fails only after another in its part fails the run" test "$status" -ne 0
+check "its own entry fails" grep -Eq 'late.ReadsTheDefaultLanguage .*Failed' <<<"$out"
+check "the test before it passes" grep -Eq 'early.SetsTheLanguage .*Passed' <<<"$out"
+check "the part itself passes" grep -Eq 'test_shared.part1 .*Passed' <<<"$out"
+check "the output tells it passes alone" grep -q "passes alone: depends on the tests before it" <<<"$out"
+out=$(cd "$shared" && ctest -R '^late' 2>&1)
+check "selected alone, in a fresh process, it passes" test $? -eq 0
 
 if ((failures > 0)); then
   echo "$failures checks failed"

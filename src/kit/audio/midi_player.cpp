@@ -88,6 +88,8 @@ struct MidiState {
   std::string deferredFont;
   bool deferredOneOpenMpThread = false;
   SynthSource source;
+  // Set when the kit ends, cleared by the next play.
+  bool silenced = false;
   float left[kKitMixBlockFrames] = {};
   float right[kKitMixBlockFrames] = {};
 };
@@ -136,7 +138,7 @@ int OnPlayerEvent(void* data, fluid_midi_event_t* event) {
 
 void SynthSource::MixInto(float* out, int frames) {
   MidiState& m = Midi();
-  if (!m.synth) return;
+  if (!m.synth || m.silenced) return;
   m.fl->writeFloat(m.synth, frames, m.left, 0, 1, m.right, 0, 1);
   const float g = m.gain;
   for (int i = 0; i < frames; ++i) {
@@ -368,6 +370,7 @@ int KitMidiPlay(int loop, int key, int startMs, int unused, int pitch) {
   auto it = m.list.find(key);
   if (it == m.list.end()) return static_cast<int>(trace.Result(0));
   m.fl->systemReset(m.synth);
+  m.silenced = false;
   m.player = m.fl->newPlayer(m.synth);
   if (!m.player) return static_cast<int>(trace.Result(-1));
   m.song = it->second;
@@ -507,6 +510,10 @@ void KitMidiTerminate() {
   m.deferredFont.clear();
   WaitForSynth(m);
   StopPlayer(m);
+  // The synthesizer outlives the kit, in its place in the mix: its reverb
+  // and chorus would ring on into a kit started after this one, so it
+  // renders nothing until a song plays again.
+  m.silenced = true;
   m.list.clear();
   m.tempo = 1.0;
   m.gain = 1.0f;

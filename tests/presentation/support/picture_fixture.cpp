@@ -19,6 +19,7 @@
 #include "presentation/pictures/picture_manager.h"
 #include "presentation/pictures/picture_movie_calls.h"
 #include "presentation/system_state.h"
+#include "presentation/text/font_cache.h"
 #include "runtime/debug_text_state.h"
 #include "runtime/input_state.h"
 #include "runtime/start_globals.h"
@@ -34,6 +35,9 @@ void ResetPictureState() {
   gPictureImageCache = PictureImageCache();
   gPictureReleaseNames.clear();
   gPictureReleaseOwners.clear();
+  // The kit is reset with the pictures: font handles of an earlier test
+  // name fonts it no longer has.
+  gFontCache = FontCache();
   gSystemState = SystemState();
   gTestPlay = 0;
   gFrameStep = 1;

@@ -13,6 +13,7 @@
 #include "builder/message_box_recorder.h"
 #include "data/runtime_services.h"
 #include "kit/kit_surface.h"
+#include "shell/run/shutdown.h"
 #include "shell/run/startup.h"
 
 namespace {
@@ -77,6 +78,10 @@ ChildState* gChild = nullptr;
   if (chdir(gameFolder.c_str()) != 0) _exit(kChildDidNotExit + 1);
   setenv("VESK_HEADLESS", "1", 1);
   for (const auto& [key, value] : options.environment) setenv(key.c_str(), value.c_str(), 1);
+  // The child is forked from the test process, not started: what an earlier
+  // test's start-up or reset left in the facts shutdown reads is not this
+  // run's, which begins with none, as a process does.
+  gShutdownFacts = ShutdownFacts{};
   MessageBoxRecorder boxes;
   ChildState child;
   child.options = &options;

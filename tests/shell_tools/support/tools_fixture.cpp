@@ -52,6 +52,9 @@ void ToolsFixture::SetUp() {
   RuntimeState fresh(kDefaultDataVersionWord);
   gRuntimeState.MoveAssign(fresh);
   gRuntimeState.scene = 1;
+  // The player's frame-skip setting as Game.ini gives it by default (F5
+  // changes it for the run, and the system state takes it from there).
+  gFrameSkipMode = 0;
   gSystemState = SystemState();
   gMapState = MapState();
   gPictureManager.Clear(true);
