@@ -236,8 +236,10 @@ TEST(shell_damaged_folders, RefusedCommonEventsAreNamedOnce) {
   }
 }
 
-// Tokens start-up does not know are ignored: single-dash ones anywhere, and
-// every plain one after the game folder (the first plain one).
+// Tokens start-up does not know are ignored: single-dash ones anywhere,
+// before the game folder and after it, however many and however long; "-f"
+// takes the next token even past empty arguments. (A second plain word or an
+// "-f" without a name is a usage error, tested with the command line.)
 TEST(shell_damaged_folders, CommandLineTakesAnyTokens) {
   TempGameFolder folder("vesk-damaged");
   BuildStartupGame(folder, {}, GameFolderForm::kPlain);
@@ -246,12 +248,12 @@ TEST(shell_damaged_folders, CommandLineTakesAnyTokens) {
   for (int i = 0; i < 60; ++i) sixty.push_back("-t" + std::to_string(i));
   lines.push_back(sixty);
   std::vector<std::string> afterFolder = {"."};
-  for (int i = 0; i < 60; ++i) afterFolder.push_back("t" + std::to_string(i));
+  for (int i = 0; i < 60; ++i) afterFolder.push_back("-t" + std::to_string(i));
   lines.push_back(afterFolder);
   lines.push_back({"-" + std::string(10000, 'x')});
-  lines.push_back({folder.Path(), std::string(10000, 'x')});
+  lines.push_back({folder.Path(), "-" + std::string(10000, 'x')});
   lines.push_back({"-f", "Data", "-f", "Data"});
-  lines.push_back({"", "", "-f"});
+  lines.push_back({"", "", "-f", "Data"});
   for (const auto& arguments : lines) {
     PlayerChildOptions options = ShortRun(folder);
     options.arguments = arguments;
