@@ -195,11 +195,13 @@ bool WriteGameIni(int32_t start, int32_t frameSkipMode) {
   const std::string path = gExeFolder + kGameIniName;
   const PlatformReplaceResult result = PlatformReplaceFileChecked(path, bytes);
   // A game folder the player may not create files in (installed for every
-  // user, a read-only share) can still hold a Game.ini the player may
-  // write: it is then written in place, as the only way to keep a setting.
-  const bool written =
-      result == PlatformReplaceResult::kReplaced ||
-      (result == PlatformReplaceResult::kNoTemporaryFile && PlatformOverwriteFile(path, bytes));
+  // user, a read-only share) or may not rename over Game.ini in (a sticky
+  // folder and a Game.ini of another user, a Game.ini mounted in its
+  // place) can still hold a Game.ini the player may write: it is then
+  // written in place, as the only way to keep a setting.
+  const bool refused =
+      result == PlatformReplaceResult::kNoTemporaryFile || result == PlatformReplaceResult::kRenameRefused;
+  const bool written = result == PlatformReplaceResult::kReplaced || (refused && PlatformOverwriteFile(path, bytes));
   if (written) {
     gWriteErrorShown = false;
     return true;

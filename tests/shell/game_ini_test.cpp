@@ -51,6 +51,8 @@ class shell_game_ini : public ::testing::Test {
     gMessageLanguage = 1;
     PlatformSetFileWriteFunction(nullptr);
     PlatformSetTemporaryFileFunction(nullptr);
+    PlatformSetFileSyncFunction(nullptr);
+    PlatformSetRenameFunction(nullptr);
     RearmGameIniWriteError();
   }
   Settings Read(std::string_view bytes) {
@@ -276,6 +278,103 @@ TEST_F(shell_game_ini, AFolderThatRefusesNewFilesStillKeepsTheSettings) {
   EXPECT_FALSE(WriteGameIni(0, 1));
   EXPECT_EQ(boxes.boxes.size(), 1u);
   EXPECT_TRUE(FolderNames().empty());
+}
+
+// A full disk or quota: the first write stores part of its bytes, the next
+// one fails; once the failure is reported, writes pass again.
+enum class FullDisk { kArmed, kFailing, kPassing };
+FullDisk gFullDisk = FullDisk::kPassing;
+ssize_t FullDiskMidway(int fd, const void* data, size_t size) {
+  switch (gFullDisk) {
+    case FullDisk::kArmed:
+      gFullDisk = FullDisk::kFailing;
+      return ::write(fd, data, size / 2);
+    case FullDisk::kFailing:
+      gFullDisk = FullDisk::kPassing;
+      errno = ENOSPC;
+      return -1;
+    case FullDisk::kPassing:
+      break;
+  }
+  return ::write(fd, data, size);
+}
+
+// A sync that reports the error the kernel met writing the file out.
+bool gSyncFails = false;
+int SyncThatMayFail(int fd) {
+  if (gSyncFails) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+TEST_F(shell_game_ini, AFailedWriteInPlaceLeavesTheOldFile) {
+  PlatformSetTemporaryFileFunction(RefuseNewFiles);
+  PlatformSetFileWriteFunction(FullDiskMidway);
+  PlatformSetFileSyncFunction(SyncThatMayFail);
+  const std::string shorter = "FrameSkip=1\r\n";
+  const std::string longer = "[DEFAULT]\r\nFrameSkip=1\r\n" + std::string(3000, '#');
+  struct Case {
+    const char* what;
+    std::string old;
+    bool writeFails, syncFails;
+  };
+  const Case cases[] = {
+      {"write fails, old text shorter", shorter, true, false},
+      {"write fails, old text longer", longer, true, false},
+      {"sync fails", longer, false, true},
+      // Far too large for a settings file: its bytes are not taken in to
+      // be put back, so it is not written at all.
+      {"old file over 1 MiB", std::string((1 << 20) + 1, '#'), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.WriteFile(kGameIniName, c.old);
+    gFullDisk = c.writeFails ? FullDisk::kArmed : FullDisk::kPassing;
+    gSyncFails = c.syncFails;
+    RearmGameIniWriteError();
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(WriteGameIni(0, 2));
+    gSyncFails = false;
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(FileText() == c.old) << "Game.ini holds " << FileText().size() << " bytes";
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"Game.ini"});
+  }
+  // Once the disk has room again, the file is written.
+  folder_.WriteFile(kGameIniName, longer);
+  EXPECT_TRUE(WriteGameIni(0, 2));
+  EXPECT_EQ(FileText(), GameIniBytes(0, 2));
+}
+
+// A folder that takes the temporary file but refuses to rename it over
+// Game.ini: a sticky folder and a Game.ini of another user (EPERM), a
+// Game.ini mounted in its place (EBUSY). A writable Game.ini is then
+// written in place; a rename that fails for another reason is a failure.
+int gRenameError = 0;
+int RefuseRename(const char* /*from*/, const char* /*to*/) {
+  errno = gRenameError;
+  return -1;
+}
+
+TEST_F(shell_game_ini, AFolderThatRefusesTheRenameStillKeepsTheSettings) {
+  PlatformSetRenameFunction(RefuseRename);
+  const std::string old = "[DEFAULT]\r\nFrameSkip=1\r\n" + std::string(3000, '#');
+  const struct {
+    int error;
+    bool written;
+  } cases[] = {{EPERM, true}, {EBUSY, true}, {EACCES, true}, {EIO, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    folder_.WriteFile(kGameIniName, old);
+    gRenameError = c.error;
+    RearmGameIniWriteError();
+    MessageBoxRecorder boxes;
+    EXPECT_EQ(WriteGameIni(0, 2), c.written);
+    EXPECT_EQ(boxes.boxes.size(), c.written ? 0u : 1u);
+    EXPECT_TRUE(FileText() == (c.written ? GameIniBytes(0, 2) : old));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"Game.ini"}) << "the temporary file is removed";
+  }
 }
 
 TEST_F(shell_game_ini, AFileSpeltInAnotherCaseIsTheSettingsFile) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -22,14 +23,23 @@ constexpr size_t kLongestName = 255;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+// The largest file written in place: its old bytes are held to be put back
+// should the write fail, and a settings file is a few hundred bytes.
+constexpr size_t kLargestInPlaceFile = size_t{1} << 20;
 
 std::atomic<PlatformFileWriteFunction> gWriteFunction{nullptr};
 std::atomic<PlatformFileSyncFunction> gSyncFunction{nullptr};
 std::atomic<PlatformTemporaryFileFunction> gTemporaryFileFunction{nullptr};
+std::atomic<PlatformRenameFunction> gRenameFunction{nullptr};
 
 int MakeTemporaryFile(char* pattern) {
   const PlatformTemporaryFileFunction function = gTemporaryFileFunction.load();
   return function != nullptr ? function(pattern) : ::mkstemp(pattern);
+}
+
+int RenameFile(const char* from, const char* to) {
+  const PlatformRenameFunction function = gRenameFunction.load();
+  return function != nullptr ? function(from, to) : ::rename(from, to);
 }
 
 int SyncFile(int fd) {
@@ -101,6 +111,53 @@ std::string TemporaryNameBeside(const std::string& real) {
   return temporary;
 }
 
+// A rename the folder or the file in the way forbids, as against one that
+// failed: a sticky folder and a file of another user (EPERM, or EACCES
+// from some file systems), a file mounted in the target's place (EBUSY).
+bool RenameRefused(int error) { return error == EPERM || error == EACCES || error == EBUSY; }
+
+// The whole of the open file `fd` from its start, when it is a regular file
+// with a write bit and no larger than kLargestInPlaceFile. Reads with
+// pread, so the file offset stays at the start.
+bool ReadWholeWritableFile(int fd, std::string& bytes) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & kAnyWriteBit) == 0) return false;
+  if (info.st_size < 0 || static_cast<uint64_t>(info.st_size) > kLargestInPlaceFile) return false;
+  // One byte beyond the size tells a file that grew meanwhile.
+  const size_t size = static_cast<size_t>(info.st_size);
+  bytes.resize(size + 1);
+  size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  bytes.resize(filled);
+  return filled <= size;
+}
+
+// Takes the disk room for `size` bytes before the first byte is written, so
+// a full disk or quota is met while the old bytes are still whole. File
+// systems without the call, and files already that long, go on without.
+bool ReserveRoom(int fd, size_t oldSize, size_t size) {
+  if (size <= oldSize) return true;
+  const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  if (error == 0 || error == EOPNOTSUPP || error == EINVAL) return true;
+  // A reservation that failed part-way may have lengthened the file; the
+  // old bytes themselves are untouched either way.
+  [[maybe_unused]] const bool cut = ::ftruncate(fd, static_cast<off_t>(oldSize)) == 0;
+  return false;
+}
+
+// Writes `bytes` over the start of `fd`, cuts the file to their length and
+// syncs it.
+bool WriteWholeFile(int fd, std::string_view bytes) {
+  return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
+         ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && SyncFile(fd) == 0;
+}
+
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -166,10 +223,17 @@ PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::str
   const bool toDisk = sync == PlatformReplaceSync::kToDisk;
   ok = ok && (!toDisk || SyncFile(fd) == 0);
   ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(name.data(), real.c_str()) == 0;
   if (!ok) {
+    const int error = errno;  // callers tell a full disk by it
     ::unlink(name.data());
+    errno = error;
     return PlatformReplaceResult::kWriteFailed;
+  }
+  if (RenameFile(name.data(), real.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(name.data());
+    errno = error;
+    return RenameRefused(error) ? PlatformReplaceResult::kRenameRefused : PlatformReplaceResult::kWriteFailed;
   }
   const std::string folder = FolderOf(real);
   if (!exists) PlatformForgetFolder(folder);
@@ -180,15 +244,22 @@ PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::str
 bool PlatformOverwriteFile(std::string_view path, std::string_view bytes) {
   const std::string real = PlatformResolvePath(path);
   // O_NONBLOCK: a FIFO in the file's place fails at once instead of waiting
-  // for a reader. No O_TRUNC: a file that turns out to be refused below
-  // must keep its bytes.
-  const int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  // for a peer. No O_TRUNC: a file that turns out to be refused below must
+  // keep its bytes. Read as well as written: the old bytes are taken in
+  // first, to be put back should the write fail.
+  const int fd = ::open(real.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & kAnyWriteBit) != 0;
-  ok = ok && WriteAll(fd, bytes);
-  ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-  ok = ok && SyncFile(fd) == 0;
+  std::string old;
+  bool ok = ReadWholeWritableFile(fd, old) && ReserveRoom(fd, old.size(), bytes.size());
+  if (ok && !WriteWholeFile(fd, bytes)) {
+    ok = false;
+    const int error = errno;
+    // The old bytes fit in the room they had, so putting them back does
+    // not meet the full disk that stopped the new ones. Should it fail all
+    // the same, nothing more can be done: the failure is reported anyway.
+    [[maybe_unused]] const bool restored = WriteWholeFile(fd, old);
+    errno = error;
+  }
   ok = (::close(fd) == 0) && ok;
   return ok;
 }
@@ -198,3 +269,5 @@ void PlatformSetFileWriteFunction(PlatformFileWriteFunction function) { gWriteFu
 void PlatformSetFileSyncFunction(PlatformFileSyncFunction function) { gSyncFunction = function; }
 
 void PlatformSetTemporaryFileFunction(PlatformTemporaryFileFunction function) { gTemporaryFileFunction = function; }
+
+void PlatformSetRenameFunction(PlatformRenameFunction function) { gRenameFunction = function; }

@@ -46,18 +46,26 @@ enum class PlatformReplaceResult {
   kNoTemporaryFile,
   // Writing, syncing or renaming the temporary file failed.
   kWriteFailed,
+  // The temporary file was written but may not be renamed over the target
+  // (a sticky folder and a file of another user, a file mounted in the
+  // target's place); it is removed and the target left as it was.
+  kRenameRefused,
 };
 PlatformReplaceResult PlatformReplaceFileChecked(std::string_view path, std::string_view bytes,
                                                  PlatformReplaceSync sync = PlatformReplaceSync::kToDisk);
 
 // Writes `bytes` over the existing file at `path` in place and cuts it to
-// their length: for a settings file in a folder that refuses new files (a
-// game installed for every user, a read-only share), where no replacement
-// can be made but the file itself may be written. Not atomic: a process
-// killed part-way leaves a mixture of the old and the new bytes, so it is
-// only the fallback of a replacement that could make no temporary file. A
-// missing file, or one PlatformReplaceFile refuses, is left alone. True
-// when every byte was written, the length set and the file synced.
+// their length: for a settings file whose folder refuses a replacement (no
+// new file may be made there, or the new file may not be renamed over the
+// old one: a game installed for every user, a read-only share, a sticky
+// folder), while the file itself may be written. The old bytes are read
+// first and the disk room for the new ones taken, and a write, cut or sync
+// that fails puts the old bytes back, so a failure leaves the file as it
+// was. Not atomic: only a process killed part-way leaves a mixture of the
+// old and the new bytes, so it is only the fallback of a replacement. A
+// missing file, one PlatformReplaceFile refuses, one the process may not
+// read or one over 1 MiB is left alone. True when every byte was written,
+// the length set and the file synced.
 bool PlatformOverwriteFile(std::string_view path, std::string_view bytes);
 
 // The write(2) the replacement uses; tests install one that fails part-way.
@@ -77,3 +85,9 @@ void PlatformSetFileSyncFunction(PlatformFileSyncFunction function);
 // mkstemp(3).
 using PlatformTemporaryFileFunction = int (*)(char* pattern);
 void PlatformSetTemporaryFileFunction(PlatformTemporaryFileFunction function);
+
+// The rename(2) that puts the temporary file in the old one's place; tests
+// install one that refuses, as a sticky folder does for a file of another
+// user or a file mounted in its place does. Null restores rename(2).
+using PlatformRenameFunction = int (*)(const char* from, const char* to);
+void PlatformSetRenameFunction(PlatformRenameFunction function);
