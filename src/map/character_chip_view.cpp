@@ -314,7 +314,11 @@ void CharacterChipView::Draw(CharacterChipView& view) {
   const MapState& map = gMapState;
   if (character == nullptr || map.mapNumber == -1) return;
   Game_Character& c = *character;
-  RefreshGraphic(view);
+  if (view.refreshedThisFrame != 0) {
+    view.refreshedThisFrame = 0;
+  } else {
+    RefreshGraphic(view);
+  }
   c.chipView.view = &view;
   if (view.hidden != 0) return;
   if (gMaskScreen.on != 0) {

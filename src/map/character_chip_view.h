@@ -69,6 +69,9 @@ class CharacterChipView {
   // Set when the sheet could not be loaded: nothing is drawn until a later
   // load succeeds.
   uint8_t hidden = 0;
+  // Set by the frame loop when it brought the view up to date in this
+  // frame's step: the next Draw skips its own refresh and clears it.
+  uint8_t refreshedThisFrame = 0;
   int32_t cellWidth = 0;
   int32_t cellHeight = 0;
   int32_t chipKind = 0;

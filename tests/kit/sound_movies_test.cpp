@@ -4,6 +4,7 @@
 // mid-stream); still images and movie bytes in memory are no movies.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -131,6 +132,60 @@ TEST_F(kit_sound_movies, TheSoundIsMixedAndVolumeZeroSilencesIt) {
   KitPauseMovie(h);
   out = Render(100);
   EXPECT_EQ(MaxAbs(out, 48), 0.0f);
+}
+
+// Sound at a rate too low to be real sound (each sample would become dozens
+// of output frames) leaves the movie silent; rates from 1000 a second play,
+// a frame larger than one conversion taken in pieces.
+TEST_F(kit_sound_movies, SoundBelowTheLowestRatePlaysSilent) {
+  KitSetCurrentFolder(folder.Path());
+  // declared: the rate the file's header claims in place of the written
+  // one (0: as written); a claim of 1 a second would turn each packet of
+  // 1024 samples into some 49 million output frames.
+  const struct {
+    int rate;
+    uint32_t declared;
+    bool heard;
+  } cases[] = {{500, 0, false}, {48000, 1, false}, {1000, 0, true}, {8000, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    SCOPED_TRACE(c.declared);
+    MovieOptions options;
+    options.kind = MovieKind::kAvi;  // PCM at any rate
+    options.frames = 25;
+    options.soundRate = c.rate;
+    options.toneHz = 100.0;
+    const std::string name = "rate" + std::to_string(c.rate) + "_" + std::to_string(c.declared) + ".avi";
+    std::string error;
+    ASSERT_TRUE(WriteMovie(folder.PathOf(name), options, &error)) << error;
+    if (c.declared != 0) {
+      // The sound stream's format chunk (the second "strf"): tag, channel
+      // count, then the samples a second, little-endian.
+      std::vector<uint8_t> bytes = folder.ReadFile(name);
+      const std::string text(bytes.begin(), bytes.end());
+      const size_t video = text.find("strf");
+      const size_t sound = text.find("strf", video + 4);
+      ASSERT_NE(sound, std::string::npos);
+      for (size_t k = 0; k < 4; ++k) bytes[sound + 12 + k] = static_cast<uint8_t>(c.declared >> (8 * k));
+      folder.WriteFile(name, bytes);
+    }
+    const int h = KitLoadImage(name.c_str(), 0);
+    ASSERT_GT(h, 0);
+    KitStartMovie(h, 1, 0);
+    std::vector<float> heard;
+    for (int frame = 0; frame < 10; ++frame) {
+      KitPresent();
+      const std::vector<float> out = Render(40);
+      heard.insert(heard.end(), out.begin(), out.end());
+    }
+    EXPECT_EQ(KitGetMovieState(h), 1);  // the pictures play on
+    if (c.heard) {
+      EXPECT_GT(MaxAbs(heard), 0.2f);
+    } else {
+      EXPECT_EQ(MaxAbs(heard), 0.0f);
+    }
+    KitDeleteHandle(h);
+  }
 }
 
 TEST_F(kit_sound_movies, SoundThatTurnsFromStereoToMonoPlaysOn) {

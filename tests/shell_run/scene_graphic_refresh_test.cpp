@@ -7,16 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "builder/database_writer.h"
 #include "builder/image_gen.h"
 #include "builder/png_writer.h"
 #include "builder/temp_game_folder.h"
+#include "data/database/database.h"
 #include "data/files/start_paths.h"
+#include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "map/game_character.h"
 #include "map/game_player.h"
+#include "map/map_system_db.h"
 #include "platform/fs/path_resolver.h"
 #include "presentation/graphic_cache.h"
 #include "runtime/runtime_state.h"
+#include "runtime/start_globals.h"
 #include "scene_fixture.h"
 #include "shell/run/scene_manager.h"
 
@@ -68,14 +73,17 @@ class map_scene_graphic_refresh_party : public map_scene_graphic_refresh {
     folder.MakeFolder("Data");
     PlatformForgetAllFolders();
     gGraphicCache = GraphicCache();
-    // The missing sheets are reported; the reports are not what is tested.
-    SetRuntimeErrorHandler([](bool, std::string_view, std::string_view, std::string_view) {});
+    // Missing files are reported; most tests only count them.
+    reports = 0;
+    SetRuntimeErrorHandler([](bool, std::string_view, std::string_view, std::string_view) { ++reports; });
     gPlayer = Game_Player();
   }
   void TearDown() override {
     SetRuntimeErrorHandler(nullptr);
     gGraphicCache = GraphicCache();
     gPlayer = Game_Player();
+    gSystemDb = Database();
+    ResetGameInfo();
     gExeFolder = savedExeFolder;
     gDataFolder = savedDataFolder;
     gPathPrefix = savedPathPrefix;
@@ -88,6 +96,12 @@ class map_scene_graphic_refresh_party : public map_scene_graphic_refresh {
     PlatformForgetAllFolders();
   }
 
+  void WriteTileset(std::string_view name) const {
+    folder.WriteFile("Data/" + std::string(name), PngWriter().Write(MakeSolidImage(8 * gChipSize, 2 * gChipSize, {9, 9, 9, 255})));
+    PlatformForgetAllFolders();
+  }
+
+  static inline int reports = 0;
   TempGameFolder folder{"vesk-scene-refresh"};
   std::string savedExeFolder;
   std::string savedDataFolder;
@@ -114,6 +128,53 @@ TEST_F(map_scene_graphic_refresh_party, ASheetSetAgainInASkippedFrameShowsTheCha
   EXPECT_EQ(scene.followerViews[0].hidden, 0);
   EXPECT_GE(scene.playerView.imageEntry, 0);
   EXPECT_GE(scene.followerViews[0].imageEntry, 0);
+}
+
+// The map's tileset switched in a frame that is not drawn: the player shown
+// as a chip of the base tileset shows the new tileset's chip in the next
+// drawn frame.
+TEST_F(map_scene_graphic_refresh_party, ATilesetSwitchedInASkippedFrameReachesAChipPlayer) {
+  WriteTileset("tiles1.png");
+  WriteTileset("tiles2.png");
+  gMapState.baseTileImageName = "tiles1.png";
+  gPlayer.graphicIndex = 3;
+  SceneManager scene;
+  scene.pacing.drawDue = 1;
+  scene.UpdateFrame();
+  ASSERT_GE(gGraphicCache.Find("tiles1.png"), 0);
+  ASSERT_EQ(scene.playerView.imageEntry, gGraphicCache.Find("tiles1.png"));
+
+  gMapState.baseTileImageName = "tiles2.png";
+  gRuntimeState.refreshEventGraphics = 1;
+  scene.pacing.drawDue = 0;
+  scene.UpdateFrame();
+  scene.pacing.drawDue = 1;
+  scene.UpdateFrame();
+  ASSERT_GE(gGraphicCache.Find("tiles2.png"), 0);
+  EXPECT_EQ(scene.playerView.imageEntry, gGraphicCache.Find("tiles2.png"));
+  EXPECT_EQ(scene.playerView.cell, 4);
+}
+
+// A player whose shadow number (0) has no row among the shadow images: a
+// drawn frame with the reload request raised reads the row, and reports
+// it, once.
+TEST_F(map_scene_graphic_refresh_party, ADrawnFrameReloadsThePlayerOnce) {
+  gGameInfo.settingBytes[static_cast<size_t>(kSettingBytePatternCount)] = 3;
+  gGameInfo.settingBytes[static_cast<size_t>(kSettingByteShadows)] = 1;
+  gSystemDb.kind = kSystemDbKind;
+  gSystemDb.contents.resize(static_cast<size_t>(kShadowImageType) + 1);
+  gSystemDb.contents[static_cast<size_t>(kShadowImageType)] = MakeNamedRowsContent({}, {});
+  WriteSheet("hero.png");
+  Game_Character::SetGraphic(gPlayer, "hero.png");
+  SceneManager scene;
+  scene.pacing.drawDue = 1;
+  scene.UpdateFrame();
+  ASSERT_EQ(scene.playerView.hidden, 0);
+
+  reports = 0;
+  gRuntimeState.refreshEventGraphics = 1;
+  scene.UpdateFrame();
+  EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

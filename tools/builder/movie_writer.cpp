@@ -28,7 +28,6 @@ Codecs CodecsOf(MovieKind kind) {
   return {"mp4", "mpeg4", "aac"};
 }
 
-constexpr int kAudioRate = 48000;
 
 struct Writer {
   AVFormatContext* oc = nullptr;
@@ -123,10 +122,11 @@ void FillPicture(AVFrame* f, const ImageRgba& picture) {
 }
 
 void FillTone(AVFrame* f, int64_t first, double hz, double level) {
+  const int rate = f->sample_rate;
   const AVSampleFormat fmt = static_cast<AVSampleFormat>(f->format);
   const int channels = f->ch_layout.nb_channels;
   for (int i = 0; i < f->nb_samples; ++i) {
-    const double s = level * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(first + i) / kAudioRate);
+    const double s = level * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(first + i) / rate);
     for (int c = 0; c < channels; ++c) {
       switch (fmt) {
         case AV_SAMPLE_FMT_FLTP: reinterpret_cast<float*>(f->data[c])[i] = static_cast<float>(s); break;
@@ -185,10 +185,10 @@ bool WriteMovie(const std::string& path, const MovieOptions& options, std::strin
     const AVCodec* ac = Av().avcodec_find_encoder_by_name(names.audio);
     if (!ac) return Fail(error, std::string("no encoder ") + names.audio);
     w.audio = Av().avcodec_alloc_context3(ac);
-    w.audio->sample_rate = kAudioRate;
+    w.audio->sample_rate = options.soundRate;
     w.audio->sample_fmt = ac->sample_fmts ? ac->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     Av().av_channel_layout_default(&w.audio->ch_layout, options.channels);
-    w.audio->time_base = AVRational{1, kAudioRate};
+    w.audio->time_base = AVRational{1, options.soundRate};
     w.audio->bit_rate = 128000;
     w.audio->thread_count = 1;
     w.audio->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -208,7 +208,7 @@ bool WriteMovie(const std::string& path, const MovieOptions& options, std::strin
   frame->height = options.height;
   Av().av_frame_get_buffer(frame.get(), 0);
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> sound(Av().av_frame_alloc(), [](AVFrame* f) { Av().av_frame_free(&f); });
-  const int64_t audioTotal = int64_t{kAudioRate} * options.frames / options.fps;
+  const int64_t audioTotal = int64_t{options.soundRate} * options.frames / options.fps;
   int64_t audioDone = 0;
   const int chunk = (w.audio && w.audio->frame_size > 0) ? w.audio->frame_size : 1024;
 
@@ -226,12 +226,12 @@ bool WriteMovie(const std::string& path, const MovieOptions& options, std::strin
       return Fail(error, "video encoding failed");
     }
     // Sound up to the end of this frame, in the encoder's frame size.
-    const int64_t due = int64_t{kAudioRate} * (i + 1) / options.fps;
+    const int64_t due = int64_t{options.soundRate} * (i + 1) / options.fps;
     while (withSound && audioDone < due && audioDone < audioTotal) {
       Av().av_frame_unref(sound.get());
       sound->format = w.audio->sample_fmt;
       Av().av_channel_layout_copy(&sound->ch_layout, &w.audio->ch_layout);
-      sound->sample_rate = kAudioRate;
+      sound->sample_rate = options.soundRate;
       sound->nb_samples = static_cast<int>(std::min<int64_t>(chunk, audioTotal - audioDone));
       if (w.audio->frame_size > 0 && !(w.audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) &&
           sound->nb_samples < w.audio->frame_size) {

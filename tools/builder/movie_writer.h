@@ -26,6 +26,7 @@ struct MovieOptions {
   double toneHz = 440.0;     // 0: no sound track
   double toneLevel = 0.5;
   int channels = 2;          // of the sound track
+  int soundRate = 48000;     // samples a second of the sound track
   // Set: frame i shows picture(i) (width x height, alpha ignored) in place
   // of its solid colour.
   std::function<ImageRgba(int)> picture;

@@ -24,6 +24,16 @@ constexpr int kExtraPackets = 64;       // per update, beyond the frames due
 constexpr int kSeekPackets = 1024;      // from a key frame to the target
 constexpr double kAudioAheadMs = 200.0;
 constexpr int kDefaultFrameTimeUs = 33333;
+// Sound rates a converter is set up for. A frame claiming a rate below
+// would turn each of its samples into dozens of output frames (a damaged
+// stream claims a rate of 1), one above is no real sound: the movie plays
+// on silent.
+constexpr int kLowestSoundRate = 1000;
+constexpr int kHighestSoundRate = 768000;
+// The most output frames one conversion call makes, so the buffer stays
+// small whatever a frame's sample count and rate: the queue takes at most
+// one second anyway, and a frame is only converted with this much room.
+constexpr int kConvertChunkFrames = kKitMixRate / 4;
 
 // The kit's file source as FFmpeg's byte stream.
 struct FileStream {
@@ -327,6 +337,7 @@ bool KitMoviePlayer::ConverterFor(AVFrame* f) {
   // next): a converter set up for the old shape would read planes the new
   // frame does not have.
   FreeConverter();
+  if (f->sample_rate < kLowestSoundRate || f->sample_rate > kHighestSoundRate) return false;
   // The library's default layout for two channels is stereo; its
   // AV_CHANNEL_LAYOUT_STEREO initializer leaves a field unnamed.
   AVChannelLayout stereo{};
@@ -366,23 +377,36 @@ void KitMoviePlayer::FillAudio(double aheadMs, int budget) {
       return;
     }
     const double startMs = audio_->FrameSeconds() * 1000.0;
-    const int most = Av().swr_get_out_samples(swr_, f->nb_samples);
-    if (most <= 0) continue;
-    converted_.resize(static_cast<size_t>(most) * 2);
-    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(converted_.data())};
-    const int made = Av().swr_convert(swr_, out, most, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-    if (made <= 0) continue;
     // After a seek the sound starts at the position, not at the key frame.
-    // A damaged stream's times can put that position past any frame count:
-    // the count is bounded before it becomes an int.
-    int skip = 0;
-    if (startMs < audioSkipToMs_) {
-      const double frames = (audioSkipToMs_ - startMs) * kKitMixRate / 1000.0;
-      skip = frames < made ? static_cast<int>(frames) : made;
-    }
-    {
-      std::lock_guard<std::mutex> hold(KitMixerLock());
-      sound_->Push(converted_.data() + 2 * static_cast<size_t>(skip), made - skip);
+    // A damaged stream's times can put that position far past the frame:
+    // the count stays a double until it is bounded by what was made.
+    double skip = startMs < audioSkipToMs_ ? (audioSkipToMs_ - startMs) * kKitMixRate / 1000.0 : 0.0;
+    converted_.resize(2 * static_cast<size_t>(kConvertChunkFrames));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(converted_.data())};
+    const uint8_t** in = const_cast<const uint8_t**>(f->extended_data);
+    int inFrames = f->nb_samples;
+    // The frame in chunks: what does not fit one call stays in the
+    // converter, and a call with no new samples (but the frame's planes, so
+    // it is not taken as the end of the stream) takes the next chunk.
+    for (;;) {
+      const int made = Av().swr_convert(swr_, out, kConvertChunkFrames, in, inFrames);
+      inFrames = 0;
+      if (made <= 0) break;
+      const int dropped = skip < made ? static_cast<int>(skip) : made;
+      skip -= dropped;
+      bool full = false;
+      {
+        std::lock_guard<std::mutex> hold(KitMixerLock());
+        sound_->Push(converted_.data() + 2 * static_cast<size_t>(dropped), made - dropped);
+        full = sound_->Space() == 0;
+      }
+      if (made < kConvertChunkFrames) break;
+      if (full) {
+        // More than the queue holds: the rest is dropped with the converter
+        // (the next frame sets up a fresh one) rather than heard late.
+        FreeConverter();
+        break;
+      }
     }
     audioQueuedToMs_ = startMs + 1000.0 * f->nb_samples / f->sample_rate;
   }

@@ -397,13 +397,19 @@ void SceneManager::UpdateFrame() {
   mapDrawer.pixelScrollX = scrollPixelsX;
   mapDrawer.pixelScrollY = scrollPixelsY;
   // A graphic-reload request lasts this frame only, drawn or not, so every
-  // view takes it here: the player and the followers as well as the map
-  // events, or a request raised in a skipped frame would never reach them
-  // (a follower off screen is not drawn even in a drawn frame).
+  // view takes it here: the map events, then the player and the followers,
+  // or a request raised in a skipped frame would never reach them (a
+  // follower off screen is not drawn even in a drawn frame). The player's
+  // and the followers' views are marked so this frame's drawing does not
+  // load them a second time.
   if (gRuntimeState.refreshEventGraphics != 0) {
-    CharacterChipView::RefreshGraphic(playerView);
-    for (CharacterChipView& view : followerViews) CharacterChipView::RefreshGraphic(view);
     for (CharacterChipView& view : eventViews) CharacterChipView::RefreshGraphic(view);
+    CharacterChipView::RefreshGraphic(playerView);
+    playerView.refreshedThisFrame = 1;
+    for (CharacterChipView& view : followerViews) {
+      CharacterChipView::RefreshGraphic(view);
+      view.refreshedThisFrame = 1;
+    }
   }
   pacing.drewLastPass = 0;
   if (pacing.drawDue != 0 && gRuntimeState.screenHold == 0) {
@@ -413,6 +419,8 @@ void SceneManager::UpdateFrame() {
   // The views were refreshed above; the request ends with the frame whether
   // it was drawn or skipped.
   gRuntimeState.refreshEventGraphics = 0;
+  playerView.refreshedThisFrame = 0;
+  for (CharacterChipView& view : followerViews) view.refreshedThisFrame = 0;
   if (gDebugTextChanged) RefreshDebugTextWindow();
 }
 
