@@ -337,19 +337,27 @@ TEST_F(kit_sound_midi_one_cpu, TheRunAloneIsNoPartOfTheCallersVerdicts) {
   EXPECT_EQ(std::getenv("VESK_TEST_RESULTS"), nullptr);
 }
 
+// Runs the tests the filter selects again, in a process of their own with the
+// environment variable mark set to value, and expects them all to pass there.
+// For what the kit's synthesizer keeps for the rest of a process once it has
+// loaded or started.
+void ExpectPassesInAProcessOfItsOwn(const char* mark, const char* value, const char* filter) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv(mark, value, 1);
+    execl("/proc/self/exe", "test_kit", filter, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run alone failed: " << status;
+}
+
 TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySounds) {
   constexpr const char* kChildMark = "VESK_TEST_MIDI_ONE_CPU";
   if (std::getenv(kChildMark) == nullptr) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv(kChildMark, "1", 1);
-      execl("/proc/self/exe", "test_kit", "--gtest_filter=kit_sound_midi_one_cpu.*", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run alone failed: " << status;
+    ExpectPassesInAProcessOfItsOwn(kChildMark, "1", "--gtest_filter=kit_sound_midi_one_cpu.*");
     return;
   }
   cpu_set_t set;
@@ -413,16 +421,7 @@ TEST_F(kit_sound_midi_old_library, ALibraryTooOldOrLackingAFunction) {
                           {kFakeVersionMark, "2.0.6"}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.value);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        setenv(c.mark, c.value, 1);
-        execl("/proc/self/exe", "test_kit", "--gtest_filter=kit_sound_midi_old_library.*", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      ASSERT_GT(pid, 0);
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run alone failed: " << status;
+      ExpectPassesInAProcessOfItsOwn(c.mark, c.value, "--gtest_filter=kit_sound_midi_old_library.*");
     }
     return;
   }

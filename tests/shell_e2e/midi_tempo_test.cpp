@@ -20,6 +20,7 @@
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "interpreter/variable_ids.h"
+#include "support/capture_wav.h"
 #include "support/subprocess_run.h"
 #include "vesk_dump/game_dump.h"
 #include "vesk_dump/variables_dump.h"
@@ -90,18 +91,6 @@ void WriteGame(const TempGameFolder& folder) {
   game.commonEvents->events = {event};
   BuildGameFolder(folder, game, GameFolderForm::kPlain);
   folder.WriteFile("Data/BGM/song.mid", Song());
-}
-
-// The left channel of the captured 16-bit stereo WAV, as floats.
-std::vector<float> ReadCapture(const TempGameFolder& folder) {
-  const std::vector<uint8_t> wav = folder.ReadFile("capture.wav");
-  constexpr size_t kHeader = 44;
-  std::vector<float> left;
-  for (size_t at = kHeader; at + 4 <= wav.size(); at += 4) {
-    const auto sample = static_cast<int16_t>(wav[at] | (wav[at + 1] << 8));
-    left.push_back(static_cast<float>(sample) / 32768.0f);
-  }
-  return left;
 }
 
 double Rms(const std::vector<float>& mix, size_t from, size_t to) {

@@ -24,6 +24,7 @@
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "builder/wav_writer.h"
+#include "support/capture_wav.h"
 #include "support/subprocess_run.h"
 #include "vesk_test_paths.h"
 
@@ -141,18 +142,6 @@ void WriteSoundGame(const TempGameFolder& folder, int bgmRow, SoundForm form = S
   const WavWriter wav(1, kMixRate, WavSampleFormat::kSigned16);
   folder.WriteFile("Data/SE/noise.wav", encoded ? ChimeAdpcm() : wav.Write(Noise(kMixRate / 10)));
   folder.WriteFile("Data/SE/burst.wav", wav.Write(Noise(kMixRate / 10)));
-}
-
-// The left channel of the captured 16-bit stereo WAV, as floats.
-std::vector<float> ReadCapture(const TempGameFolder& folder) {
-  const std::vector<uint8_t> wav = folder.ReadFile("capture.wav");
-  constexpr size_t kHeader = 44;
-  std::vector<float> left;
-  for (size_t at = kHeader; at + 4 <= wav.size(); at += 4) {
-    const auto sample = static_cast<int16_t>(wav[at] | (wav[at + 1] << 8));
-    left.push_back(static_cast<float>(sample) / 32768.0f);
-  }
-  return left;
 }
 
 SubprocessResult RunPlayer(const TempGameFolder& folder, bool withSoundFont) {
