@@ -67,6 +67,8 @@ class map_scene_graphic_refresh_party : public map_scene_graphic_refresh {
     savedExeFolder = gExeFolder;
     savedDataFolder = gDataFolder;
     savedPathPrefix = gPathPrefix;
+    savedSystemDb = gSystemDb;
+    savedGameInfo = gGameInfo;
     gExeFolder = folder.Path() + "/";
     gDataFolder = "Data/";
     gPathPrefix = gExeFolder + gDataFolder;
@@ -82,8 +84,10 @@ class map_scene_graphic_refresh_party : public map_scene_graphic_refresh {
     SetRuntimeErrorHandler(nullptr);
     gGraphicCache = GraphicCache();
     gPlayer = Game_Player();
-    gSystemDb = Database();
-    ResetGameInfo();
+    // The System DB and the game's settings as the tests before found them:
+    // the process's later tests run games that read both.
+    gSystemDb = savedSystemDb;
+    gGameInfo = savedGameInfo;
     gExeFolder = savedExeFolder;
     gDataFolder = savedDataFolder;
     gPathPrefix = savedPathPrefix;
@@ -106,6 +110,8 @@ class map_scene_graphic_refresh_party : public map_scene_graphic_refresh {
   std::string savedExeFolder;
   std::string savedDataFolder;
   std::string savedPathPrefix;
+  Database savedSystemDb;
+  decltype(gGameInfo) savedGameInfo;
 };
 
 TEST_F(map_scene_graphic_refresh_party, ASheetSetAgainInASkippedFrameShowsTheCharacter) {
