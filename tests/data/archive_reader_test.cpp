@@ -255,26 +255,38 @@ TEST(data_archive_reader, KeysDependOnTheFolderAndSizeZeroIsNeverKeyed) {
 }
 
 TEST(data_archive_reader, HuffmanOverTheEndsOnly) {
-  ArchiveWriterOptions options;
-  options.span = 1;
-  ArchiveSourceFile file;
-  file.path = "big.bin";
-  file.bytes = Pattern(5000, 9, false);
-  file.form = ArchiveForm::kHuffman;
-  ArchivePackResult packed = PackArchive({file}, options);
-  ASSERT_TRUE(packed.ok);
-  OpenArchive open;
-  ASSERT_TRUE(Open(open, packed.bytes, OpenMode::kWithMemory, kArchiveKeyString));
-  auto ref = ArchiveFindFileEntry(open.archive, "big.bin");
-  ASSERT_TRUE(ref);
-  ArchiveStorage storage;
-  ASSERT_TRUE(ArchiveDescribeStorage(ref->entry, 1, storage));
-  EXPECT_TRUE(storage.huffmanEndsOnly);
-  EXPECT_EQ(storage.storedLength, ref->entry.huffmanSize + 2952);
-  size_t start = static_cast<size_t>(open.archive.header.dataStart + ref->entry.dataPosition);
-  EXPECT_EQ(ArchiveHuffmanDecodedSize(open.archive.image + start, static_cast<size_t>(ref->entry.huffmanSize)), 2048);
-  EXPECT_EQ(packed.files[0].form, "huffman-ends");
-  EXPECT_EQ(ReadAll(open.archive, "big.bin"), file.bytes);
+  // Span 1: 2,048 decoded bytes and the 2,952-byte middle. Span 0: the ends
+  // are empty, so the Huffman stream decodes to nothing and all 5,000 bytes
+  // follow it as they are.
+  struct Case {
+    uint8_t span;
+    int64_t decodedEnds;
+    uint64_t middle;
+  };
+  for (const Case& c : {Case{1, 2048, 2952}, Case{0, 0, 5000}}) {
+    SCOPED_TRACE(::testing::Message() << "span " << int{c.span});
+    ArchiveWriterOptions options;
+    options.span = c.span;
+    ArchiveSourceFile file;
+    file.path = "big.bin";
+    file.bytes = Pattern(5000, 9, false);
+    file.form = ArchiveForm::kHuffman;
+    ArchivePackResult packed = PackArchive({file}, options);
+    ASSERT_TRUE(packed.ok);
+    OpenArchive open;
+    ASSERT_TRUE(Open(open, packed.bytes, OpenMode::kWithMemory, kArchiveKeyString));
+    auto ref = ArchiveFindFileEntry(open.archive, "big.bin");
+    ASSERT_TRUE(ref);
+    ArchiveStorage storage;
+    ASSERT_TRUE(ArchiveDescribeStorage(ref->entry, c.span, storage));
+    EXPECT_TRUE(storage.huffmanEndsOnly);
+    EXPECT_EQ(storage.storedLength, ref->entry.huffmanSize + c.middle);
+    size_t start = static_cast<size_t>(open.archive.header.dataStart + ref->entry.dataPosition);
+    EXPECT_EQ(ArchiveHuffmanDecodedSize(open.archive.image + start, static_cast<size_t>(ref->entry.huffmanSize)),
+              c.decodedEnds);
+    EXPECT_EQ(packed.files[0].form, "huffman-ends");
+    EXPECT_EQ(ReadAll(open.archive, "big.bin"), file.bytes);
+  }
 }
 
 TEST(data_archive_reader, FolderListingsAndPatterns) {

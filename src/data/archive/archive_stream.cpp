@@ -31,10 +31,13 @@ bool ArchiveDecodeStored(const ArchiveFileEntry& entry, uint8_t span, std::vecto
       if (ArchiveHuffmanDecode(stored.data(), static_cast<size_t>(huffmanSize), ends.data(), ends.size()) != declared) {
         return false;
       }
-      const size_t middle = coded.size() - 2 * k;
-      std::memcpy(coded.data(), ends.data(), k);
-      std::memcpy(coded.data() + k, stored.data() + huffmanSize, middle);
-      std::memcpy(coded.data() + k + middle, ends.data() + k, k);
+      // The pieces are copied as ranges: with a span of 0 the ends are empty
+      // and their vector may hold no storage, a null pointer that memcpy
+      // must not be given even for 0 bytes.
+      const auto middle = stored.begin() + static_cast<ptrdiff_t>(huffmanSize);
+      auto at = std::copy(ends.begin(), ends.begin() + static_cast<ptrdiff_t>(k), coded.begin());
+      at = std::copy(middle, middle + static_cast<ptrdiff_t>(coded.size() - 2 * k), at);
+      std::copy(ends.begin() + static_cast<ptrdiff_t>(k), ends.end(), at);
     }
     stored = {};
   } else {
