@@ -5,11 +5,15 @@
 #include <cstdint>
 
 // --- Keyboard -------------------------------------------------------------
-// Indexed by DirectInput key codes; non-zero = down. The frame's read: a
-// key pressed and released since the last read reads as down once.
+// Indexed by DirectInput key codes; non-zero = down. The frame's read:
+// every press of a key reads as a new press once, however the reads fall:
+// a key pressed and released since the last read reads as down once;
+// several presses since the last read read as down, up, down ... at the
+// reads that follow; a key released and pressed again since a read that
+// saw it down reads as up, then down.
 void KitGetKeyboardState(uint8_t table[256]);
-// Forgets the keys tapped since the last read, for a frame that reads no
-// keys and for a fresh start, so that no old tap acts later.
+// Forgets the presses not read yet, for a frame that reads no keys and for
+// a fresh start, so that no old press acts later.
 void KitForgetKeyTaps();
 // GetAsyncKeyState(VK_SNAPSHOT).
 int KitIsPrintScreenDown();

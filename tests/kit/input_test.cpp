@@ -97,6 +97,48 @@ TEST_F(kit_input, PrintScreenIsReadLikeGetAsyncKeyState) {
   EXPECT_EQ(KitIsPrintScreenDown(), 0);
 }
 
+TEST_F(kit_input, EveryPressOfAKeyReadsOnceAsANewPressHoweverTheReadsFall) {
+  Open();
+  // Steps: d key down, u key up, r a read (its Z written down), f focus
+  // lost and regained, k the presses not read forgotten.
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* reads;
+  } cases[] = {
+      {"held over several reads", "drrrurr", "11100"},
+      {"pressed and released between two reads", "rdurr", "010"},
+      {"two presses between two reads", "ddudurrrrr", "10100"},
+      {"released and pressed again while read down", "drudrrurr", "10100"},
+      {"the system's repeat is no press", "dddrrurr", "1100"},
+      {"focus lost drops the presses", "dudfrr", "00"},
+      {"forgotten presses", "dudukrr", "00"},
+      {"at most eight presses wait", "dududududududududududurrrrrrrrrrrrrrrrrrr", "1010101010101010000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string reads;
+    for (const char* step = c.steps; *step != '\0'; ++step) {
+      switch (*step) {
+        case 'd': KitHeadlessKeyDown(kit_sc::kZ); break;
+        case 'u': KitHeadlessKeyUp(kit_sc::kZ); break;
+        case 'f':
+          KitHeadlessFocus(false);
+          KitHeadlessFocus(true);
+          break;
+        case 'k': KitForgetKeyTaps(); break;
+        case 'r': {
+          uint8_t keys[256];
+          KitGetKeyboardState(keys);
+          reads += keys[44] ? "1" : "0";
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(reads, c.reads);
+  }
+}
+
 TEST_F(kit_input, TheMouseIsMappedBackThroughTheScale) {
   Open();
   KitSetWindowScale(2.0, -1.0);

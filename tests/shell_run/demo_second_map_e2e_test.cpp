@@ -8,6 +8,7 @@
 // looping movie plays as a picture on the wall.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "builder/demo_game_builder.h"
@@ -18,8 +19,11 @@
 #include "builder/wav_writer.h"
 #include "map/map_state.h"
 #include "presentation/pictures/picture_manager.h"
+#include "presentation/presentation_services.h"
+#include "presentation/windows/choice_window.h"
 #include "presentation/system_state.h"
 #include "runtime/game_random.h"
+#include "runtime/step_log.h"
 #include "sound/sound_manager.h"
 #include "support/player_child.h"
 
@@ -55,7 +59,8 @@ std::string PaintedPath() {
 // The demo game with the door's sound and the cave's MIDI song (BGM row
 // 1), as the demo's own rows have them, and the cave's movie; played with
 // the input script for frames; the facts of the end.
-PlayerChildResult PlayDemo(const InputScriptWriter& script, int frames) {
+PlayerChildResult PlayDemo(const InputScriptWriter& script, int frames,
+                           const std::function<void(ChildFacts&)>& probe = {}) {
   TempGameFolder folder("vesk-demo-second-map-e2e");
   // The town alone, but for the opening event that holds the player for
   // its fades.
@@ -74,7 +79,10 @@ PlayerChildResult PlayDemo(const InputScriptWriter& script, int frames) {
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(frames)},
                          {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
-  options.beforeRun = [](ChildFacts&) { SetGameRandomTickSource([]() -> uint32_t { return 4242; }); };
+  options.beforeRun = [probe](ChildFacts& facts) {
+    SetGameRandomTickSource([]() -> uint32_t { return 4242; });
+    if (probe) probe(facts);
+  };
   options.atEnd = [](ChildFacts& facts) {
     facts["map"] = std::to_string(gMapState.mapNumber);
     facts["player"] = std::to_string(gPlayer.x) + "," + std::to_string(gPlayer.y);
@@ -126,6 +134,31 @@ TEST(demo_second_map_e2e, TheDoorLeadsIntoTheCaveAndItsShow) {
   EXPECT_EQ(run.facts.at("scroll"), "0,384");
   EXPECT_EQ(run.facts.at("movie"), "movie 1 loop 1");
   EXPECT_EQ(run.facts.at("bgm"), std::string(kSong) + " midi");
+}
+
+// Up held into the door and on for some three seconds: the
+// arrow that walked into the door does not turn its question to Stay, and
+// Z once the arrow is up picks Enter.
+TEST(demo_second_map_e2e, TheArrowHeldIntoTheDoorLeavesItsAnswerOnEnter) {
+  // Long enough for the arrow to repeat through the choice an odd number
+  // of times, were repeats taken while the arrow that walked in is held.
+  constexpr int kHeld = 185;
+  InputScriptWriter script;
+  script.Hold(300, "RIGHT", 80).Hold(390, "UP", kHeld).Hold(640, "Z", 2);
+  // The items the door's choice showed under its cursor, frame by frame.
+  const PlayerChildResult run = PlayDemo(script, 760, [](ChildFacts& facts) {
+    SetStepHook("HandleFunctionKeys", [&facts] {
+      if (gChoiceWindow == nullptr || gChoiceWindow->isOpen == 0) return;
+      const std::string item = std::to_string(gChoiceWindow->chosen);
+      std::string& cursor = facts["cursor"];
+      if (cursor.empty() || !cursor.ends_with(item)) cursor += item;
+    });
+  });
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  EXPECT_EQ(run.facts.at("errors"), "");
+  EXPECT_EQ(run.facts.at("cursor"), "0") << "the cursor stayed on Enter";
+  EXPECT_EQ(run.facts.at("map"), std::to_string(kDemoSecondMapId));
 }
 
 // Left from the entry into the way out: back in the town below the door,

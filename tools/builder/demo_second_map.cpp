@@ -53,6 +53,8 @@ constexpr int32_t kCancelCase = 0;
 constexpr int32_t kChoiceXValue = 9'000'003;
 constexpr int32_t kChoiceYValue = 9'000'004;
 constexpr int32_t kDefaultPlace = -1;
+// A key-input word: the eight-way direction held now, without a wait.
+constexpr int32_t kEightWayNow = 2;
 // The choice beside a question: at the message window's top right.
 constexpr int32_t kBesideMessageX = 560;
 constexpr int32_t kBesideMessageY = 214;
@@ -288,10 +290,14 @@ MapEventDef DoorEvent(int32_t id, const std::string& name, int x, int y, const s
 
 // The town's door: a sound, the question in the message window with its
 // choice beside it (Enter, or Stay, which X picks too), and on Enter a
-// fade to the cave's registered place.
+// fade to the cave's registered place. The question waits until the arrow
+// that walked the player into the door is up: an arrow held on would move
+// the choice's cursor at the arrow's repeat, and Z would stay.
 MapEventDef TownDoorEvent(int32_t id) {
   EventScript s;
   s.PlaySound(kSeKind, kDoorSeRow);
+  s.Loop().KeyInput(kOwnSelf0, kEightWayNow).BranchOnNumbers({{kOwnSelf0, 0}}).Case(1).Break().EndBranch();
+  s.Wait(1).EndLoop();
   AskBesideTheMessage(s, kDemoDoorPrompt, {kDemoDoorEnter, kDemoDoorStay}, kCancelAllowed).ChoiceCase(kEnterCase);
   s.PlaceMove(kRegisteredPlaceTarget, kDemoSecondMapPlace, 0, 0, kFadeOutAndIn);
   s.ChoiceCase(kStayCase).CancelCase(kCancelCase).EndBranch();

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-// Keyboard, by scancode (kit_sc numbering).
+// Keyboard, by scancode (kit_sc numbering). A down for a key already down
+// (the system's key repeat) is no new press.
 void KitInputKey(int scancode, bool down);
-// The text box's look at the keys: the table of KitGetKeyboardState, with
-// the keys tapped since the box last looked; the frame's taps are kept.
+// The text box's look at the keys: the keys down now, with the keys tapped
+// since the box last looked; the presses the frame has yet to read are
+// kept.
 void KitInputTextBoxKeys(uint8_t table[256]);
 void KitInputSetJisLayout(bool jis);
 bool KitInputIsJisLayout();

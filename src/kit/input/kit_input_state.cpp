@@ -20,16 +20,23 @@ struct Touch {
   int y = 0;
 };
 
+// The most presses of one key kept for the frames to come: a burst typed
+// while the game stood still plays out within a few frames, not for long.
+constexpr uint8_t kMaxPendingPresses = 8;
+
 struct InputState {
   std::array<uint8_t, kit_sc::kCount> scancodes{};
-  // Keys that went down since the frame last read the keyboard: a key
-  // pressed and released between two frames (a quick tap, or a long frame)
-  // still reads as down once, so no tap is lost. Only the frame's read
-  // spends them; several pumps may come between two reads (waits pump too).
-  std::array<uint8_t, kit_sc::kCount> tapped{};
-  // The same for the text box, which looks at the keys from inside the
-  // event pump as well as once a frame, so that its looks leave the
-  // frame's taps alone.
+  // The frame's reads see every press of a key once, whenever the frames
+  // come: presses not yet read as a new press (a key pressed and released
+  // between two reads, several presses between two reads, a release and a
+  // new press while the last read saw the key down), and what the last read
+  // reported. Only the frame's read spends them; several pumps may come
+  // between two reads (waits pump too).
+  std::array<uint8_t, kit_sc::kCount> pendingPresses{};
+  std::array<uint8_t, kit_sc::kCount> reportedDown{};
+  // Keys that went down since the text box last looked: the box looks at
+  // the keys from inside the event pump as well as once a frame, so it
+  // keeps its own, and its looks leave the frame's presses alone.
   std::array<uint8_t, kit_sc::kCount> textTapped{};
   bool jis = false;
   int mouseX = 0;  // client pixels, last known
@@ -53,11 +60,15 @@ constexpr size_t kMaxTouches = 32;
 
 void KitInputKey(int scancode, bool down) {
   if (scancode < 0 || scancode >= kit_sc::kCount) return;
-  State().scancodes[static_cast<size_t>(scancode)] = down ? 1 : 0;
-  if (down) {
-    State().tapped[static_cast<size_t>(scancode)] = 1;
-    State().textTapped[static_cast<size_t>(scancode)] = 1;
+  const auto sc = static_cast<size_t>(scancode);
+  InputState& s = State();
+  // A key reported down again while down (the system's key repeat, or its
+  // reconciling of the keyboard) is no new press.
+  if (down && s.scancodes[sc] == 0) {
+    s.pendingPresses[sc] = static_cast<uint8_t>(std::min<int>(s.pendingPresses[sc] + 1, kMaxPendingPresses));
+    s.textTapped[sc] = 1;
   }
+  s.scancodes[sc] = down ? 1 : 0;
 }
 
 void KitInputSetJisLayout(bool jis) { State().jis = jis; }
@@ -147,7 +158,7 @@ void KitInputComposition(std::string_view utf8, int cursor) {
 
 void KitInputReleaseAll() {
   State().scancodes.fill(0);
-  State().tapped.fill(0);
+  State().pendingPresses.fill(0);
   State().textTapped.fill(0);
   State().buttons = 0;
   State().touches.clear();
@@ -163,30 +174,44 @@ void KitInputReset() {
 
 namespace {
 
-// The keys down now or tapped since taps were last spent, by DirectInput
-// code; the taps are spent.
-void ReadKeys(uint8_t table[256], std::array<uint8_t, kit_sc::kCount>& taps) {
-  std::memset(table, 0, 256);
-  const InputState& s = State();
-  for (int sc = 0; sc < kit_sc::kCount; ++sc) {
-    if (!s.scancodes[static_cast<size_t>(sc)] && !taps[static_cast<size_t>(sc)]) continue;
-    int code = KitScancodeToDirectInput(sc, s.jis);
-    if (code > 0 && code < 256) table[code] = 1;
-  }
-  taps.fill(0);
+void MarkDown(uint8_t table[256], int scancode) {
+  const int code = KitScancodeToDirectInput(scancode, State().jis);
+  if (code > 0 && code < 256) table[code] = 1;
 }
 
 }  // namespace
 
+// The text box's look: the keys down now or tapped since its last look.
 void KitInputTextBoxKeys(uint8_t table[256]) {
-  if (table) ReadKeys(table, State().textTapped);
+  if (!table) return;
+  std::memset(table, 0, 256);
+  InputState& s = State();
+  for (int sc = 0; sc < kit_sc::kCount; ++sc) {
+    if (s.scancodes[static_cast<size_t>(sc)] || s.textTapped[static_cast<size_t>(sc)]) MarkDown(table, sc);
+  }
+  s.textTapped.fill(0);
 }
 
+// The frame's read. A press not read yet reads as down; when the last read
+// already saw the key down, this read sees it up first, so that the press
+// reads as a new one at the next read. Without a press to read, a key reads
+// as it is.
 void KitGetKeyboardState(uint8_t table[256]) {
-  if (table) ReadKeys(table, State().tapped);
+  if (!table) return;
+  std::memset(table, 0, 256);
+  InputState& s = State();
+  for (size_t sc = 0; sc < kit_sc::kCount; ++sc) {
+    bool down = s.scancodes[sc] != 0;
+    if (s.pendingPresses[sc] > 0) {
+      down = s.reportedDown[sc] == 0;
+      if (down) --s.pendingPresses[sc];
+    }
+    s.reportedDown[sc] = down ? 1 : 0;
+    if (down) MarkDown(table, static_cast<int>(sc));
+  }
 }
 
-void KitForgetKeyTaps() { State().tapped.fill(0); }
+void KitForgetKeyTaps() { State().pendingPresses.fill(0); }
 
 int KitIsPrintScreenDown() { return KitInputIsScancodeDown(kit_sc::kPrintScreen) ? 1 : 0; }
 
