@@ -15,6 +15,9 @@ packages=(
   libfreetype-dev libfontconfig-dev libogg-dev libvorbis-dev libopus-dev
   libopusfile-dev libopusenc-dev libsoxr-dev libspeexdsp-dev libfluidsynth-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  # the keyboard on an X display without a window manager (libsdl2-dev
+  # brings it too)
+  libxcb1-dev
   # HTTPS: the system's certificate store, and openssl for the HTTPS test's
   # server and certificates
   ca-certificates openssl

@@ -8,6 +8,18 @@
 #include "kit/input/kit_pads.h"
 #include "kit/kit_core_state.h"
 #include "kit/kit_log.h"
+#include "kit/kit_window.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// A message box had the keyboard while it was up; once it has closed the
+// game's window takes it back, so the next key plays the game.
+void GiveKeyboardBackAfterBox() {
+  if (KitIsOpen()) KitFocusWindow(kKitMainWindowId);
+}
+
+}  // namespace
 
 int KitInitialize() {
   KitCoreState& c = KitCore();
@@ -53,6 +65,7 @@ int KitInitialize() {
   c.backend->SetIcon(KitMakeWindowIcon(w.iconId));
   if (const KitAudioHooks* audio = KitGetAudioHooks()) audio->start();
   c.focusedWindow = kKitMainWindowId;
+  PlatformSetBoxClosedHook(&GiveKeyboardBackAfterBox);
   char line[160];
   std::snprintf(line, sizeof line, "kit: backend %s, back buffer %dx%d, client %dx%d", c.backend->Name(),
                 c.screenW, c.screenH, w.clientW, w.clientH);
@@ -63,6 +76,7 @@ int KitInitialize() {
 void KitTerminate() {
   KitCoreState& c = KitCore();
   c.terminated = true;
+  PlatformSetBoxClosedHook(nullptr);
   // Sound ends first: the device belongs to the backend.
   if (const KitAudioHooks* audio = KitGetAudioHooks()) audio->stop();
   if (!c.backend) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/display_presence.h"
+#include "platform/keyboard_focus.h"
 #include "platform/platform_log.h"
 
 namespace {
@@ -41,6 +42,8 @@ std::string OnOneLine(std::string_view text) {
   }
   return out;
 }
+
+PlatformBoxClosedHook gBoxClosedHook = nullptr;
 
 class SdlMessageBoxService final : public PlatformMessageBoxService {
  public:
@@ -79,7 +82,14 @@ class SdlMessageBoxService final : public PlatformMessageBoxService {
     data.buttons = buttons;
 
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    int result = 0;
+    {
+      // SDL's X11 box takes no keyboard by itself: a window manager gives it
+      // one, and without a manager the watch does.
+      PlatformBoxKeyboardWatch keyboard(caption);
+      result = SDL_ShowMessageBox(&data, &pressed);
+    }
+    if (result != 0) {
       // Said once: what keeps SDL from showing a box does not change during
       // a run, and every box is on standard error anyway.
       if (!failureNoted_) {
@@ -89,6 +99,7 @@ class SdlMessageBoxService final : public PlatformMessageBoxService {
       }
       return kPlatformAnswerOk;
     }
+    if (gBoxClosedHook != nullptr) gBoxClosedHook();
     // Closing the box without a button counts as the escape button.
     if (pressed < 0) return request.buttons == PlatformMessageButtons::kOkCancel ? kPlatformAnswerCancel : kPlatformAnswerOk;
     return pressed;
@@ -127,3 +138,5 @@ int PlatformShowMessageBox(std::string_view text, std::string_view caption, Plat
 void PlatformSetMessageBoxService(PlatformMessageBoxService* service) {
   gMessageBoxService = service != nullptr ? service : &gSdlMessageBoxService;
 }
+
+void PlatformSetBoxClosedHook(PlatformBoxClosedHook hook) { gBoxClosedHook = hook; }

@@ -2,7 +2,10 @@
 // box is also written to standard error as one line; with no display that
 // line is all, and the box answers OK at once. A box that SDL cannot show
 // (no X core fonts and no zenity, say) answers OK too; the first such box
-// of a run adds a line saying why.
+// of a run adds a line saying why. A box takes the keyboard as it opens,
+// also on an X display without a window manager, and when it closes the
+// keyboard goes back to the window that had it (and to the game's window
+// once the kit has one).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +43,12 @@ int PlatformShowMessageBox(std::string_view text, std::string_view caption,
 // Installs the service every box goes through (tests install a recording
 // double); null restores the real one.
 void PlatformSetMessageBoxService(PlatformMessageBoxService* service);
+
+// Called by the real service after a box it showed has closed, to give the
+// keyboard back to the window the game plays in: the kit sets it while its
+// window is open. Null for none.
+using PlatformBoxClosedHook = void (*)();
+void PlatformSetBoxClosedHook(PlatformBoxClosedHook hook);
 
 // A box as one line: "[caption] text", each line break of the text (with
 // the blanks around it) made one blank.

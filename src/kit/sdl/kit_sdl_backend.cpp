@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "kit/input/kit_input_core.h"
 #include "kit/input/kit_pads.h"
@@ -21,6 +22,7 @@
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_input.h"
 #include "kit/kit_log.h"
+#include "platform/keyboard_focus.h"
 
 // Our scancode and controller numbering is SDL's (USB usage ids).
 static_assert(kit_sc::kA == SDL_SCANCODE_A && kit_sc::kZ == SDL_SCANCODE_Z);
@@ -79,6 +81,17 @@ int MouseButtonBit(Uint8 button) {
     case SDL_BUTTON_RIGHT: return kKitMouseRight;
     case SDL_BUTTON_MIDDLE: return kKitMouseMiddle;
     default: return 0;
+  }
+}
+
+// Raises the window and makes it the one the keys go to. A window manager
+// does the second for a raised window; on an X display without one nobody
+// does, so the window is given the X input focus itself.
+void GiveKeyboard(SDL_Window* window) {
+  SDL_RaiseWindow(window);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11" && PlatformDisplayHasNoWindowManager()) {
+    SDL_SetWindowInputFocus(window);
   }
 }
 
@@ -355,7 +368,7 @@ class SdlBackend final : public KitBackend {
     if (window_) SDL_HideWindow(window_);
   }
   void FocusMain() override {
-    if (window_) SDL_RaiseWindow(window_);
+    if (window_) GiveKeyboard(window_);
   }
 
   void BackBufferResized(const KitPixelStore& back) override {
@@ -458,7 +471,7 @@ class SdlBackend final : public KitBackend {
 
   void FocusTool(KitToolWindow& tool) override {
     auto* t = static_cast<SdlTool*>(tool.backendData);
-    if (t) SDL_RaiseWindow(t->window);
+    if (t) GiveKeyboard(t->window);
   }
 
   void PresentTool(KitToolWindow& tool) override {
