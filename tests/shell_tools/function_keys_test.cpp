@@ -325,6 +325,29 @@ TEST_F(shell_function_keys, F11HeldInTheNoticeRunsOnceAndTakesNoSecondShot) {
   KitHeadlessKeyUp(kit_sc::kScrollLock);
 }
 
+// Print Screen that went down after the frame's poll: the system's word
+// that it is down now takes the shot, but only while the game permits the
+// key (key code 283).
+TEST_F(shell_function_keys, PrintScreenDownNowTakesAShotWhileItsKeyIsPermitted) {
+  FixTheClock();
+  gInput.SetKeyPermission(283, false);
+  gInput.Poll();
+  KitHeadlessKeyDown(kit_sc::kPrintScreen);
+  HandleFunctionKeys();
+  EXPECT_TRUE(Screenshots().empty()) << "the key is not permitted";
+  Release(kit_sc::kPrintScreen);
+
+  gInput.SetKeyPermission(283, true);
+  gInput.Poll();
+  ASSERT_EQ(gInput.screenshotKey, 0) << "the poll saw no screenshot key";
+  KeyDownAfterNextPresent(kit_sc::kEscape);
+  KitHeadlessKeyDown(kit_sc::kPrintScreen);
+  HandleFunctionKeys();
+  EXPECT_EQ(Screenshots(), (std::vector<std::string>{"ScreenShot_2024_0315_14_05_09.png"}));
+  Release(kit_sc::kEscape);
+  Release(kit_sc::kPrintScreen);
+}
+
 TEST_F(shell_function_keys, F11FromAReportsWaitReloadsAtTheNextFrame) {
   LoadGameOnItsMap();
   gTestPlay = 1;

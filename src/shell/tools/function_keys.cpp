@@ -2,6 +2,7 @@
 
 #include "data/records/game_info.h"
 #include "interpreter/download_service.h"
+#include "kit/kit_input.h"
 #include "kit/kit_present.h"
 #include "kit/kit_window.h"
 #include "kit/render/kit_render.h"
@@ -35,6 +36,9 @@ constexpr int kSettingByteF8Enabled = 24;
 constexpr int kSettingByteF11Enabled = 25;
 constexpr int kSettingByteF12Enabled = 26;
 constexpr int kSettingByteScreenshotEnabled = 27;
+// Print Screen's key number: the system's word that it is down now counts
+// while the game permits that key.
+constexpr int kPrintScreenKey = 183;
 constexpr int32_t kFrameSkipModes = 3;
 // F8 turns the title between the game-title line (0) and the information
 // line (1).
@@ -129,8 +133,12 @@ void HandleFunctionKeys() {
     gRuntimeState.gRestartFlag = 1;
   }
   RestoreGraphicsAfterSuperKey();
+  // The screenshot keys of the frame's poll, or Print Screen down at this
+  // moment, which counts also where the poll did not see it: a press after
+  // the poll, or a replay, while which the poll keeps its screenshot keys.
+  const bool printScreenNow = KitIsPrintScreenDown() != 0 && in.keyCodeEnabled[kPrintScreenKey] != 0;
   if (!gInsideScreenshotNotice && KitIsWindowActive() == 1 && gScreenShotEnabled != 0 &&
-      Enabled(kSettingByteScreenshotEnabled) && in.screenshotKey != 0) {
+      Enabled(kSettingByteScreenshotEnabled) && (in.screenshotKey != 0 || printScreenNow)) {
     TakeScreenshotOnce();
   }
 }
