@@ -30,6 +30,8 @@ packages=(
   xfonts-base zenity
   # the message-box test finds the box by its title and presses Enter in it
   xdotool x11-utils
+  # the debug window's log-save button opens the saved log with xdg-open
+  xdg-utils
   # the interpreter benchmark's reference loop
   lua5.4
 )

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -382,13 +383,16 @@ TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySound
   EXPECT_EQ(ThreadCount(), threads);  // loaded once, by the play
 }
 
-// A FluidSynth library that lacks a function, as FluidSynth 2.0 and 2.1 lack
-// fluid_player_set_tempo: without that one MIDI plays at the songs' own
-// tempo and the kit log says so once; without one the player needs MIDI is
-// off, the reason naming the function and the version needed. FluidSynth
-// 2.0 has every function but skips the notes on a seek's own tick: MIDI is
-// off too. The library loads once a process, so each case runs the test
-// again alone.
+// FluidSynth as each version reports itself (its fluid_version faked), or a
+// library that lacks a function. Every FluidSynth 2 plays MIDI, with the
+// player's finished state as that version numbers it (2 before 2.2, 3
+// after); before 2.1.3 a song started at a position may miss a note that
+// begins exactly there, which the kit log says once. A library without
+// fluid_player_set_tempo (2.0 and 2.1) plays at the songs' own tempo and the
+// kit log says so once. FluidSynth 1, or a library without a function the
+// player needs, turns MIDI off, the reason naming the version or the
+// function and the version needed. The library loads once a process, so
+// each case runs the test again alone.
 constexpr const char* kHiddenFunctionMark = "VESK_TEST_FLUID_HIDDEN";
 constexpr const char* kFakeVersionMark = "VESK_TEST_FLUID_VERSION";
 
@@ -406,9 +410,15 @@ void* LookUpAllButTheHiddenOne(void* module, const char* name) {
   return dlsym(module, name);
 }
 
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 class kit_sound_midi_old_library : public SoundKitTest {};
 
-TEST_F(kit_sound_midi_old_library, ALibraryTooOldOrLackingAFunction) {
+TEST_F(kit_sound_midi_old_library, EveryFluidSynth2PlaysAndOneTooOldOrLackingAFunctionDoesNot) {
   const char* hidden = std::getenv(kHiddenFunctionMark);
   const char* version = std::getenv(kFakeVersionMark);
   if (hidden == nullptr && version == nullptr) {
@@ -416,9 +426,15 @@ TEST_F(kit_sound_midi_old_library, ALibraryTooOldOrLackingAFunction) {
       const char* mark;
       const char* value;
     };
-    const Case cases[] = {{kHiddenFunctionMark, "fluid_player_set_tempo"},
-                          {kHiddenFunctionMark, "fluid_player_seek"},
-                          {kFakeVersionMark, "2.0.6"}};
+    const Case cases[] = {{kFakeVersionMark, "1.1.11"},
+                          {kFakeVersionMark, "2.0.6"},
+                          {kFakeVersionMark, "2.1.1"},
+                          {kFakeVersionMark, "2.1.2"},
+                          {kFakeVersionMark, "2.1.3"},
+                          {kFakeVersionMark, "2.2.8"},
+                          {kFakeVersionMark, "2.4.0"},
+                          {kHiddenFunctionMark, "fluid_player_set_tempo"},
+                          {kHiddenFunctionMark, "fluid_player_seek"}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.value);
       ExpectPassesInAProcessOfItsOwn(c.mark, c.value, "--gtest_filter=kit_sound_midi_old_library.*");
@@ -436,22 +452,44 @@ TEST_F(kit_sound_midi_old_library, ALibraryTooOldOrLackingAFunction) {
   KitSetLogEnabled(0);
   const std::vector<uint8_t> bytes = folder.ReadFile("vesk-log.txt");
   const std::string text(bytes.begin(), bytes.end());
-  if (version != nullptr) {
+  const std::string fakedVersion = version != nullptr ? version : "";
+  if (fakedVersion.starts_with("1.")) {
     EXPECT_EQ(started, 1);
-    EXPECT_NE(reason.find("is FluidSynth 2.0.6"), std::string::npos) << reason;
-    EXPECT_NE(reason.find("FluidSynth 2.1 or later"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("is FluidSynth 1.1.11"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("FluidSynth 2.0 or later"), std::string::npos) << reason;
     return;
   }
-  if (std::string_view(hidden) == "fluid_player_seek") {
+  if (hidden != nullptr && std::string_view(hidden) == "fluid_player_seek") {
     EXPECT_EQ(started, 1);
     EXPECT_NE(reason.find("libfluidsynth.so.3 lacks fluid_player_seek"), std::string::npos) << reason;
-    EXPECT_NE(reason.find("FluidSynth 2.1 or later"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("FluidSynth 2.0 or later"), std::string::npos) << reason;
     return;
   }
   ASSERT_EQ(started, 0) << reason;
-  const size_t said = text.find("MIDI tempo changes are not available");
-  EXPECT_NE(said, std::string::npos) << text;
-  EXPECT_EQ(text.find("MIDI tempo changes are not available", said + 1), std::string::npos) << text;
+  const FluidLibrary* library = KitLoadFluidLibrary(nullptr);
+  ASSERT_NE(library, nullptr);
+  const std::string missedNote = "may miss a note that begins exactly at a song's start position";
+  if (version != nullptr) {
+    std::array<int, 3> v{};
+    ASSERT_EQ(std::sscanf(version, "%d.%d.%d", &v[0], &v[1], &v[2]), 3);
+    constexpr std::array<int, 3> kPlaysTheStartNote = {2, 1, 3};
+    constexpr std::array<int, 3> kStoppingState = {2, 2, 0};
+    const bool before213 = v < kPlaysTheStartNote;
+    EXPECT_EQ(CountOf(text, missedNote), before213 ? 1u : 0u) << text;
+    if (before213) {
+      EXPECT_NE(text.find("FluidSynth " + fakedVersion + " "), std::string::npos) << text;
+    }
+    EXPECT_EQ(library->playerDone, v < kStoppingState ? 2 : 3);
+    const std::vector<uint8_t> song = Melody(16);
+    ASSERT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);
+    KitMidiPlay(0, 1, 0, 0, 0);
+    EXPECT_GT(MaxAbs(Render(1000)), 0.01f);
+    return;
+  }
+  // The library here is the system's own, which plays a note at the start
+  // position.
+  EXPECT_EQ(CountOf(text, missedNote), 0u) << text;
+  EXPECT_EQ(CountOf(text, "MIDI tempo changes are not available"), 1u) << text;
   EXPECT_NE(text.find("FluidSynth 2.2 or later"), std::string::npos) << text;
   const std::vector<uint8_t> song = Melody(16);
   ASSERT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);

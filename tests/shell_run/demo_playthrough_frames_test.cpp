@@ -22,11 +22,13 @@
 #include "builder/demo_art.h"
 #include "builder/demo_game_builder.h"
 #include "builder/demo_second_map.h"
+#include "builder/input_script_writer.h"
 #include "builder/loopback_http_server.h"
 #include "builder/map_game_builder.h"
 #include "builder/opening_pictures.h"
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
+#include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/kit_surface.h"
@@ -643,6 +645,87 @@ TEST(e2e_demo_playthrough, NoMessageLineStartsWithASpace) {
     for (std::string row; std::getline(text, row);) EXPECT_FALSE(row.starts_with(" ")) << line->strings[0];
   }
   EXPECT_GE(messages, 10) << "the demo's messages were not found";
+}
+
+// The clock after Continue: the new game is saved at the crystal, F12 goes
+// back to the title, where the title's own game counts twenty seconds, and
+// Continue loads the save. The loaded game's play time (system value 29)
+// goes on from the saved seconds, by the seconds since the load only, and
+// the clock shows it.
+TEST(e2e_demo_playthrough, TheClockAfterContinueGoesOnFromTheSavedPlayTime) {
+  constexpr int kTitlePresent = kDemoPlayToChestPresent;
+  constexpr int kSecondsAtTheTitle = 20;
+  constexpr int kContinuePresent = kTitlePresent + kSecondsAtTheTitle * 60;
+  constexpr int kChoiceMove = 20;
+  constexpr int kTap = 3;
+  constexpr int kPlayedAfterLoad = 600;
+  TempGameFolder folder("vesk-e2e-clock-after-continue");
+  WriteDemo(folder, "");
+  // The new game's input up to the save, then F12, the wait and Continue.
+  std::string script;
+  std::istringstream lines(ReadWholeFile(folder.PathOf("new.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < kTitlePresent) script += line + "\n";
+  }
+  InputScriptWriter more;
+  more.Hold(kTitlePresent, "F12", kTap)
+      .Hold(kContinuePresent - kChoiceMove, "DOWN", kTap)
+      .Hold(kContinuePresent, "Z", kTap);
+  script += more.Script();
+  folder.WriteFile("continue-later.txt", std::vector<uint8_t>(script.begin(), script.end()));
+  PlayerChildOptions options;
+  options.environment = {{"VESK_FRAMES", std::to_string(kContinuePresent + kPlayedAfterLoad)},
+                         {"VESK_INPUT_SCRIPT", folder.PathOf("continue-later.txt")},
+                         {"VESK_SOUNDFONT", ""}};
+  options.timeoutSeconds = 180;
+  options.beforeRun = [](ChildFacts& facts) {
+    // The title's game, just before the load replaces it.
+    SetStepHook("RenewGameRecords", [&facts] { facts["title.seconds"] = std::to_string(gSystemState.playSeconds); });
+    // The loaded system state, read from the save, and when.
+    SetStepHook("VariableStore::ReadVariableStore", [&facts] {
+      facts["loaded.seconds"] = std::to_string(gSystemState.playSeconds);
+      facts["loaded.ms"] = std::to_string(KitHeadlessClock() / 1000);
+    });
+  };
+  options.atEnd = [](ChildFacts& facts) {
+    facts["end.seconds"] = std::to_string(gVariableStore.GetVariable(SystemValueIds.first + 29));
+    facts["end.ms"] = std::to_string(KitHeadlessClock() / 1000);
+    facts["end.variables"] = Variables();
+    // The clock's text picture: its icon, a space and the time.
+    for (const Picture& p : gPictureManager.pictures) {
+      if (p.number != kDemoClockPictureNumber) continue;
+      const std::string& text = p.layout.sourceText;
+      facts["clock"] = text.substr(text.rfind(' ') + 1);
+    }
+    facts["errors"] = ReadWholeFile("Game_ErrorLog.txt");
+  };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  const ChildFacts& facts = run.facts;
+  EXPECT_EQ(facts.at("errors"), "");
+  ASSERT_EQ(facts.count("loaded.seconds"), 1u) << "Continue loaded nothing";
+  EXPECT_EQ(facts.at("end.variables").substr(0, 6), "1 1 0 ") << "the loaded game plays in the town";
+  // The title's own game counted the wait.
+  EXPECT_GE(std::stoi(facts.at("title.seconds")), kSecondsAtTheTitle - 1);
+  // The save was made some ten seconds into the game.
+  const int saved = std::stoi(facts.at("loaded.seconds"));
+  EXPECT_GT(saved, 5);
+  EXPECT_LT(saved, kSecondsAtTheTitle);
+  // Since the load: its whole seconds, less one at most for the part of a
+  // second that was under way.
+  const int sinceLoad = (std::stoi(facts.at("end.ms")) - std::stoi(facts.at("loaded.ms"))) / 1000;
+  const int now = std::stoi(facts.at("end.seconds"));
+  EXPECT_GE(now, saved + sinceLoad - 1);
+  EXPECT_LE(now, saved + sinceLoad + 1);
+  // The clock shows the play time as m:ss (it is refreshed every half
+  // second, so it may show the second before).
+  const auto shown = [](int seconds) {
+    return std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60 / 10) + std::to_string(seconds % 10);
+  };
+  ASSERT_EQ(facts.count("clock"), 1u) << "no clock";
+  EXPECT_TRUE(facts.at("clock") == shown(now) || facts.at("clock") == shown(now - 1))
+      << facts.at("clock") << " at " << now << " s of play";
 }
 
 }  // namespace

@@ -9,11 +9,10 @@
 
 namespace {
 
-// FluidSynth 2.2 and later, then 2.1 (and 2.0, which is refused once loaded).
+// FluidSynth 2.2 and later, then 2.0 and 2.1. FluidSynth 1 (libfluidsynth.so.1)
+// has another interface and lacks the player's seek.
 constexpr const char* kLibraryNames[] = {"libfluidsynth.so.3", "libfluidsynth.so.2"};
-// FluidSynth 2.0 skips every note during a seek, those on the seek's own tick
-// too, so a song started at a position would lose the notes that begin there.
-constexpr const char* kVersionNeeded = "FluidSynth 2.1 or later is needed";
+constexpr const char* kVersionNeeded = "FluidSynth 2.0 or later is needed";
 
 std::atomic<FluidSymbolLookup> gLookup{nullptr};
 
@@ -126,11 +125,15 @@ void Load() {
   int minor = 0;
   int micro = 0;
   version(&major, &minor, &micro);
-  if (major < 2 || (major == 2 && minor < 1)) {
-    l.failure = std::string(name) + " is FluidSynth " + std::to_string(major) + "." + std::to_string(minor) + "." +
-                std::to_string(micro) + " (" + kVersionNeeded + ")";
+  f.version = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(micro);
+  if (major < 2) {
+    l.failure = std::string(name) + " is FluidSynth " + f.version + " (" + kVersionNeeded + ")";
     return;
   }
+  // Before 2.1.3 a seek skips the notes on its own tick with those before
+  // it, so a song started at a position misses a note that begins exactly
+  // there.
+  f.missesNotesAtSeekTick = major == 2 && (minor < 1 || (minor == 1 && micro < 3));
   // FluidSynth 2.2 put a stopping state before the finished one, which moved
   // the finished state's number from 2 to 3, whichever header this is built
   // with.

@@ -30,9 +30,14 @@ struct FluidLibrary {
   decltype(&fluid_player_set_loop) setLoop = nullptr;
   decltype(&fluid_player_get_status) status = nullptr;
   decltype(&fluid_player_get_current_tick) currentTick = nullptr;
+  // The library's version as fluid_version gives it, "2.3.1".
+  std::string version;
   // What fluid_player_get_status answers once a song has played to its end,
   // which depends on the library's version.
   int playerDone = 3;
+  // FluidSynth before 2.1.3: a song started at a position does not play a
+  // note that begins exactly there.
+  bool missesNotesAtSeekTick = false;
   // From FluidSynth 2.2 on; null before, when songs play at their own tempo.
   decltype(&fluid_player_set_tempo) setTempo = nullptr;
   decltype(&fluid_player_set_playback_callback) setPlaybackCallback = nullptr;
@@ -47,8 +52,9 @@ struct FluidLibrary {
 };
 
 // The library, loaded once: FluidSynth 2.2 or later (libfluidsynth.so.3),
-// else 2.1 (libfluidsynth.so.2), which cannot change a song's tempo; an
-// older one is refused.
+// else 2.0 or 2.1 (libfluidsynth.so.2), which cannot change a song's tempo;
+// FluidSynth 1, or a library that lacks a function the player needs, is
+// refused.
 // Null with the reason when it cannot be loaded. Waits for a load that
 // KitPrefetchFluidLibrary began.
 const FluidLibrary* KitLoadFluidLibrary(std::string* reason);

@@ -11,12 +11,14 @@
 #include <vector>
 
 // Starts the synthesizer: 0 on success (and at once when it is started), 1
-// with the reason when the library (FluidSynth 2.1 or later:
+// with the reason when the library (FluidSynth 2.0 or later:
 // libfluidsynth.so.3 or .so.2) or a SoundFont is missing. Before FluidSynth
-// 2.2 songs play at their own tempo, which the kit log says once. The
-// SoundFont loads on a worker thread, off the start-up path; the first play
-// waits for it. VESK_SOUNDFONT names the SoundFont; set but empty, MIDI stays
-// off. Otherwise the first of KitFindSoundFont in KitSoundFontFolders().
+// 2.2 songs play at their own tempo, and before 2.1.3 a song started at a
+// position may miss a note that begins exactly there: the kit log says each
+// once. The SoundFont loads on a worker thread, off the start-up path; the
+// first play waits for it. VESK_SOUNDFONT names the SoundFont; set but
+// empty, MIDI stays off. Otherwise the first of KitFindSoundFont in
+// KitSoundFontFolders().
 int KitMidiStart(std::string* reason = nullptr);
 // Begins loading the synthesizer library on a worker thread and returns at
 // once; KitMidiStart waits for it and answers as it would have without.

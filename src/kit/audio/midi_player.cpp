@@ -348,6 +348,10 @@ int KitMidiStart(std::string* reason) {
     KitLogLine("kit: MIDI tempo changes are not available: the FluidSynth library lacks fluid_player_set_tempo "
                "(FluidSynth 2.2 or later has it); songs play at their own tempo");
   }
+  if (fl->missesNotesAtSeekTick) {
+    KitLogLine("kit: MIDI: FluidSynth " + fl->version +
+               " may miss a note that begins exactly at a song's start position (FluidSynth 2.1.3 or later plays it)");
+  }
   // The synthesizer's place in the mix is taken now (it adds nothing until
   // loaded), so the sum's order never hangs on when the load ends.
   KitMixerAddSource(&m.source);
