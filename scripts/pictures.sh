@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 # before the walk back to the way out (the demo's kDemoPlayKeyWaitPresent
 # and kDemoPlayLeaveCavePresent, less one).
 town_present=399
-cave_present=1399
+cave_present=1439
 
 build="${VESK_BUILD_DIR:-}"
 if [[ -z "$build" ]]; then

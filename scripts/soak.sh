@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # scripts/soak.sh [MINUTES]: plays the demo game headless on the virtual
-# clock for MINUTES of game time (default 20; 60 frames a second) under
-# seeded random input, then reports the frames run, the error reports, and
-# the peak and final resident memory. It fails on a crash (a non-zero exit
-# or a sanitizer report), on an error report in Game_ErrorLog.txt, on a run
-# that stops advancing, and on resident memory that grows by more than 5 %
-# from the second quarter of the run to the last (the medians of the
-# VmRSS samples of /proc/<pid>/status taken through the run, every 0.2 s
-# of wall time until the player's window closes).
+# clock for MINUTES of game time (default 20; 60 frames a second), first
+# along the demo's route and then under seeded random input, and reports
+# the frames run, the error reports, and the peak and final resident
+# memory. It fails on a crash (a non-zero exit or a sanitizer report), on
+# an error report in Game_ErrorLog.txt, on a run that stops advancing, and
+# on resident memory that grows after the route by more than 5 %: the
+# median of the last quarter of the VmRSS samples taken after the route
+# against the highest sample taken while the route was walked (samples of
+# /proc/<pid>/status, every 0.02 s of wall time until the player's window
+# closes: a fast build runs two minutes of game time in a few seconds).
 #
-# The random input comes from vesk-soak-input: it picks the title's New
-# game first, then walks, confirms, cancels and types names. When the game
-# ends itself before its frame limit (the title's Quit, an end-game
-# command), the player starts again with new input for the frames left.
+# The input comes from vesk-soak-input: first the demo's route, the
+# scripted playthrough from the title's New game through the talk, the
+# save at the crystal, the chest and the cave and back to the crystal,
+# which saves the game a second time. The route loads once everything the
+# demo loads (the cave's movie brings in the libraries that play it, some
+# 25 MB of their pages; a message never shown before reads more pages of
+# the font), and it visits the town and the cave, between which the heap
+# that the allocator keeps swings by a few MB; so memory after the route
+# (from that second save on: the save file changing for the second time
+# in the run) is judged against the most the route took: a player that
+# leaks nothing stays there. Then seeded random input walks, confirms,
+# cancels and types names. When the game ends itself before its frame
+# limit (the title's Quit, an end-game command), the player starts again
+# with new input for the frames left; a run too short to walk the route is
+# not judged for growth.
 #
 # Environment:
 #   SOAK_BUILD=dir     the build whose binaries run (default build/release,
@@ -20,7 +33,10 @@
 #   SOAK_NO_BUILD=1    use the binaries as they are (the test run's entry)
 #   SOAK_SEED=n        the input's seed (default: from the clock; printed)
 #   SOAK_TIMEOUT=s     wall-clock seconds a run may take (default 7200)
-#   SOAK_SAMPLES=file  keeps the memory samples (run, kB; one a line)
+#   SOAK_SAMPLES=file  keeps the memory samples (run, kB, and "route" or
+#                      "after" the route; one a line)
+#   SOAK_PRELOAD=lib   a library the player runs with (LD_PRELOAD; the
+#                      soak's own test injects a leak this way)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,6 +74,7 @@ max_runs=50
 [[ "${ASAN_OPTIONS:-}" == *quarantine_size_mb* ]] ||
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
+save=Save/SaveData02.sav
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-soak-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 game="$work/game"
@@ -72,24 +89,34 @@ final_kb=0
 failures=()
 errors=0
 
+# The resident memory of process $1 in kB, read without starting a
+# program (the samples come fast); empty once the process is gone.
+vm_rss() {
+  local key value rest
+  { while read -r key value rest; do
+      [[ "$key" == VmRSS: ]] && { echo "$value"; return 0; }
+    done < "/proc/$1/status"; } 2>/dev/null || true
+}
+
 # The median of the numbers on stdin.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print 0 }'; }
 
-# Checks one run's resident-memory samples (one a line, in order): the
-# median of its last quarter against that of its second.
+# Checks one run's resident-memory samples ("kB phase", one a line, in
+# order): the median of the last quarter of those taken after the route
+# against the most the route took.
 check_growth() {
-  local samples=$1 n q second last
-  n=$(wc -l < "$samples")
-  if (( n < 8 )); then
-    echo "soak: run $runs: $n memory samples, too few to judge growth"
+  local samples=$1 n q peak last
+  n=$(grep -c ' after$' "$samples" || true)
+  peak=$(awk '$2 == "route" && $1 > m { m = $1 } END { print m + 0 }' "$samples")
+  if (( n < 8 || peak == 0 )); then
+    echo "soak: run $runs: $n memory samples after the route, too few to judge growth"
     return 0
   fi
   q=$(( n / 4 ))
-  second=$(sed -n "$(( q + 1 )),$(( 2 * q ))p" "$samples" | median)
-  last=$(sed -n "$(( n - q + 1 )),${n}p" "$samples" | median)
-  echo "soak: run $runs: resident memory, median of the second quarter ${second} kB, of the last ${last} kB ($n samples)"
-  if (( last * 100 > second * 105 )); then
-    failures+=("run $runs: resident memory grew from ${second} kB to ${last} kB (more than 5 %)")
+  last=$(awk '$2 == "after" { print $1 }' "$samples" | tail -n "$q" | median)
+  echo "soak: run $runs: resident memory, the route's peak ${peak} kB, after it the last quarter's median ${last} kB ($n samples)"
+  if (( last * 100 > peak * 105 )); then
+    failures+=("run $runs: resident memory grew from ${peak} kB to ${last} kB after the route (more than 5 %)")
   fi
 }
 
@@ -104,18 +131,33 @@ while (( done_frames < frames )); do
   "$input" "$left" "$run_seed" "$work/input.txt" >/dev/null
   rm -f "$work/frames.txt"
   : > "$work/rss.txt"
+  preload=()
+  [[ -n "${SOAK_PRELOAD:-}" ]] && preload=(LD_PRELOAD="$SOAK_PRELOAD")
   (cd "$game" && exec env -u DISPLAY -u WAYLAND_DISPLAY VESK_HEADLESS=1 VESK_SOUNDFONT= \
     VESK_FRAMES="$left" VESK_INPUT_SCRIPT="$work/input.txt" VESK_FRAME_COUNT_FILE="$work/frames.txt" \
-    "$player" </dev/null >"$work/player.log" 2>&1) &
+    "${preload[@]}" "$player" </dev/null >"$work/player.log" 2>&1) &
   pid=$!
   run_start=$(date +%s)
   run_peak=0
+  phase=route
+  # The game's save (a new file each time it is written): the route saves
+  # twice, the second time at its end.
+  save_seen=$(stat -c '%i %y' "$game/$save" 2>/dev/null || true)
+  saves=0
   # Samples stop once the frame count is written: the window has closed
   # and the shutdown (under the sanitizers, the leak check) has begun.
   while kill -0 "$pid" 2>/dev/null && [[ ! -e "$work/frames.txt" ]]; do
-    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+    if [[ "$phase" == route ]]; then
+      save_now=$(stat -c '%i %y' "$game/$save" 2>/dev/null || true)
+      if [[ "$save_now" != "$save_seen" ]]; then
+        save_seen=$save_now
+        saves=$(( saves + 1 ))
+        (( saves < 2 )) || phase=after
+      fi
+    fi
+    rss=$(vm_rss "$pid")
     if [[ -n "$rss" ]]; then
-      echo "$rss" >> "$work/rss.txt"
+      echo "$rss $phase" >> "$work/rss.txt"
       (( rss > run_peak )) && run_peak=$rss
     fi
     if (( $(date +%s) - run_start > timeout_s )); then
@@ -123,14 +165,14 @@ while (( done_frames < frames )); do
       failures+=("run $runs: still running after $timeout_s s (a hang?)")
       break
     fi
-    sleep 0.2
+    sleep 0.02
   done
   status=0
   wait "$pid" || status=$?
   (( run_peak > peak_kb )) && peak_kb=$run_peak
   # The final figure is the last sample but one: the last may fall into the
   # shutdown, which frees the sound and the images before the window closes.
-  final_kb=$(tail -n 2 "$work/rss.txt" | head -n 1)
+  final_kb=$(tail -n 2 "$work/rss.txt" | head -n 1 | cut -d ' ' -f 1)
   final_kb=${final_kb:-0}
   ran=0
   [[ -s "$work/frames.txt" ]] && ran=$(head -n 1 "$work/frames.txt")

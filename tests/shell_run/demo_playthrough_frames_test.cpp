@@ -4,16 +4,20 @@
 // changes, and what the back buffer shows (the title banner's pixels on
 // the title, the message window's while Vesk talks and while the cave
 // door asks, the characters on the map before and after the cave, the
-// sky and the cave's movie). The same playthrough from the plain data,
-// the scrambled data and Data.vesk gives the same facts at every named
-// present (the chest, through the door into the cave and out again, back
-// to the title and Quit); Continue then finds the player, the variables,
-// the pictures and the BGM row as the save left them.
+// opened chest, the wall beside the cave door, the party in the cave where
+// the README's picture is taken, the sky and the cave's movie; the
+// download notice's frame round its text). The same playthrough from the
+// plain data, the scrambled data and Data.vesk gives the same facts at
+// every named present (the chest, through the door into the cave and out
+// again, back to the title and Quit); Continue then finds the player, the
+// variables, the pictures and the BGM row as the save left them. The
+// README's way to the sign passes the opened chest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -152,9 +156,9 @@ const ImageRgba& Panel() {
   return panel;
 }
 
-// The panel's frame (its opaque pixels) on the back buffer: "same/all".
-std::string WindowFramePixels() {
-  const ImageRgba& panel = Panel();
+// A panel's frame (its opaque pixels) on the back buffer with its top left
+// at (left, top): "same/all".
+std::string FramePixels(const ImageRgba& panel, int left, int top) {
   const KitPixelStore& back = KitBackBuffer();
   int opaque = 0;
   int same = 0;
@@ -163,12 +167,15 @@ std::string WindowFramePixels() {
       const ColourRgba p = PixelAt(panel, x, y);
       if (p.a != 255) continue;
       ++opaque;
-      const uint8_t* b = back.At(kDemoMessageWindowX + x, kDemoMessageWindowY + y);
+      const uint8_t* b = back.At(left + x, top + y);
       if (b[0] == p.r && b[1] == p.g && b[2] == p.b) ++same;
     }
   }
   return std::to_string(same) + "/" + std::to_string(opaque);
 }
+
+// The message window's frame on the back buffer.
+std::string WindowFramePixels() { return FramePixels(Panel(), kDemoMessageWindowX, kDemoMessageWindowY); }
 
 // The box round the bright pixels (the text, the face, the arrow) inside
 // the panel's frame, from row `from` down, and their count: "left top
@@ -222,6 +229,81 @@ void RecordCharacters(ChildFacts& facts, const std::string& prefix = "") {
     facts[key + ".pixels"] = pixels;
   }
   facts[prefix + "chars"] = std::to_string(n);
+}
+
+// The chest's cell on the screen (32 x 48 over its feet): how many of its
+// pixels show the chest's gold, or "off" when the chest is not on the
+// screen.
+std::string ChestGold() {
+  const Game_Event* chest = nullptr;
+  for (const Game_Event& e : gMapState.events) {
+    if (e.id == kDemoChestId) chest = &e;
+  }
+  if (chest == nullptr) return "off";
+  const int left = Game_Character::ScreenX(*chest, true) - kCellWidth / 2;
+  const int top = Game_Character::ScreenY(*chest, true) - kCellHeight;
+  if (left < 0 || top < 0 || left + kCellWidth > 640 || top + kCellHeight > 480) return "off";
+  const KitPixelStore& back = KitBackBuffer();
+  int gold = 0;
+  for (int y = top; y < top + kCellHeight; ++y) {
+    for (int x = left; x < left + kCellWidth; ++x) {
+      const uint8_t* p = back.At(x, y);
+      gold += p[0] == kDemoChestGold.r && p[1] == kDemoChestGold.g && p[2] == kDemoChestGold.b;
+    }
+  }
+  return std::to_string(gold);
+}
+
+// The town's wall chip: the second chip of the demo tileset's base image.
+ImageRgba DemoWallChip() {
+  constexpr int kChip = 32;
+  constexpr int kWallChip = 1;
+  static const MapGame game = DemoMapGame(DemoPlayOptions());
+  ImageRgba chip = MakeSolidImage(kChip, kChip, {0, 0, 0, 0});
+  for (const auto& [path, image] : game.images) {
+    if (path != game.tileSets.front().imageNames.front()) continue;
+    for (int y = 0; y < kChip; ++y) {
+      for (int x = 0; x < kChip; ++x) SetPixel(chip, x, y, PixelAt(image, kWallChip * kChip + x, y));
+    }
+  }
+  return chip;
+}
+
+// The town's tile (x, y) on the screen against the base chip it must show:
+// "same/all" of its pixels, or "off" when it is not on the screen.
+std::string TileShows(int tileX, int tileY, const ImageRgba& chip) {
+  const int left = tileX * 32 - gMapState.scrollX / 4;
+  const int top = tileY * 32 - gMapState.scrollY / 4;
+  if (left < 0 || top < 0 || left + chip.width > 640 || top + chip.height > 480) return "off";
+  const KitPixelStore& back = KitBackBuffer();
+  int same = 0;
+  for (int y = 0; y < chip.height; ++y) {
+    for (int x = 0; x < chip.width; ++x) {
+      const ColourRgba c = PixelAt(chip, x, y);
+      const uint8_t* b = back.At(left + x, top + y);
+      same += b[0] == c.r && b[1] == c.g && b[2] == c.b;
+    }
+  }
+  return std::to_string(same) + "/" + std::to_string(chip.width * chip.height);
+}
+
+// Whether any half-tile point of the map's tile (x, y) lets a character
+// stand on it.
+std::string TilePassable(int tileX, int tileY) {
+  bool passable = false;
+  for (int dy = 0; dy < 2; ++dy) {
+    for (int dx = 0; dx < 2; ++dx) passable = passable || MapState::IsPointPassable(gMapState, tileX * 2 + dx, tileY * 2 + dy);
+  }
+  return passable ? "passable" : "blocked";
+}
+
+// The characters' tiles, player first, then the followers: "x,y " each.
+std::string PartyTiles() {
+  std::string tiles = std::to_string(gPlayer.x / 2) + "," + std::to_string(gPlayer.y / 2) + " ";
+  for (const Game_Character& f : gPlayer.followers) {
+    if (!f.graphicName.empty()) tiles += std::to_string(f.x / 2) + "," + std::to_string(f.y / 2) + " ";
+  }
+  return tiles;
 }
 
 // The followers' sheets in order, each followed by a comma.
@@ -334,10 +416,21 @@ ChildFacts PlayInChild(const TempGameFolder& folder, const std::string& input, i
           facts["prompt.frame"] = WindowFramePixels();
           facts["prompt.contents"] = WindowContents();
         }
-        if (name == "cave") facts["cave.movie"] = MovieColours();
+        if (name == "cave") {
+          facts["cave.movie"] = MovieColours();
+          RecordCharacters(facts, "cave.");
+          facts["cave.party"] = Party();
+          facts["cave.tiles"] = PartyTiles();
+        }
+        if (name == "chest") facts["chest.gold"] = ChestGold();
+        if (name == "atDoor") {
+          facts["atDoor.wall"] = TileShows(kDemoDoorX + 1, kDemoDoorY, DemoWallChip());
+          facts["atDoor.wallPassable"] = TilePassable(kDemoDoorX + 1, kDemoDoorY);
+        }
         if (name == "townAgain") {
           RecordCharacters(facts, "townAgain.");
           facts["townAgain.party"] = Party();
+          facts["townAgain.chestGold"] = ChestGold();
         }
       }
     });
@@ -482,13 +575,38 @@ TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
   // The cave's movie shows a drawn scene: its frame has many colours.
   ASSERT_NE(plain.at("cave.movie"), "off");
   EXPECT_GE(std::stoi(plain.at("cave.movie")), 40);
+  // The house of the cave door has its front wall whole: the tile right of
+  // the door shows the wall, and nobody can stand on it.
+  ASSERT_NE(plain.at("atDoor.wall"), "off");
+  const auto [wallSame, wallAll] = Fraction(plain.at("atDoor.wall"));
+  EXPECT_EQ(wallSame, wallAll) << "the tile right of the door is no wall";
+  EXPECT_EQ(plain.at("atDoor.wallPassable"), "blocked");
+  // The chest, once opened, stands empty: no gold shows in its cell, just
+  // after it opened and again after the cave.
+  EXPECT_EQ(plain.at("chest.gold"), "0");
+  EXPECT_EQ(plain.at("townAgain.chestGold"), "0");
+  // In the cave where the README's picture is taken: the player and the
+  // three followers stand on four tiles, and each is drawn whole, none
+  // under another.
+  EXPECT_EQ(plain.at("cave.party"), std::string(kDemoFollowerGraphic) + "," + kDemoCaveFollowerA + "," +
+                                        kDemoCaveFollowerB + ",,,");
+  std::istringstream caveTiles(plain.at("cave.tiles"));
+  std::vector<std::string> tiles{std::istream_iterator<std::string>(caveTiles), std::istream_iterator<std::string>()};
+  EXPECT_EQ(tiles.size(), 4u) << plain.at("cave.tiles");
+  std::sort(tiles.begin(), tiles.end());
+  EXPECT_EQ(std::unique(tiles.begin(), tiles.end()), tiles.end()) << "two of the party on one tile: " << plain.at("cave.tiles");
+  const std::vector<std::string> cave = CharactersDrawn(plain, "cave.");
+  for (const std::string& sheet : {std::string("CharaChip/Hero.png"), std::string(kDemoFollowerGraphic),
+                                   std::string(kDemoCaveFollowerA), std::string(kDemoCaveFollowerB)}) {
+    EXPECT_TRUE(AnyStartsWith(cave, sheet + " ")) << sheet << " not drawn in the cave";
+  }
   // Back in the town after the cave: the companion follows alone (the
   // miner and the lamplighter stayed in the cave) and is drawn, and the
   // chest stands open as it was left before the cave.
   EXPECT_EQ(plain.at("townAgain.party"), std::string(kDemoFollowerGraphic) + ",,,,,");
   const std::vector<std::string> town = CharactersDrawn(plain, "townAgain.");
   EXPECT_TRUE(AnyStartsWith(town, std::string(kDemoFollowerGraphic) + " ")) << "no companion drawn";
-  EXPECT_TRUE(AnyStartsWith(town, "CharaChip/Chest.png 8 ")) << "no open chest drawn";
+  EXPECT_TRUE(AnyStartsWith(town, std::string(kDemoOpenChestGraphic) + " 8 ")) << "no open chest drawn";
   // The talk turned Vesk to its second page; the player stands where the
   // crystal saved, in the town, its tune playing.
   // The crystal stops a whole step: the player saved standing in front of
@@ -519,6 +637,71 @@ TEST(e2e_demo_playthrough, EveryNamedPresentAlikeFromEachFormAndContinue) {
   EXPECT_EQ(continued.at("final.bgm"), plain.at("saved.bgm"));
 }
 
+// The README's way to the sign once the chest is open, as its words say:
+// the chest stands on the path, so one step right, down over the bridge's
+// right half, one step left onto the path again, down to the path's end
+// and Z in front of the sign. The playthrough's input up to the chest
+// opens it first.
+TEST(e2e_demo_playthrough, TheReadmeWayToTheSignPassesTheOpenChest) {
+  constexpr auto steps = [](int count) { return kDemoStepPresents + (count - 1) * kDemoStepFrames; };
+  constexpr int kGap = 16;
+  constexpr int kTap = 3;
+  constexpr int kRight = kDemoPlayFromChestPresent;
+  constexpr int kPathRowY = 11;
+  TempGameFolder folder("vesk-e2e-readme-sign");
+  WriteDemo(folder, "");
+  std::string input;
+  std::istringstream lines(ReadWholeFile(folder.PathOf("new.txt")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < kDemoPlayFromChestPresent) input += line + "\n";
+  }
+  InputScriptWriter way;
+  constexpr int down = kRight + steps(1) + kGap;
+  constexpr int left = down + steps(kPathRowY - kDemoChestY + 1) + kGap;
+  constexpr int toSign = left + steps(1) + kGap;
+  // Down the path to the tile above the sign, and once more against it.
+  constexpr int confirm = toSign + steps(kDemoSignY - kPathRowY) + kGap;
+  constexpr int atSign = confirm + 60;
+  way.Hold(kRight, "RIGHT", steps(1)).Hold(down, "DOWN", steps(kPathRowY - kDemoChestY + 1));
+  way.Hold(left, "LEFT", steps(1)).Hold(toSign, "DOWN", steps(kDemoSignY - kPathRowY)).Hold(confirm, "Z", kTap);
+  input += way.Script();
+  folder.WriteFile("sign.txt", std::vector<uint8_t>(input.begin(), input.end()));
+  PlayerChildOptions options;
+  options.environment = {{"VESK_FRAMES", std::to_string(atSign + 10)},
+                         {"VESK_INPUT_SCRIPT", folder.PathOf("sign.txt")},
+                         {"VESK_SOUNDFONT", ""}};
+  options.timeoutSeconds = 120;
+  options.beforeRun = [](ChildFacts& facts) {
+    SetStepHook("HandleFunctionKeys", [&facts] {
+      const int64_t present = KitHeadlessPresentCount();
+      if (present == kDemoPlayFromChestPresent - 1) facts["chest.at"] = Where();
+      if (present != atSign) return;
+      facts["atSign.at"] = Where();
+      facts["atSign.message"] = gRuntimeState.messageRequest.text;
+      for (const Game_Event& e : gMapState.events) {
+        if (e.id == kDemoSignId) facts["atSign.sign"] = std::to_string(e.facing);
+        if (e.id == kDemoChestId) facts["atSign.chest"] = "page " + std::to_string(e.pageIndex);
+      }
+    });
+  };
+  options.atEnd = [](ChildFacts& facts) { facts["errors"] = ReadWholeFile("Game_ErrorLog.txt"); };
+  const PlayerChildResult run = RunPlayerInChild(folder.Path(), options);
+  ASSERT_TRUE(run.exited) << run.standardError;
+  EXPECT_FALSE(run.SanitizerReported()) << run.standardError;
+  EXPECT_EQ(run.facts.at("errors"), "");
+  // Opened: the player stands a tile above the chest, facing it.
+  EXPECT_EQ(run.facts.at("chest.at"), std::to_string(kDemoChestX * 2) + "," + std::to_string(kDemoChestY * 2 - 2) +
+                                          " facing 2");
+  ASSERT_EQ(run.facts.count("atSign.at"), 1u) << "the run ended early";
+  EXPECT_EQ(run.facts.at("atSign.chest"), "page 1") << "the chest is not open";
+  // In front of the sign, facing it; the sign turned to the player and
+  // its text is open in the window.
+  EXPECT_EQ(run.facts.at("atSign.at"), std::to_string(kDemoSignX * 2) + "," + std::to_string(kDemoSignY * 2 - 2) +
+                                           " facing 2");
+  EXPECT_EQ(run.facts.at("atSign.sign"), "8");
+  EXPECT_NE(run.facts.at("atSign.message").find("reads:"), std::string::npos) << run.facts.at("atSign.message");
+}
+
 // The pictures of the download notice (numbers 1 to 3), with their files
 // or texts.
 std::string NoticePictures() {
@@ -546,6 +729,27 @@ std::string NoticeOverNameBox() {
   return std::to_string(std::max(0, bottom - top));
 }
 
+// The download notice as drawn: its panel's box and its text's box on the
+// screen ("left top right bottom" each), and the panel's frame on the back
+// buffer ("same/all" of its opaque pixels).
+void RecordNoticeDrawn(ChildFacts& facts) {
+  const Picture* panel = nullptr;
+  const Picture* text = nullptr;
+  for (const Picture& p : gPictureManager.pictures) {
+    if (p.number == kStartupNoticePanelPicture) panel = &p;
+    if (p.number == kStartupNoticeTextPicture) text = &p;
+  }
+  if (panel == nullptr || text == nullptr) return;
+  const auto box = [](const Picture& p) {
+    return std::to_string(static_cast<int>(p.drawLeft)) + " " + std::to_string(static_cast<int>(p.drawTop)) + " " +
+           std::to_string(static_cast<int>(p.drawRight)) + " " + std::to_string(static_cast<int>(p.drawBottom));
+  };
+  facts["notice.panel"] = box(*panel);
+  facts["notice.text"] = box(*text);
+  static const ImageRgba image = DemoPanel(kStartupNoticeWidth, kStartupNoticeHeight);
+  facts["notice.frame"] = FramePixels(image, static_cast<int>(panel->drawLeft), static_cast<int>(panel->drawTop));
+}
+
 TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   TempGameFolder folder("vesk-e2e-download-notice");
   LoopbackHttpServer server;
@@ -567,6 +771,7 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   constexpr int kTenSeconds = 600;
   constexpr int kAfterSecondLook = 10;
   constexpr int kFramesWithoutNotice = 60000;
+  constexpr int kNoticeDrawn = 2;
   std::string newGame;
   std::istringstream lines(ReadWholeFile(folder.PathOf("new.txt")));
   for (std::string line; std::getline(lines, line);) {
@@ -591,6 +796,8 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
         // so setting it replaces its value in place.
         setenv("VESK_FRAMES", std::to_string(present + kTenSeconds + kAfterSecondLook).c_str(), 1);
       }
+      // The notice's first frames drawn: the frame the notice came in.
+      if (cameAt >= 0 && present == cameAt + kNoticeDrawn) RecordNoticeDrawn(facts);
       if (cameAt >= 0 && present == cameAt + kTenSeconds) facts["later"] = now;
       // The notice never covers the name entry's box.
       const std::string shared = NoticeOverNameBox();
@@ -615,6 +822,21 @@ TEST(e2e_demo_playthrough, TheDownloadNoticeSaysWhatHappenedAndGoes) {
   EXPECT_NE(shown.find("Downloaded"), std::string::npos) << shown;
   EXPECT_NE(shown.find(": greeting and picture"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Hello from the server on this machine!"), std::string::npos) << shown;
+  // The notice's frame holds its text: the text's box lies inside the
+  // panel, clear of its border, and the border is drawn whole (no letter
+  // runs over it). The game screen is drawn at 640 x 480 and scaled whole
+  // into the window, so this holds at every window size.
+  ASSERT_EQ(run.facts.count("notice.panel"), 1u) << "the notice was not drawn";
+  const Box panel = BoxOf(run.facts.at("notice.panel") + " 0");
+  const Box text = BoxOf(run.facts.at("notice.text") + " 0");
+  constexpr int kBorder = 8;
+  EXPECT_GE(text.left, panel.left + kBorder) << run.facts.at("notice.text") << " in " << run.facts.at("notice.panel");
+  EXPECT_GE(text.top, panel.top + kBorder) << run.facts.at("notice.text") << " in " << run.facts.at("notice.panel");
+  EXPECT_LE(text.right, panel.right - kBorder) << run.facts.at("notice.text") << " in " << run.facts.at("notice.panel");
+  EXPECT_LE(text.bottom, panel.bottom - kBorder) << run.facts.at("notice.text") << " in " << run.facts.at("notice.panel");
+  const auto [frameSame, frameAll] = Fraction(run.facts.at("notice.frame"));
+  EXPECT_GT(frameAll, 1000);
+  EXPECT_EQ(frameSame, frameAll) << run.facts.at("notice.frame");
   EXPECT_EQ(run.facts.at("later"), "") << "the notice stays";
   ASSERT_EQ(run.facts.count("sharedRows"), 1u) << "the notice went before the name entry came";
   EXPECT_EQ(run.facts.at("sharedRows"), "0") << "rows of the name entry's box under the notice";

@@ -374,11 +374,11 @@ void DrawCat(const Cell& base, const View& view, int step) {
 }
 
 // A wooden chest with iron bands, closed, or open with its gold showing
-// (the up-facing row).
-void DrawChest(const Cell& c, int row) {
+// (the up-facing row); emptied, it stands open with nothing inside.
+void DrawChest(const Cell& c, int row, bool emptied = false) {
   const ColourRgba wood{165, 100, 45, 255};
   const ColourRgba band{110, 110, 125, 255};
-  const ColourRgba gold{255, 205, 60, 255};
+  const ColourRgba gold = kDemoChestGold;
   const int cx = c.width / 2;
   const int feet = c.height - 1;
   const bool side = row == 1 || row == 2;
@@ -392,9 +392,14 @@ void DrawChest(const Cell& c, int row) {
     c.Rect(cx - half, feet - 22, 2 * half, 10, Shade(wood, 85));
     c.Rect(cx - half, feet - 19, 2 * half, 2, band);
     c.Rect(cx - half + 2, feet - 12, 2 * half - 4, 4, Rgb(60, 35, 20));
-    c.Round(cx - 6, feet - 14, 12, 4, gold);
-    c.Put(cx - 3, feet - 14, kWhite);
-    c.Put(cx + 2, feet - 13, kWhite);
+    if (emptied) {
+      // The bare floor of the box and its back wall in shadow.
+      c.Rect(cx - half + 2, feet - 14, 2 * half - 4, 2, Rgb(40, 22, 12));
+    } else {
+      c.Round(cx - 6, feet - 14, 12, 4, gold);
+      c.Put(cx - 3, feet - 14, kWhite);
+      c.Put(cx + 2, feet - 13, kWhite);
+    }
   } else {
     c.Round(cx - half, feet - 17, 2 * half, 7, Shade(wood, 115));
     c.Rect(cx - half, feet - 14, 2 * half, 2, band);
@@ -465,7 +470,7 @@ void DrawCrystal(const Cell& c, int pattern) {
 
 struct Character {
   const char* name;
-  enum Kind { kPerson, kCat, kChest, kSign, kCrystal } kind;
+  enum Kind { kPerson, kCat, kChest, kOpenChest, kSign, kCrystal } kind;
   Look look;
 };
 
@@ -550,6 +555,7 @@ std::vector<Character> Characters() {
   person("Lamplighter.png", lamplighter);
   list.push_back({"Cat.png", Character::kCat, {}});
   list.push_back({"Chest.png", Character::kChest, {}});
+  list.push_back({"ChestOpen.png", Character::kOpenChest, {}});
   list.push_back({"Sign.png", Character::kSign, {}});
   list.push_back({"Crystal.png", Character::kCrystal, {}});
   return list;
@@ -690,6 +696,8 @@ ImageRgba DemoCharacterSheet(const std::string& name, int cellWidth, int cellHei
         case Character::kPerson: DrawPerson(cell, found->look, view, step); break;
         case Character::kCat: DrawCat(cell, view, step); break;
         case Character::kChest: DrawChest(cell, column >= 3 ? (row < 2 ? 0 : 3) : row); break;
+        // Emptied, it stands open whichever way it faces.
+        case Character::kOpenChest: DrawChest(cell, 3, true); break;
         case Character::kSign: DrawSign(cell, column >= 3 ? (row < 2 ? 0 : 3) : row); break;
         case Character::kCrystal: DrawCrystal(cell, pattern); break;
       }

@@ -21,6 +21,9 @@
 // down-right, up-left and up-right. Column 1 of each half stands, columns 0
 // and 2 step. An unknown name gives an empty sheet.
 ImageRgba DemoCharacterSheet(const std::string& name, int cellWidth, int cellHeight);
+// The gold coins of the chest's sheet: on its lock, and inside it while
+// it opens.
+inline constexpr ColourRgba kDemoChestGold{255, 205, 60, 255};
 // The names DemoCharacterSheet draws.
 std::vector<std::string> DemoCharacterNames();
 

@@ -55,7 +55,7 @@ const std::vector<std::string> kDemoRows = {
     "                                        ",
     "#..TTT.......rrrr...........rrrr.......#",
     "#..TTT.......rrrr...........rrrr.......#",
-    "#............#..#...........#..#.......#",
+    "#............#.##...........#..#.......#",
     "#..........CCC.........................#",
     "#........p.............................#",
     "#..ffffffp........................TTT..#",
@@ -201,7 +201,8 @@ std::vector<MapEventDef> DemoMapEvents() {
   onDuty.lines = EventScript().ShowMessage(DemoFace(3) + "\\c[6]Guard\\c[0]: Halt! ...Oh, it is you. Carry on.").Lines();
   // Walked into, the chest turns its open side up and shows its gold a
   // moment; then its self variable 0 (kept in saves like every self
-  // variable) selects its second page, where it stands open for good.
+  // variable) selects its second page, where it stands open and empty for
+  // good.
   PageOptions chest;
   chest.graphic = "CharaChip/Chest.png";
   chest.trigger = 3;
@@ -213,7 +214,7 @@ std::vector<MapEventDef> DemoMapEvents() {
                     .OperateVariable(kOwnSelf0, 1, 0, VariableWord(0, 0, kVarLiteralA | kVarLiteralB))
                     .Lines();
   PageOptions opened;
-  opened.graphic = "CharaChip/Chest.png";
+  opened.graphic = kDemoOpenChestGraphic;
   opened.direction = kFaceUpDirection;
   opened.options = kOptionDirectionFix;
   opened.conditions = {{kOwnSelf0, 1}};
@@ -690,7 +691,7 @@ std::string DemoPlaythroughInput(const DemoPlaythroughPlan& plan) {
   // reads it, short enough not to repeat.
   constexpr int kTap = 3;
   constexpr int kChoiceMove = 20;
-  constexpr int kCaveWalkSteps = 4;
+  constexpr int kCaveWalkSteps = 6;
   InputScriptWriter input;
   if (plan.continueGame) {
     input.Comment("title: Continue");

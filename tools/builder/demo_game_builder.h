@@ -24,6 +24,8 @@ inline constexpr int kDemoGuardId = 2;
 inline constexpr int kDemoGuardX = 18;
 inline constexpr int kDemoGuardY = 5;
 inline constexpr int kDemoChestId = 3;
+// The chest once opened and emptied: its second page's sheet.
+inline constexpr const char* kDemoOpenChestGraphic = "CharaChip/ChestOpen.png";
 inline constexpr int kDemoChestX = 9;
 inline constexpr int kDemoChestY = 9;
 inline constexpr int kDemoSignId = 4;
@@ -145,8 +147,9 @@ struct DemoPlaythroughPlan {
 // message; one step west and three south, the last into the chest, which
 // opens; two steps north, five east and three north, the last into the
 // door (kDemoDoorX, kDemoDoorY), whose question Z answers with Enter; the
-// cave reached, its show over, four steps east along the glowing path and
-// back west into the way out; in the town again two steps south (the
+// cave reached, its show over, six steps east along the glowing path (the
+// party strung out behind the player, each follower on a tile of its own)
+// and back west into the way out; in the town again two steps south (the
 // companion follows, the chest stands open); F12 back at the title, where
 // Down, Down and Z quit.
 inline constexpr int kDemoPlayNewGamePresent = 90;
@@ -167,12 +170,12 @@ inline constexpr int kDemoPlayDoorPresent = 950;
 inline constexpr int kDemoPlayEnterPresent = 1070;
 inline constexpr int kDemoPlayCavePresent = 1170;
 inline constexpr int kDemoPlayCaveWalkPresent = 1320;
-inline constexpr int kDemoPlayLeaveCavePresent = 1400;
-inline constexpr int kDemoPlayTownAgainPresent = 1580;
-inline constexpr int kDemoPlayTitleAgainPresent = 1660;
-inline constexpr int kDemoPlayQuitPresent = 1720;
+inline constexpr int kDemoPlayLeaveCavePresent = 1440;
+inline constexpr int kDemoPlayTownAgainPresent = 1660;
+inline constexpr int kDemoPlayTitleAgainPresent = 1740;
+inline constexpr int kDemoPlayQuitPresent = 1800;
 // The run quits at kDemoPlayQuitPresent; this many frames leave room.
-inline constexpr int kDemoPlayFrames = 1920;
+inline constexpr int kDemoPlayFrames = 2000;
 // The Continue run: Down and Z at the title; the loaded game plays on.
 inline constexpr int kDemoPlayContinuePresent = 90;
 inline constexpr int kDemoPlayContinueFrames = 240;

@@ -181,7 +181,10 @@ void AddOpeningDownloadLines(EventScript& script, const std::string& base) {
   constexpr int32_t kDownloadStatusValue = 9'000'048;
   constexpr int32_t kHttpStatusValue = 9'000'051;
   constexpr int32_t kHttpOk = 200;
-  constexpr int32_t kNoticeX = 100;
+  // Centred on the 640-pixel screen, and wide enough for the greeting's
+  // line beside the picture at the text's size.
+  constexpr int32_t kScreenWidth = 640;
+  constexpr int32_t kNoticeX = (kScreenWidth - kStartupNoticeWidth) / 2;
   // Above the name entry's box, which it must not cover.
   constexpr int32_t kNoticeY = 16;
   constexpr int32_t kMargin = 12;

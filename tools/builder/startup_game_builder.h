@@ -52,7 +52,7 @@ inline constexpr const char* kStartupNameBoxImage = "Picture/NameBox.png";
 inline constexpr int kStartupNameBoxWidth = 300;
 inline constexpr int kStartupNameBoxHeight = 76;
 inline constexpr const char* kStartupNoticeImage = "Picture/Notice.png";
-inline constexpr int kStartupNoticeWidth = 440;
+inline constexpr int kStartupNoticeWidth = 520;
 inline constexpr int kStartupNoticeHeight = 120;
 inline constexpr const char* kDemoChildFacePath = "Face/Child.png";
 // The name entry's box (picture 7, a NameBox panel at its place) and its

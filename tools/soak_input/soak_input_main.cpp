@@ -1,29 +1,65 @@
-// vesk-soak-input <frames> <seed> <file>: writes seeded random input for
-// a headless run of <frames> frames into <file> (the scripted-input format
-// of the headless backend) and prints the seed. Only the game's own keys
-// are pressed: the arrows (alone or two at once, held for a walk), Confirm
-// (Z, Enter, Space), Cancel (X, now and then Escape), and short typed words
-// ended by Enter for a name entry. Function keys, Scroll Lock and Pause are
-// never pressed: their waits do not end in a scripted run. The first
-// seconds press Confirm a few times, which picks the title's first item
-// (New game), before the random part begins. The same seed and frame count
+// vesk-soak-input <frames> <seed> <file>: writes the input of a soak run
+// of <frames> frames into <file> (the scripted-input format of the
+// headless backend) and prints the seed. It begins with the demo's route,
+// the scripted playthrough from the title's New game through the name
+// entry, the talk, the save at the crystal, the chest, the cave door and
+// the cave, up to the town again, so that everything the demo loads (the
+// cave, its movie and the libraries that play it, the fonts' glyphs of
+// every message) is loaded once; the route ends back at the crystal, whose
+// second save of the game tells scripts/soak.sh that the route has been
+// walked. Seeded random input follows: only the
+// game's own keys, the arrows (alone or two at once, held for a walk),
+// Confirm (Z, Enter, Space), Cancel (X, now and then Escape), and short
+// typed words ended by Enter for a name entry. Function keys, Scroll Lock
+// and Pause are never pressed at random: their waits would stop a scripted
+// run until a key that may never come. The same seed and frame count
 // always give the same file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "builder/demo_game_builder.h"
+#include "builder/demo_second_map.h"
 #include "builder/input_script_writer.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
-// Confirm on the title: its pictures fade in over its first seconds, then
-// its choice waits with the cursor on its first item.
-constexpr int kTitleConfirms[] = {220, 260, 300};
-constexpr int kRandomStart = 340;
+// The playthrough is followed up to its F12 (the town again, two steps
+// below the cave door); then the route goes back west to the crystal and
+// into it, which saves the game a second time, and Z closes its message;
+// the random part begins after it.
+constexpr int kPlaythroughEnd = kDemoPlayTitleAgainPresent;
+constexpr int kTap = 3;
+constexpr int kToCrystal = kPlaythroughEnd;
+constexpr int kIntoCrystal = kToCrystal + 90;
+constexpr int kSavedClosed = kIntoCrystal + 60;
+constexpr int kRandomStart = kSavedClosed + 20;
+
+// How long an arrow key is held for this many whole-tile steps.
+constexpr int Steps(int count) { return kDemoStepPresents + (count - 1) * kDemoStepFrames; }
+
+// The demo's playthrough of a new game up to its F12, each comment with
+// the lines it heads.
+std::string Playthrough() {
+  std::istringstream lines(DemoPlaythroughInput(DemoPlaythroughPlan{}));
+  std::string route;
+  std::string comment;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    if (line[0] == '#') {
+      comment = line + "\n";
+    } else if (std::atoi(line.c_str()) < kPlaythroughEnd) {
+      route += comment + line + "\n";
+      comment.clear();
+    }
+  }
+  return route;
+}
 
 class Dice {
  public:
@@ -105,7 +141,14 @@ int main(int argc, char** argv) {
   Dice dice(seed);
   InputScriptWriter script;
   script.Comment("soak input, seed " + std::to_string(seed) + ", " + std::to_string(frames) + " frames");
-  for (int t : kTitleConfirms) script.Hold(t, "Z", 3);
+  script.Comment("the demo's route");
+  std::string text = script.Script() + Playthrough();
+  script = InputScriptWriter();
+  script.Comment("the route's end: west to the crystal and into it, which saves again; Z closes its message");
+  script.Hold(kToCrystal, "LEFT", Steps(kDemoDoorX - kDemoSavePointX))
+      .Hold(kIntoCrystal, "UP", Steps(1))
+      .Hold(kSavedClosed, "Z", kTap);
+  script.Comment("random input");
   int t = kRandomStart;
   while (t < frames) t = RandomAction(script, dice, t) + dice.Between(1, 20);
   std::FILE* file = std::fopen(argv[3], "wb");
@@ -113,7 +156,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vesk-soak-input: cannot write %s\n", argv[3]);
     return 1;
   }
-  const std::string& text = script.Script();
+  text += script.Script();
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (std::fclose(file) != 0 || !written) {
     std::fprintf(stderr, "vesk-soak-input: cannot write %s\n", argv[3]);
