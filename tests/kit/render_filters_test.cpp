@@ -18,7 +18,12 @@ const uint8_t* Px(int h, int x, int y) {
 
 class kit_filters : public ::testing::Test {
  protected:
-  void SetUp() override { KitHandles().Clear(); }
+  void SetUp() override {
+    KitHandles().Clear();
+    // Draws unmasked, whatever mask an earlier test left on.
+    KitDeleteMaskBuffer();
+    KitEnableMaskBuffer(0);
+  }
   void TearDown() override { KitHandles().Clear(); }
 };
 

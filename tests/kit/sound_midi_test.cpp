@@ -61,12 +61,21 @@ std::vector<uint8_t> Melody(uint32_t quarters, int64_t loopTick = -1, int channe
   return w.Write();
 }
 
-int CountCrossings(const std::vector<float>& frames) {
-  int n = 0;
-  for (size_t i = 1; i < frames.size() / 2; ++i) {
-    if ((Left(frames, i - 1) < 0.0f) != (Left(frames, i) < 0.0f)) ++n;
+// Swings of the left channel from beyond a tenth of the frames' peak on one
+// side of 0 to beyond it on the other: twice the cycles of the sound's
+// pitch. What the synthesizer played before rings on faintly (its reverb
+// for seconds) and stays inside that band, so it adds no swing.
+int CountSwings(const std::vector<float>& frames) {
+  const float band = MaxAbs(frames) / 10.0f;
+  int swings = 0;
+  int side = 0;
+  for (size_t i = 0; i < frames.size() / 2; ++i) {
+    const float v = Left(frames, i);
+    const int now = v > band ? 1 : v < -band ? -1 : 0;
+    if (now != 0 && side != 0 && now != side) ++swings;
+    if (now != 0) side = now;
   }
-  return n;
+  return swings;
 }
 
 class kit_sound_midi : public SoundKitTest {
@@ -149,30 +158,36 @@ TEST_F(kit_sound_midi, PitchShiftsNotesButNotChannelTen) {
   List(4, SingleNote(57));  // A3, 220 Hz
   KitMidiPlay(0, 4, 0, 0, 0);
   Render(300);
-  const int plain = CountCrossings(Render(1000));
+  const int plain = CountSwings(Render(1000));
   KitMidiPlay(0, 4, 0, 0, 12);
   Render(300);
-  const int octave = CountCrossings(Render(1000));
+  const int octave = CountSwings(Render(1000));
   EXPECT_NEAR(static_cast<double>(octave) / plain, 2.0, 0.15) << plain << " " << octave;
 
   // Channel 10 keeps its keys: a bass drum stays a bass drum (shifted, it
-  // would be a tom an octave of keys higher).
-  SmfWriter drums(0, kDivision);
-  drums.Note(0, 0, kDivision, 9, 35, 127);
-  List(5, drums.Write());
-  KitMidiPlay(0, 5, 0, 0, 0);
-  const int drum = CountCrossings(Render(300));
-  Render(700);
-  KitMidiPlay(0, 5, 0, 0, 12);
-  const int kept = CountCrossings(Render(300));
-  Render(700);
-  SmfWriter tom(0, kDivision);
-  tom.Note(0, 0, kDivision, 9, 47, 127);
-  List(6, tom.Write());
-  KitMidiPlay(0, 6, 0, 0, 0);
-  const int shifted = CountCrossings(Render(300));
-  Render(700);
+  // would be a tom an octave of keys higher). Each hit is dry (no reverb or
+  // chorus send) and struck once what sounded before has faded.
+  auto listHit = [](int listKey, int drumKey) {
+    SmfWriter hit(0, kDivision);
+    hit.Control(0, 0, 9, 91, 0);
+    hit.Control(0, 0, 9, 93, 0);
+    hit.Note(0, 0, kDivision, 9, drumKey, 127);
+    List(listKey, hit.Write());
+  };
+  auto swingsOfHit = [](int listKey, int pitch) {
+    KitMidiStop(0);
+    Render(1000);
+    KitMidiPlay(0, listKey, 0, 0, pitch);
+    return CountSwings(Render(300));
+  };
+  listHit(5, 35);
+  listHit(6, 47);
+  const int drum = swingsOfHit(5, 0);
+  const int kept = swingsOfHit(5, 12);
+  const int shifted = swingsOfHit(6, 0);
   EXPECT_LT(std::abs(kept - drum) * 3, std::abs(shifted - drum)) << drum << " " << kept << " " << shifted;
+  KitMidiStop(0);
+  Render(1000);
   KitMidiPlay(0, 4, 0, 0, 100);  // every note shifted out of range: dropped
   EXPECT_LT(MaxAbs(Render(500)), 1e-3f);
 }

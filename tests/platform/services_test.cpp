@@ -155,6 +155,7 @@ TEST(platform_services, EnteringTheGameFolderHappensOnce) {
   // In a child process, so this program's own current folder is untouched.
   EXPECT_EXIT(
       {
+        gSinkLines.clear();
         PlatformSetLogSink(RecordSinkLine);
         bool entered = PlatformEnterGameFolder(first.Path() + "/");
         std::string now = PlatformCurrentFolder();

@@ -69,9 +69,11 @@ TEST_F(shell_download_game, TextReachesTheStringVariable) {
   gDownload.eventContext = {4, -1, 2};
   int32_t wait = 0;
   ASSERT_TRUE(StartDownload(server_.Url("/utf8.txt"), "", true, 3000001, &wait, false, "", false));
-  std::vector<int32_t> statuses;
+  // The status the game reads from the start, then after each poll: the
+  // answer may already be in at the first one.
+  std::vector<int32_t> statuses = {gRuntimeState.downloadStatus};
   ASSERT_TRUE(PollUntil(gDownload, [&] {
-    if (statuses.empty() || statuses.back() != gRuntimeState.downloadStatus) {
+    if (statuses.back() != gRuntimeState.downloadStatus) {
       statuses.push_back(gRuntimeState.downloadStatus);
     }
     return !DownloadWaitHolds(wait);

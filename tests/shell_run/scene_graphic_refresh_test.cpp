@@ -88,6 +88,10 @@ class map_scene_graphic_refresh_party : public map_scene_graphic_refresh {
     // the process's later tests run games that read both.
     gSystemDb = savedSystemDb;
     gGameInfo = savedGameInfo;
+    // The tests' small System DB has no cell for some of what the frames
+    // read: the flag those reads raise is this test's, and left raised it
+    // would be reported after the first event line of the next game run.
+    gDatabaseReadError = 0;
     gExeFolder = savedExeFolder;
     gDataFolder = savedDataFolder;
     gPathPrefix = savedPathPrefix;

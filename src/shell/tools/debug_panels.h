@@ -49,6 +49,8 @@ struct PicturePanelPage {
   std::string footer;
 };
 const PicturePanelPage& LastPicturePanelPage();
+// No page drawn, as when the program starts.
+void ForgetPicturePanelPage();
 
 // ---- The variable panel's parts ------------------------------------------
 // The pages of the panel: each page's texts and the rows (not headers)

@@ -261,6 +261,8 @@ std::string PicturePanelFooter(int shownUpTo, int count) {
 
 const PicturePanelPage& LastPicturePanelPage() { return gLastPage; }
 
+void ForgetPicturePanelPage() { gLastPage = PicturePanelPage{}; }
+
 void DrawPictureInfoPanel() {
   const std::vector<size_t> listed = ListPictures();
   const int count = static_cast<int>(listed.size());

@@ -10,6 +10,7 @@
 #include "data/records/game_info.h"
 #include "data/runtime_services.h"
 #include "interpreter/variable_store.h"
+#include "presentation/system_state.h"
 #include "saves/save_cache.h"
 #include "saves/save_files.h"
 #include "saves/save_io.h"
@@ -27,6 +28,12 @@ void SaveGameTest::SetUp() {
   gExeFolder = folder.Path() + "/";
   gPathPrefix = gExeFolder + "Data/";
   gGameInfo.strings.assign(1, "T");
+  // A game of today's data, whose system state is a fresh game's: a save
+  // holds the system state, whose defaults follow the data version, and an
+  // earlier test may have left an older version or a played state behind.
+  ResetGameInfo();
+  gGameInfo.strings.assign(1, "T");
+  gSystemState = SystemState();
   // A save's Variable DB block is read with the game's own type
   // definitions.
   folder.WriteFile("Data/BasicData/CDataBase.project",

@@ -46,6 +46,9 @@ void StoreTest::SetUp() {
   });
   SetVariableErrorLocationSource([] { return std::string(kTestLocation); });
   gGameInfo.settingValues[kSettingValueDataVersion] = kCurrentDataVersion;
+  // No missing cell read yet: an earlier test's left raised would be
+  // reported after this test's first line.
+  gDatabaseReadError = 0;
   ResizeCommonEvents(gCommonEvents, kFixtureCommonEvents);
   gUserDb = Database();
   gVariableDb = Database();

@@ -31,7 +31,7 @@ class StoreTest : public ::testing::Test {
   // Japanese messages, map 0 current, three common events, empty
   // databases, a System DB whose type 14 sizes the normal variables at 50
   // and type 17 spare set 3 at 20, a fresh gVariableStore, data version
-  // 10000.
+  // 10000, no missing cell read.
   void SetUp() override;
   void TearDown() override;
 

@@ -11,10 +11,13 @@
 #include <sstream>
 
 #include "builder/message_box_recorder.h"
+#include "data/database/database.h"
 #include "data/runtime_services.h"
 #include "kit/kit_surface.h"
+#include "runtime/runtime_state.h"
 #include "shell/run/shutdown.h"
 #include "shell/run/startup.h"
+#include "shell/tools/debug_panels.h"
 
 namespace {
 
@@ -79,9 +82,17 @@ ChildState* gChild = nullptr;
   setenv("VESK_HEADLESS", "1", 1);
   for (const auto& [key, value] : options.environment) setenv(key.c_str(), value.c_str(), 1);
   // The child is forked from the test process, not started: what an earlier
-  // test's start-up or reset left in the facts shutdown reads is not this
-  // run's, which begins with none, as a process does.
+  // test's start-up or reset left in the facts shutdown reads, the picture
+  // panel's page and a missing database cell's flag are not this run's,
+  // which begins with none of them, as a process does. Nor is a running
+  // scene: start-up's reports would wait for a player as a game's do. The
+  // runtime state is the one a process builds before its entry function.
   gShutdownFacts = ShutdownFacts{};
+  ForgetPicturePanelPage();
+  gPictureListPage = 0;
+  gDatabaseReadError = 0;
+  RuntimeState fresh(kDefaultDataVersionWord);
+  gRuntimeState.MoveAssign(fresh);
   MessageBoxRecorder boxes;
   ChildState child;
   child.options = &options;
