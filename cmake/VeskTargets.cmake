@@ -79,14 +79,38 @@ endfunction()
 # newer than its list, cmake/VeskTestList.cmake asks the program for its
 # tests and writes an entry per part (a group of suites run in one process)
 # and per test (its verdict from the part's run, see tests/run_test.sh).
-# The environment every test program and fuzz replay runs in: the leak
-# checker's suppressions, and the sanitizers' symbolizer where the compiler
-# needs one named.
-set(VESK_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+#
+# The environment every test program and fuzz replay runs in, however
+# ctest is started: the sanitizers' options, the leak checker's
+# suppressions, and the sanitizers' symbolizer where the compiler needs one
+# named.
+# - abort_on_error=1: every sanitizer report, a leak found at exit
+#   included, ends the program by SIGABRT, never with the exit status 1 of
+#   failed tests (their own default), so a part's runner cannot take a
+#   report for failed tests (tests/run_part.sh).
+# - intercept_tls_get_addr=0: LeakSanitizer (GCC 12's at least) guesses
+#   where a thread's block of a dlopen()ed library's thread-local variables
+#   begins from a header that glibc 2.19 put before it. Today's glibc
+#   allocates that block with malloc, and when the block starts 16 bytes
+#   into a page the guess reads the allocator's own chunk header instead:
+#   at exit the checker scans a bogus range and dies ("Tracer caught signal
+#   11"), now and then, in programs that dlopen such libraries (the player
+#   on a display loads Mesa's GL driver). Without the guess the blocks are
+#   still scanned, as heap blocks that the dynamic linker allocated, so no
+#   leak goes unseen.
+set(VESK_TEST_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
 if(VESK_SANITIZER_ENVIRONMENT)
-  string(APPEND VESK_TEST_ENVIRONMENT ";${VESK_SANITIZER_ENVIRONMENT}")
+  list(APPEND VESK_TEST_ENVIRONMENT "${VESK_SANITIZER_ENVIRONMENT}")
 endif()
 set(VESK_TEST_PART_SIZE 60 CACHE STRING "About how many tests one process of a test program runs")
+# The time limits, in seconds, of a part and of a test's own entry (which
+# runs the test alone when its part left no verdict; after a failure in the
+# part, its run alone is cut off sooner, see tests/run_test.sh).
+set(VESK_TEST_PART_TIMEOUT 1200)
+set(VESK_TEST_TIMEOUT 600)
 function(_vesk_add_test_entries target alone)
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT
@@ -103,6 +127,8 @@ if(NOT EXISTS \"\${OUTPUT}\" OR NOT \"\${OUTPUT}\" IS_NEWER_THAN \"\${PROGRAM}\"
   set(PART_RUNNER [==[${PROJECT_SOURCE_DIR}/tests/run_part.sh]==])
   set(RESULTS [==[${_base}_results]==])
   set(SHARD_SIZE ${VESK_TEST_PART_SIZE})
+  set(PART_TIMEOUT ${VESK_TEST_PART_TIMEOUT})
+  set(TEST_TIMEOUT ${VESK_TEST_TIMEOUT})
   set(ALONE [==[${alone}]==])
   set(ENVIRONMENT [==[${VESK_TEST_ENVIRONMENT}]==])
   include([==[${PROJECT_SOURCE_DIR}/cmake/VeskTestList.cmake]==])

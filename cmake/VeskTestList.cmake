@@ -5,21 +5,33 @@
 # Starting a sanitized test program costs more than most of its tests, so
 # the program does not start once per test. Its test suites are gathered,
 # in order, into parts of about SHARD_SIZE tests; each part is one entry,
-# <program>.part<N>, that runs its suites in one process, which leaves a
-# verdict file per finished test (tests/test_main.cpp). Each test keeps its
-# own entry, named <suite>.<test> as GoogleTest names it; it runs after its
-# part and reports the verdict the part left: a test that failed in its part
-# fails, even when it passes alone (tests/run_test.sh). A test the part left
-# no verdict for (its part stopped before it, or it was selected alone) runs
-# alone, in a fresh process. The tests of the suites listed in ALONE are in
-# no part: each runs in a process of its own.
+# <program>.part<N>, that runs its suites in one process, shuffled
+# (tests/run_part.sh), which leaves a verdict file per finished test
+# (tests/test_main.cpp). Each test keeps its own entry, named
+# <suite>.<test> as GoogleTest names it; it runs after its part and reports
+# the verdict the part left in the same ctest run: a test that failed in its
+# part fails, even when it passes alone (tests/run_test.sh). A test the
+# part left no verdict for (its part stopped before it, or it was selected
+# alone) runs alone, in a fresh process. The tests of the suites listed in
+# ALONE are in no part: each runs in a process of its own. A test's entry
+# is skipped when the runner exits 77, which only a skip in the run that
+# gives its verdict does: no text of any output makes it so. A part has
+# PART_TIMEOUT seconds, a test's entry TEST_TIMEOUT.
 #
 #   cmake -D PROGRAM=... -D OUTPUT=... -D WORKING_DIR=... -D RUNNER=... -D PART_RUNNER=...
-#         -D RESULTS=... -D SHARD_SIZE=... -D ENVIRONMENT=... [-D ALONE=<suites>]
+#         -D RESULTS=... -D SHARD_SIZE=... -D ENVIRONMENT=... -D PART_TIMEOUT=...
+#         -D TEST_TIMEOUT=... [-D ALONE=<suites>]
 #         -P VeskTestList.cmake
 # (or include()d with the same variables set)
 
-execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+foreach(_variable PROGRAM OUTPUT WORKING_DIR RUNNER PART_RUNNER RESULTS SHARD_SIZE PART_TIMEOUT TEST_TIMEOUT)
+  if("${${_variable}}" STREQUAL "")
+    message(FATAL_ERROR "VeskTestList.cmake needs ${_variable}")
+  endif()
+endforeach()
+
+# In the tests' own environment (the sanitizers' options among it), as they run.
+execute_process(COMMAND env ${ENVIRONMENT} "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIR}"
   OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _status
   TIMEOUT 120)
@@ -41,19 +53,33 @@ set(_in_part ${SHARD_SIZE})
 set(_filter "")
 set(_tests "")
 
+# One test's entry (tests/run_test.sh) with the part that gives its verdict,
+# if any, its properties left open for more.
+macro(_vesk_test_entry _entry_test _entry_part)
+  string(APPEND _content
+    "add_test([==[${_entry_test}]==] bash [==[${RUNNER}]==] [==[${PROGRAM}]==] [==[${RESULTS}]==]"
+    " [==[${_entry_test}]==]")
+  if(NOT "${_entry_part}" STREQUAL "")
+    string(APPEND _content " [==[${_entry_part}]==]")
+  endif()
+  string(APPEND _content ")\n"
+    "set_tests_properties([==[${_entry_test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+    " ENVIRONMENT [==[${ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==]"
+    " SKIP_RETURN_CODE 77 TIMEOUT ${TEST_TIMEOUT}")
+endmacro()
+
 macro(_vesk_close_part)
   if(_filter)
+    set(_part_name "${_program_name}.part${_part}")
     string(APPEND _content
-      "add_test([==[${_program_name}.part${_part}]==] bash [==[${PART_RUNNER}]==] [==[${PROGRAM}]==] --gtest_brief=1 [==[--gtest_filter=${_filter}]==])\n"
-      "set_tests_properties([==[${_program_name}.part${_part}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-      " ENVIRONMENT [==[${ENVIRONMENT};VESK_TEST_RESULTS=${RESULTS}/part${_part}]==]"
-      " ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==] TIMEOUT 1200)\n")
+      "add_test([==[${_part_name}]==] bash [==[${PART_RUNNER}]==] [==[${RESULTS}]==] [==[${_part_name}]==]"
+      " [==[${PROGRAM}]==] --gtest_brief=1 [==[--gtest_filter=${_filter}]==])\n"
+      "set_tests_properties([==[${_part_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+      " ENVIRONMENT [==[${ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==]"
+      " TIMEOUT ${PART_TIMEOUT})\n")
     foreach(_test IN LISTS _tests)
-      string(APPEND _content
-        "add_test([==[${_test}]==] bash [==[${RUNNER}]==] [==[${PROGRAM}]==] [==[${RESULTS}/part${_part}]==] [==[${_test}]==])\n"
-        "set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-        " ENVIRONMENT [==[${ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==]"
-        " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] DEPENDS [==[${_program_name}.part${_part}]==])\n")
+      _vesk_test_entry("${_test}" "${_part_name}")
+      string(APPEND _content " DEPENDS [==[${_part_name}]==])\n")
     endforeach()
   endif()
   set(_filter "")
@@ -83,10 +109,8 @@ foreach(_line IN LISTS _lines)
   elseif(_line MATCHES "^  +([^ ]+)" AND _suite)
     set(_name "${CMAKE_MATCH_1}")
     if(_alone)
-      string(APPEND _content "add_test([==[${_suite}.${_name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${_suite}.${_name}]==])\n"
-        "set_tests_properties([==[${_suite}.${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-        " ENVIRONMENT [==[${ENVIRONMENT}]==] ENVIRONMENT_MODIFICATION [==[VESK_HEADLESS=set:1]==]"
-        " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+      _vesk_test_entry("${_suite}.${_name}" "")
+      string(APPEND _content ")\n")
     elseif(_name MATCHES "^DISABLED_" OR _suite MATCHES "^DISABLED_")
       string(APPEND _content "add_test([==[${_suite}.${_name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${_suite}.${_name}]==])\n"
                              "set_tests_properties([==[${_suite}.${_name}]==] PROPERTIES DISABLED TRUE)\n")

@@ -47,24 +47,22 @@ cmake -S . -B "$gcc_build" -G Ninja \
   -DVESK_WERROR="$werror"
 cmake --build "$gcc_build" -j "$jobs" --target vesk-player vesk_demo_game vesk-dump vesk-loopback-serve
 
-# intercept_tls_get_addr=0: LeakSanitizer (GCC 12's at least) guesses where a thread's
-# block of a dlopen()ed library's thread-local variables begins from a header
-# that glibc 2.19 put before it. Today's glibc allocates that block with
-# malloc, and when the block starts 16 bytes into a page the guess reads the
-# allocator's own chunk header instead: at exit the checker scans a bogus
-# range and dies ("Tracer caught signal 11"), now and then, in programs that
-# dlopen such libraries (the player on a display loads Mesa's GL driver).
-# Without the guess the blocks are still scanned, as heap blocks that the
-# dynamic linker allocated, so no leak goes unseen.
+# The tests run in their parts in an order shuffled by VESK_TEST_SEED
+# (tests/run_part.sh): a new seed each run unless one is given, printed here
+# so that the run's order replays (VESK_TEST_SEED=<seed> bash scripts/test.sh).
+# The tests' entries carry the sanitizers' options themselves
+# (VESK_TEST_ENVIRONMENT in cmake/VeskTargets.cmake).
+export VESK_TEST_SEED=${VESK_TEST_SEED:-$(shuf -i 1-99999 -n 1)}
+echo "== tests, shuffled by VESK_TEST_SEED=$VESK_TEST_SEED =="
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The benchmark programs run here, not through ctest: the same sanitizers'
+# options as the tests' (cmake/VeskTargets.cmake tells why), and clang's
+# symbolizer of its own version.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
-# clang's sanitizer runtimes symbolize their reports with llvm-symbolizer of
-# their own version (the tests' entries name it too; this covers every
-# other program the run starts).
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer
-
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 echo "== benchmark smoke run (figures are not measurements) =="
 for bench in "$build"/bench/*/bench_* "$build"/bench/bench_*; do
