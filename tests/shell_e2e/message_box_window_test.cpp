@@ -8,7 +8,8 @@
 // and the terminal it was started from has the keyboard again. A box the
 // running game shows takes the keyboard the same way, and once Enter has
 // closed it the game's window has the keyboard again: the next arrow key
-// walks the hero. In test play the debug window's log-save button leaves
+// walks the hero, also when another program had the keyboard as the box
+// opened. In test play the debug window's log-save button leaves
 // the keyboard with the game's window too, so Enter closes the game's
 // notice and the hero walks. Where a window manager announces itself the
 // keyboard is left to it. Where SDL can show no box at all, standard error
@@ -39,6 +40,7 @@
 #include "builder/startup_game_builder.h"
 #include "builder/temp_game_folder.h"
 #include "builder/testplay_game_builder.h"
+#include "data/records/game_info.h"
 #include "runtime/shell_calls.h"
 #include "shell/tools/debug_window.h"
 #include "support/subprocess_run.h"
@@ -70,10 +72,16 @@ constexpr const char* kDebugWindowTitle = "デバッグウィンドウ";
 // grass, an always-parallel common event keeps the hero's tile column in
 // normal variable 1 and ends the game once it differs from the start's; with
 // the welcome box an auto-run common event first shows a system message box
-// titled "Message" (the debug-text command's), once.
+// titled "Message" (the debug-text command's), once. The late welcome comes
+// kWelcomeWaitFrames after the start, in a game that runs on while another
+// program has the keyboard.
 constexpr int kStartX = 3;
 constexpr int kStartY = 7;
 constexpr const char* kWelcomeCaption = "Message";
+enum class Welcome { kNone, kAtOnce, kLate };
+// Some five seconds: ample time for the test to give another window the
+// keyboard once the game's window is up.
+constexpr int32_t kWelcomeWaitFrames = 300;
 constexpr int32_t kColumnVariable = 2'000'001;
 constexpr int32_t kWelcomedVariable = 2'000'099;
 constexpr int kNormalVariables = 100;
@@ -310,7 +318,7 @@ Environment WalkEnvironment(const std::string& display, const std::string& folde
 
 constexpr int32_t Literals() { return VariableWord(0, 0, kVarLiteralA | kVarLiteralB); }
 
-void BuildWalkGame(const TempGameFolder& folder, bool welcomeBox) {
+void BuildWalkGame(const TempGameFolder& folder, Welcome welcomeBox) {
   MapGame game;
   game.settings.playerGraphic = "CharaChip/Hero.png";
   game.tileSets[0].imageNames = {"MapChip/base.png"};
@@ -328,8 +336,9 @@ void BuildWalkGame(const TempGameFolder& folder, bool welcomeBox) {
   walked.VariablePlus(kColumnVariable, kCharacterFigure, -2, 0);
   walked.BranchOnNumbers({{kColumnVariable, kStartX, kCompareNotEqual}}).Case(1).EndGame().EndBranch();
   game.commonEvents = {MakeCommonEvent("walked", 3, walked.Lines())};
-  if (welcomeBox) {
+  if (welcomeBox != Welcome::kNone) {
     EventScript welcome;
+    if (welcomeBox == Welcome::kLate) welcome.Wait(kWelcomeWaitFrames);
     welcome.DebugText("MessageBox:Welcome! Walk with the arrow keys.");
     welcome.OperateVariable(kWelcomedVariable, 1, 0, Literals());
     game.commonEvents.push_back(
@@ -338,6 +347,7 @@ void BuildWalkGame(const TempGameFolder& folder, bool welcomeBox) {
   GameFolderContent content = MapGameContent(game);
   // The normal variables and the nine spare sets, which stay empty.
   AddVariableSetTypes(content.databases->systemDb, {kNormalVariables, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  if (welcomeBox == Welcome::kLate) content.gameDat.settingBytes[kSettingByteRunWhileInactive] = 1;
   BuildGameFolder(folder, content, GameFolderForm::kPlain);
 }
 
@@ -401,6 +411,33 @@ class shell_e2e_message_box : public ::testing::Test {
     }
     why_ = "no window titled " + caption + " appeared: " + player.StandardError();
     return "";
+  }
+
+  // The game's box has the keyboard, Enter closes it, and then the game's
+  // window has the keyboard.
+  void CloseTheWelcomeWithEnter(const std::string& box, const std::string& game) {
+    EXPECT_TRUE(desktop_.KeyboardWithin(WindowNumber(box), kKeyboardWait))
+        << "the box " << box << " never had the keyboard; window " << desktop_.KeyboardWindow() << " has it";
+    desktop_.Tap("Return");
+    ASSERT_TRUE(WaitFor([&] { return TopLevelWindowTitled(desktop_.TopLevelWindows(), kWelcomeCaption).empty(); },
+                        kKeyboardWait))
+        << "Enter did not close the box; window " << desktop_.KeyboardWindow() << " has the keyboard";
+    EXPECT_TRUE(desktop_.KeyboardWithin(WindowNumber(game), kKeyboardWait))
+        << "the game's window " << game << " did not get the keyboard; window " << desktop_.KeyboardWindow()
+        << " has it";
+  }
+
+  // An arrow key walks the hero one tile left, which ends the game; the
+  // player's standard error then in `error`.
+  void ExpectTheArrowWalksTheHero(RunningPlayer& player, std::string* error = nullptr) {
+    desktop_.Hold("Left", kArrowHeld);
+    int exitCode = -1;
+    ASSERT_TRUE(player.EndsWithin(kEndWait, &exitCode)) << "the hero did not walk: " << player.StandardError();
+    const std::string said = player.StandardError();
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_FALSE(SanitizerReported(said)) << said;
+    EXPECT_EQ(HeroColumnAtTheEnd(Folder()), kStartX - 1);
+    if (error != nullptr) *error = said;
   }
 
   Desktop desktop_;
@@ -491,7 +528,7 @@ TEST_F(shell_e2e_message_box, WithAWindowManagerTheKeyboardIsLeftToIt) {
 // arrow key walks the hero one tile left, which ends the game.
 TEST_F(shell_e2e_message_box, EnterClosesTheGamesBoxAndTheNextArrowWalksTheHero) {
   if (!StartDesktop("vesk-box-walk")) return;
-  BuildWalkGame(Folder(), true);
+  BuildWalkGame(Folder(), Welcome::kAtOnce);
   RunningPlayer player(Folder().Path(), WalkEnvironment(Display(), Folder().Path()));
 
   const std::string box = AwaitWindow(player, kWelcomeCaption);
@@ -500,24 +537,42 @@ TEST_F(shell_e2e_message_box, EnterClosesTheGamesBoxAndTheNextArrowWalksTheHero)
   const std::vector<std::string> game = PlayerWindowsBut(desktop_.TopLevelWindows(), box);
   ASSERT_EQ(game.size(), 1u) << desktop_.TopLevelWindows();
 
-  EXPECT_TRUE(desktop_.KeyboardWithin(WindowNumber(box), kKeyboardWait))
-      << "the box " << box << " never had the keyboard; window " << desktop_.KeyboardWindow() << " has it";
-  desktop_.Tap("Return");
-  ASSERT_TRUE(WaitFor([&] { return TopLevelWindowTitled(desktop_.TopLevelWindows(), kWelcomeCaption).empty(); },
-                      kKeyboardWait))
-      << "Enter did not close the box; window " << desktop_.KeyboardWindow() << " has the keyboard";
-  EXPECT_TRUE(desktop_.KeyboardWithin(WindowNumber(game[0]), kKeyboardWait))
-      << "the game's window " << game[0] << " did not get the keyboard back; window "
-      << desktop_.KeyboardWindow() << " has it";
-
-  desktop_.Hold("Left", kArrowHeld);
-  int exitCode = -1;
-  ASSERT_TRUE(player.EndsWithin(kEndWait, &exitCode)) << "the hero did not walk: " << player.StandardError();
-  const std::string error = player.StandardError();
-  EXPECT_EQ(exitCode, 0) << error;
+  ASSERT_NO_FATAL_FAILURE(CloseTheWelcomeWithEnter(box, game[0]));
+  std::string error;
+  ASSERT_NO_FATAL_FAILURE(ExpectTheArrowWalksTheHero(player, &error));
   EXPECT_EQ(CountOccurrences(error, "[Message] Welcome!"), 1u) << error;
-  EXPECT_FALSE(SanitizerReported(error)) << error;
-  EXPECT_EQ(HeroColumnAtTheEnd(Folder()), kStartX - 1);
+}
+
+// The game shows its box while another program (the terminal) has the
+// keyboard: the box takes it, and once Enter has closed the box the game's
+// window has the keyboard, not the terminal, so the next arrow walks the
+// hero.
+TEST_F(shell_e2e_message_box, ABoxShownWhileAnotherProgramHasTheKeyboardLeavesItWithTheGame) {
+  if (!StartDesktop("vesk-box-other")) return;
+  BuildWalkGame(Folder(), Welcome::kLate);
+  OwnWindow terminal;
+  ASSERT_TRUE(terminal.Open(Display()));
+  RunningPlayer player(Folder().Path(), WalkEnvironment(Display(), Folder().Path()));
+
+  // The game's window, shown and with the keyboard (given as it opened).
+  std::vector<std::string> game;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        game = PlayerWindowsBut(desktop_.TopLevelWindows(), "");
+        return game.size() == 1 && desktop_.KeyboardWindow() == WindowNumber(game[0]);
+      },
+      kBoxWait))
+      << "the game's window never had the keyboard: " << desktop_.TopLevelWindows() << player.StandardError();
+  ASSERT_TRUE(terminal.TakeKeyboard());
+  ASSERT_EQ(TopLevelWindowTitled(desktop_.TopLevelWindows(), kWelcomeCaption), "")
+      << "the box came before the terminal had the keyboard";
+
+  const std::string box = AwaitWindow(player, kWelcomeCaption);
+  if (skip_) GTEST_SKIP() << kNoFonts << why_;
+  ASSERT_FALSE(box.empty()) << why_;
+  SCOPED_TRACE("the terminal's window is " + std::to_string(terminal.Window()));
+  ASSERT_NO_FATAL_FAILURE(CloseTheWelcomeWithEnter(box, game[0]));
+  ExpectTheArrowWalksTheHero(player);
 }
 
 // Test play with the debug window open beside the game: the game's window
@@ -526,7 +581,7 @@ TEST_F(shell_e2e_message_box, EnterClosesTheGamesBoxAndTheNextArrowWalksTheHero)
 // key walks the hero.
 TEST_F(shell_e2e_message_box, AfterTheLogSaveButtonEnterAndTheArrowsGoToTheGame) {
   if (!StartDesktop("vesk-box-logsave")) return;
-  BuildWalkGame(Folder(), false);
+  BuildWalkGame(Folder(), Welcome::kNone);
   RunningPlayer player(Folder().Path(), WalkEnvironment(Display(), Folder().Path()), TestPlayArguments());
 
   const std::string debug = AwaitWindow(player, kDebugWindowTitle);
@@ -551,13 +606,7 @@ TEST_F(shell_e2e_message_box, AfterTheLogSaveButtonEnterAndTheArrowsGoToTheGame)
       << desktop_.KeyboardWindow() << " has it";
 
   desktop_.Tap("Return");
-  desktop_.Hold("Left", kArrowHeld);
-  int exitCode = -1;
-  ASSERT_TRUE(player.EndsWithin(kEndWait, &exitCode)) << "the hero did not walk: " << player.StandardError();
-  const std::string error = player.StandardError();
-  EXPECT_EQ(exitCode, 0) << error;
-  EXPECT_FALSE(SanitizerReported(error)) << error;
-  EXPECT_EQ(HeroColumnAtTheEnd(Folder()), kStartX - 1);
+  ExpectTheArrowWalksTheHero(player);
 }
 
 // No box can be shown: the display named cannot be reached (so the kit
