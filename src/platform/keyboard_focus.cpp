@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -169,7 +170,12 @@ void PlatformBoxKeyboardWatch::WaitForBox() {
     }
     if (xcb_connection_has_error(c) != 0) return;
     pollfd waits[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) continue;
+    if (poll(waits, 2, -1) < 0) {
+      // A signal only interrupts the wait; any other failure would fail
+      // again at once, and the box is then left without the keyboard.
+      if (errno == EINTR) continue;
+      return;
+    }
     if (waits[1].revents != 0) return;
   }
 }
