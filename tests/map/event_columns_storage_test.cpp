@@ -18,13 +18,17 @@ size_t gAllocations = 0;
 
 }  // namespace
 
-void* operator new(size_t size) {
+// Not inlined: GCC (12 at least) inlines a replacement defined in the same
+// file into the standard library's deallocate and then pairs the free()
+// inside it with the allocation through operator new, a mismatch that is
+// not there (both replacements use malloc and free).
+[[gnu::noinline]] void* operator new(size_t size) {
   if (gCounting) ++gAllocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kFrames = 940;
+// A seed with which the villager leaves its start within the run.
+constexpr int32_t kVillagerSeed = 4242;
 
 std::string At(const Game_Character& c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
 
@@ -53,13 +55,18 @@ TEST(demo_map_e2e, ThePeopleAndThingsOfTheDemoMap) {
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(kFrames)},
                          {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
-  // The villager's random walk draws from a seed fixed here. A random
-  // route may stand still for a while and may come back to where it began,
-  // and how many steps run before the last present depends on the frames
-  // the pacing skips under load: the walk is watched every frame, and the
+  // The villager's random walk draws from the game's generator, whose
+  // seed is one for the process: the test program's own, taken from the
+  // clock when the replay recorder was built before main, and forked into
+  // the child with whatever draws earlier tests made. With such a seed the
+  // villager may stand still for the whole run (after each stop it tries a
+  // step once 320 frames have passed, and a try may stand still or be
+  // blocked), so the child sets the seed itself. The headless clock is
+  // virtual: the frames run alike under any load. A random route may come
+  // back to where it began: the walk is watched every frame, and the
   // villager must have left its start at some frame.
   options.beforeRun = [](ChildFacts& facts) {
-    SetGameRandomTickSource([]() -> uint32_t { return 4242; });
+    GameRandom(kGameRandomSet, kVillagerSeed);
     SetStepHook("HandleFunctionKeys", [&facts] {
       const Game_Event* villager = EventById(kDemoVillagerId);
       if (villager != nullptr && (villager->x != kDemoVillagerX * 2 || villager->y != kDemoVillagerY * 2)) {

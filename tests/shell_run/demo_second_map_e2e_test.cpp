@@ -37,6 +37,7 @@ constexpr int kBackInTownFrame = 950;
 constexpr const char* kDoorSound = "Sound/door.wav";
 constexpr const char* kSong = "Sound/song.mid";
 constexpr int kRate = 48000;
+constexpr int32_t kVillagerSeed = 4242;
 // The path's autotile codes: slot 2 is stored from 300,000, and each cell
 // carries the shape its painted neighbours give it.
 constexpr int32_t kPathUnit = (kDemoCavePathSlot + 1) * 100'000;
@@ -79,8 +80,12 @@ PlayerChildResult PlayDemo(const InputScriptWriter& script, int frames,
   PlayerChildOptions options;
   options.environment = {{"VESK_FRAMES", std::to_string(frames)},
                          {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")}};
+  // The villager wanders by the game's generator, whose seed is one for
+  // the process: the test program's, taken from the clock before main and
+  // forked into the child. The child sets its own, so the walk is the same
+  // in every run.
   options.beforeRun = [probe](ChildFacts& facts) {
-    SetGameRandomTickSource([]() -> uint32_t { return 4242; });
+    GameRandom(kGameRandomSet, kVillagerSeed);
     if (probe) probe(facts);
   };
   options.atEnd = [](ChildFacts& facts) {
