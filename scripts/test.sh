@@ -25,11 +25,14 @@ werror=${VESK_WERROR:-OFF}
 # are linked here too (VESK_BUILD_FUZZ_PROGRAMS) and a change that breaks
 # them fails this run. The compilers are named on the command line, not
 # through CC and CXX, so that a folder configured earlier with another
-# compiler is configured anew.
+# compiler is configured anew. The libraries, the tools and the player are
+# optimised (-Og), so the sanitized tests run fast; the tests', fuzz
+# targets' and benchmarks' own code is not (VESK_TEST_CODE_OPTIONS): it
+# compiles in a third of the time and costs the test run little.
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" -DVESK_TEST_CODE_OPTIONS=-O0 \
   -DVESK_SANITIZE=ON -DVESK_BUILD_TESTS=ON -DVESK_BUILD_BENCH=ON \
   -DVESK_BUILD_FUZZ_PROGRAMS=ON \
   -DVESK_WERROR="$werror"
