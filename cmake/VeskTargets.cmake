@@ -314,3 +314,43 @@ macro(vesk_add_child_folders)
     endif()
   endforeach()
 endmacro()
+
+# vesk_precompile_std_headers(<folders>...)
+# With VESK_PRECOMPILE_STD_HEADERS on, every C++ library and program made
+# in the folders (and their subfolders) reads the standard library headers
+# that most sources include from one precompiled header, made once for
+# them all. Compiling a source otherwise spends most of its time (GCC, -O2)
+# parsing those headers again. The header is included before anything
+# else, so a source that forgets one of them still compiles: the build
+# that checks the includes (the clang one in scripts/test.sh) is made
+# without it. The tests have a precompiled header of their own.
+option(VESK_PRECOMPILE_STD_HEADERS "Precompile the standard headers the libraries and programs share" OFF)
+function(vesk_precompile_std_headers)
+  if(NOT VESK_PRECOMPILE_STD_HEADERS)
+    return()
+  endif()
+  set(_folders ${ARGN})
+  list(TRANSFORM _folders PREPEND "${PROJECT_SOURCE_DIR}/")
+  set(_targets "")
+  while(_folders)
+    list(POP_FRONT _folders _folder)
+    get_property(_children DIRECTORY "${_folder}" PROPERTY SUBDIRECTORIES)
+    list(APPEND _folders ${_children})
+    get_property(_made DIRECTORY "${_folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND _targets ${_made})
+  endwhile()
+  add_library(vesk_std_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/vesk_std_pch.cpp")
+  target_compile_options(vesk_std_pch PRIVATE ${VESK_WARNINGS})
+  target_precompile_headers(vesk_std_pch PRIVATE
+    <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+    <limits> <map> <memory> <mutex> <optional> <string> <string_view> <utility> <vector>
+    <atomic> <chrono> <filesystem> <fstream> <span> <thread> <unordered_map>)
+  foreach(_target ${_targets})
+    get_target_property(_type ${_target} TYPE)
+    get_target_property(_own ${_target} PRECOMPILE_HEADERS)
+    get_target_property(_reused ${_target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(_type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND NOT _own AND NOT _reused)
+      target_precompile_headers(${_target} REUSE_FROM vesk_std_pch)
+    endif()
+  endforeach()
+endfunction()

@@ -42,11 +42,15 @@ cmake --build "$build" -j "$jobs"
 # tools: GCC warns about things clang does not (and sees more once it
 # optimises), and the README's first command builds with it. Only those
 # targets: the tests and their sanitizers run in the clang build above.
+# GCC spends most of each compile parsing the standard headers, which this
+# build reads from one precompiled header (VESK_PRECOMPILE_STD_HEADERS);
+# the clang build above has none, so a source that leaves out an include
+# it needs still fails there.
 gcc_build=build/ci-gcc
 cmake -S . -B "$gcc_build" -G Ninja \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF \
+  -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF -DVESK_PRECOMPILE_STD_HEADERS=ON \
   -DVESK_WERROR="$werror"
 cmake --build "$gcc_build" -j "$jobs" --target vesk-player vesk_demo_game vesk-dump vesk-loopback-serve
 
