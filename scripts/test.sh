@@ -72,8 +72,27 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp"
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer
 
 echo "== benchmark smoke run (figures are not measurements) =="
+# The programs run side by side, as many at a time as the tests did (each
+# uses one core and folders of its own); each one's output is shown whole,
+# in order, and one that fails fails the run.
+smoke=$(mktemp -d)
+trap 'rm -rf "$smoke"' EXIT
+benches=()
 for bench in "$build"/bench/*/bench_* "$build"/bench/bench_*; do
   [[ -x "$bench" && -f "$bench" ]] || continue
-  echo "-- $(basename "$bench")"
-  "$bench" --benchmark_min_time=0.001 2>&1 | tail -n +1
+  benches+=("$bench")
 done
+((${#benches[@]} == 0)) || printf '%s\0' "${benches[@]}" | xargs -0 -n 1 -P "$jobs" bash -c \
+  '"$1" --benchmark_min_time=0.001 > "$0/$(basename "$1").out" 2>&1 || echo $? > "$0/$(basename "$1").failed"; true' \
+  "$smoke"
+failed=0
+for bench in "${benches[@]}"; do
+  name=$(basename "$bench")
+  echo "-- $name"
+  cat "$smoke/$name.out"
+  if [[ -f "$smoke/$name.failed" ]]; then
+    echo "-- $name FAILED (exit status $(cat "$smoke/$name.failed"))"
+    failed=1
+  fi
+done
+exit "$failed"
