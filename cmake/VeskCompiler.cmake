@@ -35,6 +35,17 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
+# Options for the code of the tests, the fuzz targets' entry points and the
+# benchmark programs, after the build type's own (tests/, fuzz/ and bench/
+# add them to every target they make); the libraries, the tools and the
+# player keep the build type's alone. The test run (scripts/test.sh) builds
+# the libraries with -Og, so the sanitized tests run fast, and this code
+# with -O0: test bodies and fixtures run once or a few times, while
+# optimising them is most of their compile, which -O0 cuts to a third. The
+# sanitizers' checks stay the same (more: nothing is optimised away).
+set(VESK_TEST_CODE_OPTIONS "" CACHE STRING
+    "Compile options of the tests', fuzz targets' and benchmark programs' own code")
+
 # Floating-point results must not depend on whether the compiler fuses
 # multiply and add: golden images and save bytes rely on it.
 add_compile_options(-ffp-contract=off)

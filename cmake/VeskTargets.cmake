@@ -75,6 +75,34 @@ function(_vesk_test_compile_settings target)
   target_precompile_headers(${target} REUSE_FROM vesk_test_pch)
 endfunction()
 
+# The standard library headers that most sources include, precompiled
+# once for many targets: _vesk_std_pch(<name>) makes the object library
+# <name> that carries them, for targets to reuse (REUSE_FROM <name>) that
+# compile with the same options as the folder it is called from.
+set(VESK_STD_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+  <limits> <map> <memory> <mutex> <optional> <string> <string_view> <utility> <vector>
+  <atomic> <chrono> <filesystem> <fstream> <span> <thread> <unordered_map>)
+function(_vesk_std_pch name)
+  add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/cmake/vesk_std_pch.cpp")
+  target_compile_options(${name} PRIVATE ${VESK_WARNINGS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Self-contained, as the tests' (see _vesk_test_compile_settings).
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fmodules-embed-all-files")
+  endif()
+  target_precompile_headers(${name} PRIVATE ${VESK_STD_PCH_HEADERS})
+endfunction()
+
+# The fuzz targets' and the benchmark programs' own sources read the
+# standard headers from one precompiled header, made with their folders'
+# options (VESK_TEST_CODE_OPTIONS included) by the first of them.
+function(_vesk_code_pch target)
+  if(NOT TARGET vesk_code_pch)
+    _vesk_std_pch(vesk_code_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM vesk_code_pch)
+endfunction()
+
 # ctest's entries for a test program: when ctest starts and the program is
 # newer than its list, cmake/VeskTestList.cmake asks the program for its
 # tests and writes an entry per part (a group of suites run in one process)
@@ -196,6 +224,14 @@ function(vesk_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_compile_options(bench_${name} PRIVATE ${VESK_WARNINGS})
+  # A library found through pkg-config may bring options of its own that
+  # the standard headers read (FluidSynth's -D_XOPEN_SOURCE=600 and
+  # -pthread): such a program does without the shared precompiled header.
+  set(_pkg_config_libs ${ARG_LIBS})
+  list(FILTER _pkg_config_libs INCLUDE REGEX "^PkgConfig::")
+  if(NOT _pkg_config_libs)
+    _vesk_code_pch(bench_${name})
+  endif()
   # The helpers the programs share (counter_summary.h).
   target_include_directories(bench_${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark
@@ -219,6 +255,7 @@ function(vesk_add_fuzzer name)
   set(_entry vesk_fuzz_entry_${name})
   add_library(${_entry} OBJECT ${ARG_SOURCES})
   target_compile_options(${_entry} PRIVATE ${VESK_WARNINGS})
+  _vesk_code_pch(${_entry})
   target_include_directories(${_entry} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
   target_compile_definitions(${_entry} PRIVATE
     LLVMFuzzerTestOneInput=VeskFuzzEntry_${name} VeskWriteSeedCorpus=VeskFuzzSeeds_${name}
@@ -289,6 +326,7 @@ ${_rows}  };
 ")
   add_executable(fuzz_replay "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp" "${_table}")
   target_compile_options(fuzz_replay PRIVATE ${VESK_WARNINGS})
+  _vesk_code_pch(fuzz_replay)
   target_include_directories(fuzz_replay PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
   target_link_libraries(fuzz_replay PRIVATE ${_entries} Threads::Threads)
   foreach(_name _dir IN ZIP_LISTS _names _dirs)
@@ -314,3 +352,38 @@ macro(vesk_add_child_folders)
     endif()
   endforeach()
 endmacro()
+
+# vesk_precompile_std_headers(<folders>...)
+# With VESK_PRECOMPILE_STD_HEADERS on, every C++ library and program made
+# in the folders (and their subfolders) reads the standard library headers
+# that most sources include from one precompiled header, made once for
+# them all. Compiling a source otherwise spends most of its time (GCC, -O2)
+# parsing those headers again. The header is included before anything
+# else, so a source that forgets one of them still compiles: the build
+# that checks the includes (the clang one in scripts/test.sh) is made
+# without it. The tests have a precompiled header of their own.
+option(VESK_PRECOMPILE_STD_HEADERS "Precompile the standard headers the libraries and programs share" OFF)
+function(vesk_precompile_std_headers)
+  if(NOT VESK_PRECOMPILE_STD_HEADERS)
+    return()
+  endif()
+  set(_folders ${ARGN})
+  list(TRANSFORM _folders PREPEND "${PROJECT_SOURCE_DIR}/")
+  set(_targets "")
+  while(_folders)
+    list(POP_FRONT _folders _folder)
+    get_property(_children DIRECTORY "${_folder}" PROPERTY SUBDIRECTORIES)
+    list(APPEND _folders ${_children})
+    get_property(_made DIRECTORY "${_folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND _targets ${_made})
+  endwhile()
+  _vesk_std_pch(vesk_std_pch)
+  foreach(_target ${_targets})
+    get_target_property(_type ${_target} TYPE)
+    get_target_property(_own ${_target} PRECOMPILE_HEADERS)
+    get_target_property(_reused ${_target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(_type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND NOT _own AND NOT _reused)
+      target_precompile_headers(${_target} REUSE_FROM vesk_std_pch)
+    endif()
+  endforeach()
+endfunction()

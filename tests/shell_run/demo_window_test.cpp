@@ -145,11 +145,13 @@ ClosestFrame FindInHeadlessRun(const std::string& folder, const XwdImage& window
       ++frame;
       const KitPixelStore& back = KitBackBuffer();
       if (back.width != kWidth || back.height != kHeight) return;
+      // Row by row through plain pointers: every frame of the run is
+      // compared, a third of a million pixels each.
       long differing = 0;
+      const uint8_t* q = rgb.data();
       for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-          const uint8_t* p = back.At(x, y);
-          const uint8_t* q = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+        const uint8_t* p = back.Row(y);
+        for (int x = 0; x < kWidth; ++x, p += 4, q += 3) {
           differing += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
         }
       }

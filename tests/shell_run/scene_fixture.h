@@ -16,6 +16,7 @@
 #include "runtime/start_globals.h"
 #include "runtime/step_log.h"
 #include "shell/tools/function_keys.h"
+#include "sound/sound_manager.h"
 
 class SceneFixture : public ::testing::Test {
  protected:
@@ -28,6 +29,10 @@ class SceneFixture : public ::testing::Test {
     gFrameStep = 1;
     KitSetScreenMode(gScreenWidth, gScreenHeight, 32, 60);
     ASSERT_EQ(KitInitialize(), 0);
+    // A fresh sound manager: an earlier test's sounds and fades would
+    // otherwise play on in this one, on the kit's new handles of the same
+    // numbers.
+    gSoundManager = SoundManager();
     ResetGameInfo();
     RuntimeState fresh(kDefaultDataVersionWord);
     gRuntimeState.MoveAssign(fresh);

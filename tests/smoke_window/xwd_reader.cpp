@@ -1,7 +1,6 @@
 #include "xwd_reader.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -24,13 +23,12 @@ enum Field {
 constexpr uint32_t kXwdVersion = 7;
 constexpr size_t kXwdColourSize = 12;
 
-uint32_t Read32(const std::vector<uint8_t>& b, size_t at, bool bigEndian) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) {
-    uint32_t byte = b[at + static_cast<size_t>(bigEndian ? i : 3 - i)];
-    v = (v << 8) | byte;
+// The four bytes at b (the caller has checked they are there).
+uint32_t Read32(const uint8_t* b, bool bigEndian) {
+  if (bigEndian) {
+    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
   }
-  return v;
+  return (uint32_t{b[3]} << 24) | (uint32_t{b[2]} << 16) | (uint32_t{b[1]} << 8) | uint32_t{b[0]};
 }
 
 int Shift(uint32_t mask) {
@@ -50,19 +48,25 @@ bool ReadXwd(const std::string& path, XwdImage* image, std::string* error) {
     *error = path + " cannot be read";
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks: the screens are megabytes, and the tests read them again
+  // and again while they wait for a window to show.
+  std::vector<uint8_t> bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), block, block + in.gcount());
+  }
   if (bytes.size() < kFieldCount * 4) {
     *error = path + " is too short for an XWD header";
     return false;
   }
   // The header is written in the server's byte order: the version tells.
-  bool bigEndian = Read32(bytes, kFileVersion * 4, true) == kXwdVersion;
-  if (!bigEndian && Read32(bytes, kFileVersion * 4, false) != kXwdVersion) {
+  bool bigEndian = Read32(&bytes[kFileVersion * 4], true) == kXwdVersion;
+  if (!bigEndian && Read32(&bytes[kFileVersion * 4], false) != kXwdVersion) {
     *error = path + " is not an XWD version 7 file";
     return false;
   }
   uint32_t h[kFieldCount];
-  for (int i = 0; i < kFieldCount; ++i) h[i] = Read32(bytes, static_cast<size_t>(i) * 4, bigEndian);
+  for (int i = 0; i < kFieldCount; ++i) h[i] = Read32(&bytes[static_cast<size_t>(i) * 4], bigEndian);
   if (h[kBitsPerPixel] != 32 || (h[kPixmapDepth] != 24 && h[kPixmapDepth] != 32)) {
     *error = path + ": only 24-bit screens at 32 bits per pixel are read";
     return false;
@@ -79,11 +83,13 @@ bool ReadXwd(const std::string& path, XwdImage* image, std::string* error) {
   image->width = static_cast<int>(width);
   image->height = static_cast<int>(height);
   image->rgb.resize(width * height);
+  uint32_t* out = image->rgb.data();
   for (size_t y = 0; y < height; ++y) {
+    const uint8_t* row = bytes.data() + offset + y * stride;
     for (size_t x = 0; x < width; ++x) {
-      uint32_t p = Read32(bytes, offset + y * stride + x * 4, pixelsBigEndian);
+      uint32_t p = Read32(row + x * 4, pixelsBigEndian);
       uint32_t r = (p & h[kRedMask]) >> rs, g = (p & h[kGreenMask]) >> gs, b = (p & h[kBlueMask]) >> bs;
-      image->rgb[y * width + x] = (r << 16) | (g << 8) | b;
+      *out++ = (r << 16) | (g << 8) | b;
     }
   }
   return true;
