@@ -29,9 +29,11 @@
 #include "interpreter/event_location.h"
 #include "interpreter/variable_ids.h"
 #include "interpreter/variable_store.h"
+#include "kit/headless/kit_headless.h"
 #include "map/map_state.h"
 #include "platform/fs/plain_file.h"
 #include "presentation/pictures/picture_manager.h"
+#include "runtime/frame_count.h"
 #include "runtime/game_ini.h"
 #include "runtime/input_state.h"
 #include "runtime/runtime_state.h"
@@ -593,6 +595,49 @@ TEST_F(save_live_load, TheLiveStepsRunInOrder) {
   gMapState = MapState();
   gPictureManager.Clear(false);
   gSystemState = SystemState();
+}
+
+// The play time across a load: the seconds since the last counted frame
+// are the left game's, however many passed while the game stood still
+// (a window that held it) before the frame that loads. The loaded game
+// counts on from its saved seconds, and the part of a second under way at
+// the load stays, for the milliseconds of play and the frames after.
+TEST_F(save_live_load, TheLoadedGameCountsOnFromItsSavedPlayTime) {
+  constexpr int32_t kSaved = 653;
+  constexpr int64_t kMs = 1000;
+  KitHeadlessForce(true);
+  KitHeadlessResetAll();
+  SystemStatePartFields system;
+  system.playSeconds = kSaved;
+  PutSlot(2, BuiltSave(system, true));
+  const struct {
+    const char* name;
+    int64_t stillMs;
+  } kCases[] = {{"the frame before", 16}, {"ten minutes standing still", 10 * 60 * kMs + 300}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RestartFrameCounting();
+    gSystemState = SystemState();
+    gSystemState.playSeconds = 40;
+    CountFrames(true);
+    KitHeadlessAdvanceClock(c.stillMs * kMs);
+    ASSERT_TRUE(LoadSaveFile(2, true, false, kSavePrefix));
+    EXPECT_EQ(gSystemState.playSeconds, kSaved);
+    const int32_t phase = static_cast<int32_t>(c.stillMs % kMs);
+    EXPECT_NEAR(gVariableStore.GetVariable(SystemValueIds.first + 30), phase, 2) << "milliseconds of play";
+    CountFrames(true);
+    EXPECT_EQ(gSystemState.playSeconds, kSaved);
+    EXPECT_NEAR(gSystemState.playMilliseconds, phase, 2);
+    KitHeadlessAdvanceClock((kMs - phase) * kMs);
+    CountFrames(true);
+    EXPECT_EQ(gSystemState.playSeconds, kSaved + 1) << "the second under way at the load";
+    gRuntimeState.gRestartFlag = 0;
+    gMapState = MapState();
+    gPictureManager.Clear(false);
+  }
+  gSystemState = SystemState();
+  RestartFrameCounting();
+  KitHeadlessResetAll();
 }
 
 // In test play a load into the running game takes the editor's latest
