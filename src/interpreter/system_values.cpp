@@ -342,8 +342,11 @@ int32_t ReadSystemValue(const VariableStore& store, int index) {
     case 28: return s.systemValue28;
     case 29: return s.playSeconds;
     case 30: {
-      const int64_t since = static_cast<int64_t>(KitGetMilliseconds()) - gRuntimeState.playTimeSecondStart;
-      return static_cast<int32_t>(std::min<int64_t>(kLongestPlayMilliseconds, since));
+      // The millisecond clock wraps; the difference is taken modulo 2^32,
+      // as the frame counter takes it.
+      const int32_t since = static_cast<int32_t>(static_cast<uint32_t>(KitGetMilliseconds()) -
+                                                 static_cast<uint32_t>(gRuntimeState.playTimeSecondStart));
+      return std::min(kLongestPlayMilliseconds, since);
     }
     case 31: return s.framesPerSecond;
     case 32: return s.systemValue32;

@@ -29,18 +29,6 @@ int32_t Since(int32_t now, int32_t start) {
   return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start));
 }
 
-// The whole seconds passed since the second start go to the play time of
-// the game running now, and the second start moves on by them; the part of
-// a second under way stays.
-void AddWholeSeconds(FrameClock& c, int32_t now) {
-  const int32_t passed = Since(now, c.secondStart);
-  if (passed < kSecondMs) return;
-  const int32_t seconds = passed / kSecondMs;
-  if (gHooks.addPlaySeconds != nullptr) gHooks.addPlaySeconds(seconds);
-  c.secondStart =
-      static_cast<int32_t>(static_cast<uint32_t>(c.secondStart) + static_cast<uint32_t>(seconds * kSecondMs));
-}
-
 }  // namespace
 
 void CountFrames(bool count) {
@@ -60,16 +48,15 @@ void CountFrames(bool count) {
       c.halfSecondStart = now;
     }
   }
-  AddWholeSeconds(c, now);
+  const int32_t passed = Since(now, c.secondStart);
+  if (passed >= kSecondMs) {
+    const int32_t seconds = passed / kSecondMs;
+    if (gHooks.addPlaySeconds != nullptr) gHooks.addPlaySeconds(seconds);
+    c.secondStart = static_cast<int32_t>(static_cast<uint32_t>(c.secondStart) +
+                                         static_cast<uint32_t>(seconds * kSecondMs));
+  }
   gRuntimeState.playTimeSecondStart = c.secondStart;
   if (gHooks.publish != nullptr) gHooks.publish(Since(now, c.secondStart), c.slots[0] + c.slots[1]);
-}
-
-void SettlePlaySeconds() {
-  FrameClock& c = gClock;
-  if (!c.started) return;
-  AddWholeSeconds(c, KitGetMilliseconds());
-  gRuntimeState.playTimeSecondStart = c.secondStart;
 }
 
 void RestartFrameCounting() { gClock = FrameClock{}; }

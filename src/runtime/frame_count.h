@@ -6,15 +6,9 @@
 
 // With count, one frame is counted. Frames are counted in half-second
 // slots; the frames per second are the two last complete slots; whole
-// seconds are added to the play time.
+// seconds are added to the play time of the game running at the call (the
+// loaded one, after a load in the frame).
 void CountFrames(bool count);
-// Gives the whole seconds passed since the last counted frame to the game
-// running now, as the next counted frame would, and keeps the part of a
-// second under way. A load calls it before it replaces the running game:
-// seconds that passed while the game stood still (a window that held it, a
-// long wait in the frame) belong to the game that was left, and the loaded
-// game counts on from its saved play time.
-void SettlePlaySeconds();
 // Starts counting afresh at the next CountFrames, as at program start.
 void RestartFrameCounting();
 // Clamps the mode to 0-2 and applies it: gFrameSkipMode, the system state's

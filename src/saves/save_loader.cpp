@@ -29,7 +29,6 @@
 #include "presentation/system_state_save.h"
 #include "presentation/text/font_cache.h"
 #include "presentation/text/icon_list.h"
-#include "runtime/frame_count.h"
 #include "runtime/game_ini.h"
 #include "runtime/input_state.h"
 #include "runtime/replay_recorder.h"
@@ -164,8 +163,8 @@ void TakeDownRunningGame() {
   gFontCache.Reset();
   RecordStep("LoadIconList");
   LoadIconList();
-  // The seconds the frame clock has not yet counted are the left game's.
-  SettlePlaySeconds();
+  // The frame clock is left as it is: the whole seconds it has not yet
+  // counted are counted at the end of this frame, for the loaded game.
   RecordStep("RenewGameRecords");
   gSystemState = SystemState();
   gVariableStore = VariableStore();

@@ -597,12 +597,13 @@ TEST_F(save_live_load, TheLiveStepsRunInOrder) {
   gSystemState = SystemState();
 }
 
-// The play time across a load: the seconds since the last counted frame
-// are the left game's, however many passed while the game stood still
-// (a window that held it) before the frame that loads. The loaded game
-// counts on from its saved seconds, and the part of a second under way at
-// the load stays, for the milliseconds of play and the frames after.
-TEST_F(save_live_load, TheLoadedGameCountsOnFromItsSavedPlayTime) {
+// The play time across a load. The load replaces the running game's system
+// state and leaves the frame clock as it is; the frame that loaded then
+// counts as every frame does, so the whole seconds since the second start
+// of the last counted frame go to the loaded game: a second that ended in
+// the loading frame, and the minutes a frame stood still before the load
+// (a window that held the game). The part of a second under way goes on.
+TEST_F(save_live_load, TheLoadingFrameCountsItsSecondsForTheLoadedGame) {
   constexpr int32_t kSaved = 653;
   constexpr int64_t kMs = 1000;
   KitHeadlessForce(true);
@@ -612,25 +613,31 @@ TEST_F(save_live_load, TheLoadedGameCountsOnFromItsSavedPlayTime) {
   PutSlot(2, BuiltSave(system, true));
   const struct {
     const char* name;
-    int64_t stillMs;
-  } kCases[] = {{"the frame before", 16}, {"ten minutes standing still", 10 * 60 * kMs + 300}};
+    int64_t countedMs;  // into the second at the last counted frame
+    int64_t frameMs;    // from that frame to the load
+    int32_t seconds;    // counted by the loading frame
+  } kCases[] = {{"a frame within a second", 0, 16, 0},
+                {"the loading frame ends a second", 990, 16, 1},
+                {"ten minutes standing still", 0, 10 * 60 * kMs + 300, 600}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     RestartFrameCounting();
     gSystemState = SystemState();
     gSystemState.playSeconds = 40;
     CountFrames(true);
-    KitHeadlessAdvanceClock(c.stillMs * kMs);
+    KitHeadlessAdvanceClock(c.countedMs * kMs);
+    CountFrames(true);
+    KitHeadlessAdvanceClock(c.frameMs * kMs);
     ASSERT_TRUE(LoadSaveFile(2, true, false, kSavePrefix));
     EXPECT_EQ(gSystemState.playSeconds, kSaved);
-    const int32_t phase = static_cast<int32_t>(c.stillMs % kMs);
-    EXPECT_NEAR(gVariableStore.GetVariable(SystemValueIds.first + 30), phase, 2) << "milliseconds of play";
     CountFrames(true);
-    EXPECT_EQ(gSystemState.playSeconds, kSaved);
+    EXPECT_EQ(gSystemState.playSeconds, kSaved + c.seconds);
+    const int32_t phase = static_cast<int32_t>((c.countedMs + c.frameMs) % kMs);
     EXPECT_NEAR(gSystemState.playMilliseconds, phase, 2);
+    EXPECT_NEAR(gVariableStore.GetVariable(SystemValueIds.first + 30), phase, 2) << "milliseconds of play";
     KitHeadlessAdvanceClock((kMs - phase) * kMs);
     CountFrames(true);
-    EXPECT_EQ(gSystemState.playSeconds, kSaved + 1) << "the second under way at the load";
+    EXPECT_EQ(gSystemState.playSeconds, kSaved + c.seconds + 1) << "the second under way at the load";
     gRuntimeState.gRestartFlag = 0;
     gMapState = MapState();
     gPictureManager.Clear(false);

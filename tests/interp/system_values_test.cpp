@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -315,6 +317,28 @@ TEST_F(interp_system_values, FontThicknessResetsTheFontCache) {
   Store(125, 10);
   EXPECT_FALSE(resetSince());
   gFontCache.createdCount = 0;
+}
+
+// The milliseconds of play across the turn of the millisecond clock, which
+// is taken modulo 2^32 as a signed number: a second start just before the
+// clock turns negative and a frame that stood still five seconds across it
+// still read the longest value. In a child process, so this program's
+// virtual clock is not moved on by weeks.
+TEST_F(interp_system_values, MillisecondsOfPlayAcrossTheTurnOfTheClock) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        constexpr int64_t kTurnMs = int64_t{1} << 31;
+        KitHeadlessAdvanceClock((kTurnMs - 1'000 - KitHeadlessClock() / 1'000) * 1'000);
+        gRuntimeState.playTimeSecondStart = KitGetMilliseconds();
+        const bool before = Read(30) >= 0 && Read(30) <= 2;
+        KitHeadlessAdvanceClock(int64_t{5'000} * 1'000);
+        const bool turned = KitGetMilliseconds() < 0;
+        const int32_t across = Read(30);
+        std::fprintf(stderr, "read %d\n", static_cast<int>(across));
+        std::exit(before && turned && across == 1'999 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "read 1999");
 }
 
 // The clock in UTC and local time, with the offset.

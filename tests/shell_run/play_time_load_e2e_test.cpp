@@ -2,9 +2,12 @@
 // on the headless backend's virtual clock. A small game that does not run
 // while its window is inactive saves at some ten seconds of play, and its
 // auto-run event loads the save in the frame in which Z is first down. The
-// loaded game's play time (system value 29) goes on from the saved seconds
-// by the seconds since the load, whether the window was there all along or
-// came back from minutes away together with the Z that loads.
+// load leaves the frame clock as it is, so the loaded game's play time
+// (system value 29) goes on from the saved seconds by every whole second
+// since the second start of the last frame counted before the load: with
+// the window there all along, the seconds since the load; when the window
+// came back from minutes away together with the Z that loads, those
+// minutes as well, as the frame that ends a hold counts them for any game.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +24,7 @@
 #include "interpreter/variable_store.h"
 #include "kit/headless/kit_headless.h"
 #include "presentation/system_state.h"
+#include "runtime/runtime_state.h"
 #include "runtime/step_log.h"
 #include "support/player_child.h"
 #include "support/subprocess_run.h"
@@ -90,6 +94,11 @@ ChildFacts Play(int awayMinutes) {
                          {"VESK_INPUT_SCRIPT", folder.PathOf("input.txt")},
                          {"VESK_SOUNDFONT", ""}};
   options.beforeRun = [awayMinutes](ChildFacts& facts) {
+    // The second start of the last counted frame, as the load begins to
+    // take the running game down.
+    SetStepHook("MapState::Reset", [&facts] {
+      facts["load.secondStart"] = std::to_string(gRuntimeState.playTimeSecondStart);
+    });
     SetStepHook("VariableStore::ReadVariableStore", [&facts] {
       facts["loaded.seconds"] = std::to_string(gSystemState.playSeconds);
       facts["loaded.ms"] = std::to_string(KitHeadlessClock() / 1000);
@@ -113,7 +122,7 @@ ChildFacts Play(int awayMinutes) {
   return run.facts;
 }
 
-TEST(e2e_play_time_load, TheLoadedGameCountsOnFromItsSaveByTheTimeSinceTheLoad) {
+TEST(e2e_play_time_load, TheLoadedGameCountsOnFromItsSaveByTheSecondsSinceTheLastCountedFrame) {
   constexpr int kAwayMinutes = 10;
   for (const int away : {0, kAwayMinutes}) {
     SCOPED_TRACE("minutes away " + std::to_string(away));
@@ -123,15 +132,17 @@ TEST(e2e_play_time_load, TheLoadedGameCountsOnFromItsSaveByTheTimeSinceTheLoad) 
     const int saved = std::stoi(facts.at("loaded.seconds"));
     EXPECT_GE(saved, kSaveAfterFrames / 60 - 1);
     EXPECT_LE(saved, kSaveAfterFrames / 60 + 1);
+    const int secondStart = std::stoi(facts.at("load.secondStart"));
+    const int loadedMs = std::stoi(facts.at("loaded.ms"));
     if (away > 0) {
       EXPECT_GT(std::stoi(facts.at("holds")), 0) << "the window never held the game";
+      EXPECT_GE(loadedMs - secondStart, away * 60 * 1000) << "the minutes away came after the load";
     }
-    // Since the load: its whole seconds, one more at most for the part of
-    // a second under way at the load.
-    const int sinceLoad = (std::stoi(facts.at("end.ms")) - std::stoi(facts.at("loaded.ms"))) / 1000;
+    // The last frame was counted at the end of the run or a frame before.
+    const int counted = (std::stoi(facts.at("end.ms")) - secondStart) / 1000;
     const int now = std::stoi(facts.at("end.seconds"));
-    EXPECT_GE(now, saved + sinceLoad) << "saved at " << saved << " s, " << sinceLoad << " s since the load";
-    EXPECT_LE(now, saved + sinceLoad + 1) << "saved at " << saved << " s, " << sinceLoad << " s since the load";
+    EXPECT_LE(now, saved + counted) << "saved at " << saved << " s, " << counted << " s since the second start";
+    EXPECT_GE(now, saved + counted - 1) << "saved at " << saved << " s, " << counted << " s since the second start";
   }
 }
 
