@@ -9,6 +9,7 @@
 #include "kit/render/kit_blend.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ struct Rgba {
 class kit_blend : public ::testing::Test {
  protected:
   void SetUp() override {
-    KitHandles().Clear();
-    KitDeleteMaskBuffer();
-    KitEnableMaskBuffer(0);
-    KitSetDrawTarget(kKitBackBufferTarget);
-    KitSetDrawTint(255, 255, 255);
+    ResetDrawState(1, 1);
     KitBackBuffer().Resize(1, 1, 200, 200, 200, 255);
   }
   void TearDown() override { KitHandles().Clear(); }

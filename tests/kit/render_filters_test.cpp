@@ -7,6 +7,7 @@
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
 #include "kit/render/kit_render_objects.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -18,12 +19,8 @@ const uint8_t* Px(int h, int x, int y) {
 
 class kit_filters : public ::testing::Test {
  protected:
-  void SetUp() override {
-    KitHandles().Clear();
-    // Draws unmasked, whatever mask an earlier test left on.
-    KitDeleteMaskBuffer();
-    KitEnableMaskBuffer(0);
-  }
+  // Whatever draw state an earlier test left (a mask, bilinear sampling).
+  void SetUp() override { ResetDrawState(16, 16); }
   void TearDown() override { KitHandles().Clear(); }
 };
 

@@ -6,16 +6,14 @@
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
+#include "render_test_support.h"
 
 namespace {
 
 class kit_masks : public ::testing::Test {
  protected:
   void SetUp() override {
-    KitHandles().Clear();
-    KitSetDrawTarget(kKitBackBufferTarget);
-    KitSetBlendMode(0, 255);
-    KitBackBuffer().Resize(8, 2, 0, 0, 0, 255);
+    ResetDrawState(8, 2);
     KitCreateMaskBuffer();
     KitEnableMaskBuffer(1);
   }

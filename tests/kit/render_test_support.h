@@ -22,11 +22,15 @@ inline ImageRgba Pixels(int h) {
 }
 
 // No images or targets, drawing onto an opaque black back buffer of
-// width x height with the plain blend and no tint.
+// width x height with the plain blend, no tint, nearest sampling and no
+// mask: the whole draw state the kit keeps, whatever an earlier test left.
 inline void ResetDrawState(int width, int height) {
   KitHandles().Clear();
   KitSetDrawTarget(kKitBackBufferTarget);
   KitSetBlendMode(0, 255);
   KitSetDrawTint(255, 255, 255);
+  KitSetSamplingMode(0);
+  KitDeleteMaskBuffer();
+  KitEnableMaskBuffer(0);
   KitBackBuffer().Resize(width, height, 0, 0, 0, 255);
 }
