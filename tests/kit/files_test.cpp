@@ -41,6 +41,9 @@ std::vector<std::string> Names(std::string_view pattern) {
 class kit_files : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No handle of an earlier test (a movie image holds its files open),
+    // so every file open is one of this test's.
+    KitHandles().Clear();
     SwitchOnArchiveLayer(game_.Path());
   }
   void TearDown() override {

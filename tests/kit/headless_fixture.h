@@ -1,5 +1,6 @@
 // A fresh headless kit for every test case: every setting, the desktop, the
-// pads, the input state and the scheduled script back at their defaults.
+// pads, the input state and the scheduled script back at their defaults, and
+// no handle left for the next test (a movie image holds its files open).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "kit/headless/kit_headless.h"
 #include "kit/kit.h"
+#include "kit/kit_handles.h"
 
 class HeadlessKitTest : public ::testing::Test {
  protected:
@@ -16,7 +18,10 @@ class HeadlessKitTest : public ::testing::Test {
     KitHeadlessForce(true);
     KitHeadlessResetAll();
   }
-  void TearDown() override { KitHeadlessResetAll(); }
+  void TearDown() override {
+    KitHandles().Clear();
+    KitHeadlessResetAll();
+  }
 
   // Opens the window at 640 x 480 (the game's default screen).
   void Open(int width = 640, int height = 480) {

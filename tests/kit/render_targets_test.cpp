@@ -82,10 +82,6 @@ class kit_targets : public HeadlessKitTest {
     ResetDrawState(32, 24);
     KitSetSamplingMode(0);
   }
-  void TearDown() override {
-    KitHandles().Clear();
-    HeadlessKitTest::TearDown();
-  }
 };
 
 TEST_F(kit_targets, SetGetAndClear) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "builder/kit_image_loader.h"
 #include "kit/headless/kit_headless.h"
 #include "kit/input/scancode_table.h"
 #include "kit/kit.h"
@@ -19,6 +20,9 @@ class EntryBoxTest : public ::testing::Test {
   void SetUp() override {
     KitHeadlessForce(true);
     KitHeadlessResetAll();
+    // The draw state (tint, sampling, mask, target) outlives the kit's
+    // terminate: an earlier test's tint would colour the box's text.
+    ResetKitDrawing(640, 480);
     ASSERT_EQ(KitInitialize(), 0);
     KitSetDefaultFontFace("MS Gothic", 7);
     KitSetDefaultFontSize(16);
