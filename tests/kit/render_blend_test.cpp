@@ -20,7 +20,7 @@ struct Rgba {
 class kit_blend : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDrawState(1, 1);
+    ResetKitDrawing(1, 1);
     KitBackBuffer().Resize(1, 1, 200, 200, 200, 255);
   }
   void TearDown() override { KitHandles().Clear(); }

@@ -20,7 +20,7 @@ const uint8_t* Px(int h, int x, int y) {
 class kit_filters : public ::testing::Test {
  protected:
   // Whatever draw state an earlier test left (a mask, bilinear sampling).
-  void SetUp() override { ResetDrawState(16, 16); }
+  void SetUp() override { ResetKitDrawing(16, 16); }
   void TearDown() override { KitHandles().Clear(); }
 };
 

@@ -41,7 +41,7 @@ ImageRgba Opaque(ImageRgba img) {
 class kit_images : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDrawState(16, 16);
+    ResetKitDrawing(16, 16);
   }
   void TearDown() override { KitHandles().Clear(); }
 };

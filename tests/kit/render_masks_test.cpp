@@ -13,7 +13,7 @@ namespace {
 class kit_masks : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDrawState(8, 2);
+    ResetKitDrawing(8, 2);
     KitCreateMaskBuffer();
     KitEnableMaskBuffer(1);
   }

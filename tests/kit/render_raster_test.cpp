@@ -23,7 +23,7 @@ const uint8_t* Px(int x, int y) { return KitBackBuffer().At(x, y); }
 class kit_raster : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDrawState(16, 16);
+    ResetKitDrawing(16, 16);
     KitSetSamplingMode(0);
   }
   void TearDown() override { KitHandles().Clear(); }
@@ -269,7 +269,7 @@ TEST_F(kit_raster, BilinearDrawsMatchWithoutAvx2) {
 // and by a small render target, groups that start and end anywhere.
 class kit_raster_paths : public ::testing::TestWithParam<KitSimd> {
  protected:
-  void SetUp() override { ResetDrawState(16, 16); }
+  void SetUp() override { ResetKitDrawing(16, 16); }
   void TearDown() override {
     KitLimitSimd(KitSimdAvailable());
     KitHandles().Clear();

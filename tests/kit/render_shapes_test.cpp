@@ -11,7 +11,7 @@ namespace {
 class kit_shapes : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetDrawState(24, 24);
+    ResetKitDrawing(24, 24);
   }
   static int At(int x, int y) { return KitBackBuffer().At(x, y)[0]; }
   static int Count() {

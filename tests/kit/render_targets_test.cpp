@@ -79,7 +79,7 @@ class kit_targets : public HeadlessKitTest {
  protected:
   void SetUp() override {
     HeadlessKitTest::SetUp();
-    ResetDrawState(32, 24);
+    ResetKitDrawing(32, 24);
     KitSetSamplingMode(0);
   }
 };

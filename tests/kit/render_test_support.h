@@ -1,10 +1,12 @@
-// What the render tests share: reading an image back and the draw state
-// each test case starts from.
+// What the render tests share: reading an image back, and the clean draw
+// state each test case starts from (ResetKitDrawing: no images, masks or
+// targets, plain blend, no tint, nearest sampling).
 #pragma once
 
 #include <cstdint>
 
 #include "builder/image_gen.h"
+#include "builder/kit_image_loader.h"
 #include "kit/kit_handles.h"
 #include "kit/kit_surface.h"
 #include "kit/render/kit_render.h"
@@ -19,18 +21,4 @@ inline ImageRgba Pixels(int h) {
   out.height = v.height;
   for (int y = 0; y < v.height; ++y) out.pixels.insert(out.pixels.end(), v.At(0, y), v.At(0, y) + v.width * 4);
   return out;
-}
-
-// No images or targets, drawing onto an opaque black back buffer of
-// width x height with the plain blend, no tint, nearest sampling and no
-// mask: the whole draw state the kit keeps, whatever an earlier test left.
-inline void ResetDrawState(int width, int height) {
-  KitHandles().Clear();
-  KitSetDrawTarget(kKitBackBufferTarget);
-  KitSetBlendMode(0, 255);
-  KitSetDrawTint(255, 255, 255);
-  KitSetSamplingMode(0);
-  KitDeleteMaskBuffer();
-  KitEnableMaskBuffer(0);
-  KitBackBuffer().Resize(width, height, 0, 0, 0, 255);
 }
