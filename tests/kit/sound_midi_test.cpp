@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/smf_writer.h"
@@ -78,7 +80,43 @@ int CountSwings(const std::vector<float>& frames) {
   return swings;
 }
 
-class kit_sound_midi : public SoundKitTest {
+// The MIDI tests' own fixture.
+class MidiKitTest : public SoundKitTest {
+ protected:
+  // A looping melody of notes every half second, played from `startMs` and
+  // paused after `playMs` (0: at once, before it has rendered anything): the
+  // pause silences it and keeps its position, the restart plays on from that
+  // position and sounds, and a stop clears the position.
+  static void ExpectPauseSilencesAndRestartGoesOn(int key, int startMs, int playMs) {
+    const std::vector<uint8_t> song = Melody(16);
+    ASSERT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, key), 0);
+    KitMidiPlay(1, key, startMs, 0, 0);
+    Render(playMs);
+    KitMidiPause();
+    const Status paused = ReadStatus();
+    EXPECT_EQ(paused.state, 2);
+    EXPECT_EQ(paused.key, key);
+    EXPECT_NEAR(paused.ms, startMs + playMs, 30);
+    Render(300);  // the released notes fade
+    EXPECT_LT(MaxAbs(Render(200)), 1e-3f);
+    EXPECT_EQ(ReadStatus().ms, paused.ms);
+    KitMidiRestart();
+    EXPECT_EQ(ReadStatus().state, 1);
+    EXPECT_EQ(ReadStatus().ms, paused.ms);
+    // A note begins within every half second.
+    EXPECT_GT(MaxAbs(Render(700)), 0.01f);
+    const Status restarted = ReadStatus();
+    EXPECT_EQ(restarted.state, 1);
+    EXPECT_NEAR(restarted.ms, paused.ms + 700, 30);
+    EXPECT_EQ(restarted.loops, 0);
+    KitMidiStop(0);
+    const Status stopped = ReadStatus();
+    EXPECT_EQ(stopped.state, 0);
+    EXPECT_EQ(stopped.ms, 0);
+  }
+};
+
+class kit_sound_midi : public MidiKitTest {
  protected:
   void SetUp() override {
     SoundKitTest::SetUp();
@@ -120,24 +158,9 @@ TEST_F(kit_sound_midi, ASongLeavesNothingInTheMixOfTheNextKit) {
 }
 
 TEST_F(kit_sound_midi, PauseSilencesAndRestartResumesAtTheSamePosition) {
-  List(3, Melody(16));
-  KitMidiPlay(1, 3, 0, 0, 0);
-  Advance(1000);
-  KitMidiPause();
-  const Status paused = ReadStatus();
-  EXPECT_EQ(paused.state, 2);
-  EXPECT_NEAR(paused.ms, 1000, 30);
-  Render(300);  // the released notes fade
-  EXPECT_LT(MaxAbs(Render(200)), 1e-3f);
-  EXPECT_EQ(ReadStatus().ms, paused.ms);
-  KitMidiRestart();
-  EXPECT_EQ(ReadStatus().state, 1);
-  Advance(500);
-  EXPECT_NEAR(ReadStatus().ms, paused.ms + 500, 30);
-  KitMidiStop(0);
-  const Status stopped = ReadStatus();
-  EXPECT_EQ(stopped.state, 0);
-  EXPECT_EQ(stopped.ms, 0);
+  ExpectPauseSilencesAndRestartGoesOn(3, 0, 1000);
+  // Paused as it starts, at a position: the restart starts there.
+  ExpectPauseSilencesAndRestartGoesOn(3, 2000, 0);
 }
 
 TEST_F(kit_sound_midi, TempoScalesPlaybackNotPositionsAndStartsReadAtOnce) {
@@ -201,6 +224,17 @@ TEST_F(kit_sound_midi, TheEndLoopsToControlChange111) {
   EXPECT_EQ(s.loops, 1);
   EXPECT_GE(s.ms, 2000);
   EXPECT_LT(s.ms, 2700);
+  // Paused and restarted, it keeps its loop and its place.
+  const int pausedMs = s.ms;
+  KitMidiPause();
+  Advance(500);
+  EXPECT_EQ(ReadStatus().loops, 1);
+  EXPECT_EQ(ReadStatus().ms, pausedMs);
+  KitMidiRestart();
+  Advance(500);
+  s = ReadStatus();
+  EXPECT_EQ(s.loops, 1);
+  EXPECT_NEAR(s.ms, pausedMs + 500, 30);
   // Without the loop flag the song ends.
   KitMidiPlay(0, 6, 3500, 0, 0);
   Advance(1000);
@@ -401,8 +435,10 @@ TEST_F(kit_sound_midi_one_cpu, TheLoadWaitsForTheFirstFrameOrPlayAndThePlaySound
 // FluidSynth as each version reports itself (its fluid_version faked), or a
 // library that lacks a function. Every FluidSynth 2 plays MIDI, with the
 // player's finished state as that version numbers it (2 before 2.2, 3
-// after); before 2.1.3 a song started at a position may miss a note that
-// begins exactly there, which the kit log says once. A library without
+// after), and a paused song goes on where it paused, also with 2.3.4, which
+// ends a player played again after a stop (stood in for below); before
+// 2.1.3 a song started at a position may miss a note that begins exactly
+// there, which the kit log says once. A library without
 // fluid_player_set_tempo (2.0 and 2.1) plays at the songs' own tempo and the
 // kit log says so once. FluidSynth 1, or a library without a function the
 // player needs, turns MIDI off, the reason naming the version or the
@@ -416,11 +452,61 @@ void FakeVersion(int* major, int* minor, int* micro) {
   std::sscanf(std::getenv(kFakeVersionMark), "%d.%d.%d", major, minor, micro);
 }
 
+// FluidSynth 2.3.3 and 2.3.4 end a player that is played again after a stop
+// ("The maximum playback duration has been reached. Terminating player!"):
+// it stays finished and sends nothing more. The lookup stands in for them
+// with the library's own functions, all but such a play passed on.
+struct PlayAfterStopEnds {
+  decltype(&fluid_player_play) play = nullptr;
+  decltype(&fluid_player_stop) stop = nullptr;
+  decltype(&delete_fluid_player) remove = nullptr;
+  std::set<fluid_player_t*> stopped;
+};
+
+PlayAfterStopEnds& TheStandIn() {
+  static PlayAfterStopEnds standIn;
+  return standIn;
+}
+
+int PlayUnlessStopped(fluid_player_t* player) {
+  PlayAfterStopEnds& s = TheStandIn();
+  return s.stopped.contains(player) ? FLUID_OK : s.play(player);
+}
+
+int StopAndRemember(fluid_player_t* player) {
+  TheStandIn().stopped.insert(player);
+  return TheStandIn().stop(player);
+}
+
+void DeleteAndForget(fluid_player_t* player) {
+  TheStandIn().stopped.erase(player);
+  TheStandIn().remove(player);
+}
+
+bool EndsAPlayAfterAStop(const char* version) {
+  return version != nullptr && (std::string_view(version) == "2.3.3" || std::string_view(version) == "2.3.4");
+}
+
 void* LookUpAllButTheHiddenOne(void* module, const char* name) {
   const char* hidden = std::getenv(kHiddenFunctionMark);
   if (hidden && std::strcmp(name, hidden) == 0) return nullptr;
-  if (std::getenv(kFakeVersionMark) && std::strcmp(name, "fluid_version") == 0) {
-    return reinterpret_cast<void*>(&FakeVersion);
+  const char* version = std::getenv(kFakeVersionMark);
+  if (version && std::strcmp(name, "fluid_version") == 0) return reinterpret_cast<void*>(&FakeVersion);
+  if (EndsAPlayAfterAStop(version)) {
+    PlayAfterStopEnds& s = TheStandIn();
+    const std::string_view wanted(name);
+    if (wanted == "fluid_player_play") {
+      s.play = reinterpret_cast<decltype(s.play)>(dlsym(module, name));
+      return s.play ? reinterpret_cast<void*>(&PlayUnlessStopped) : nullptr;
+    }
+    if (wanted == "fluid_player_stop") {
+      s.stop = reinterpret_cast<decltype(s.stop)>(dlsym(module, name));
+      return s.stop ? reinterpret_cast<void*>(&StopAndRemember) : nullptr;
+    }
+    if (wanted == "delete_fluid_player") {
+      s.remove = reinterpret_cast<decltype(s.remove)>(dlsym(module, name));
+      return s.remove ? reinterpret_cast<void*>(&DeleteAndForget) : nullptr;
+    }
   }
   return dlsym(module, name);
 }
@@ -431,7 +517,7 @@ size_t CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
-class kit_sound_midi_old_library : public SoundKitTest {};
+class kit_sound_midi_old_library : public MidiKitTest {};
 
 TEST_F(kit_sound_midi_old_library, EveryFluidSynth2PlaysAndOneTooOldOrLackingAFunctionDoesNot) {
   const char* hidden = std::getenv(kHiddenFunctionMark);
@@ -447,6 +533,7 @@ TEST_F(kit_sound_midi_old_library, EveryFluidSynth2PlaysAndOneTooOldOrLackingAFu
                           {kFakeVersionMark, "2.1.2"},
                           {kFakeVersionMark, "2.1.3"},
                           {kFakeVersionMark, "2.2.8"},
+                          {kFakeVersionMark, "2.3.4"},
                           {kFakeVersionMark, "2.4.0"},
                           {kHiddenFunctionMark, "fluid_player_set_tempo"},
                           {kHiddenFunctionMark, "fluid_player_seek"}};
@@ -499,6 +586,8 @@ TEST_F(kit_sound_midi_old_library, EveryFluidSynth2PlaysAndOneTooOldOrLackingAFu
     ASSERT_EQ(KitMidiAddListFromMemory(song.data(), song.size(), 1, 1), 0);
     KitMidiPlay(0, 1, 0, 0, 0);
     EXPECT_GT(MaxAbs(Render(1000)), 0.01f);
+    KitMidiStop(0);
+    ExpectPauseSilencesAndRestartGoesOn(2, 0, 1000);
     return;
   }
   // The library here is the system's own, which plays a note at the start

@@ -75,6 +75,7 @@ struct MidiState {
   int64_t pendingTick = -1;
   bool seekIssued = false;
   int64_t lastTick = 0;  // the player's tick after the last render
+  int64_t pausedTick = 0;  // where a paused song goes on (it has no player)
   std::thread::id mainThread;
   // The SoundFont loads on this worker, off the start-up path; the first
   // play waits for it.
@@ -182,6 +183,7 @@ void StopPlayer(MidiState& m) {
   m.pendingTick = -1;
   m.seekIssued = false;
   m.lastTick = 0;
+  m.pausedTick = 0;
   m.loopCount = 0;
 }
 
@@ -189,6 +191,41 @@ void StopPlayer(MidiState& m) {
 // tempo (else the song keeps its own).
 void SetPlayerTempo(MidiState& m) {
   if (m.player && m.fl->setTempo) m.fl->setTempo(m.player, FLUID_PLAYER_TEMPO_INTERNAL, m.tempo);
+}
+
+// Where the song stands: a start or loop point the player is on its way to,
+// else the player's own tick.
+int64_t PlayerTick(const MidiState& m) { return m.pendingTick >= 0 ? m.pendingTick : m.fl->currentTick(m.player); }
+
+// Plays the song from the tick (past its end, from its loop point) on a new
+// player (there is none now), with the key, loop flag, pitch and master
+// tempo the state holds; the loops counted so far stay. The first render
+// loads the file and the seek to the tick follows it (MixInto). False, and
+// stopped, when the library cannot make the player or read the song.
+bool StartPlayer(MidiState& m, std::shared_ptr<const MidiSong> song, int64_t tick) {
+  if (tick > song->info.totalTicks) tick = std::max<int64_t>(song->info.loopTick, 0);
+  m.fl->systemReset(m.synth);
+  m.silenced = false;
+  m.player = m.fl->newPlayer(m.synth);
+  if (!m.player) {
+    StopPlayer(m);
+    return false;
+  }
+  m.song = std::move(song);
+  m.fl->setPlaybackCallback(m.player, OnPlayerEvent, &m);
+  if (m.fl->addMem(m.player, m.song->bytes.data(), m.song->bytes.size()) != FLUID_OK) {
+    StopPlayer(m);
+    return false;
+  }
+  SetPlayerTempo(m);
+  m.state = kPlaying;
+  if (m.loop) m.fl->setLoop(m.player, -1);
+  m.fl->play(m.player);
+  m.pendingTick = tick > 0 ? tick : -1;
+  m.seekIssued = false;
+  m.lastTick = 0;
+  m.pausedTick = 0;
+  return true;
 }
 
 void PutInts(void* record, const int32_t* values, int count) { std::memcpy(record, values, sizeof(int32_t) * static_cast<size_t>(count)); }
@@ -373,29 +410,11 @@ int KitMidiPlay(int loop, int key, int startMs, int unused, int pitch) {
   StopPlayer(m);
   auto it = m.list.find(key);
   if (it == m.list.end()) return static_cast<int>(trace.Result(0));
-  m.fl->systemReset(m.synth);
-  m.silenced = false;
-  m.player = m.fl->newPlayer(m.synth);
-  if (!m.player) return static_cast<int>(trace.Result(-1));
-  m.song = it->second;
-  m.fl->setPlaybackCallback(m.player, OnPlayerEvent, &m);
-  if (m.fl->addMem(m.player, m.song->bytes.data(), m.song->bytes.size()) != FLUID_OK) {
-    StopPlayer(m);
-    return static_cast<int>(trace.Result(-1));
-  }
-  SetPlayerTempo(m);
-  const SmfInfo& info = m.song->info;
-  int64_t tick = SmfMsToTick(info, std::max(startMs, 0));
-  if (tick > info.totalTicks) tick = std::max<int64_t>(info.loopTick, 0);
   m.key = key;
   m.loop = loop == 1;
   m.pitch = pitch;
-  m.state = kPlaying;
-  if (m.loop) m.fl->setLoop(m.player, -1);
-  m.fl->play(m.player);
-  m.pendingTick = tick > 0 ? tick : -1;
-  m.seekIssued = false;
-  return static_cast<int>(trace.Result(0));
+  const int64_t tick = SmfMsToTick(it->second->info, std::max(startMs, 0));
+  return static_cast<int>(trace.Result(StartPlayer(m, it->second, tick) ? 0 : -1));
 }
 
 int KitMidiStop(int unused) {
@@ -405,14 +424,21 @@ int KitMidiStop(int unused) {
   return 0;
 }
 
+// The pause keeps the song and its position, and lets the player go; the
+// restart plays the song again from there on a new player, as a start at a
+// position does. Some FluidSynth releases cannot play a stopped player on
+// (2.0.0 to 2.0.5 stay silent until the player passes the point where it
+// stopped, 2.3.3 and 2.3.4 end it), so no player plays again once stopped.
 int KitMidiPause() {
   KitTraceLine("KitMidiPause").Done();
   KitAudioCall call;
   MidiState& m = Midi();
   if (!call.ok() || !m.player || m.state != kPlaying) return 0;
-  m.fl->stop(m.player);
+  const int64_t tick = PlayerTick(m);
+  DropPlayer(m);
   m.fl->allNotesOff(m.synth, -1);
   m.state = kPaused;
+  m.pausedTick = tick;
   return 0;
 }
 
@@ -420,9 +446,8 @@ int KitMidiRestart() {
   KitTraceLine("KitMidiRestart").Done();
   KitAudioCall call;
   MidiState& m = Midi();
-  if (!call.ok() || !m.player || m.state != kPaused) return 0;
-  m.fl->play(m.player);
-  m.state = kPlaying;
+  if (!call.ok() || !m.song || m.state != kPaused) return 0;
+  StartPlayer(m, m.song, m.pausedTick);
   return 0;
 }
 
@@ -453,7 +478,11 @@ int KitMidiGetPlayerStatus(void* record, int size) {
   if (!call.ok() || !record || size < kStatusBytes) return static_cast<int>(trace.Result(-1));
   MidiState& m = Midi();
   int64_t tick = 0;
-  if (m.player && m.song) tick = m.pendingTick >= 0 ? m.pendingTick : m.fl->currentTick(m.player);
+  if (m.state == kPaused) {
+    tick = m.pausedTick;
+  } else if (m.player && m.song) {
+    tick = PlayerTick(m);
+  }
   if (m.song) tick = std::min<int64_t>(tick, m.song->info.totalTicks);
   const int64_t ms = m.song ? SmfTickToMs(m.song->info, tick) : 0;
   const int32_t values[5] = {m.state, static_cast<int32_t>(tick), static_cast<int32_t>(ms), m.song ? m.key : 0,
