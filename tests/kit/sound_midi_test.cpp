@@ -244,6 +244,39 @@ TEST_F(kit_sound_midi, TheEndLoopsToControlChange111) {
   EXPECT_EQ(ReadStatus().ms, 2000);
 }
 
+// Half a second of rests before the first note (0.5 s to 1 s), control
+// change 111 and a note at 2 s (to 2.25 s), a last event at 4 s: each time
+// the song reaches its end it goes on from 2 s, and the note before the loop
+// point is never heard again. With nothing to play in the rests, the player
+// meets no note when it starts the file again.
+TEST_F(kit_sound_midi, TheEndLoopsToControlChange111AfterRestsBeforeTheFirstNote) {
+  SmfWriter w(0, kDivision);
+  w.AddTrack();
+  w.Program(0, 0, 0, 79);
+  w.Note(0, kDivision, kDivision, 0, 72, 110);
+  w.Control(0, 4 * kDivision, 0, 111, 0);
+  w.Note(0, 4 * kDivision, kDivision / 2, 0, 72, 110);
+  w.Control(0, 8 * kDivision, 0, 7, 100);
+  List(10, w.Write());
+  KitMidiPlay(1, 10, 0, 0, 0);
+  Render(4000);
+  EXPECT_GT(MaxAbs(Render(300)), 0.01f);  // the note of the loop point
+  Render(300);
+  Status s = ReadStatus();
+  EXPECT_EQ(s.loops, 1);
+  EXPECT_NEAR(s.ms, 2600, 30);
+  // From 2.6 s to 3.2 s nothing sounds (the note of 0.5 s would).
+  EXPECT_LT(MaxAbs(Render(600)), 0.01f);
+  // Paused and restarted, it keeps its place and loops there again.
+  KitMidiPause();
+  EXPECT_NEAR(ReadStatus().ms, 3200, 30);
+  KitMidiRestart();
+  Render(1000);
+  s = ReadStatus();
+  EXPECT_EQ(s.loops, 2);
+  EXPECT_NEAR(s.ms, 2200, 30);
+}
+
 // Eighth notes at 120 bpm, one every 250 ms, each 150 ms long, until
 // 3.4 s, and a last event at 4 s: started at 1,000 ms, the note that begins
 // there sounds at once; looping, so does the one on the loop point.

@@ -108,6 +108,22 @@ void OnFluidLog(int level, const char* message, void*) {
   KitLogLine(std::string("kit: FluidSynth: ") + (message ? message : ""));
 }
 
+// Looping, the player starts the file again from its first tick, so its
+// tick falls back (nothing else moves it back while it plays: our seeks are
+// pending until it stands there). Each loop counts once, caught by the first
+// note of the new pass or else, when the pass begins with rests, at the end
+// of the render that made it. A song with a loop point goes on from there:
+// its notes wait for the seek, which goes in at the end of that render.
+void CatchLoop(MidiState& m, int64_t tick) {
+  if (!m.loop || !m.song || m.pendingTick >= 0 || tick >= m.lastTick) return;
+  ++m.loopCount;
+  m.lastTick = tick;
+  if (m.song->info.loopTick > 0) {
+    m.pendingTick = m.song->info.loopTick;
+    m.seekIssued = false;
+  }
+}
+
 // Every event the player sends: notes are shifted by the pitch (never on the
 // percussion channel) and those shifted out of range are dropped, on and off
 // alike.
@@ -115,14 +131,8 @@ int OnPlayerEvent(void* data, fluid_midi_event_t* event) {
   auto* m = static_cast<MidiState*>(data);
   const int type = m->fl->eventType(event);
   if (type == kNoteOn || type == kNoteOff) {
-    // Looping, the player starts the file again from its first tick: the
-    // loop point lies further on, so its notes wait for the seek there.
-    if (m->loop && m->song && m->song->info.loopTick > 0 && m->pendingTick < 0 &&
-        m->fl->currentTick(m->player) < m->lastTick) {
-      m->pendingTick = m->song->info.loopTick;
-      m->seekIssued = false;
-      ++m->loopCount;
-    }
+    // The first note of a new pass catches the loop before it sounds.
+    CatchLoop(*m, m->fl->currentTick(m->player));
     // Until the seek is issued the player plays from the file's start; once
     // it is, the player itself skips the notes before the seek's tick and
     // sends those that begin on it.
@@ -154,6 +164,7 @@ void SynthSource::MixInto(float* out, int frames) {
     m.state = kStopped;
     return;
   }
+  CatchLoop(m, tick);
   if (m.pendingTick >= 0) {
     // The file is loaded by the first render after a start (which would
     // forget an earlier seek); the seek goes in after it.
@@ -162,8 +173,6 @@ void SynthSource::MixInto(float* out, int frames) {
     } else if (tick >= m.pendingTick) {
       m.pendingTick = -1;
     }
-  } else if (tick < m.lastTick) {
-    ++m.loopCount;  // a loop to the file's start
   }
   m.lastTick = tick;
 }
