@@ -10,8 +10,9 @@
 // closed it the game's window has the keyboard again: the next arrow key
 // walks the hero, also when another program had the keyboard as the box
 // opened. In test play the debug window's log-save button leaves
-// the keyboard with the game's window too, so Enter closes the game's
-// notice and the hero walks. Where a window manager announces itself the
+// the keyboard with the game's window too, and the debug window never takes
+// it as the notice on the game screen closes, so Enter closes the notice
+// and the hero walks. Where a window manager announces itself the
 // keyboard is left to it. Where SDL can show no box at all, standard error
 // says so once, however many boxes the run had. Skipped when Xvfb, xdotool,
 // xwininfo or the X core fonts (xfonts-base) are missing, unless
@@ -212,46 +213,22 @@ class Desktop {
   std::string folder_;
 };
 
-// A client of the test's own on the X server, as a terminal the player was
-// started from is: one small top-level window, which can take the keyboard
-// and can announce itself as a window manager (the desktop standard's
-// check window) without doing anything a manager does.
-class OwnWindow {
+// A connection of the test's own to the X server.
+class XConnection {
  public:
-  ~OwnWindow() {
+  XConnection() = default;
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+  ~XConnection() {
     if (connection_ != nullptr) xcb_disconnect(connection_);
   }
   bool Open(const std::string& display) {
-    int screenNumber = 0;
-    connection_ = xcb_connect(display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection_) != 0) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    root_ = screen->root;
-    window_ = xcb_generate_id(connection_);
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 100, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_map_window(connection_, window_);
-    return Sync();
+    connection_ = xcb_connect(display.c_str(), nullptr);
+    return xcb_connection_has_error(connection_) == 0;
   }
-  unsigned long Window() const { return window_; }
-  bool TakeKeyboard() {
-    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-    return Sync();
-  }
-  bool AnnounceWindowManager() {
-    const char* name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    if (atom == nullptr) return false;
-    for (xcb_window_t on : {root_, window_}) {
-      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, on, atom->atom, XCB_ATOM_WINDOW, 32, 1, &window_);
-    }
-    std::free(atom);
-    return Sync();
-  }
-
- private:
-  // True once the server has done everything asked so far.
+  xcb_connection_t* Get() const { return connection_; }
+  // True once the server has done everything asked so far; the events it
+  // sent before have all arrived by then.
   bool Sync() {
     xcb_get_input_focus_reply_t* reply =
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
@@ -259,9 +236,85 @@ class OwnWindow {
     return reply != nullptr;
   }
 
+ private:
   xcb_connection_t* connection_ = nullptr;
+};
+
+// A client of the test's own on the X server, as a terminal the player was
+// started from is: one small top-level window, which can take the keyboard
+// and can announce itself as a window manager (the desktop standard's
+// check window) without doing anything a manager does.
+class OwnWindow {
+ public:
+  bool Open(const std::string& display) {
+    if (!x_.Open(display)) return false;
+    xcb_connection_t* c = x_.Get();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    root_ = screen->root;
+    window_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_map_window(c, window_);
+    return x_.Sync();
+  }
+  unsigned long Window() const { return window_; }
+  bool TakeKeyboard() {
+    xcb_set_input_focus(x_.Get(), XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    return x_.Sync();
+  }
+  bool AnnounceWindowManager() {
+    xcb_connection_t* c = x_.Get();
+    const char* name = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    if (atom == nullptr) return false;
+    for (xcb_window_t on : {root_, window_}) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, on, atom->atom, XCB_ATOM_WINDOW, 32, 1, &window_);
+    }
+    std::free(atom);
+    return x_.Sync();
+  }
+
+ private:
+  XConnection x_;
   xcb_window_t root_ = 0;
   xcb_window_t window_ = 0;
+};
+
+// A look of the test's own at one window of another program: the times
+// the window took the keyboard since the look began, as the X server tells
+// every client that asks (its focus-in events; those of a grab, those
+// within the window and those of the window under the pointer are no
+// taking).
+class KeyboardTakes {
+ public:
+  bool Watch(const std::string& display, unsigned long window) {
+    if (!x_.Open(display)) return false;
+    window_ = static_cast<xcb_window_t>(window);
+    const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(x_.Get(), window_, XCB_CW_EVENT_MASK, &mask);
+    return x_.Sync();
+  }
+  // The takings up to now; -1 when the server cannot be asked.
+  int Count() {
+    if (!x_.Sync()) return -1;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x_.Get())) {
+      if ((event->response_type & 0x7F) == XCB_FOCUS_IN) {
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if (focus->event == window_ && focus->mode == XCB_NOTIFY_MODE_NORMAL &&
+            focus->detail != XCB_NOTIFY_DETAIL_INFERIOR && focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+          ++takes_;
+        }
+      }
+      std::free(event);
+    }
+    return takes_;
+  }
+
+ private:
+  XConnection x_;
+  xcb_window_t window_ = 0;
+  int takes_ = 0;
 };
 
 // The id at the start of one line of `xwininfo -root -children`:
@@ -578,7 +631,10 @@ TEST_F(shell_e2e_message_box, ABoxShownWhileAnotherProgramHasTheKeyboardLeavesIt
 // Test play with the debug window open beside the game: the game's window
 // has the keyboard from the start, and keeps it after the window's log-save
 // button, whose notice on the game screen Enter then closes; the next arrow
-// key walks the hero.
+// key walks the hero. The keyboard never leaves the game's window as the
+// notice closes and the debug window comes up again beside it, so a key
+// pressed at that moment is not taken from the game, nor one held down let
+// go.
 TEST_F(shell_e2e_message_box, AfterTheLogSaveButtonEnterAndTheArrowsGoToTheGame) {
   if (!StartDesktop("vesk-box-logsave")) return;
   BuildWalkGame(Folder(), Welcome::kNone);
@@ -605,8 +661,11 @@ TEST_F(shell_e2e_message_box, AfterTheLogSaveButtonEnterAndTheArrowsGoToTheGame)
       << "the game's window " << game[0] << " did not have the keyboard after the log save; window "
       << desktop_.KeyboardWindow() << " has it";
 
+  KeyboardTakes debugTakes;
+  ASSERT_TRUE(debugTakes.Watch(Display(), WindowNumber(debug)));
   desktop_.Tap("Return");
   ExpectTheArrowWalksTheHero(player);
+  EXPECT_EQ(debugTakes.Count(), 0) << "the debug window took the keyboard from the game after the log save";
 }
 
 // No box can be shown: the display named cannot be reached (so the kit

@@ -368,6 +368,7 @@ class SdlBackend final : public KitBackend {
     if (window_) SDL_HideWindow(window_);
   }
   void FocusMain() override {
+    toolToFocus_ = 0;
     if (window_) GiveKeyboard(window_);
   }
 
@@ -401,6 +402,11 @@ class SdlBackend final : public KitBackend {
   }
 
   void PollEvents() override {
+    if (toolToFocus_ != 0) {
+      // Null when the tool has gone since (SDL never hands an id out twice).
+      if (SDL_Window* tool = SDL_GetWindowFromID(toolToFocus_)) GiveKeyboard(tool);
+      toolToFocus_ = 0;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
     KitDeliverDueScriptEvents();
@@ -469,9 +475,19 @@ class SdlBackend final : public KitBackend {
     SDL_SetWindowPosition(t->window, tool.frameX + b.left, tool.frameY + b.top);
   }
 
+  // Raised at once; the keyboard follows at the next event poll, unless the
+  // main window is focused before it. The runtime focuses a tool and then
+  // its main window back to back (after the log save): on Windows a key
+  // typed meanwhile still goes to the main window, since a program's keys
+  // go to the window focused when it reads them. Under X a hand-over at
+  // once would send a key pressed in between to the tool, and the main
+  // window's loss of the keyboard would let go of the keys held down in
+  // the game.
   void FocusTool(KitToolWindow& tool) override {
     auto* t = static_cast<SdlTool*>(tool.backendData);
-    if (t) GiveKeyboard(t->window);
+    if (!t) return;
+    SDL_RaiseWindow(t->window);
+    toolToFocus_ = SDL_GetWindowID(t->window);
   }
 
   void PresentTool(KitToolWindow& tool) override {
@@ -752,6 +768,7 @@ class SdlBackend final : public KitBackend {
   int texW_ = 0;
   int texH_ = 0;
   Uint32 mainId_ = 0;
+  Uint32 toolToFocus_ = 0;  // the tool the next poll gives the keyboard, 0 none
   bool bordered_ = true;
   KitBorders framedBorders_;
   std::map<Uint32, KitWindow> tools_;
