@@ -97,8 +97,23 @@ run_target() {
   local replay
   replay=$(find "$(dirname "$program")" "$bin_dir" -maxdepth 3 -xtype f -name "fuzz_${name}_replay" 2>/dev/null | head -n1)
   if [[ -n "$replay" ]]; then "$replay" --write-corpus "$seeds" >/dev/null 2>&1; fi
-  exec "$program" -max_total_time="$seconds" -rss_limit_mb="$rss_limit_mb" -timeout="$input_timeout" \
-    -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$seeds"
+  # The target's exit status is written beside its log as it ends and read
+  # from there: the campaign's own wait can lose it, as the shell forgets
+  # the status of a process whose ID a later process of a busy machine took.
+  local status_file=$log_root/$name.status child code stop=0
+  rm -f "$status_file"
+  "$program" -max_total_time="$seconds" -rss_limit_mb="$rss_limit_mb" -timeout="$input_timeout" \
+    -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$seeds" &
+  child=$!
+  # The campaign's TERM (Ctrl-C) is passed on; libFuzzer ends its run on it.
+  trap 'stop=1; kill -TERM "$child" 2>/dev/null' INT TERM
+  while :; do
+    stop=0
+    wait "$child"
+    code=$?
+    ((stop)) || break
+  done
+  echo "$code" >"$status_file"
 }
 
 slots=$(nproc)
@@ -112,15 +127,13 @@ for program in "${programs[@]}"; do
   (trap - INT TERM; run_target "$program" "$name") >"$log_root/$name.log" 2>&1 &
   pid_of[$name]=$!
 done
+# Every target has ended when the wait for all is not cut short by Ctrl-C.
+while :; do
+  wait
+  (($? > 128)) || break
+done
 for name in "${!pid_of[@]}"; do
-  while :; do
-    wait "${pid_of[$name]}"
-    code=$?
-    # A wait cut short by Ctrl-C returns above 128 while the target still runs.
-    if kill -0 "${pid_of[$name]}" 2>/dev/null; then continue; fi
-    status_of[$name]=$code
-    break
-  done
+  status_of[$name]=$(cat "$log_root/$name.status" 2>/dev/null || echo "none")
 done
 
 targets=0
@@ -140,13 +153,14 @@ for program in "${programs[@]}"; do
     result="FOUND ${#new_findings[@]}: ${new_findings[*]}"
     ((++crashes))
     found+=("$name")
-  elif ((status_of[$name] != 0)) && ! grep -q 'run interrupted' "$log"; then
+  elif [[ ${status_of[$name]} != 0 ]] && ! grep -q 'run interrupted' "$log"; then
     if ((interrupted)); then
       # Stopped by Ctrl-C before it set up its own handlers, it ended by the
       # signal without libFuzzer's words: the interruption, not a fault.
       result="interrupted"
     else
       result="FAILED with exit code ${status_of[$name]} (see $log)"
+      [[ ${status_of[$name]} == none ]] && result="FAILED: it ended without an exit status (see $log)"
       ((++crashes))
       found+=("$name")
     fi

@@ -85,7 +85,33 @@ grep -q "^fuzz: interrupted" <<<"$out" || fail "no word of the interruption: $ou
 grep -q "^fuzz: 3 targets, 0 crashes$" <<<"$out" || fail "no summary after Ctrl-C: $out"
 pgrep -f "$bin/slow/fuzz_slow" >/dev/null && fail "the slow target still runs"
 
-# 4. Bad arguments and an empty target folder.
+# 4. A target's status is kept though its process ID is taken again before
+#    the campaign reads it (a busy machine runs through its IDs): in a PID
+#    namespace of its own, one core so the campaign waits between targets,
+#    the first target hands its ID to the next process made, which the
+#    campaign makes itself. Needs root's unshare; said and left out without.
+reuse=$work/reuse
+mkdir -p "$reuse/a" "$reuse/b"
+cat >"$reuse/a/fuzz_a" <<'STANDIN'
+#!/usr/bin/env bash
+echo "#300 DONE cov: 42 ft: 50 corp: 3/9b"
+echo "stat::number_of_executed_units: 300"
+echo $(($$ - 1)) >/proc/sys/kernel/ns_last_pid
+exit 0
+STANDIN
+sed '/ns_last_pid/d' "$reuse/a/fuzz_a" >"$reuse/b/fuzz_b"
+chmod +x "$reuse/a/fuzz_a" "$reuse/b/fuzz_b"
+if unshare --pid --fork --mount-proc true 2>/dev/null && taskset -c 0 true 2>/dev/null; then
+  out=$(VESK_FUZZ_BIN_DIR=$reuse VESK_FUZZ_WORK_DIR=$work/reuse-out \
+    taskset -c 0 unshare --pid --fork --mount-proc bash "$script" 1 2>&1) ||
+    fail "a clean campaign whose first target's process ID was taken again exited $?: $out"
+  grep -q "^a .*executions 300 .*ok" <<<"$out" || fail "the first target's status was lost: $out"
+  grep -q "^fuzz: 2 targets, 0 crashes$" <<<"$out" || fail "wrong summary: $out"
+else
+  echo "fuzz_script: the reused process ID case needs unshare --pid (root); left out"
+fi
+
+# 5. Bad arguments and an empty target folder.
 out=$(run abc 2>&1) && fail "a bad SECONDS was taken"
 mkdir -p "$work/empty"
 out=$(VESK_FUZZ_BIN_DIR=$work/empty VESK_FUZZ_WORK_DIR=$work/out bash "$script" 1 2>&1) &&
