@@ -471,6 +471,14 @@ void VeskWriteSeedCorpus(const std::string& dir) {
   farCentre.zoom = 50;
   farCentre.centreY = std::numeric_limits<int32_t>::max();
   WriteSeed(dir, "far-centre", encode(farCentre));
+  // Found by fuzzing: a zoom centre at the least int, so the drawn range lies
+  // past the greatest int and the character drawing then lowers its start
+  // row to -1: the rows between are walked unless the walk keeps to the rows
+  // that draw.
+  Scene farBelow = pictures;
+  farBelow.zoom = 1;
+  farBelow.centreY = std::numeric_limits<int32_t>::min();
+  WriteSeed(dir, "found-range-past-the-greatest-int", encode(farBelow));
   Scene negative = plain;
   negative.layer0 = {0, -5, 0};
   WriteSeed(dir, "negative-cell", encode(negative));

@@ -511,8 +511,15 @@ void MapDrawer::DrawLayer(MapDrawer& drawer, int pass, int row) {
     DrawPictureRow(drawer, f, range, pass, static_cast<int32_t>(r));
     return;
   }
-  for (int32_t r = range[kRangeStartRow]; r < range[kRangeEndRow]; ++r) {
-    if (RowOutsideMap(f, r)) continue;
-    DrawPictureRow(drawer, f, range, pass, r);
+  // Only the rows with a place in the per-cell lists draw (DrawPictureRow):
+  // the walk keeps to them, as a range whose start the character drawing
+  // lowered to -1 under an end saturated at the greatest int (a zoom centre
+  // far out) would otherwise walk two thousand million rows every frame.
+  const int64_t offset = range[kRangeRowOffset];
+  const int64_t first = std::max<int64_t>(range[kRangeStartRow], -offset);
+  const int64_t end = std::min<int64_t>(range[kRangeEndRow], kDrawSlotSide - offset);
+  for (int64_t r = first; r < end; ++r) {
+    if (RowOutsideMap(f, static_cast<int32_t>(r))) continue;
+    DrawPictureRow(drawer, f, range, pass, static_cast<int32_t>(r));
   }
 }
