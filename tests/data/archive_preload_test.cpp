@@ -16,6 +16,10 @@ class data_archive_preload : public ::testing::Test {
  protected:
   void SetUp() override {
     ArchiveLayerTerminate();
+    // Every setting of the layer as a game starts with it, whatever an
+    // earlier test left.
+    ArchiveSetEnabled(true);
+    ArchiveSetExtension(kArchiveDefaultExtension);
     ArchiveSetPriority(0);
     ArchiveSetKeyString(std::string_view(kArchiveKeyString));
     KitSetCurrentFolder(game_.Path());
