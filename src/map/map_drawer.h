@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/records/map_def.h"
+#include "runtime/runtime_state.h"
 
 // Autotile slots of a tileset (autotile k = 2 … 32 in slot k − 2).
 inline constexpr int kAutotileSlots = 31;
@@ -86,9 +87,13 @@ class MapDrawer {
   std::vector<std::vector<int32_t>> pictureCells;
   int32_t pixelScrollX = 0;
   int32_t pixelScrollY = 0;
-  // The map cell at the range's top-left the skip list was built for.
+  // The map cell at the range's top-left and the draw range the skip list
+  // was built for. The list holds columns relative to that range's start,
+  // ends each row at its width + 1 and sits at the slots its offsets give,
+  // so it serves only the same range over the same cell.
   int64_t skipListColumn = 0;
   int64_t skipListRow = 0;
+  std::array<int32_t, kMapDrawRangeCount> skipListRange{};
   bool skipListBuilt = false;
 };
 

@@ -488,13 +488,20 @@ void MapDrawer::DrawLayer(MapDrawer& drawer, int pass, int row) {
   if (MapState::Width(map) <= 0 || MapState::Height(map) <= 0) return;
   const TileFrame f = MakeFrame(drawer);
   if (pass == 0) {
+    // The list is kept while the view stands still. A new top-left cell
+    // needs a new one, and so does a new range over the same cell (a zoom
+    // that widens it, or other offsets into the arrays): the old list's
+    // columns and its end marks belong to the old range and would jump over
+    // cells of the new one.
     const int64_t column = f.columnBase + range[kRangeStartColumn];
     const int64_t topRow = f.rowBase + range[kRangeStartRow];
+    const bool sameRange = std::equal(drawer.skipListRange.begin(), drawer.skipListRange.end(), range);
     if (gRuntimeState.gLayerCacheDirty != 0 || !drawer.skipListBuilt || column != drawer.skipListColumn ||
-        topRow != drawer.skipListRow) {
+        topRow != drawer.skipListRow || !sameRange) {
       gRuntimeState.gLayerCacheDirty = 0;
       drawer.skipListColumn = column;
       drawer.skipListRow = topRow;
+      std::copy(range, range + kMapDrawRangeCount, drawer.skipListRange.begin());
       drawer.skipListBuilt = true;
       BuildSkipList(drawer, f, range);
     }

@@ -340,6 +340,47 @@ TEST_F(map_layers_pictures, TheSkipListIsRebuiltOnRequestAndOnANewTopLeftCell) {
                                        "Draw(131,-4,door.png[1],1)"}));
 }
 
+// The skip list holds range-relative columns at slots the range places, so
+// a new range over the same top-left cell needs a new list: zoomed back in
+// from 200 % the range is wider and the old list's end mark jumps over the
+// column at its old width (13); zoomed about another centre with the
+// scroll a chip to the left, the top-left cell sits one slot further in and
+// the old list's jumps land a cell late, past the door at column 0.
+TEST_F(map_layers_pictures, TheSkipListFollowsANewRangeOverTheSameTopLeftCell) {
+  struct View {
+    int32_t zoom;
+    int32_t centreX;
+    int32_t scrollX;
+  };
+  struct Case {
+    View before;
+    View after;
+    Strings draws;
+  };
+  const Case cases[] = {
+      {{200, 0, 0},
+       {100, 0, 0},
+       {"Draw(3,-4,door.png[1],1)", "Draw(163,-4,door.png[1],1)", "Draw(419,-4,door.png[1],1)"}},
+      // This range ends before column 13.
+      {{100, 0, 0},
+       {200, 64, -32},
+       {"StretchF(6,-8,86,32,door.png[1],1)", "StretchF(326,-8,406,32,door.png[1],1)"}},
+  };
+  for (const Case& c : cases) {
+    Use({"d....d.......d"}, {{'d', {kDoor, E, E}}, {'.', {E, E, E}}});
+    MapDrawer drawer;
+    for (const View& view : {c.before, c.after}) {
+      gMapState.viewZoom = view.zoom;
+      gMapState.viewZoomX = view.centreX;
+      ClearCalls();
+      Pass0(drawer, view.scrollX);
+    }
+    Strings draws = CallsOf("Draw(");
+    for (const std::string& draw : CallsOf("StretchF(")) draws.push_back(draw);
+    EXPECT_EQ(draws, c.draws) << c.after.zoom;
+  }
+}
+
 TEST_F(map_layers_pictures, FarZoomKeepsToTheArrays) {
   Use({"d.", ".d"}, {{'d', {kDoor, E, E}}, {'.', {-7, 0, E}}});
   gMapState.loopX = 1;
